@@ -1,0 +1,3 @@
+#include "runner/core/StackTrace.h"
+
+thread_local StackTraceFrame* StackTraceFrame_Head = nullptr;
