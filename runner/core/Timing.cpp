@@ -1,0 +1,67 @@
+#include "runner/core/Timing.h"
+
+#include <time.h>
+
+#include <cerrno>
+
+#include "runner/core/EngineHooks.h"
+#include "runner/core/Thread.h"
+
+namespace {
+
+constexpr int64_t kMicrosPerSecond = 1000000;
+constexpr int64_t kNanosPerMicro = 1000;
+constexpr int64_t kMicrosPerMilli = 1000;
+constexpr int64_t kLongestSleep = 3000000;
+
+int64_t g_startTime = 0;
+
+int64_t MonotonicMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * kMicrosPerSecond + now.tv_nsec / kNanosPerMicro;
+}
+
+// Sleeps until the monotonic clock reaches `deadline` (microseconds on the
+// engine clock). A signal does not cut the sleep short.
+void SleepUntil(int64_t deadline)
+{
+    const int64_t absolute = deadline + g_startTime;
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(absolute / kMicrosPerSecond);
+    until.tv_nsec = static_cast<long>((absolute % kMicrosPerSecond) * kNanosPerMicro);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+}  // namespace
+
+void Timing_Init() { g_startTime = MonotonicMicros(); }
+
+int64_t Timing_GetTime() { return MonotonicMicros() - g_startTime; }
+
+int64_t Timing_SleepPrecise(int64_t microseconds)
+{
+    if (microseconds <= 0) return 0;
+    if (microseconds > kLongestSleep) microseconds = kLongestSleep;
+
+    const int64_t start = Timing_GetTime();
+    const int64_t target = start + microseconds;
+    const int64_t margin = static_cast<int64_t>(EngineHooks.Option_SleepMargin()) * kMicrosPerMilli;
+    // Whole milliseconds only: the margin absorbs the wake-up latency.
+    const int64_t coarseMillis = (microseconds - margin) / kMicrosPerMilli;
+    if (coarseMillis > 0) SleepUntil(start + coarseMillis * kMicrosPerMilli);
+
+    // Window events belong to the main thread; other callers just watch the
+    // clock.
+    const bool pump = Thread_IsMain();
+    int64_t now;
+    do {
+        if (pump) EngineHooks.ProcessMessages();
+        now = Timing_GetTime();
+    } while (now < target && now >= start);
+    return now;
+}
+
+int64_t Timing_Sleep(int64_t microseconds) { return Timing_SleepPrecise(microseconds); }

@@ -1,0 +1,18 @@
+#pragma once
+// The engine's one clock and the sleep that paces frames.
+
+#include <cstdint>
+
+// Starts the clock; called once at start-up, before anything reads the time.
+void Timing_Init();
+
+// Microseconds since `Timing_Init`, from a monotonic clock.
+int64_t Timing_GetTime();
+
+// Sleeps until `microseconds` after the call (at most 3,000,000) and answers
+// the time reached. All but the sleep margin is slept by the system; the
+// margin is spent checking the clock, and on the main thread pumping window
+// events meanwhile, so the wake-up lands within microseconds of the target.
+// Zero or negative requests answer 0 at once.
+int64_t Timing_SleepPrecise(int64_t microseconds);
+int64_t Timing_Sleep(int64_t microseconds);
