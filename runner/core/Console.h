@@ -15,7 +15,7 @@ struct tagIConsole {
 // A line is cut at 4,095 bytes, except that without the new object model it
 // is first written to standard output as it stands.
 struct TConsole : tagIConsole {
-    explicit TConsole(bool debugFile) : useDebugFile(debugFile) {}
+    constexpr explicit TConsole(bool debugFile) : useDebugFile(debugFile) {}
     void Output(const char* format, ...) override;
 
     bool useDebugFile;

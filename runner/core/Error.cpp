@@ -1,0 +1,283 @@
+#include "runner/core/Error.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "runner/core/Console.h"
+#include "runner/core/EngineHooks.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/core/RefString.h"
+#include "runner/core/StackTrace.h"
+
+ErrorFormRecord* ErrorForm = nullptr;
+bool Error_FatalShown = false;
+bool Error_Occurred = false;
+RefString* Error_Last = nullptr;
+bool Error_Suppressed = false;
+bool Error_CodeFailed = false;
+bool Error_DialogsAllowed = true;
+bool Error_EveryErrorFatal = false;
+
+namespace {
+
+constexpr size_t kRaiseBufferSize = 1024;
+constexpr size_t kHeaderBufferSize = 32768;
+constexpr int kExitCodeError = 1;
+constexpr int kRoomChangeQuitNow = -400;
+constexpr int kEventRoomCreationCode = -2;
+constexpr int kEventNone = -1;
+constexpr int kEventTimelineMoment = 100000;
+constexpr char kObjectSourcePrefix[] = "kwl_Object";
+constexpr char kChainRule[] =
+    "--------------------------------------------------------------------------------------------\n";
+constexpr char kReportRule[] =
+    "############################################################################################\n";
+constexpr char kDialogRule[] = "\r\n___________________________________________\r\n";
+constexpr char kTabAsSpaces[] = "       ";
+
+const char* TextOr(const char* text, const char* fallback) { return text != nullptr ? text : fallback; }
+
+// The number formed by the decimal digits that end `name` (0 when none),
+// held at INT_MAX rather than overflowing.
+int TrailingNumber(const char* name)
+{
+    const char* end = name + std::strlen(name);
+    const char* first = end;
+    while (first > name && first[-1] >= '0' && first[-1] <= '9') --first;
+    long long number = 0;
+    for (const char* p = first; p < end; ++p) {
+        number = number * 10 + (*p - '0');
+        if (number > INT_MAX) return INT_MAX;
+    }
+    return static_cast<int>(number);
+}
+
+// Event handlers of objects are compiled as "kwl_Object_<object>_<event>_<n>";
+// the trailing n is the action that failed.
+int ActionNumber(const VMFrameInfo* frame)
+{
+    if (frame == nullptr || !frame->hasLineTable || frame->sourceName == nullptr) return 1;
+    if (std::strncmp(frame->sourceName, kObjectSourcePrefix, sizeof kObjectSourcePrefix - 1) != 0)
+        return 1;
+    return TrailingNumber(frame->sourceName);
+}
+
+void WriteCallChain(TErrStreamConsole& chain)
+{
+    chain.Output("%s", kChainRule);
+    for (const StackTraceFrame* frame = StackTraceFrame_Head; frame != nullptr; frame = frame->previous) {
+        const char* name = TextOr(frame->name, "");
+        if (frame->line < 0)
+            chain.Output("called from - %s\n", name);
+        else
+            chain.Output("called from - %s (line %d)\n", name, static_cast<int>(frame->line));
+    }
+}
+
+// The first lines of a report: where the error happened and the message.
+// The text is cut to fit the buffer.
+void FormatHeader(char* header, size_t size, const char* prefix, int actionNumber, const char* message)
+{
+    const int eventType = EngineHooks.Event_CurrentType();
+    const char* shaderName = EngineHooks.Shader_FailedName();
+    if (eventType == kEventRoomCreationCode) {
+        std::snprintf(header, size, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", prefix,
+                      TextOr(EngineHooks.Room_CurrentName(), ""), message);
+    } else if (eventType == kEventNone && shaderName != nullptr) {
+        const char* stage = EngineHooks.Shader_FailedIsFragment()
+                                ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
+                                : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
+        std::snprintf(header, size, "%s%s\n\n\n%s\n", stage, shaderName, message);
+    } else if (eventType == kEventTimelineMoment) {
+        std::snprintf(header, size, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
+                      prefix, actionNumber, EngineHooks.Event_CurrentNumber(),
+                      TextOr(EngineHooks.Event_CurrentTimelineName(), ""), message);
+    } else {
+        std::snprintf(header, size, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
+                      actionNumber, TextOr(EngineHooks.Event_CurrentName(), ""),
+                      TextOr(EngineHooks.Event_CurrentObjectName(), ""), message);
+    }
+}
+
+void WriteCodePosition(TErrStreamConsole& report, const VMFrameInfo& frame)
+{
+    const char* codeName = TextOr(frame.codeName, "");
+    if (frame.hasLineTable)
+        report.Output(" at %s (line %d) - %s\n", TextOr(frame.sourceName, codeName), static_cast<int>(frame.line),
+                      TextOr(frame.lineText, ""));
+    else
+        report.Output("at %s\n", codeName);
+}
+
+// Appends to a block of fixed size, dropping whatever does not fit before
+// the last byte (kept for the terminating zero).
+struct BoundedText {
+    char* text;
+    size_t size;
+    size_t length = 0;
+
+    void Append(const char* piece, size_t count)
+    {
+        const size_t room = size - 1 - length;
+        if (count > room) count = room;
+        std::memcpy(text + length, piece, count);
+        length += count;
+        text[length] = '\0';
+    }
+    void Append(char c) { Append(&c, 1); }
+};
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Dialog text: a rule, then the text with every line break as "\r\n" (a
+// break pair such as "\r\n", "\n\r" or "\n\n" counts once) and tabs as
+// seven spaces.
+void LayOutDialogText(BoundedText& out, const char* text)
+{
+    out.Append(kDialogRule, sizeof kDialogRule - 1);
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (IsLineBreak(*p)) {
+            out.Append("\r\n", 2);
+            if (IsLineBreak(p[1])) ++p;
+        } else if (*p == '\t') {
+            out.Append(kTabAsSpaces, sizeof kTabAsSpaces - 1);
+        } else {
+            out.Append(*p);
+        }
+    }
+}
+
+void FlushStandardStreams()
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+void ErrorForm_Create()
+{
+    if (ErrorForm != nullptr) return;
+    ErrorForm = new ErrorFormRecord{nullptr, 1};
+}
+
+void Error_Shutdown()
+{
+    if (ErrorForm != nullptr) {
+        MemoryManager_Free(ErrorForm->text);
+        delete ErrorForm;
+        ErrorForm = nullptr;
+    }
+    RefString_Drop(Error_Last);
+    Error_Last = nullptr;
+}
+
+void Error_Raise(const char* format, ...)
+{
+    if (Error_Suppressed) {
+        Error_CodeFailed = true;
+        return;
+    }
+    char message[kRaiseBufferSize];
+    message[0] = '\0';
+    if (format != nullptr) {
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(message, sizeof message, format, args);
+        va_end(args);
+    }
+    if (Error_Suppressed) return;
+    Error_Show(message, true);
+    if (EngineHooks.Run_StartedByAnotherGame()) {
+        EngineHooks.Game_End();
+        return;
+    }
+    FlushStandardStreams();
+    std::exit(kExitCodeError);
+}
+
+void Error_Show(const char* message, bool fatal)
+{
+    EngineHooks.Run_SetExitCode(kExitCodeError);
+    if (message == nullptr) message = "";
+    const char* prefix = fatal ? "FATAL " : "";
+
+    VMFrameInfo frame{};
+    const bool interpreting = EngineHooks.VM_CurrentFrame(&frame);
+    const int actionNumber = ActionNumber(interpreting ? &frame : nullptr);
+
+    TErrStreamConsole chain;
+    WriteCallChain(chain);
+
+    auto header = std::make_unique<char[]>(kHeaderBufferSize);
+    FormatHeader(header.get(), kHeaderBufferSize, prefix, actionNumber, message);
+
+    TErrStreamConsole report;
+    report.Output("%s", kReportRule);
+    report.Output("%s\n", header.get());
+    if (interpreting) WriteCodePosition(report, frame);
+    report.Output("%s", kReportRule);
+    report.Append(chain.Text());
+
+    if (!Error_FatalShown) Error_ShowMessage(TextOr(report.Text(), message), fatal);
+}
+
+void Error_ShowMessage(const char* text, bool fatal)
+{
+    if (Error_FatalShown) return;
+    if (text == nullptr) text = "";
+    fatal = fatal || Error_EveryErrorFatal;
+
+    if (!EngineHooks.Run_IsHeadless()) {
+        EngineHooks.Graphics_PreDialog();
+        if (Error_DialogsAllowed) {
+            if (fatal)
+                Error_PrepareDialog(text, false);
+            else
+                fatal = Error_PrepareDialog(text, true);
+        }
+    }
+    EngineHooks.IO_Clear();
+
+    RefString_Drop(Error_Last);
+    Error_Last = RefString_New(text);
+
+    if (!Error_Suppressed) OutputConsole->Output("ERROR!!! :: %s\n", text);
+    Error_Occurred = true;
+
+    if (fatal) {
+        Error_FatalShown = true;
+        EngineHooks.Run_SetRoomChangeCode(kRoomChangeQuitNow);
+        EngineHooks.Window_PostQuit();
+    }
+}
+
+bool Error_PrepareDialog(const char* text, bool nonFatal)
+{
+    EngineHooks.Graphics_PreDialog();
+    if (text == nullptr) text = "";
+
+    const size_t length = std::strlen(text);
+    const uint64_t size = 2 * static_cast<uint64_t>(length) + 256;
+    char* block = size <= UINT32_MAX
+                      ? static_cast<char*>(MemoryManager_Alloc(static_cast<uint32_t>(size), __FILE__, __LINE__, true))
+                      : nullptr;
+    ErrorForm_Create();
+    MemoryManager_Free(ErrorForm->text);
+    ErrorForm->text = block;
+    ErrorForm->nonFatal = nonFatal ? 1 : 0;
+    if (block != nullptr) {
+        BoundedText dialog{block, static_cast<size_t>(size)};
+        LayOutDialogText(dialog, text);
+    }
+
+    if (EngineHooks.Debug_IsConnected()) {
+        EngineHooks.Debug_PausedLoop(TextOr(ErrorForm->text, text));
+        return false;
+    }
+    return EngineHooks.ErrorDialog_Show() == 1;
+}
