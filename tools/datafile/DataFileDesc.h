@@ -1,0 +1,270 @@
+// The in-memory description of a game data file: plain structs that
+// DataFile_Build turns into the bytes of the file. Tests fill them by hand;
+// make-datafile fills them from a JSON description (Description.h).
+//
+// Indexes (sprites, objects, rooms, code entries) are written exactly as
+// given: the writer does not check them, so a test can also build a file
+// that points at nothing. Texts are written once each into the string
+// chunk and referenced by offset.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace datafile {
+
+// The game info header. Which fields are written, and where the room order
+// sits, follows bytecodeVersion; defaults are the ones this game ships with.
+struct HeaderDesc {
+    uint8_t debugByte = 0;
+    uint8_t bytecodeVersion = 17;
+    std::string gameName = "game";
+    std::string configName = "Default";
+    uint32_t lastInstanceId = 100000;
+    uint32_t lastTileId = 10000000;
+    uint32_t gameId = 0;
+    std::array<uint32_t, 4> storedWords{};  // kept by the runner, never used
+    std::string projectName = "game";
+    int32_t objectModel = 2;                 // 2 or more: the newer run-time model
+    uint32_t windowWidth = 1024;
+    uint32_t windowHeight = 768;
+    uint32_t infoFlags = 0;                  // bit 15 clear: no script objects
+    std::string displayName = "game";
+    uint64_t storedValue = 0;                // the 64-bit value before the option bits
+    uint32_t optionLow = 0x4;                // bit 2: poll the XInput pads; bit 31 clear
+    uint32_t optionHigh = 0;
+    uint32_t steamAppId = 0;
+    uint32_t storedWord124 = 0;
+    std::vector<uint32_t> roomOrder;
+    float gameSpeed = 60.0f;
+};
+
+// The options chunk. Every option is a 32-bit value so that one table
+// (OptionTable.h) can place each in both layouts; flags are 0 or 1.
+struct OptionsDesc {
+    bool flaggedLayout = true;  // the newer layout with one flags word
+    uint32_t fullScreen = 0;
+    uint32_t flag1 = 0;
+    uint32_t audioSetting = 0;
+    uint32_t flag3 = 0;
+    uint32_t showCursor = 1;
+    uint32_t scale = 100;
+    uint32_t flag5 = 0;
+    uint32_t flag6 = 0;
+    uint32_t windowColour = 0xFFFFFF;
+    uint32_t changeDisplayMode = 0;
+    uint32_t colourDepth = 0;
+    uint32_t resolution = 0;
+    uint32_t frequency = 0;
+    uint32_t flag8 = 0;
+    uint32_t vertexSync = 0;
+    uint32_t altEnterFullScreen = 1;
+    uint32_t keyFlag1 = 1;
+    uint32_t keyFlag2 = 1;
+    uint32_t keyFlag3 = 1;
+    uint32_t keyFlag4 = 1;
+    uint32_t keyFlag5 = 1;
+    uint32_t priority = 0;
+    uint32_t freezeWhenInactive = 0;
+    uint32_t progressFlag = 1;
+    uint32_t flag17 = 0;
+    uint32_t loadingValue = 1;
+    uint32_t flag18 = 0;
+    uint32_t flag20 = 0;
+    uint32_t errorsFatal = 0;
+    uint32_t flag22 = 0;
+    uint32_t flag23 = 0;
+    uint32_t flag24 = 0;
+    uint32_t flag25 = 0;
+    uint32_t collisionTree = 0;
+    uint32_t collisionFlag2 = 0;
+    uint32_t fileAccess = 0;
+    // Name and value text pairs, in order ("@@SleepMargin" and
+    // "@@DrawColour" are read by the runner as settings).
+    std::vector<std::pair<std::string, std::string>> constants;
+};
+
+struct LanguageDesc {
+    std::string name;
+    std::string region;
+    std::vector<std::optional<std::string>> texts;  // one per entry id; none: offset 0
+};
+
+struct LanguageTableDesc {
+    uint32_t firstWord = 1;  // not read by the runner
+    std::vector<std::string> entryIds;
+    std::vector<LanguageDesc> languages;
+};
+
+struct ScriptDesc {
+    std::string name;
+    uint32_t codeIndex = 0;
+};
+
+struct EventDesc {
+    uint32_t type = 0;       // 0 create ... 14 pre-create
+    int32_t subNumber = 0;
+    uint32_t codeIndex = 0;  // the code entry of the event's one action
+};
+
+struct ObjectPhysicsDesc {
+    uint32_t enabled = 0;
+    uint32_t sensor = 0;
+    int32_t shapeKind = 1;
+    float density = 0.5f;
+    float restitution = 0.1f;
+    int32_t group = 0;
+    float linearDamping = 0.1f;
+    float angularDamping = 0.1f;
+    float friction = 0.2f;
+    uint32_t awake = 1;
+    uint32_t kinematic = 0;
+    std::vector<std::pair<float, float>> points;
+};
+
+struct ObjectDesc {
+    std::string name;
+    int32_t sprite = -1;
+    uint32_t visible = 1;
+    uint32_t solid = 0;
+    int32_t depth = 0;
+    uint32_t persistent = 0;
+    int32_t parent = -1;
+    int32_t mask = -1;
+    ObjectPhysicsDesc physics;
+    std::vector<EventDesc> events;  // grouped by type when written, list order kept
+};
+
+struct RoomBackgroundDesc {
+    uint32_t visible = 0;
+    uint32_t foreground = 0;
+    int32_t background = -1;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t tileH = 1;
+    uint32_t tileV = 1;
+    int32_t speedX = 0;
+    int32_t speedY = 0;
+    uint32_t stretch = 0;
+};
+
+struct RoomViewDesc {
+    uint32_t enabled = 0;
+    int32_t viewX = 0, viewY = 0, viewW = 1024, viewH = 768;
+    int32_t portX = 0, portY = 0, portW = 1024, portH = 768;
+    int32_t borderX = 32, borderY = 32;
+    int32_t speedX = -1, speedY = -1;
+    int32_t follow = -1;
+};
+
+struct RoomInstanceDesc {
+    int32_t x = 0, y = 0;
+    int32_t object = 0;
+    int32_t id = 0;
+    int32_t creationCode = -1;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    float imageSpeed = 1.0f;
+    int32_t imageIndex = 0;
+    uint32_t colour = 0xFFFFFFFF;  // blend in the low 24 bits, alpha x 255 on top
+    float rotation = 0.0f;
+    int32_t preCreateCode = -1;
+};
+
+struct RoomTileDesc {
+    int32_t x = 0, y = 0;
+    int32_t background = 0;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    int32_t depth = 0;
+    int32_t id = 0;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    uint32_t colour = 0xFFFFFFFF;
+};
+
+struct RoomPhysicsDesc {
+    uint32_t enabled = 0;
+    std::array<int32_t, 4> bounds{};  // top, left, right, bottom; not read by the runner
+    float gravityX = 0.0f;
+    float gravityY = 10.0f;
+    float pixelsToMetres = 0.1f;
+};
+
+struct RoomDesc {
+    std::string name;
+    std::string caption;
+    uint32_t width = 1024;
+    uint32_t height = 768;
+    uint32_t speed = 60;
+    uint32_t persistent = 0;
+    uint32_t colour = 0;
+    uint32_t showColour = 1;
+    int32_t creationCode = -1;
+    uint32_t viewsEnabled = 0;
+    uint32_t viewsClearScreen = 1;
+    uint32_t noClearDisplay = 0;
+    int16_t recordVersion = 2;  // 2 or more: the record carries a layer list
+    std::vector<RoomBackgroundDesc> backgrounds;
+    std::vector<RoomViewDesc> views;
+    std::vector<RoomInstanceDesc> instances;
+    std::vector<RoomTileDesc> tiles;
+    RoomPhysicsDesc physics;
+};
+
+// A place in the byte code of a code entry that uses a function or a
+// variable: the instruction at that byte offset carries the reference in
+// the word after it.
+struct CodeUse {
+    uint32_t codeIndex = 0;
+    uint32_t offset = 0;
+};
+
+struct CodeDesc {
+    std::string name;
+    uint16_t locals = 0;
+    uint16_t argumentWord = 0;
+    uint32_t startOffset = 0;
+    std::vector<uint8_t> byteCode;  // empty for code compiled into the program
+};
+
+struct FunctionDesc {
+    std::string name;
+    std::vector<CodeUse> uses;
+};
+
+struct VariableDesc {
+    std::string name;
+    int32_t scope = -1;  // -1 instance, -5 global, -6 look up only, -7 local
+    int32_t id = 0;
+    std::vector<CodeUse> uses;
+};
+
+struct CodeLocalsDesc {
+    std::string codeName;
+    std::vector<std::string> locals;  // in slot order
+};
+
+struct DataFileDesc {
+    HeaderDesc header;
+    OptionsDesc options;
+    LanguageTableDesc languages;
+    // Texts placed first in the string chunk, so that their indexes there
+    // are known (byte code pushes strings by index).
+    std::vector<std::string> leadingStrings;
+    std::vector<std::optional<ScriptDesc>> scripts;
+    std::vector<uint32_t> globalScripts;  // code indexes run at game start
+    std::vector<uint32_t> gameEndScripts; // code indexes run at game end
+    std::vector<std::optional<ObjectDesc>> objects;
+    std::vector<std::optional<RoomDesc>> rooms;
+    std::vector<CodeDesc> code;
+    uint32_t globalVariableCount = 0;
+    uint32_t instanceVariableCount = 0;
+    uint32_t localVariableCount = 0;
+    std::vector<VariableDesc> variables;
+    std::vector<FunctionDesc> functions;
+    std::vector<CodeLocalsDesc> codeLocals;
+};
+
+}  // namespace datafile
