@@ -19,6 +19,13 @@ int NoEvent() { return kNoEvent; }
 const char* UnknownEventName() { return "<Unknown Event>"; }
 bool NoFrame(VMFrameInfo*) { return false; }
 void NoDebugger(const char*) {}
+char* NoFile(const char*, uint32_t* outSize)
+{
+    if (outSize != nullptr) *outSize = 0;
+    return nullptr;
+}
+int NoGrid(int, int) { return -1; }
+bool NoGridCell(int, int, int, const RValue*) { return false; }
 
 constexpr EngineHookTable kNotPresent = {
     .Run_IsHeadless = AnswerFalse,
@@ -42,6 +49,10 @@ constexpr EngineHookTable kNotPresent = {
     .Event_CurrentTimelineName = UndefinedName,
     .Room_CurrentName = UndefinedName,
     .VM_CurrentFrame = NoFrame,
+    .LoadSave_ReadSaveFile = NoFile,
+    .LoadSave_ReadFile = NoFile,
+    .DsGrid_Create = NoGrid,
+    .DsGrid_SetCell = NoGridCell,
     .Debug_IsConnected = AnswerFalse,
     .Debug_PausedLoop = NoDebugger,
 };

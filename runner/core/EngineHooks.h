@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct RValue;
+
 // Where the interpreter stands, for error reports. The texts stay valid
 // until the interpreter runs on.
 struct VMFrameInfo {
@@ -54,6 +56,17 @@ struct EngineHookTable {
 
     // Byte-code interpreter: false while no byte code runs.
     bool (*VM_CurrentFrame)(VMFrameInfo* out);
+
+    // Files: a whole file with a terminating zero in a new memory-manager
+    // block (the caller frees it), or null when it cannot be read; from the
+    // save area or from the game's read path.
+    char* (*LoadSave_ReadSaveFile)(const char* name, uint32_t* outSize);
+    char* (*LoadSave_ReadFile)(const char* name, uint32_t* outSize);
+    // Data-structure grids: a new grid's index (negative when none could be
+    // made); storing a copy of a value into a cell, false for a missing grid
+    // or a cell outside it.
+    int (*DsGrid_Create)(int width, int height);
+    bool (*DsGrid_SetCell)(int grid, int column, int row, const RValue* value);
 
     // Debugger link.
     bool (*Debug_IsConnected)();

@@ -1,0 +1,36 @@
+#pragma once
+// The error dialog: the report of `ErrorForm` in a message box captioned
+// "Code Error" with the buttons Abort, Ignore (only for a non-fatal report),
+// Copy (puts the report on the clipboard and shows the box again) and Clear
+// (empties the text and shows the box again).
+//
+// No box blocks a run that cannot show one: with "-headless", with
+// "-noerrors", without video, or on the offscreen video driver, the dialog
+// answers at once (Abort for a fatal report, Ignore otherwise); the report
+// reaches standard output through the output console's "ERROR!!! :: " line.
+
+enum ErrorDialogButton : int {
+    ErrorDialogButton_Abort = 3,
+    ErrorDialogButton_Ignore = 4,
+    ErrorDialogButton_Copy = 1063,
+    ErrorDialogButton_Clear = 1064,
+};
+
+// Shows `text` once and answers the button pressed, or -1 when no box could
+// be shown or it was closed without a button.
+using ErrorDialog_AskFn = int (*)(const char* text, bool offerIgnore);
+
+// True when a box can be shown now: dialogs allowed, not headless, video
+// running on a driver with a display.
+bool ErrorDialog_CanShow();
+
+// The button loop over `ask`: Copy and Clear ask again; answers 1 for Abort
+// and 0 for Ignore. An answer that is not a button (or Ignore on a fatal
+// report) counts as a run without a box.
+int ErrorDialog_Run(const char* text, bool nonFatal, ErrorDialog_AskFn ask);
+
+// The dialog for `ErrorForm`: 1 for Abort, 0 for Ignore.
+int ErrorDialog_Show();
+
+// Makes `ErrorDialog_Show` the dialog that error reports use.
+void ErrorDialog_Install();
