@@ -1,0 +1,87 @@
+// make-datafile DESCRIPTION OUTPUT: writes the data file that a JSON
+// description of a game's assets gives. The output is written to a
+// temporary file beside it and renamed over it, so a failed run never
+// leaves a half-written data file.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "tools/datafile/DataFileDesc.h"
+#include "tools/datafile/DataFileWriter.h"
+#include "tools/datafile/Description.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+bool ReadWholeFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return !in.bad();
+}
+
+bool WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Fail(const std::string& message)
+{
+    std::cerr << "make-datafile: " << message << "\n";
+    return kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "usage: make-datafile DESCRIPTION.json OUTPUT\n";
+        return kExitUsage;
+    }
+    const std::string input = argv[1];
+    const std::string output = argv[2];
+    std::string text;
+    if (!ReadWholeFile(input, text))
+        return Fail(input + ": cannot read: " + std::strerror(errno));
+
+    datafile::DataFileDesc desc;
+    std::string error;
+    if (!datafile::Description_Parse(text, desc, error))
+        return Fail(input + ": " + error);
+
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = datafile::DataFile_Build(desc);
+    } catch (const std::exception& e) {
+        return Fail(input + ": " + e.what());
+    }
+    if (!WriteFileSafely(output, bytes))
+        return Fail(output + ": cannot write: " + std::strerror(errno));
+    return 0;
+}
