@@ -13,7 +13,6 @@
 
 class CBucketBase {
 public:
-    virtual ~CBucketBase() = default;
 
     // Forgets every block and cell; the free count is left as it was.
     virtual void Init();
@@ -29,6 +28,10 @@ public:
     int32_t FreeCount() const { return m_freeCount; }
 
 protected:
+    // Pools are never deleted through the base, and a trivial destructor
+    // keeps global pools usable while other globals are torn down.
+    ~CBucketBase() = default;
+
     void* PopCell(int cellSize, bool clear);
     void PushCell(void* cell);    // a new cell: counted as free only
     void ReturnCell(void* cell);  // a handed-out cell comes back

@@ -61,6 +61,11 @@ RefArray* RefArray_Create(const RValue* owner);
 // gives null.
 RefArray* RefArray_Copy(RefArray* array, const RValue* newOwner);
 
+// Drops one reference that `holder` had, under the value lock; `holder`
+// stops being the owner. The last reference releases every element and
+// frees the array (answers true).
+bool RefArray_DropReference(RefArray* array, const RValue* holder);
+
 // Copies one element (or the whole source for the no-index) into `out`.
 // An element out of range fills `ArrayReadError`, makes `out` the number 0
 // and answers false without a message.

@@ -1,0 +1,310 @@
+#include "runner/core/RefArray.h"
+
+#include <cstring>
+#include <new>
+
+#include "runner/core/Error.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/core/Value.h"
+
+ArrayReadErrorRecord ArrayReadError = {};
+
+namespace {
+
+struct ElementIndex {
+    int32_t row;
+    int32_t column;
+};
+
+ElementIndex SplitIndex(int32_t index)
+{
+    return {index / ARRAY_ROW_STRIDE, index % ARRAY_ROW_STRIDE};
+}
+
+bool HasArray(const RValue* value)
+{
+    return Value_Kind(value) == VALUE_ARRAY && value->pArray != nullptr;
+}
+
+// The element at (row, column) when both lie inside the array, else null.
+RValue* ElementAt(RefArray* array, ElementIndex at)
+{
+    if (at.row < 0 || at.row >= array->rowCount)
+        return nullptr;
+    RefArrayRow& row = array->rows[at.row];
+    if (at.column < 0 || at.column >= row.length)
+        return nullptr;
+    return &row.items[at.column];
+}
+
+void RecordFailedAccess(const RefArray* array, ElementIndex at)
+{
+    ArrayReadError.set = true;
+    ArrayReadError.row = at.row;
+    ArrayReadError.column = at.column;
+    ArrayReadError.rowCount = array != nullptr ? array->rowCount : 0;
+    ArrayReadError.rowLength = -1;
+    if (array != nullptr && at.row >= 0 && at.row < array->rowCount)
+        ArrayReadError.rowLength = array->rows[at.row].length;
+}
+
+// Grows a zero-filled block of `oldCount` records to `newCount`; the new
+// records are all-zero bytes (for values: the number 0).
+template <typename T>
+T* GrowZeroed(T* block, int32_t oldCount, int32_t newCount)
+{
+    T* grown = static_cast<T*>(
+        MemoryManager_Realloc(block, uint32_t(sizeof(T)) * uint32_t(newCount), __FILE__, __LINE__));
+    if (grown == nullptr)
+        return nullptr;
+    std::memset(static_cast<void*>(grown + oldCount), 0, sizeof(T) * size_t(newCount - oldCount));
+    return grown;
+}
+
+bool GrowRows(RefArray* array, int32_t rowCount)
+{
+    RefArrayRow* rows = GrowZeroed(array->rows, array->rowCount, rowCount);
+    if (rows == nullptr)
+        return false;
+    array->rows = rows;
+    array->rowCount = rowCount;
+    return true;
+}
+
+bool GrowRow(RefArrayRow* row, int32_t length)
+{
+    RValue* items = GrowZeroed(row->items, row->length, length);
+    if (items == nullptr)
+        return false;
+    row->items = items;
+    row->length = length;
+    return true;
+}
+
+// Makes (row, column) exist when both are not negative; a negative column
+// still grows the row table.
+void GrowToReach(RefArray* array, ElementIndex at)
+{
+    if (at.row >= array->rowCount && !GrowRows(array, at.row + 1))
+        return;
+    if (at.row < 0 || at.column < 0)
+        return;
+    RefArrayRow* row = &array->rows[at.row];
+    if (at.column >= row->length)
+        GrowRow(row, at.column + 1);
+}
+
+void FreeContents(RefArray* array)
+{
+    for (int32_t r = 0; r < array->rowCount; ++r) {
+        RefArrayRow& row = array->rows[r];
+        for (int32_t c = 0; c < row.length; ++c) {
+            RValue* element = &row.items[c];
+            if (Value_NeedsRelease(element))
+                Value_Free(element);
+            element->v64 = 0;
+            element->flags = 0;
+            element->kind = VALUE_UNDEFINED;
+        }
+        MemoryManager_Free(row.items);
+    }
+    MemoryManager_Free(array->rows);
+}
+
+// Gives `value` a private copy of a shared array it does not own.
+void CopyBeforeWrite(RValue* value)
+{
+    RefArray* array = value->pArray;
+    if (array->owner != value && array->Count() != 1)
+        value->pArray = RefArray_Copy(array, value);
+}
+
+}  // namespace
+
+void* RefArray::operator new(std::size_t size)
+{
+    void* block = MemoryManager_Alloc(uint32_t(size), __FILE__, __LINE__, true);
+    if (block == nullptr)
+        MemoryManager_OutOfMemory(size);
+    return block;
+}
+
+void RefArray::operator delete(void* p) { MemoryManager_Free(p); }
+
+// Drops one reference that `holder` had; the last one frees the array and
+// releases every element. Runs under the value lock.
+bool RefArray_DropReference(RefArray* array, const RValue* holder)
+{
+    MemoryManager_Lock();
+    int32_t before = array->DecRefRaw();
+    if (array->owner == holder)
+        array->owner = nullptr;
+    bool last = before <= 1;
+    if (last) {
+        FreeContents(array);
+        delete array;
+    }
+    MemoryManager_Unlock();
+    return last;
+}
+
+RefArray* RefArray_Create(const RValue* owner)
+{
+    RefArray* array = new RefArray{};
+    array->count = 1;
+    array->owner = owner;
+    return array;
+}
+
+RefArray* RefArray_Copy(RefArray* array, const RValue* newOwner)
+{
+    if (array == nullptr)
+        return nullptr;
+    RefArray* copy = RefArray_Create(newOwner);
+    if (array->rowCount > 0 && GrowRows(copy, array->rowCount)) {
+        for (int32_t r = 0; r < array->rowCount; ++r) {
+            const RefArrayRow& source = array->rows[r];
+            if (source.length == 0 || !GrowRow(&copy->rows[r], source.length))
+                continue;
+            for (int32_t c = 0; c < source.length; ++c)
+                new (&copy->rows[r].items[c]) RValue(source.items[c]);
+        }
+    }
+    // The writer's reference moves to the copy. A copy is normally made only
+    // while others share the array, but a caller holding the last reference
+    // must not leave it behind unreachable.
+    RefArray_DropReference(array, newOwner);
+    return copy;
+}
+
+RValue* RValue::operator[](int index)
+{
+    // Compiled code reads through the result without a test, so after an
+    // error that returns it gets a harmless value, reset on every use.
+    static RValue indexErrorValue;
+    auto failed = []() {
+        Value_Release(&indexErrorValue);
+        return &indexErrorValue;
+    };
+    if (!HasArray(this)) {
+        Error_Raise("trying to index variable that is not an array");
+        return failed();
+    }
+    ElementIndex at = SplitIndex(index);
+    RefArray* array = pArray;
+    if (array->owner == nullptr)
+        array->owner = this;
+    if (at.row < 0 || at.row >= array->rowCount) {
+        Error_Raise("first index out of bounds request %d maximum size is %d", at.row, array->rowCount);
+        return failed();
+    }
+    RefArrayRow& row = array->rows[at.row];
+    if (at.column < 0 || at.column >= row.length) {
+        Error_Raise("second index out of bounds request %d,%d maximum size is %d", at.row, at.column,
+                    row.length);
+        return failed();
+    }
+    return &row.items[at.column];
+}
+
+bool Value_GetArrayElement(RValue* out, RValue* source, int32_t index)
+{
+    if (Value_Kind(source) != VALUE_ARRAY) {
+        if (index != ARRAY_INDEX_NONE)
+            Error_Raise("trying to index a variable which is not an array");
+        *out = *source;
+        return true;
+    }
+    if (index == ARRAY_INDEX_NONE) {
+        if (source->pArray != nullptr && source->pArray->owner == nullptr)
+            source->pArray->owner = source;
+        *out = *source;
+        return true;
+    }
+    ElementIndex at = SplitIndex(index);
+    RefArray* array = source->pArray;
+    if (array != nullptr) {
+        if (array->owner == nullptr)
+            array->owner = source;
+        if (RValue* element = ElementAt(array, at)) {
+            *out = *element;
+            return true;
+        }
+    }
+    RecordFailedAccess(array, at);
+    // Whatever `out` held is let go: the caller reads a plain 0 from it.
+    Value_Release(out);
+    out->kind = VALUE_NUMBER;
+    out->val = 0.0;
+    return false;
+}
+
+RValue* Value_ArrayElementPtr(RValue* value, int32_t index)
+{
+    uint32_t kind = Value_Kind(value);
+    if (kind == VALUE_UNSET) {
+        Error_Raise("ARRAY argument is unset");
+        return nullptr;
+    }
+    if (kind != VALUE_ARRAY || value->pArray == nullptr)
+        return nullptr;
+    return ElementAt(value->pArray, SplitIndex(index));
+}
+
+RValue* Value_ArraySlotForWrite(RValue* value, int32_t index)
+{
+    ElementIndex at = SplitIndex(index);
+    if (!HasArray(value)) {
+        Value_Release(value);
+        value->kind = VALUE_ARRAY;
+        value->pArray = RefArray_Create(value);
+    } else {
+        CopyBeforeWrite(value);
+    }
+    GrowToReach(value->pArray, at);
+    return ElementAt(value->pArray, at);
+}
+
+void Value_AssignIndexed(RValue* target, const RValue* source, int32_t index)
+{
+    if (Value_Kind(target) != VALUE_ARRAY) {
+        if (index == ARRAY_INDEX_NONE) {
+            *target = *source;
+            return;
+        }
+        Value_Release(target);
+        target->kind = VALUE_ARRAY;
+        target->pArray = nullptr;
+    } else if (index == ARRAY_INDEX_NONE) {
+        if (HasArray(source) && source->pArray->owner == nullptr)
+            source->pArray->owner = source;
+        *target = *source;
+        return;
+    }
+    if (target->pArray == nullptr)
+        target->pArray = RefArray_Create(target);
+    else
+        CopyBeforeWrite(target);
+    if (target->pArray->owner == nullptr)
+        target->pArray->owner = source;
+    Value_ArraySetElement(target, source, index);
+}
+
+void Value_ArraySetElement(RValue* arrayValue, const RValue* source, int32_t index)
+{
+    ElementIndex at = SplitIndex(index);
+    RefArray* array = arrayValue->pArray;
+    // Hold the source first: it may be an element of this very array, which
+    // growth moves and the overwrite releases.
+    RValue held(*source);
+    GrowToReach(array, at);
+    RValue* element = ElementAt(array, at);
+    if (element == nullptr) {
+        Value_Release(&held);
+        RecordFailedAccess(array, at);
+        return;
+    }
+    if (Value_NeedsRelease(element))
+        Value_Free(element);
+    std::memcpy(static_cast<void*>(element), &held, sizeof held);
+}

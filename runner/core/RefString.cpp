@@ -1,0 +1,93 @@
+#include "runner/core/RefString.h"
+
+#include <cstring>
+
+#include "runner/core/MemoryManager.h"
+#include "runner/core/TextBuffer.h"
+#include "runner/core/Value.h"
+
+void* RefString::operator new(std::size_t size)
+{
+    void* block = MemoryManager_Alloc(uint32_t(size), __FILE__, __LINE__, false);
+    if (block == nullptr)
+        MemoryManager_OutOfMemory(size);
+    return block;
+}
+
+void RefString::operator delete(void* p) { MemoryManager_Free(p); }
+
+void RefString::DecRef()
+{
+    if (__atomic_fetch_sub(&count, 1, __ATOMIC_ACQ_REL) != 1)
+        return;
+    MemoryManager_Free(text);
+    text = nullptr;
+    length = 0;
+    delete this;
+}
+
+void RefString_Init(RefString* holder, const char* text)
+{
+    holder->text = VM_DuplicateString(text, &holder->length);
+    holder->count = 1;
+}
+
+RefString* RefString_New(const char* text)
+{
+    RefString* holder = new RefString;
+    RefString_Init(holder, text);
+    return holder;
+}
+
+int RefString_Drop(RefString* holder)
+{
+    if (holder != nullptr)
+        holder->DecRef();
+    return 0;
+}
+
+char* VM_DuplicateString(const char* text, int32_t* outLength)
+{
+    if (text == nullptr) {
+        if (outLength != nullptr)
+            *outLength = 0;
+        return nullptr;
+    }
+    size_t length = std::strlen(text);
+    char* copy = static_cast<char*>(MemoryManager_Alloc(uint32_t(length + 1), __FILE__, __LINE__, false));
+    if (copy != nullptr)
+        std::memcpy(copy, text, length + 1);
+    if (outLength != nullptr)
+        *outLength = copy != nullptr ? int32_t(length) : 0;
+    return copy;
+}
+
+char* VM_ConcatStrings(const char* a, const char* b)
+{
+    if (a == nullptr || b == nullptr)
+        return VM_DuplicateString(a != nullptr ? a : b, nullptr);
+    size_t lengthA = std::strlen(a);
+    size_t lengthB = std::strlen(b);
+    char* joined = static_cast<char*>(
+        MemoryManager_Alloc(uint32_t(lengthA + lengthB + 1), __FILE__, __LINE__, false));
+    if (joined == nullptr)
+        return nullptr;
+    std::memcpy(joined, a, lengthA);
+    std::memcpy(joined + lengthA, b, lengthB + 1);
+    return joined;
+}
+
+void Value_RepeatString(RValue* number, const RValue* string)
+{
+    const char* text = "";
+    if (Value_Kind(string) == VALUE_STRING && string->pString != nullptr)
+        text = string->pString->text;
+    int32_t times = Value_ToInt32(number);
+    CTextBuffer buffer;
+    if (text != nullptr && text[0] != '\0') {
+        for (int32_t i = 0; i < times; ++i)
+            buffer.Append(text);
+    }
+    Value_Release(number);
+    Value_SetString(number, buffer.Text());
+}
