@@ -19,7 +19,12 @@ Hash::~Hash()
 
 uint32_t Hash::HashOf(const char* name)
 {
-    const uint32_t h = Hash_String(name) & 0x7FFFFFFFu;
+    return name != nullptr ? HashOf(name, static_cast<uint32_t>(std::strlen(name))) : 1;
+}
+
+uint32_t Hash::HashOf(const char* name, uint32_t length)
+{
+    const uint32_t h = MurmurHash3_x86_32(name, static_cast<int>(length), 0) & 0x7FFFFFFFu;
     return h != 0 ? h : 1;
 }
 
@@ -45,7 +50,8 @@ void Hash::Insert(const char* name, intptr_t value)
     if (threshold < count && !Grow() && count >= capacity)
         return;
     ++count;
-    InsertHashed(Slot{value, name, HashOf(name)});
+    const auto length = static_cast<uint32_t>(std::strlen(name));
+    InsertHashed(Slot{value, name, HashOf(name, length), length});
 }
 
 void Hash::InsertHashed(Slot carried)
@@ -105,13 +111,15 @@ int Hash::FindSlotByName(const char* name) const
 {
     if (name == nullptr || slots == nullptr)
         return -1;
-    const uint32_t h = HashOf(name);
+    const auto length = static_cast<uint32_t>(std::strlen(name));
+    const uint32_t h = HashOf(name, length);
     int i = static_cast<int>(h & static_cast<uint32_t>(mask));
     for (int probe = 0; probe < capacity; ++probe) {
         const Slot& resident = slots[i];
         if (resident.hash == 0)
             return -1;
-        if (resident.hash == h && Hash_StringEquals(resident.key, name))
+        if (resident.hash == h && resident.length == length &&
+            std::memcmp(resident.key, name, length) == 0)
             return i;
         if (probe > ProbeDistance(i, resident.hash))
             return -1;
@@ -132,7 +140,7 @@ void Hash::EraseSlot(int index)
         slots[index] = follower;
         index = next;
     }
-    slots[index] = Slot{0, nullptr, 0};
+    slots[index] = Slot{0, nullptr, 0, 0};
     --count;
 }
 

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+// True when both zero-terminated texts are equal.
 bool Hash_StringEquals(const char* a, const char* b);
 
 class Hash {
@@ -26,6 +27,7 @@ public:
         intptr_t value;   // an integer or a pointer, as the owner chooses
         const char* key;  // the caller's text, not copied
         uint32_t hash;    // 1 .. 0x7FFFFFFF when used, 0 when empty
+        uint32_t length;  // the key's length, so that a match costs one memcmp
     };
 
     // `initialCapacity` is rounded up to a power of two (at least 1).
@@ -42,6 +44,8 @@ public:
     // whose value would be 0 (the empty name among them) is stored as 1, so
     // that it can never be mistaken for an empty slot.
     static uint32_t HashOf(const char* name);
+    // The same for a name whose length the caller already knows.
+    static uint32_t HashOf(const char* name, uint32_t length);
 
     // Makes an empty, zeroed slot array for the current capacity; an
     // existing array is forgotten, not freed (`Grow` keeps it).
