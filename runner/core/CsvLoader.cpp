@@ -67,7 +67,8 @@ int CSV_CountLines(const char* text, size_t size)
     if (text == nullptr) return 0;
     int lines = 0;
     bool afterCR = false;
-    for (size_t i = 0; i < size; ++i) {
+    // A count that no int holds cannot be split into a grid anyway.
+    for (size_t i = 0; i < size && lines < INT32_MAX - 1; ++i) {
         if (text[i] == '\r') {
             if (!afterCR) ++lines;
             afterCR = true;
