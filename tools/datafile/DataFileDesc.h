@@ -39,7 +39,7 @@ struct HeaderDesc {
     uint32_t optionHigh = 0;
     uint32_t steamAppId = 0;
     uint32_t storedWord124 = 0;
-    std::vector<uint32_t> roomOrder;
+    std::vector<uint32_t> roomOrder{};
     float gameSpeed = 60.0f;
 };
 
@@ -85,23 +85,23 @@ struct OptionsDesc {
     uint32_t fileAccess = 0;
     // Name and value text pairs, in order ("@@SleepMargin" and
     // "@@DrawColour" are read by the runner as settings).
-    std::vector<std::pair<std::string, std::string>> constants;
+    std::vector<std::pair<std::string, std::string>> constants{};
 };
 
 struct LanguageDesc {
-    std::string name;
-    std::string region;
-    std::vector<std::optional<std::string>> texts;  // one per entry id; none: offset 0
+    std::string name{};
+    std::string region{};
+    std::vector<std::optional<std::string>> texts{};  // one per entry id; none: offset 0
 };
 
 struct LanguageTableDesc {
     uint32_t firstWord = 1;  // not read by the runner
-    std::vector<std::string> entryIds;
-    std::vector<LanguageDesc> languages;
+    std::vector<std::string> entryIds{};
+    std::vector<LanguageDesc> languages{};
 };
 
 struct ScriptDesc {
-    std::string name;
+    std::string name{};
     uint32_t codeIndex = 0;
 };
 
@@ -123,11 +123,11 @@ struct ObjectPhysicsDesc {
     float friction = 0.2f;
     uint32_t awake = 1;
     uint32_t kinematic = 0;
-    std::vector<std::pair<float, float>> points;
+    std::vector<std::pair<float, float>> points{};
 };
 
 struct ObjectDesc {
-    std::string name;
+    std::string name{};
     int32_t sprite = -1;
     uint32_t visible = 1;
     uint32_t solid = 0;
@@ -135,8 +135,8 @@ struct ObjectDesc {
     uint32_t persistent = 0;
     int32_t parent = -1;
     int32_t mask = -1;
-    ObjectPhysicsDesc physics;
-    std::vector<EventDesc> events;  // grouped by type when written, list order kept
+    ObjectPhysicsDesc physics{};
+    std::vector<EventDesc> events{};  // grouped by type when written, list order kept
 };
 
 struct RoomBackgroundDesc {
@@ -193,8 +193,8 @@ struct RoomPhysicsDesc {
 };
 
 struct RoomDesc {
-    std::string name;
-    std::string caption;
+    std::string name{};
+    std::string caption{};
     uint32_t width = 1024;
     uint32_t height = 768;
     uint32_t speed = 60;
@@ -206,11 +206,11 @@ struct RoomDesc {
     uint32_t viewsClearScreen = 1;
     uint32_t noClearDisplay = 0;
     int16_t recordVersion = 2;  // 2 or more: the record carries a layer list
-    std::vector<RoomBackgroundDesc> backgrounds;
-    std::vector<RoomViewDesc> views;
-    std::vector<RoomInstanceDesc> instances;
-    std::vector<RoomTileDesc> tiles;
-    RoomPhysicsDesc physics;
+    std::vector<RoomBackgroundDesc> backgrounds{};
+    std::vector<RoomViewDesc> views{};
+    std::vector<RoomInstanceDesc> instances{};
+    std::vector<RoomTileDesc> tiles{};
+    RoomPhysicsDesc physics{};
 };
 
 // A place in the byte code of a code entry that uses a function or a
@@ -222,49 +222,49 @@ struct CodeUse {
 };
 
 struct CodeDesc {
-    std::string name;
+    std::string name{};
     uint16_t locals = 0;
     uint16_t argumentWord = 0;
     uint32_t startOffset = 0;
-    std::vector<uint8_t> byteCode;  // empty for code compiled into the program
+    std::vector<uint8_t> byteCode{};  // empty for code compiled into the program
 };
 
 struct FunctionDesc {
-    std::string name;
-    std::vector<CodeUse> uses;
+    std::string name{};
+    std::vector<CodeUse> uses{};
 };
 
 struct VariableDesc {
-    std::string name;
+    std::string name{};
     int32_t scope = -1;  // -1 instance, -5 global, -6 look up only, -7 local
     int32_t id = 0;
-    std::vector<CodeUse> uses;
+    std::vector<CodeUse> uses{};
 };
 
 struct CodeLocalsDesc {
-    std::string codeName;
-    std::vector<std::string> locals;  // in slot order
+    std::string codeName{};
+    std::vector<std::string> locals{};  // in slot order
 };
 
 struct DataFileDesc {
-    HeaderDesc header;
-    OptionsDesc options;
-    LanguageTableDesc languages;
+    HeaderDesc header{};
+    OptionsDesc options{};
+    LanguageTableDesc languages{};
     // Texts placed first in the string chunk, so that their indexes there
     // are known (byte code pushes strings by index).
-    std::vector<std::string> leadingStrings;
-    std::vector<std::optional<ScriptDesc>> scripts;
-    std::vector<uint32_t> globalScripts;  // code indexes run at game start
-    std::vector<uint32_t> gameEndScripts; // code indexes run at game end
-    std::vector<std::optional<ObjectDesc>> objects;
-    std::vector<std::optional<RoomDesc>> rooms;
-    std::vector<CodeDesc> code;
+    std::vector<std::string> leadingStrings{};
+    std::vector<std::optional<ScriptDesc>> scripts{};
+    std::vector<uint32_t> globalScripts{};  // code indexes run at game start
+    std::vector<uint32_t> gameEndScripts{}; // code indexes run at game end
+    std::vector<std::optional<ObjectDesc>> objects{};
+    std::vector<std::optional<RoomDesc>> rooms{};
+    std::vector<CodeDesc> code{};
     uint32_t globalVariableCount = 0;
     uint32_t instanceVariableCount = 0;
     uint32_t localVariableCount = 0;
-    std::vector<VariableDesc> variables;
-    std::vector<FunctionDesc> functions;
-    std::vector<CodeLocalsDesc> codeLocals;
+    std::vector<VariableDesc> variables{};
+    std::vector<FunctionDesc> functions{};
+    std::vector<CodeLocalsDesc> codeLocals{};
 };
 
 }  // namespace datafile

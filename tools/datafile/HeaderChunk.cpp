@@ -32,6 +32,7 @@ uint32_t RoomOrderOffset(int version)
 void WriteFixedFields(CDataImage& image, const HeaderDesc& h, uint32_t end)
 {
     const int v = h.bytecodeVersion;
+    const size_t start = image.Pos();
     image.U8(h.debugByte);
     image.U8(h.bytecodeVersion);
     image.U16(0);
@@ -40,10 +41,12 @@ void WriteFixedFields(CDataImage& image, const HeaderDesc& h, uint32_t end)
     image.U32(h.lastInstanceId);
     image.U32(h.lastTileId);
     image.U32(h.gameId);
-    for (uint32_t word : h.storedWords)
-        image.U32(word);
-    if (end == 36)
-        return;  // the oldest headers put the room order over the following fields
+    // The oldest headers put the room order over the last stored word and
+    // the fields after it.
+    for (size_t i = 0; i < h.storedWords.size() && image.Pos() - start < end; ++i)
+        image.U32(h.storedWords[i]);
+    if (image.Pos() - start == end)
+        return;
     image.TextRef(h.projectName);
     image.S32(h.objectModel);
     image.Zero(12);
