@@ -24,7 +24,8 @@ int ReadFromMemory(GifFileType* gif, GifByteType* out, int count)
     auto* source = static_cast<GifSource*>(gif->UserData);
     uint32_t left = source->size - source->position;
     uint32_t n = count < 0 ? 0 : (static_cast<uint32_t>(count) < left ? static_cast<uint32_t>(count) : left);
-    std::memcpy(out, source->data + source->position, n);
+    if (n > 0)
+        std::memcpy(out, source->data + source->position, n);
     source->position += n;
     return static_cast<int>(n);
 }

@@ -11,6 +11,7 @@
 #include "runner/graphics/ImageError.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -24,7 +25,6 @@ struct PngDecode {
     const uint8_t* data = nullptr;
     size_t size = 0;
     size_t position = 0;
-    bool headerOnly = false;
     uint32_t width = 0;
     uint32_t height = 0;
     uint8_t* pixels = nullptr;  // memory-manager block, width x height x 4
@@ -112,8 +112,6 @@ bool ReadGuarded(PngDecode* d)
         png_error(d->png, "image size too large");
     d->width = width;
     d->height = height;
-    if (d->headerOnly)
-        return true;
     SetRgbaTransforms(d->png, d->info, bitDepth, colourType);
     ReadPixels(d);
     return true;
@@ -203,16 +201,28 @@ void Image_FreeDecoded()
 
 bool Image_ReadPNGSize(const uint8_t* data, uint32_t size, int32_t* width, int32_t* height)
 {
+    // Signature, then the IHDR chunk: length 13, type, width, height, five
+    // more bytes and the CRC over type and data.
     *width = *height = -1;
-    PngDecode decode;
-    decode.data = data;
-    decode.size = data != nullptr ? size : 0;
-    decode.headerOnly = true;
-    if (!RunDecode(&decode)) {
-        Image_SetLastError("PNG: %s", decode.error);
+    constexpr uint32_t kHeaderEnd = 8 + 4 + 4 + 13 + 4;
+    if (data == nullptr || size < kHeaderEnd || png_sig_cmp(data, 0, 8) != 0) {
+        Image_SetLastError("PNG: not a PNG header");
         return false;
     }
-    *width = static_cast<int32_t>(decode.width);
-    *height = static_cast<int32_t>(decode.height);
+    auto u32 = [&](uint32_t at) {
+        return uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 | uint32_t{data[at + 2]} << 8 | data[at + 3];
+    };
+    bool isHeader = u32(8) == 13 && std::memcmp(data + 12, "IHDR", 4) == 0
+                 && u32(29) == static_cast<uint32_t>(crc32(0, data + 12, 17));
+    if (!isHeader) {
+        Image_SetLastError("PNG: damaged header");
+        return false;
+    }
+    if (!Image_SizeIsSane(u32(16), u32(20))) {
+        Image_SetLastError("PNG: image size too large");
+        return false;
+    }
+    *width = static_cast<int32_t>(u32(16));
+    *height = static_cast<int32_t>(u32(20));
     return true;
 }
