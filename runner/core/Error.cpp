@@ -39,6 +39,8 @@ constexpr char kReportRule[] =
 constexpr char kDialogRule[] = "\r\n___________________________________________\r\n";
 constexpr char kTabAsSpaces[] = "       ";
 
+bool g_raising = false;
+
 const char* TextOr(const char* text, const char* fallback) { return text != nullptr ? text : fallback; }
 
 // The number formed by the decimal digits that end `name` (0 when none),
@@ -191,7 +193,17 @@ void Error_Raise(const char* format, ...)
         va_end(args);
     }
     if (Error_Suppressed) return;
+    // A failure while the report of another is being built (memory running
+    // out for the report itself) must not build a report again: that would
+    // recurse without end.
+    if (g_raising) {
+        std::printf("ERROR!!! :: %s\n", message);
+        FlushStandardStreams();
+        std::exit(kExitCodeError);
+    }
+    g_raising = true;
     Error_Show(message, true);
+    g_raising = false;
     if (EngineHooks.Run_StartedByAnotherGame()) {
         EngineHooks.Game_End();
         return;

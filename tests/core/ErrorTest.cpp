@@ -395,4 +395,19 @@ TEST_F(ErrorDeathTest, RaiseWritesTheReportToStandardOutput)
         "Variable hp not set before reading it.\n#+\n-+\ncalled from - gml_Script_explode \\(line 3\\)\n");
 }
 
+TEST_F(ErrorDeathTest, RaiseWhileBuildingAReportEndsWithoutRecursing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            EngineHooks.VM_CurrentFrame = [](VMFrameInfo*) {
+                Error_Raise("out of memory");
+                return false;
+            };
+            Error_Raise("first");
+        },
+        testing::ExitedWithCode(1), "ERROR!!! :: out of memory\n");
+}
+
 }  // namespace
