@@ -343,6 +343,25 @@ TEST_F(ScriptTest, CallScriptPassesTheArgumentPointersThrough)
     EXPECT_EQ(result.val, 2.0);
 }
 
+TEST_F(ScriptTest, ABuiltinReferenceThatNamesAScriptCallsTheScript)
+{
+    ASSERT_TRUE(ScriptChunkImage(kTwoScripts).Load());
+    ASSERT_TRUE(Script_Prepare({}));
+    Function_Register("abs", nullptr, 1);
+    CodeBuiltinRef ref{"scr_inner", 0};
+    CodeBuiltinRef* refs[] = {&ref, nullptr};
+    CompiledCodeLink link{};
+    link.builtins = refs;
+    EXPECT_EQ(CodeLink_ResolveBuiltins(link), 1);
+    ASSERT_EQ(ref.index, 1);  // a position in the table, never 100000 + script
+
+    RValue a, b, result;
+    RValue* args[] = {&a, &b};
+    VM_CallBuiltin(nullptr, nullptr, result, 2, ref.index, args);
+    EXPECT_EQ(g_trace.calls, std::vector<std::string>{"inner"});
+    EXPECT_EQ(result.val, 2.0);
+}
+
 TEST_F(ScriptTest, TheScriptObjectRuntimeRunsEveryScriptOnceAfterTheDebuggerLetsGo)
 {
     ASSERT_TRUE(ScriptChunkImage({ScriptRecord{"scr_inner", 1}, std::nullopt}).Load());
