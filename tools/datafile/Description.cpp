@@ -247,8 +247,13 @@ private:
                 Json_Fail(f.PathOf("layout"), "expected \"flagged\" or \"words\"");
             o.flaggedLayout = name == "flagged";
         }
-        for (const OptionField& field : Options_Fields())
-            Json_OptWord(f, field.name, o.*field.member);
+        for (const OptionField& field : Options_Fields()) {
+            json_object* v = f.Take(field.name);
+            if (v && json_object_is_type(v, json_type_boolean))
+                o.*field.member = Json_Flag(v, f.PathOf(field.name));
+            else if (v)
+                o.*field.member = Json_Word(v, f.PathOf(field.name));
+        }
         ForEachItem(f.Take("constants"), f.PathOf("constants"),
                     [&o](json_object* item, const std::string& itemPath, size_t) {
                         if (!item)
