@@ -197,7 +197,7 @@ RValue& VM_CallScript(CInstance* self, CInstance* other, RValue& result, int arg
         return result;
     const CompiledFunctionPair* pair = script->compiledEntry;
     if (pair == nullptr || pair->script == nullptr) {
-        Error_Raise("script %s has no compiled function", script->name != nullptr ? script->name : "<undefined>");
+        Error_Raise("script %s has no compiled function", Script_GetName(index));
         return result;
     }
     return pair->script(self, other, result, argc, args);

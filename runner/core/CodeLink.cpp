@@ -91,7 +91,9 @@ bool CodeLink_CheckNames(const CompiledCodeLink& link, int32_t codeEntryCount,
             SetMessage(message, FormatText("The data file's code entry %d is damaged", i));
             return false;
         }
-        const char* bound = link.functions[i].name != nullptr ? link.functions[i].name : "";
+        const char* bound = link.functions != nullptr ? link.functions[i].name : nullptr;
+        if (bound == nullptr)
+            bound = "";
         if (strcmp(expected, bound) != 0) {
             SetMessage(message,
                        FormatText("Code entry %d is \"%s\" in the data file but \"%s\" in the program", i,
@@ -106,7 +108,8 @@ bool CodeLink_CheckCodeChunk(const CompiledCodeLink& link, const uint8_t* image,
                              size_t payloadOffset, size_t payloadSize, std::string* message)
 {
     uint32_t count = 0;
-    bool payloadInside = image != nullptr && payloadOffset <= imageSize && payloadSize <= imageSize - payloadOffset;
+    bool payloadInside =
+        image != nullptr && payloadOffset <= imageSize && payloadSize <= imageSize - payloadOffset;
     if (!payloadInside || !ReadU32(image, payloadOffset + payloadSize, payloadOffset, &count) ||
         count > (payloadSize - 4) / 4 || count > uint32_t(INT32_MAX)) {
         SetMessage(message, "The data file's code chunk is damaged");

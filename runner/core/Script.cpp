@@ -103,7 +103,8 @@ bool RunScriptPrepare(int32_t index)
     if (script->Prepare(&reason))
         return true;
     char message[1024];
-    snprintf(message, sizeof message, "COMPILATION ERROR in Script: %s\n%s", Script_GetName(index), reason.c_str());
+    snprintf(message, sizeof message, "COMPILATION ERROR in Script: %s\n%s", Script_GetName(index),
+             reason.c_str());
     Error_ShowMessage(message, true);
     return false;
 }
@@ -164,11 +165,15 @@ bool Script_Load(const uint8_t* image, size_t imageSize, size_t payloadOffset, s
                  std::string* error)
 {
     Script_Reset();
+    bool inside = image != nullptr && payloadOffset <= imageSize && payloadSize <= imageSize - payloadOffset;
+    if (!inside) {
+        SetError(error, "The script chunk lies outside the data file");
+        return false;
+    }
     ChunkReader reader{image, imageSize};
     ChunkReader payload{image + payloadOffset, payloadSize};
     uint32_t count = 0;
-    bool inside = image != nullptr && payloadOffset <= imageSize && payloadSize <= imageSize - payloadOffset;
-    if (!inside || !payload.U32(0, &count) || count > (payloadSize - 4) / 4 || count > INT32_MAX / 8) {
+    if (!payload.U32(0, &count) || count > (payloadSize - 4) / 4 || count > INT32_MAX / 8) {
         SetError(error, "The script chunk is damaged: its count does not fit its size");
         return false;
     }

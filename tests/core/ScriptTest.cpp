@@ -183,7 +183,9 @@ TEST_F(ScriptTest, LoadKeepsAbsentScriptsAsEmptySlots)
         int32_t index;
         const char* name;
     };
-    const Case names[] = {{0, "scr_first"}, {1, "<undefined>"}, {2, "scr_third"}, {-1, "<undefined>"}, {3, "<undefined>"}};
+    const Case names[] = {
+        {0, "scr_first"}, {1, "<undefined>"}, {2, "scr_third"}, {-1, "<undefined>"}, {3, "<undefined>"},
+    };
     for (const Case& c : names)
         EXPECT_STREQ(Script_GetName(c.index), c.name) << c.index;
     EXPECT_EQ(Script_GetByIndex(3), nullptr);
@@ -286,7 +288,8 @@ TEST_F(ScriptTest, PrepareStopsTheStartWhenAScriptHasNoCompiledFunction)
     };
     const Case cases[] = {{"index past the link", 99}, {"entry that is not a script", 2}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(ScriptChunkImage({ScriptRecord{"scr_outer", 0}, ScriptRecord{"scr_broken", c.codeIndex}}).Load());
+        const ScriptChunkImage image({ScriptRecord{"scr_outer", 0}, ScriptRecord{"scr_broken", c.codeIndex}});
+        ASSERT_TRUE(image.Load());
         const uint32_t globalCode[] = {2};
         ScriptPrepareInputs inputs;
         inputs.globalInitCode = globalCode;
