@@ -346,6 +346,17 @@ TEST_F(ScriptTest, CallScriptPassesTheArgumentPointersThrough)
     EXPECT_EQ(result.val, 2.0);
 }
 
+TEST_F(ScriptTest, CallingAnUnboundScriptIsRefusedWithItsName)
+{
+    ASSERT_TRUE(ScriptChunkImage(kTwoScripts).Load());  // not prepared: nothing bound
+    EngineHooks.Run_StartedByAnotherGame = [] { return true; };  // the raised error returns
+    RValue result;
+    VM_CallScript(nullptr, nullptr, result, 0, 1, nullptr);
+    EXPECT_TRUE(g_trace.calls.empty());
+    EXPECT_EQ(result.val, 0.0);
+    EXPECT_NE(LastError().find("script scr_inner has no compiled function"), std::string::npos) << LastError();
+}
+
 TEST_F(ScriptTest, ABuiltinReferenceThatNamesAScriptCallsTheScript)
 {
     ASSERT_TRUE(ScriptChunkImage(kTwoScripts).Load());
