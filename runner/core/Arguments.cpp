@@ -165,7 +165,14 @@ float VXGF(const RValue* args, int index)
         ReportIncorrectType(args[index], index, "Number (VXGF)");
         return 0.0f;
     }
-    return float(RealOf(value));
+    switch (Value_Kind(&value)) {
+    case VALUE_INT32:
+        return float(value.v32);
+    case VALUE_INT64:
+        return float(value.v64);  // one rounding, not two through double
+    default:
+        return float(value.val);
+    }
 }
 
 double VXGR(const RValue* args, int index)

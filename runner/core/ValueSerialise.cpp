@@ -36,78 +36,89 @@ bool IsAncestor(const Ancestor* chain, const RefArray* array)
     return false;
 }
 
-void WriteItem(IBuffer* buffer, int32_t type, uint32_t kind, int64_t bits)
+// Writing: `written` turns false at the first item the buffer refuses
+// (a full fixed buffer); the rest is still offered, as the buffer decides.
+struct Writer {
+    IBuffer* buffer;
+    bool written;
+};
+
+void WriteItem(Writer& writer, int32_t type, uint32_t kind, int64_t bits)
 {
     RValue item;
     item.v64 = bits;
     item.kind = kind;
-    buffer->Write(type, item);
+    if (writer.buffer->Write(type, item) != 0)
+        writer.written = false;
 }
 
-void WriteInt32(IBuffer* buffer, int32_t number)
+void WriteInt32(Writer& writer, int32_t number)
 {
-    WriteItem(buffer, BUFFER_S32, VALUE_INT32, int64_t(uint32_t(number)));
+    WriteItem(writer, BUFFER_S32, VALUE_INT32, int64_t(uint32_t(number)));
 }
 
-void WriteInt64(IBuffer* buffer, int64_t number)
+void WriteInt64(Writer& writer, int64_t number)
 {
-    WriteItem(buffer, BUFFER_U64, VALUE_INT64, number);
+    WriteItem(writer, BUFFER_U64, VALUE_INT64, number);
 }
 
-void WriteReal(IBuffer* buffer, double number)
+void WriteReal(Writer& writer, double number)
 {
-    RValue item;
-    item.val = number;
-    item.kind = VALUE_NUMBER;
-    buffer->Write(BUFFER_F64, item);
+    int64_t bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    WriteItem(writer, BUFFER_F64, VALUE_NUMBER, bits);
 }
 
-void WriteValue(const RValue* value, IBuffer* buffer, const Ancestor* chain, int depth);
+void WriteText(Writer& writer, const char* text)
+{
+    // The string form has nothing for a missing text, which would leave the
+    // reader one item out of step: it is written as empty instead.
+    if (writer.buffer->WriteString(text != nullptr ? text : "") != 0)
+        writer.written = false;
+}
 
-void WriteArray(const RefArray* array, IBuffer* buffer, const Ancestor* chain, int depth)
+void WriteValue(Writer& writer, const RValue* value, const Ancestor* chain, int depth);
+
+void WriteArray(Writer& writer, const RefArray* array, const Ancestor* chain, int depth)
 {
     int32_t rowCount = array != nullptr ? array->rowCount : 0;
-    WriteInt32(buffer, rowCount);
+    WriteInt32(writer, rowCount);
     Ancestor self{array, chain};
     for (int32_t r = 0; r < rowCount; ++r) {
         const RefArrayRow& row = array->rows[r];
-        WriteInt32(buffer, row.length);
+        WriteInt32(writer, row.length);
         for (int32_t c = 0; c < row.length; ++c)
-            WriteValue(&row.items[c], buffer, &self, depth + 1);
+            WriteValue(writer, &row.items[c], &self, depth + 1);
     }
 }
 
-void WriteValue(const RValue* value, IBuffer* buffer, const Ancestor* chain, int depth)
+void WriteValue(Writer& writer, const RValue* value, const Ancestor* chain, int depth)
 {
     uint32_t kind = Value_Kind(value);
     if (kind == VALUE_ARRAY && (depth >= kMaxNesting || IsAncestor(chain, value->pArray))) {
-        WriteInt32(buffer, int32_t(VALUE_UNDEFINED));
+        WriteInt32(writer, int32_t(VALUE_UNDEFINED));
         return;
     }
-    WriteInt32(buffer, int32_t(value->kind));
+    WriteInt32(writer, int32_t(value->kind));
     switch (kind) {
     case VALUE_NUMBER:
     case VALUE_BOOL:
-        WriteReal(buffer, value->val);
+        WriteReal(writer, value->val);
         break;
-    case VALUE_STRING: {
-        // The string form has nothing for a missing text, which would leave
-        // the reader one item out of step: it is written as empty instead.
-        const char* text = Value_GetCString(value);
-        buffer->WriteString(text != nullptr ? text : "");
+    case VALUE_STRING:
+        WriteText(writer, Value_GetCString(value));
         break;
-    }
     case VALUE_ARRAY:
-        WriteArray(value->pArray, buffer, chain, depth);
+        WriteArray(writer, value->pArray, chain, depth);
         break;
     case VALUE_PTR:
-        WriteInt64(buffer, 0);
+        WriteInt64(writer, 0);
         break;
     case VALUE_INT32:
-        WriteInt32(buffer, value->v32);
+        WriteInt32(writer, value->v32);
         break;
     case VALUE_INT64:
-        WriteInt64(buffer, value->v64);
+        WriteInt64(writer, value->v64);
         break;
     default:
         break;
@@ -284,9 +295,11 @@ bool ReadValue(Reader& reader, RValue* value, int depth)
 
 }  // namespace
 
-void Value_WriteToBuffer(const RValue* value, IBuffer* buffer)
+bool Value_WriteToBuffer(const RValue* value, IBuffer* buffer)
 {
-    WriteValue(value, buffer, nullptr, 0);
+    Writer writer{buffer, true};
+    WriteValue(writer, value, nullptr, 0);
+    return writer.written;
 }
 
 bool Value_ReadFromBuffer(RValue* value, IBuffer* buffer)

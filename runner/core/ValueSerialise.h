@@ -15,10 +15,12 @@
 class IBuffer;
 struct RValue;
 
-// Appends the value's byte form at the buffer's cursor. An array that
-// contains itself is written with the repeated array as undefined, so the
-// form stays finite.
-void Value_WriteToBuffer(const RValue* value, IBuffer* buffer);
+// Appends the value's byte form at the buffer's cursor; false when the
+// buffer refused an item (it is full), so the form there is incomplete. An
+// array that contains itself is written with the repeated array as
+// undefined, and arrays nested deeper than the reader accepts likewise, so
+// the form stays finite and readable.
+bool Value_WriteToBuffer(const RValue* value, IBuffer* buffer);
 
 // Reads one value's byte form at the buffer's cursor into a value that holds
 // nothing (its payload is zeroed first; its flags are kept). Every count is

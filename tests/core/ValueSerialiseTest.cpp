@@ -17,6 +17,9 @@ class MemoryBuffer : public IBuffer {
 public:
     int32_t Write(int32_t type, const RValue& value) override
     {
+        size_t size = type == BUFFER_S32 ? 4 : 8;
+        if (bytes.size() + size > limit)
+            return -2;
         switch (type) {
         case BUFFER_S32: Put(uint64_t(uint32_t(Value_ToInt32(&value))), 4); return 0;
         case BUFFER_U64: Put(uint64_t(Value_ToInt64(&value)), 8); return 0;
@@ -59,6 +62,8 @@ public:
     {
         if (text == nullptr)
             return -1;
+        if (bytes.size() + std::strlen(text) + 1 > limit)
+            return -2;
         bytes.insert(bytes.end(), text, text + std::strlen(text) + 1);
         return 0;
     }
@@ -91,6 +96,7 @@ public:
 
     std::vector<uint8_t> bytes;
     size_t cursor = 0;
+    size_t limit = SIZE_MAX;  // a fixed buffer refuses items beyond it
 };
 
 // A value that is an array: `Set` stores copies at single-number indexes.
@@ -209,6 +215,16 @@ TEST(ValueSerialiseTest, NoAddressIsWrittenOrRestored)
     EXPECT_TRUE(ok);
     EXPECT_EQ(Value_Kind(&object), VALUE_OBJECT);
     EXPECT_EQ(object.pObject, nullptr);
+}
+
+TEST(ValueSerialiseTest, FullBufferIsReportedByTheWriter)
+{
+    HeldValue text("long enough text");
+    MemoryBuffer roomy;
+    EXPECT_TRUE(Value_WriteToBuffer(&text.value, &roomy));
+    MemoryBuffer full;
+    full.limit = 10;
+    EXPECT_FALSE(Value_WriteToBuffer(&text.value, &full));
 }
 
 TEST(ValueSerialiseTest, StringWithoutTextStaysInStep)
