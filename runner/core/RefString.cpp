@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runner/core/CodeLink.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/TextBuffer.h"
 #include "runner/core/Value.h"
@@ -65,7 +66,7 @@ char* VM_DuplicateString(const char* text, int32_t* outLength)
 char* VM_ConcatStrings(const char* a, const char* b)
 {
     if (a == nullptr || b == nullptr)
-        return VM_DuplicateString(a != nullptr ? a : b, nullptr);
+        return VM_CopyString(a != nullptr ? a : b);
     size_t lengthA = std::strlen(a);
     size_t lengthB = std::strlen(b);
     char* joined = static_cast<char*>(
