@@ -2,9 +2,11 @@
 // message of every kind of fault.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "tools/datafile/DataFileDesc.h"
+#include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/Description.h"
 #include "tools/datafile/EventNames.h"
 
@@ -188,6 +190,38 @@ TEST(DataFileDescription, EventSubNumberNames)
         EXPECT_EQ(found, c.expected >= 0) << c.type << " " << c.name;
         if (found) {
             EXPECT_EQ(sub, c.expected) << c.type << " " << c.name;
+        }
+    }
+}
+
+// Damaged descriptions (bytes changed, removed or cut off) must be refused
+// or read, never crash; what is read must also build.
+TEST(DataFileDescription, DamagedDescriptionsNeverCrash)
+{
+    std::mt19937 random(12345);
+    const std::string original = kGame;
+    const char replacements[] = "{}[]\",:0-9.e\\ nulltrue\x01\xff";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = original;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const size_t at = random() % text.size();
+            switch (random() % 3) {
+            case 0: text[at] = replacements[random() % (sizeof replacements - 1)]; break;
+            case 1: text.erase(at, 1 + random() % 8); break;
+            default: text.resize(at); break;
+            }
+        }
+        DataFileDesc desc;
+        std::string error;
+        if (Description_Parse(text, desc, error)) {
+            try {
+                datafile::DataFile_Build(desc);
+            } catch (const std::exception& ex) {
+                ADD_FAILURE() << "a description that reads must build: " << ex.what() << "\n" << text;
+            }
+        } else {
+            EXPECT_FALSE(error.empty()) << text;
         }
     }
 }

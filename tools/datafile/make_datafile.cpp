@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -22,13 +21,18 @@ constexpr int kExitUsage = 2;
 
 bool ReadWholeFile(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
         return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return !in.bad();
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    const bool ok = !std::ferror(file);  // a folder opens but fails to read
+    const int readErrno = errno;
+    std::fclose(file);
+    errno = readErrno;
+    return ok;
 }
 
 bool WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes)
