@@ -59,7 +59,10 @@ protected:
     RunResult Run(const std::string& arguments)
     {
         RunResult result;
-        const std::string command = "'" + m_tool.string() + "' " + arguments + " 2>&1";
+        std::string command = Quote(m_tool);
+        command += ' ';
+        command += arguments;
+        command += " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
             return result;
@@ -71,7 +74,21 @@ protected:
         return result;
     }
 
-    static std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
+    static std::string Quote(const fs::path& path)
+    {
+        std::string quoted(1, '\'');
+        quoted += path.string();
+        quoted += '\'';
+        return quoted;
+    }
+
+    static std::string Arguments(const fs::path& input, const fs::path& output)
+    {
+        std::string arguments = Quote(input);
+        arguments += ' ';
+        arguments += Quote(output);
+        return arguments;
+    }
 
     fs::path m_tool;
     fs::path m_dir;
@@ -83,7 +100,7 @@ TEST_F(MakeDatafileTool, WritesTheSameFileAsTheLibrary)
 {
     const fs::path input = Write("game.json", kDescription);
     const fs::path output = m_dir / "data.win";
-    const RunResult run = Run(Quote(input) + " " + Quote(output));
+    const RunResult run = Run(Arguments(input, output));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output, "");
 
@@ -113,7 +130,7 @@ TEST_F(MakeDatafileTool, BadInputGivesItsPathAndNonZeroExitAndNoFile)
         if (!c.description.empty())
             Write("game.json", c.description);
         const fs::path output = m_dir / "data.win";
-        const RunResult run = Run(Quote(input) + " " + Quote(output));
+        const RunResult run = Run(Arguments(input, output));
         EXPECT_NE(run.exitCode, 0) << c.message;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << "got: " << run.output;
         EXPECT_FALSE(fs::exists(output)) << c.message;

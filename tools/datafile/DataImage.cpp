@@ -6,11 +6,8 @@
 
 namespace datafile {
 
-CDataImage::CDataImage()
-{
-    Bytes("FORM", 4);
-    U32(0);  // the size, known only when the image is finished
-}
+// The size after the tag is known only when the image is finished.
+CDataImage::CDataImage() : m_bytes{'F', 'O', 'R', 'M', 0, 0, 0, 0} {}
 
 void CDataImage::U16(uint16_t v)
 {
@@ -33,8 +30,11 @@ void CDataImage::F32(float v)
 
 void CDataImage::Bytes(const void* data, size_t size)
 {
-    const auto* p = static_cast<const uint8_t*>(data);
-    m_bytes.insert(m_bytes.end(), p, p + size);
+    if (size == 0)
+        return;
+    const size_t at = m_bytes.size();
+    m_bytes.resize(at + size);
+    std::memcpy(m_bytes.data() + at, data, size);
 }
 
 uint32_t CDataImage::Read32(size_t at) const
