@@ -143,3 +143,13 @@ TEST_F(MakeDatafileTool, WrongArgumentsPrintUsage)
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.output.find("usage: make-datafile"), std::string::npos) << run.output;
 }
+
+// The example beside the tool's documentation stays a valid description.
+TEST_F(MakeDatafileTool, DocumentedExampleBuilds)
+{
+    const fs::path example = fs::path(__FILE__).parent_path().parent_path().parent_path() / "tools" / "datafile" /
+                             "example.json";
+    ASSERT_TRUE(fs::exists(example)) << example;
+    const RunResult run = Run(Arguments(example, m_dir / "example.win"));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
