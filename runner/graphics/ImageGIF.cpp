@@ -105,11 +105,12 @@ bool ReadFirstImage(GifFileType* gif, FirstImage& image, const char** error)
     }
 }
 
-// Places the first image's colours on a transparent screen-sized block.
+// Places the first image's colours on a transparent screen-sized block. The
+// image's own colour map, when it has one, replaces the global one for it.
 // Indices outside the colour map, or without any map, are opaque black.
 void Compose(const GifFileType* gif, const FirstImage& image, uint8_t* screen)
 {
-    const ColorMapObject* map = gif->SColorMap != nullptr ? gif->SColorMap : gif->Image.ColorMap;
+    const ColorMapObject* map = gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
     const GifImageDesc& desc = gif->Image;
     for (int y = 0; y < desc.Height; ++y) {
         int screenY = desc.Top + y;

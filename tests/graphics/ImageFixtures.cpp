@@ -63,6 +63,18 @@ void SetPalette(png_structp png, png_infop info, const void* context)
     }
 }
 
+// A colour map of the next power-of-two size holding the 0xRRGGBB colours.
+ColorMapObject* MakeMap(const std::vector<uint32_t>& rgb)
+{
+    int mapSize = 2;
+    while (mapSize < int(rgb.size()))
+        mapSize *= 2;
+    std::vector<GifColorType> colours(mapSize, GifColorType{0, 0, 0});
+    for (size_t i = 0; i < rgb.size(); ++i)
+        colours[i] = {GifByteType(rgb[i] >> 16), GifByteType(rgb[i] >> 8), GifByteType(rgb[i])};
+    return GifMakeMapObject(mapSize, colours.data());
+}
+
 int AppendGif(GifFileType* gif, const GifByteType* data, int count)
 {
     auto* out = static_cast<Bytes*>(gif->UserData);
@@ -130,21 +142,15 @@ Bytes EncodeGIF(const GifSpec& spec)
     int error = 0;
     GifFileType* gif = EGifOpen(&out, AppendGif, &error);
     EXPECT_NE(gif, nullptr);
-    int mapSize = 2;
-    while (mapSize < int(spec.paletteRGB.size()))
-        mapSize *= 2;
-    std::vector<GifColorType> colours(mapSize, GifColorType{0, 0, 0});
-    for (size_t i = 0; i < spec.paletteRGB.size(); ++i)
-        colours[i] = {GifByteType(spec.paletteRGB[i] >> 16), GifByteType(spec.paletteRGB[i] >> 8),
-                      GifByteType(spec.paletteRGB[i])};
-    ColorMapObject* map = GifMakeMapObject(mapSize, colours.data());
+    ColorMapObject* map = MakeMap(spec.paletteRGB);
+    ColorMapObject* localMap = spec.localPaletteRGB.empty() ? nullptr : MakeMap(spec.localPaletteRGB);
     EGifSetGifVersion(gif, true);
     EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, 0, map);
     if (spec.transparentIndex >= 0) {
         GifByteType gce[4] = {0x01, 0, 0, GifByteType(spec.transparentIndex)};
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
     }
-    EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlaced, nullptr);
+    EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlaced, localMap);
     // Interlaced images are written in pass order.
     std::vector<int> rows;
     if (spec.interlaced) {
@@ -160,6 +166,7 @@ Bytes EncodeGIF(const GifSpec& spec)
         EGifPutLine(gif, const_cast<GifPixelType*>(spec.indices.data() + size_t(y) * spec.width), spec.width);
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
+    GifFreeMapObject(localMap);
     return out;
 }
 

@@ -30,6 +30,7 @@ struct GifSpec {
     std::vector<uint32_t> paletteRGB;  // 0xRRGGBB, global map
     int transparentIndex;              // -1 for no graphic control extension
     Bytes indices;                     // width x height
+    std::vector<uint32_t> localPaletteRGB = {};  // the image's own map; empty for none
 };
 Bytes EncodeGIF(const GifSpec& spec);
 

@@ -211,6 +211,19 @@ TEST(ImageGIF, InterlacedRowsLandInPlace)
         EXPECT_EQ(d.pixels[size_t(y) * 3 * 4], y) << "row " << y;
 }
 
+TEST(ImageGIF, TheImagesOwnColourMapWinsOverTheGlobalOne)
+{
+    image_fixtures::GifSpec spec = SmallGifSpec();
+    spec.localPaletteRGB = {0x112233, 0x445566};
+    spec.transparentIndex = -1;
+    Decoded d = Decode(Codec::GIF, image_fixtures::EncodeGIF(spec));
+    ASSERT_TRUE(d.ok) << Image_LastError();
+    size_t at = (1 * 6 + 1) * 4;  // image pixel (0, 0): index 0
+    EXPECT_EQ(Bytes(d.pixels.begin() + at, d.pixels.begin() + at + 4), (Bytes{0x11, 0x22, 0x33, 0xFF}));
+    at = (1 * 6 + 2) * 4;  // image pixel (1, 0): index 1
+    EXPECT_EQ(Bytes(d.pixels.begin() + at, d.pixels.begin() + at + 4), (Bytes{0x44, 0x55, 0x66, 0xFF}));
+}
+
 struct DamageCase {
     Codec codec;
     const char* name;
