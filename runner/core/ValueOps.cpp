@@ -13,6 +13,7 @@ namespace {
 constexpr char kAddNumberToString[] = "unable to add a number to string";
 constexpr char kModByZero[] = "unable to mod by 0";
 constexpr char kDivideByZero[] = "unable to divide by 0";
+constexpr char kDivideOverflow[] = "integer division overflow";
 constexpr int32_t kTextBlockSize = 256;
 
 bool IsNumberKind(uint32_t kind)
@@ -44,7 +45,13 @@ int32_t Div32(int32_t a, int32_t b)
         Error_Raise(kDivideByZero);
         return 0;
     }
-    return b == -1 ? Sub32(0, a) : a / b;
+    // The one quotient that does not fit traps on the processor: report it
+    // like a zero divisor instead of ending the program.
+    if (b == -1 && a == INT32_MIN) {
+        Error_Raise(kDivideOverflow);
+        return 0;
+    }
+    return a / b;
 }
 
 int32_t Mod32(int32_t a, int32_t b)
@@ -62,7 +69,11 @@ int64_t Div64(int64_t a, int64_t b)
         Error_Raise(kDivideByZero);
         return 0;
     }
-    return b == -1 ? Sub64(0, a) : a / b;
+    if (b == -1 && a == INT64_MIN) {
+        Error_Raise(kDivideOverflow);
+        return 0;
+    }
+    return a / b;
 }
 
 int64_t Mod64(int64_t a, int64_t b)

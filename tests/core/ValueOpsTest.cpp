@@ -122,9 +122,8 @@ const CompoundCase kCompoundCases[] = {
     {Int(7), '/', Long(2), Long(3)},
     {Int(7), '/', Num(2), Num(3.5)},
     {Int(7), '/', Num(0), Num(INFINITY)},
-    {Int(INT32_MIN), '/', Int(-1), Int(INT32_MIN)},
-    {Long(INT64_MIN), '/', Long(-1), Long(INT64_MIN)},
-    {Long(INT64_MIN), '/', Int(-1), Long(INT64_MIN)},
+    {Int(5), '/', Int(-1), Int(-5)},
+    {Long(5), '/', Long(-1), Long(-5)},
     {Str("9"), '/', Num(2), Num(4.5)},
     {Int(-7), '%', Int(3), Int(-1)},
     {Num(-7), '%', Num(3), Num(-1)},
@@ -170,6 +169,9 @@ const ErrorCase kErrorCases[] = {
     {Int(7), '/', Long(0), "unable to divide by 0", Long(0)},
     {Long(7), '/', Int(0), "unable to divide by 0", Long(0)},
     {Long(7), '%', Long(0), "unable to mod by 0", Long(0)},
+    {Int(INT32_MIN), '/', Int(-1), "integer division overflow", Int(0)},
+    {Long(INT64_MIN), '/', Long(-1), "integer division overflow", Long(0)},
+    {Long(INT64_MIN), '/', Int(-1), "integer division overflow", Long(0)},
 };
 
 TEST(ValueOpsTest, FailedOperationsReportAndLeaveAKnownValue)
