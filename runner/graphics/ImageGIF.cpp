@@ -35,10 +35,11 @@ struct FirstImage {
     GifByteType* indices = nullptr;  // memory-manager block, width x height
 };
 
+// Some of giflib's read failures leave no error code.
 const char* ErrorText(int code)
 {
-    const char* text = GifErrorString(code);
-    return text != nullptr ? text : "unknown error";
+    const char* text = code != 0 ? GifErrorString(code) : nullptr;
+    return text != nullptr ? text : "the data ends early or is damaged";
 }
 
 // Reads one extension; a graphic control extension with its transparency
