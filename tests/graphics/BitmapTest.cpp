@@ -88,6 +88,8 @@ TEST(TBitmap, ReadsBitmapFilesAsTopDown32Bit)
          {0xFF123456, 0xFFABCDEF, 0xFF000000}},
         {"32-bit top-down keeps alpha", BmpFile(2, -1, 32, {}, {1, 2, 3, 4, 5, 6, 7, 8}), 2, 1,
          {0x04030201, 0x08070605}},
+        {"32-bit with the standard channel masks",
+         BmpFile(1, 1, 32, {0x00FF0000, 0x0000FF00, 0x000000FF}, {1, 2, 3, 4}, 3), 1, 1, {0x04030201}},
     };
     for (Case& c : cases) {
         TBitmap bitmap;
@@ -113,6 +115,7 @@ TEST(TBitmap, DamagedFilesAreRefused)
         {"not BM", {'P', 'K', 0, 0}},
         {"16 bits", BmpFile(1, 1, 16, {}, {0, 0, 0, 0})},
         {"run-length compressed", BmpFile(1, 1, 8, {0}, {0, 0, 0, 0}, 1)},
+        {"other channel masks", BmpFile(1, 1, 32, {0x000000FF, 0x0000FF00, 0x00FF0000}, {1, 2, 3, 4}, 3)},
         {"absurd width", BmpFile(0x7FFFFFFF, 1, 24, {}, {0, 0, 0, 0})},
         {"zero width", BmpFile(0, 1, 24, {}, {})},
         {"most negative height", BmpFile(1, INT32_MIN, 24, {}, {0, 0, 0, 0})},
