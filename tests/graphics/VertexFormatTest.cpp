@@ -103,6 +103,16 @@ TEST(VertexFormat, DeleteFlushesForgetsAndNeverReusesIds)
     EXPECT_NE(VertexFormat_Find(second), nullptr);
     int32_t third = builder.Make({{VertexType_Float2, VertexUsage_Position}});
     EXPECT_NE(third, first);
+
+    ASSERT_TRUE(VertexFormat_Begin());
+    g_flushes = 0;
+    VertexFormat_DeleteAll();  // shut-down: everything goes, the builder too
+    EXPECT_EQ(g_flushes, 1);
+    EXPECT_EQ(VertexFormat_Find(second), nullptr);
+    EXPECT_EQ(VertexFormat_Find(third), nullptr);
+    EXPECT_FALSE(VertexFormat_IsBuilding());
+    int32_t fourth = builder.Make({{VertexType_Float2, VertexUsage_Position}});
+    EXPECT_GT(fourth, third);
     Graphics_InstallHooks(nullptr);
 }
 
