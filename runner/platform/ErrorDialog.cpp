@@ -7,6 +7,7 @@
 
 #include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
+#include "runner/core/MemoryManager.h"
 #include "runner/core/Thread.h"
 
 namespace {
@@ -98,4 +99,16 @@ int ErrorDialog_Show()
     return ErrorDialog_Run(text, nonFatal, AskWithMessageBox);
 }
 
-void ErrorDialog_Install() { EngineHooks.ErrorDialog_Show = ErrorDialog_Show; }
+void ErrorDialog_ShowFatalMemory(const char* text, const char* caption)
+{
+    // The memory manager has already printed its line; a box is only added
+    // where a person can see it.
+    if (!ErrorDialog_CanShow()) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+}
+
+void ErrorDialog_Install()
+{
+    EngineHooks.ErrorDialog_Show = ErrorDialog_Show;
+    MemoryManager_FatalBox = ErrorDialog_ShowFatalMemory;
+}

@@ -32,5 +32,10 @@ int ErrorDialog_Run(const char* text, bool nonFatal, ErrorDialog_AskFn ask);
 // The dialog for `ErrorForm`: 1 for Abort, 0 for Ignore.
 int ErrorDialog_Show();
 
-// Makes `ErrorDialog_Show` the dialog that error reports use.
+// The out-of-memory box ("Fatal Memory Error" / "Out of Memory!"), shown
+// only where `ErrorDialog_CanShow` allows a box.
+void ErrorDialog_ShowFatalMemory(const char* text, const char* caption);
+
+// Makes `ErrorDialog_Show` the dialog that error reports use and
+// `ErrorDialog_ShowFatalMemory` the memory manager's fatal box.
 void ErrorDialog_Install();

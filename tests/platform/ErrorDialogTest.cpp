@@ -9,6 +9,7 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/platform/ErrorDialog.h"
+#include "runner/core/MemoryManager.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ TEST_F(ErrorDialogTest, OffscreenRunsShowNoBoxAndNeverBlock)
     EXPECT_FALSE(ErrorDialog_CanShow());
     ErrorDialog_Install();
     EXPECT_EQ(EngineHooks.ErrorDialog_Show, &ErrorDialog_Show);
+    EXPECT_EQ(MemoryManager_FatalBox, &ErrorDialog_ShowFatalMemory);
+    ErrorDialog_ShowFatalMemory("Out of Memory!", "Fatal Memory Error");  // must return at once
     // Through the error reports: a non-fatal one goes on, a fatal one aborts.
     testing::internal::CaptureStdout();
     EXPECT_FALSE(Error_PrepareDialog("non-fatal", true));
