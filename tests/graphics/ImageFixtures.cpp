@@ -136,34 +136,34 @@ Bytes EncodeJPEG(int width, int height, int components, const Bytes& samples)
     return out;
 }
 
-Bytes EncodeGIF(const GifSpec& spec)
+Bytes EncodeGIF(const GifPicture& picture)
 {
     Bytes out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, AppendGif, &error);
     EXPECT_NE(gif, nullptr);
-    ColorMapObject* map = MakeMap(spec.paletteRGB);
-    ColorMapObject* localMap = spec.localPaletteRGB.empty() ? nullptr : MakeMap(spec.localPaletteRGB);
+    ColorMapObject* map = MakeMap(picture.paletteRGB);
+    ColorMapObject* localMap = picture.localPaletteRGB.empty() ? nullptr : MakeMap(picture.localPaletteRGB);
     EGifSetGifVersion(gif, true);
-    EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, 0, map);
-    if (spec.transparentIndex >= 0) {
-        GifByteType gce[4] = {0x01, 0, 0, GifByteType(spec.transparentIndex)};
+    EGifPutScreenDesc(gif, picture.screenWidth, picture.screenHeight, 8, 0, map);
+    if (picture.transparentIndex >= 0) {
+        GifByteType gce[4] = {0x01, 0, 0, GifByteType(picture.transparentIndex)};
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce);
     }
-    EGifPutImageDesc(gif, spec.left, spec.top, spec.width, spec.height, spec.interlaced, localMap);
+    EGifPutImageDesc(gif, picture.left, picture.top, picture.width, picture.height, picture.interlaced, localMap);
     // Interlaced images are written in pass order.
     std::vector<int> rows;
-    if (spec.interlaced) {
+    if (picture.interlaced) {
         const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
         for (int pass = 0; pass < 4; ++pass)
-            for (int y = start[pass]; y < spec.height; y += step[pass])
+            for (int y = start[pass]; y < picture.height; y += step[pass])
                 rows.push_back(y);
     } else {
-        for (int y = 0; y < spec.height; ++y)
+        for (int y = 0; y < picture.height; ++y)
             rows.push_back(y);
     }
     for (int y : rows)
-        EGifPutLine(gif, const_cast<GifPixelType*>(spec.indices.data() + size_t(y) * spec.width), spec.width);
+        EGifPutLine(gif, const_cast<GifPixelType*>(picture.indices.data() + size_t(y) * picture.width), picture.width);
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
     GifFreeMapObject(localMap);

@@ -23,7 +23,7 @@ Bytes Grey16PNG(int width, int height, const Bytes& samples);
 // A baseline JPEG of one (grey) or three (RGB) components at quality 100.
 Bytes EncodeJPEG(int width, int height, int components, const Bytes& samples);
 
-struct GifSpec {
+struct GifPicture {
     int screenWidth, screenHeight;
     int left, top, width, height;
     bool interlaced;
@@ -32,6 +32,6 @@ struct GifSpec {
     Bytes indices;                     // width x height
     std::vector<uint32_t> localPaletteRGB = {};  // the image's own map; empty for none
 };
-Bytes EncodeGIF(const GifSpec& spec);
+Bytes EncodeGIF(const GifPicture& picture);
 
 }  // namespace image_fixtures

@@ -69,12 +69,12 @@ Bytes SmallJPEG()
     return image_fixtures::EncodeJPEG(8, 8, 1, grey);
 }
 
-image_fixtures::GifSpec SmallGifSpec()
+image_fixtures::GifPicture SmallGifPicture()
 {
-    image_fixtures::GifSpec spec = {6, 5, 1, 1, 4, 3, false, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, 2, {}};
-    for (int i = 0; i < spec.width * spec.height; ++i)
-        spec.indices.push_back(static_cast<uint8_t>(i % 4));
-    return spec;
+    image_fixtures::GifPicture picture = {6, 5, 1, 1, 4, 3, false, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}, 2, {}};
+    for (int i = 0; i < picture.width * picture.height; ++i)
+        picture.indices.push_back(static_cast<uint8_t>(i % 4));
+    return picture;
 }
 
 TEST(ImagePNG, EncodeDecodeRoundTrip)
@@ -184,8 +184,8 @@ TEST(ImageJPEG, ColourDecodesToRGBInOrder)
 
 TEST(ImageGIF, FirstImageOnTheScreenWithItsTransparentIndex)
 {
-    image_fixtures::GifSpec spec = SmallGifSpec();
-    Decoded d = Decode(Codec::GIF, image_fixtures::EncodeGIF(spec));
+    image_fixtures::GifPicture picture = SmallGifPicture();
+    Decoded d = Decode(Codec::GIF, image_fixtures::EncodeGIF(picture));
     ASSERT_TRUE(d.ok) << Image_LastError();
     ASSERT_EQ(d.width, 6);
     ASSERT_EQ(d.height, 5);
@@ -200,12 +200,12 @@ TEST(ImageGIF, FirstImageOnTheScreenWithItsTransparentIndex)
 
 TEST(ImageGIF, InterlacedRowsLandInPlace)
 {
-    image_fixtures::GifSpec spec = {3, 10, 0, 0, 3, 10, true, {0x000000, 0x010101, 0x020202, 0x030303,
+    image_fixtures::GifPicture picture = {3, 10, 0, 0, 3, 10, true, {0x000000, 0x010101, 0x020202, 0x030303,
                                                                  0x040404, 0x050505, 0x060606, 0x070707,
                                                                  0x080808, 0x090909}, -1, {}};
     for (int y = 0; y < 10; ++y)
-        spec.indices.insert(spec.indices.end(), 3, static_cast<uint8_t>(y));
-    Decoded d = Decode(Codec::GIF, image_fixtures::EncodeGIF(spec));
+        picture.indices.insert(picture.indices.end(), 3, static_cast<uint8_t>(y));
+    Decoded d = Decode(Codec::GIF, image_fixtures::EncodeGIF(picture));
     ASSERT_TRUE(d.ok) << Image_LastError();
     for (int y = 0; y < 10; ++y)
         EXPECT_EQ(d.pixels[size_t(y) * 3 * 4], y) << "row " << y;
@@ -213,10 +213,10 @@ TEST(ImageGIF, InterlacedRowsLandInPlace)
 
 TEST(ImageGIF, TheImagesOwnColourMapWinsOverTheGlobalOne)
 {
-    image_fixtures::GifSpec spec = SmallGifSpec();
-    spec.localPaletteRGB = {0x112233, 0x445566};
-    spec.transparentIndex = -1;
-    Decoded d = Decode(Codec::GIF, image_fixtures::EncodeGIF(spec));
+    image_fixtures::GifPicture picture = SmallGifPicture();
+    picture.localPaletteRGB = {0x112233, 0x445566};
+    picture.transparentIndex = -1;
+    Decoded d = Decode(Codec::GIF, image_fixtures::EncodeGIF(picture));
     ASSERT_TRUE(d.ok) << Image_LastError();
     size_t at = (1 * 6 + 1) * 4;  // image pixel (0, 0): index 0
     EXPECT_EQ(Bytes(d.pixels.begin() + at, d.pixels.begin() + at + 4), (Bytes{0x11, 0x22, 0x33, 0xFF}));
@@ -231,7 +231,7 @@ struct DamageCase {
     size_t keepTail;  // trailing bytes whose loss a decoder may ignore
 };
 
-Bytes MakeGIF() { return image_fixtures::EncodeGIF(SmallGifSpec()); }
+Bytes MakeGIF() { return image_fixtures::EncodeGIF(SmallGifPicture()); }
 
 const DamageCase kDamageCases[] = {
     {Codec::PNG, "PNG", SmallPNG, 0},
