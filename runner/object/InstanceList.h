@@ -1,0 +1,54 @@
+#pragma once
+// A room's instance list, and the instance-id map through which every live
+// instance is found by id.
+//
+// A room keeps two lists (active and deactivated), each doubly linked
+// through the instances' own `next` and `prev` fields, so an instance is on
+// at most one list at a time. From `first` to `last` the sort depths never
+// decrease, and instances of equal sort depth stay in insertion order. The
+// sort depth is the depth recorded at insertion: a later change of `depth`
+// leaves the list alone until the instance is removed and inserted again.
+// Main thread only.
+
+#include <cstdint>
+
+#include "runner/object/ChainedHash.h"
+
+class CInstance;
+
+class CInstanceList {
+public:
+    CInstanceList() = default;
+    CInstanceList(const CInstanceList&) = delete;
+    CInstanceList& operator=(const CInstanceList&) = delete;
+
+    // Inserts by the instance's current depth, after every entry of equal or
+    // smaller sort depth, and records that depth as its sort depth. The walk
+    // starts at the deep end, so appending at the same or a greater depth
+    // than the last entry costs one step. The instance must not be on any
+    // list.
+    void Insert(CInstance* instance);
+
+    // Unlinks the instance and clears its links. An instance that is plainly
+    // not on this list (no predecessor, yet not the first entry) is left
+    // alone and answers false, so a stray remove never cuts the list off.
+    bool Remove(CInstance* instance);
+
+    CInstance* first = nullptr;
+    CInstance* last = nullptr;
+    int32_t count = 0;
+};
+
+// Every instance that a room has created and not yet deleted, by id. Made
+// with 512 buckets before anything runs; rooms insert an instance when they
+// create it and delete its id when they delete it.
+extern ChainedHash<CInstance> InstanceIdHash;
+
+// The instance with the id, or null; null for every negative id, whatever
+// the map holds. With two entries under one id the older one answers.
+CInstance* Instance_FindById(int32_t id);
+
+// At shutdown: deletes every instance in the id map and empties the map.
+// Each node is unlinked once and its instance deleted once, even when the
+// map holds two entries under one id.
+void Instance_DeleteAll();
