@@ -128,6 +128,24 @@ TEST(TBitmap, DamagedFilesAreRefused)
     EXPECT_EQ(bitmap.Lock(0, nullptr, nullptr), nullptr);  // left empty (0 x 0)
 }
 
+TEST(TBitmap, FormatsFromBitsAndTheirRowPitch)
+{
+    struct Case {
+        int32_t bits, format, pitchFor16;
+    } cases[] = {
+        {1, BitmapFormat_1Bit, 2},   {4, BitmapFormat_4Bit, 8},    {8, BitmapFormat_8Bit, 16},
+        {15, BitmapFormat_15Bit, 32}, {16, BitmapFormat_16Bit, 32}, {24, BitmapFormat_24Bit, 48},
+        {32, BitmapFormat_32Bit, 64}, {12, BitmapFormat_32Bit, 64},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TBitmap_FormatFromBits(c.bits), c.format) << c.bits;
+        TBitmap bitmap;
+        bitmap.SetFormat(c.format);
+        bitmap.SetWidth(16);
+        EXPECT_EQ(bitmap.Pitch(), c.pitchFor16) << c.bits;
+    }
+}
+
 TEST(TBitmap, LockAllocatesForTheLayoutAndResizingDropsPixels)
 {
     TBitmap bitmap;
