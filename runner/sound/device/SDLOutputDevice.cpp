@@ -127,11 +127,13 @@ void ALCdevice_sdl::OpenPlayback(const char*)
 
 void ALCdevice_sdl::StartPlayback()
 {
+    std::lock_guard<std::mutex> guard(m_sdlLock);
     if (const SDL_AudioDeviceID id = DeviceId()) SDL_PauseAudioDevice(id, 0);
 }
 
 void ALCdevice_sdl::StopPlayback()
 {
+    std::lock_guard<std::mutex> guard(m_sdlLock);
     if (const SDL_AudioDeviceID id = DeviceId()) SDL_PauseAudioDevice(id, 1);
 }
 
@@ -149,7 +151,9 @@ void ALCdevice_sdl::StartMixThread()
         if (m_slotSource[slot] != slot) m_reorder = true;
     }
     m_mixing.store(true, std::memory_order_release);
-    thread->Start(WatchThread, this, "ALCdevice_sdl playback", ThreadPriority_TimeCritical);
+    // SDL's own audio thread mixes; this one waits for a lost device and
+    // then keeps time as the null device's thread does.
+    thread->Start(WatchThread, this, "ALCdevice_sdl watch", ThreadPriority_Normal);
 }
 
 void ALCdevice_sdl::StopMixThread()
@@ -214,6 +218,7 @@ void ALCdevice_sdl::GoSilent()
 
 void ALCdevice_sdl::CloseSdlDevice()
 {
+    std::lock_guard<std::mutex> guard(m_sdlLock);
     const SDL_AudioDeviceID id = m_deviceId.exchange(0);
     if (id != 0) SDL_CloseAudioDevice(id);
 }

@@ -41,6 +41,9 @@ private:
     void CloseSdlDevice();
 
     std::atomic<uint32_t> m_deviceId{0};
+    // SDL's calls on one device id are not safe against its closing on the
+    // thread that handles a lost device; this keeps them apart.
+    std::mutex m_sdlLock;
     bool m_subsystemStarted = false;
     bool m_watchAdded = false;
     std::atomic<bool> m_mixing{false};
