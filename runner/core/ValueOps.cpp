@@ -1,6 +1,7 @@
 #include "runner/core/ValueOps.h"
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "runner/core/Error.h"
@@ -36,25 +37,25 @@ int64_t Add64(int64_t a, int64_t b) { return int64_t(uint64_t(a) + uint64_t(b));
 int64_t Sub64(int64_t a, int64_t b) { return int64_t(uint64_t(a) - uint64_t(b)); }
 int64_t Mul64(int64_t a, int64_t b) { return int64_t(uint64_t(a) * uint64_t(b)); }
 
-// Integer division and remainder never trap: a zero divisor is reported and
-// gives 0, and the lowest integer divided by -1 wraps to itself like every
-// other overflowing integer result (its remainder is 0).
-int32_t Div32(int32_t a, int32_t b)
+// Integer division and remainder never trap: a zero divisor, and the lowest
+// integer divided by -1 (whose quotient does not fit), are reported and give
+// 0 instead of ending the program. The matching remainder is simply 0.
+template <class Int>
+Int DivideInt(Int a, Int b)
 {
     if (b == 0) {
         Error_Raise(kDivideByZero);
         return 0;
     }
-    // The one quotient that does not fit traps on the processor: report it
-    // like a zero divisor instead of ending the program.
-    if (b == -1 && a == INT32_MIN) {
+    if (b == -1 && a == std::numeric_limits<Int>::min()) {
         Error_Raise(kDivideOverflow);
         return 0;
     }
     return a / b;
 }
 
-int32_t Mod32(int32_t a, int32_t b)
+template <class Int>
+Int RemainderInt(Int a, Int b)
 {
     if (b == 0) {
         Error_Raise(kModByZero);
@@ -63,27 +64,10 @@ int32_t Mod32(int32_t a, int32_t b)
     return b == -1 ? 0 : a % b;
 }
 
-int64_t Div64(int64_t a, int64_t b)
-{
-    if (b == 0) {
-        Error_Raise(kDivideByZero);
-        return 0;
-    }
-    if (b == -1 && a == INT64_MIN) {
-        Error_Raise(kDivideOverflow);
-        return 0;
-    }
-    return a / b;
-}
-
-int64_t Mod64(int64_t a, int64_t b)
-{
-    if (b == 0) {
-        Error_Raise(kModByZero);
-        return 0;
-    }
-    return b == -1 ? 0 : a % b;
-}
+int32_t Div32(int32_t a, int32_t b) { return DivideInt(a, b); }
+int32_t Mod32(int32_t a, int32_t b) { return RemainderInt(a, b); }
+int64_t Div64(int64_t a, int64_t b) { return DivideInt(a, b); }
+int64_t Mod64(int64_t a, int64_t b) { return RemainderInt(a, b); }
 
 // The real remainder; a zero divisor is reported, and when the report
 // returns fmod gives NaN.
