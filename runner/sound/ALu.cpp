@@ -159,6 +159,10 @@ const StereoWeights kStereoWeights[] = {
     {2, {1, 0}, {0, 1}},
     {4, {1, 0, 1, 0}, {0, 1, 0, 1}},
     {6, {1, 0, 0.5f, 0.5f, 1, 0}, {0, 1, 0.5f, 0.5f, 0, 1}},
+    // Seven channels (front left, right, centre, LFE, side left, right, back
+    // centre): as six, with the back centre shared like the centre, so that
+    // two-channel sources are not silent on such devices.
+    {7, {1, 0, 0.5f, 0.5f, 1, 0, 0.5f}, {0, 1, 0.5f, 0.5f, 0, 1, 0.5f}},
     {8, {1, 0, 0.5f, 0.5f, 1, 0, 1, 0}, {0, 1, 0.5f, 0.5f, 0, 1, 0, 1}},
 };
 

@@ -294,6 +294,16 @@ void FillPanningRow(float* row, float theta, const float* angles, const int* cha
     row[channels[0]] = static_cast<float>(std::sin(static_cast<double>(alpha)));
 }
 
+// A position or velocity that is not a number (a script's 0/0) must neither
+// reach the speakers nor freeze the source's step.
+void DropNonFiniteValues(float out[10])
+{
+    for (int i = 0; i < 9; ++i) {
+        if (!std::isfinite(out[i])) out[i] = 0.0f;
+    }
+    if (!std::isfinite(out[9]) || !(out[9] > 0.0f)) out[9] = 1.0f;
+}
+
 }  // namespace
 
 void ALu_ComputeSourceGains(const SourceEntry* source, const ALCcontext* context,
@@ -345,6 +355,7 @@ void ALu_ComputeSourceGains(const SourceEntry* source, const ALCcontext* context
         else
             out[i] = (device->panningTable[index][channel] * directGain + ambient * (1.0f - directGain)) * g;
     }
+    DropNonFiniteValues(out);
 }
 
 float ALu_PanIndexToAngle(int p)

@@ -251,7 +251,7 @@ TEST_F(Mixer, StereoWeights)
         {1, 0, 0, 0.5f}, {1, 1, 0, 0.5f}, {2, 0, 0, 1.0f}, {2, 0, 1, 0.0f}, {2, 1, 1, 1.0f},
         {4, 0, 2, 1.0f}, {4, 1, 3, 1.0f}, {4, 1, 2, 0.0f}, {6, 0, 4, 1.0f}, {6, 1, 2, 0.5f},
         {6, 0, 3, 0.5f}, {6, 1, 4, 0.0f}, {8, 0, 6, 1.0f}, {8, 1, 7, 1.0f}, {8, 1, 6, 0.0f},
-        {7, 0, 0, 0.0f}, {3, 1, 1, 0.0f},
+        {7, 0, 0, 1.0f}, {7, 1, 5, 1.0f}, {7, 0, 6, 0.5f}, {7, 1, 4, 0.0f}, {3, 1, 1, 0.0f},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ALu_StereoWeight(c.deviceChannels, c.sourceChannel, c.deviceChannel), c.weight)

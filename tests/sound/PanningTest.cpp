@@ -159,6 +159,16 @@ TEST_F(Panning, DopplerRatio)
     EXPECT_FLOAT_EQ(out[0], 0.5f * (1.0f / 50.0f));
 }
 
+TEST_F(Panning, PositionsThatAreNotNumbersGiveSilenceAndNoPitchChange)
+{
+    UseDeviceFormat(AL_FORMAT_STEREO_FLOAT32, 48000);
+    source->position = ALvector{NAN, 0, 0};
+    source->velocity = ALvector{0, 0, NAN};
+    Gains();
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(std::isfinite(out[i])) << i;
+    EXPECT_EQ(out[9], 1.0f);
+}
+
 TEST_F(Panning, SurroundDevicesAndTheLowFrequencySlot)
 {
     UseDeviceFormat(AL_FORMAT_51CHN16, 48000);
