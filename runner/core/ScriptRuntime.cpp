@@ -1,7 +1,7 @@
 #include "runner/core/ScriptRuntime.h"
 
-// The answers of a runner without the script object runtime. No object can
-// exist, so nothing here ever receives a real one.
+// The `JS_*` calls answer as a runner without the interpreter's object
+// runtime: no property is found and nothing is callable.
 
 void JS_GetProperty(VXObjectBase*, RValue*, const char*) {}
 
@@ -11,17 +11,34 @@ bool JS_IsFunctionObject(const VXObjectBase*) { return false; }
 
 void JS_CallValue(VXObjectBase*, RValue*, const RValue*, int, RValue*) {}
 
-// Without a collector there are no generations to keep apart.
-void GC_WriteBarrier(VXObjectBase*, VXObjectBase*) {}
+// Objects come from the object base once it has installed its makers.
+ScriptObjectHookTable ScriptObjects = {};
 
-VXObjectBase* GCContext_Top() { return nullptr; }
+VXObjectBase* VXObjectBase_Alloc(int32_t slotCount, uint32_t defaultKind, bool withSlotArray)
+{
+    return ScriptObjects.Alloc != nullptr ? ScriptObjects.Alloc(slotCount, defaultKind, withSlotArray)
+                                          : nullptr;
+}
 
-VXObjectBase* VXObjectBase_Alloc(int32_t, uint32_t, bool) { return nullptr; }
-
-VXObjectBase* CScriptRef_Create(int32_t, uint32_t) { return nullptr; }
+VXObjectBase* CScriptRef_Create(int32_t slotCount, uint32_t defaultKind)
+{
+    return ScriptObjects.CreateScriptRef != nullptr ? ScriptObjects.CreateScriptRef(slotCount, defaultKind)
+                                                    : nullptr;
+}
 
 int32_t ScriptRuntime_InstanceSlotCount() { return 0; }
 
-int32_t VXObjectBase_GetVisitStamp(const VXObjectBase*) { return 0; }
+int32_t VXObjectBase_GetVisitStamp(const VXObjectBase* object)
+{
+    return ScriptObjects.GetVisitStamp != nullptr ? ScriptObjects.GetVisitStamp(object) : 0;
+}
 
-void VXObjectBase_SetVisitStamp(VXObjectBase*, int32_t) {}
+void VXObjectBase_SetVisitStamp(VXObjectBase* object, int32_t stamp)
+{
+    if (ScriptObjects.SetVisitStamp != nullptr)
+        ScriptObjects.SetVisitStamp(object, stamp);
+}
+
+// Until the collector lands.
+void GC_WriteBarrier(VXObjectBase*, VXObjectBase*) {}
+VXObjectBase* GCContext_Top() { return nullptr; }

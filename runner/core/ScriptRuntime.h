@@ -2,9 +2,10 @@
 // What the value layer needs of the script object runtime and its garbage
 // collector, as one narrow set of calls.
 //
-// Until the object runtime is present these answer as a runner that has
-// none: no object is ever made, no property is found, nothing is callable,
-// and the write barrier has nothing to record because no collector runs.
+// Until the interpreter's object runtime is present the `JS_*` calls answer
+// as a runner that has none: no property is found and nothing is callable.
+// Objects are made by the object base once it is installed
+// (`ScriptObjects`); before that, no object is ever made.
 
 #include <cstdint>
 
@@ -32,13 +33,24 @@ void JS_CallValue(VXObjectBase* self, RValue* result, const RValue* function, in
                   RValue* arguments);
 
 // Called whenever an object reference is stored into `container` (null for
-// engine-owned storage).
+// engine-owned storage): records an old-to-young reference for the
+// collector (GarbageCollector.h).
 void GC_WriteBarrier(VXObjectBase* container, VXObjectBase* stored);
-// The object whose storage is being written, or null.
+// The object whose storage is being written, or null (GCContext.h).
 VXObjectBase* GCContext_Top();
 
-// A new empty plain object with `slotCount` variables of `defaultKind`;
-// null while there is no object runtime.
+// The object base's makers, installed by it (`ObjectBase_Install`); null
+// entries while it is not in the program.
+struct ScriptObjectHookTable {
+    VXObjectBase* (*Alloc)(int32_t slotCount, uint32_t defaultKind, bool withSlotArray);
+    VXObjectBase* (*CreateScriptRef)(int32_t slotCount, uint32_t defaultKind);
+    int32_t (*GetVisitStamp)(const VXObjectBase* object);
+    void (*SetVisitStamp)(VXObjectBase* object, int32_t stamp);
+};
+extern ScriptObjectHookTable ScriptObjects;
+
+// A new empty plain object with `slotCount` variables of `defaultKind`,
+// in the object table; null while the object base is not installed.
 VXObjectBase* VXObjectBase_Alloc(int32_t slotCount, uint32_t defaultKind, bool withSlotArray);
 // A new script function reference object built the same way, or null.
 VXObjectBase* CScriptRef_Create(int32_t slotCount, uint32_t defaultKind);

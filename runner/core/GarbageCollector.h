@@ -1,0 +1,209 @@
+#pragma once
+// The tracing collector of script objects.
+//
+// Script objects are not reference counted: every live one has a slot in
+// `ObjectSlotTable` and is reclaimed when a collection no longer reaches it.
+// Collection is generational (four generations, 0 youngest): the write
+// barrier records old-to-young stores in per-generation remembered sets, so
+// that a young generation can be collected without tracing the old ones.
+// Dead objects are freed on the spot or handed to the "GC Thread", which
+// releases their variable storage while the game runs on.
+//
+// Everything here is active only once `GC_SetGenerational(true)` was called
+// (data files that set bit 15 of the header's info flags); otherwise no
+// object is collected during the run and the operations return at once.
+//
+// The collector lives in the core and knows objects only through
+// `CGCObject`, the part of every script object it owns. What it needs of the
+// object base (marking through variables, freeing, the pools) comes through
+// `GCObjects`; what it needs of later subsystems (room instances, the global
+// object, data structures) comes through `GCRoots`. Both are filled by their
+// owners; until then an engine without those subsystems is assumed.
+
+#include <atomic>
+#include <cstdint>
+
+#include "runner/core/ScriptRuntime.h"
+
+struct RValue;
+class CThread;
+class PointerSet;
+
+// Object kinds.
+enum : int32_t {
+    OBJECT_KIND_PLAIN = 0,
+    OBJECT_KIND_INSTANCE = 1,
+    OBJECT_KIND_ACCESSOR = 2,
+    OBJECT_KIND_SCRIPTREF = 3,
+};
+
+// Object flags (bits above 1 belong to the script object runtime).
+constexpr uint32_t OBJECT_FLAG_EXTENSIBLE = 0x1;
+constexpr uint32_t OBJECT_FLAG_DISPOSE_CALLED = 0x2;
+
+// What the collector keeps on every script object. `VXObjectBase` is built
+// on it (its only base), so a `VXObjectBase*` and its `CGCObject*` are the
+// same address; `GC_Header` converts where only the name is known.
+class CGCObject : public CInstanceBase {
+public:
+    uint32_t m_flags = OBJECT_FLAG_EXTENSIBLE;
+    uint32_t m_markStamp = 0;      // collection count when last marked
+    int32_t m_generation = 0;      // 0..3
+    uint32_t m_creationStamp = 0;  // collection count when made
+    int32_t m_tableSlot = -1;      // slot in ObjectSlotTable, -1 without
+    int32_t m_objectKind = OBJECT_KIND_PLAIN;
+};
+
+inline CGCObject* GC_Header(VXObjectBase* object) { return reinterpret_cast<CGCObject*>(object); }
+inline const CGCObject* GC_Header(const VXObjectBase* object)
+{
+    return reinterpret_cast<const CGCObject*>(object);
+}
+inline VXObjectBase* GC_Object(CGCObject* header) { return reinterpret_cast<VXObjectBase*>(header); }
+
+// A growable list of objects (capacity doubling from 1) with the generation
+// it gathers for: an unforced push only takes objects of that generation.
+struct GCObjectList {
+    VXObjectBase** items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+    int32_t generation = 0;
+};
+void GCObjectList_Push(GCObjectList* list, VXObjectBase* object, bool force);
+void GCObjectList_Clear(GCObjectList* list);
+void GCObjectList_Free(GCObjectList* list);
+
+// One generation's record.
+class CGCGeneration {
+public:
+    CGCGeneration();
+    ~CGCGeneration();
+    CGCGeneration(const CGCGeneration&) = delete;
+    CGCGeneration& operator=(const CGCGeneration&) = delete;
+
+    // Null is ignored; an object already present stays once.
+    void AddRoot(VXObjectBase* object);
+    // Absent objects are ignored.
+    void RemoveRoot(VXObjectBase* object);
+    // Empty root set and gathered roots, empty slot range, never collected.
+    void Reset();
+    void WidenSlotRange(int32_t slot);
+    void ResetSlotRange();
+
+    PointerSet* rootSet;      // remembered objects (capacity 16 at start)
+    GCObjectList gathered;    // engine roots gathered for this collection
+    int32_t lowestSlot;       // 0x7FFFFFFF when empty
+    int32_t highestSlot;      // -1 when empty
+    int32_t lastStep;         // -1 when never collected
+    int32_t referenceMarked;  // marked count at the reference collection
+    int32_t lastMarked;
+    int32_t lastFreed;
+    float ratioThreshold;     // 4096.0 at start
+    uint32_t previousMaxRootAge;
+    uint32_t maxRootAge;
+    int32_t targetGeneration;
+    int64_t lastDuration;     // microseconds
+};
+
+constexpr int GC_GENERATIONS = 4;
+extern CGCGeneration GCGenerations[GC_GENERATIONS];
+
+// The marking context, read by `VXObjectBase::Mark`.
+struct GCMarkState {
+    uint32_t collectionCount = 0;  // +1 at the start of every collection
+    int32_t generationLimit = 4;   // objects above it are not entered unless a root
+    bool rootFlag = false;         // set before each root is marked
+    int32_t markedCount = 0;       // objects marked by the running collection
+};
+extern GCMarkState GCMark;
+
+// What the collector needs of the object base. Filled by the object base
+// when it is installed; all null in a core without objects.
+struct GCObjectOps {
+    // Marks `object` and everything it reaches (the marking rules above),
+    // setting bits of `bitmap` (one per table slot, `slotCount` of them).
+    void (*Mark)(VXObjectBase* object, uint32_t* bitmap, int32_t slotCount);
+    // Frees the object now (`VXObjectBase_Free` without keeping the map).
+    void (*Free)(VXObjectBase* object);
+    // The object's callable "dispose" method into `result` (left unset when
+    // it has none or it was already called).
+    void (*GetDisposeMethod)(RValue* result, VXObjectBase* object);
+    // GC Thread: releases the variable storage of an object that has left
+    // the table, chaining the freed value cells onto [*head, *tail].
+    void (*FreeVariables)(VXObjectBase* object, RValue** cellHead, RValue** cellTail);
+    // Main thread: puts object shells whose storage was released back into
+    // the object pool, and a chain of value cells onto the cell free list.
+    void (*PoolShells)(VXObjectBase** objects, int32_t count);
+    void (*ReturnCells)(RValue* head, RValue* tail);
+};
+extern GCObjectOps GCObjects;
+
+// What the collector needs of later subsystems. Each owner fills its entry;
+// a null entry contributes no roots.
+using GCRootVisitor = void (*)(VXObjectBase* object, void* context);
+using GCValueVisitor = void (*)(const RValue* value, void* context);
+struct GCRootHooks {
+    // Every instance of the current room's active and deactivated lists and
+    // the instance the layer system keeps for layer scripts.
+    void (*ForEachInstance)(GCRootVisitor visit, void* context);
+    // Every value held by any data structure; the owner holds its lock
+    // (`DsMutex`) for the whole walk.
+    void (*ForEachDataStructureValue)(GCValueVisitor visit, void* context);
+    // The script runtime's global object, or null.
+    VXObjectBase* (*GlobalObject)();
+    // Shutdown: the runtime drops its global object, scope-chain head and
+    // cached objects, all of which are about to be freed.
+    void (*ForgetRuntimeObjects)();
+};
+extern GCRootHooks GCRoots;
+
+// Generational collection on or off (bit 15 of the header's info flags).
+void GC_SetGenerational(bool on);
+bool GC_IsGenerational();
+
+// Whether collections hand dead objects to the GC Thread (default on).
+void GC_SetMultithreaded(bool on);
+bool GC_IsMultithreaded();
+
+// While false, freeing a plain object does not call its "dispose" method.
+extern bool GC_DisposeCallsAllowed;
+
+// One collection step; called once per game step.
+void GC_Step();
+// Collects generations 0 to `generation`.
+void GC_Collect(int32_t generation, int32_t step, bool gatherRoots);
+// A full marking from the global object and every engine root. With an
+// object: true when it is unreachable, and nothing is freed. With null:
+// frees every unreachable object.
+bool GC_FullCollect(VXObjectBase* object);
+
+// What data structures call for each value they hold: only object values
+// (kinds 6 and 11) with a non-null object are followed.
+void GC_MarkValue(const RValue* value, uint32_t* bitmap, int32_t slotCount);
+void GC_GatherValue(const RValue* value, GCObjectList* list);
+
+// Removes the object from the root sets of generations 0 to its own.
+void GC_ForgetObject(VXObjectBase* object);
+// Widens the slot range of the object's generation (a new table slot).
+void GC_NoteNewSlot(VXObjectBase* object);
+
+// Starts the GC Thread ("GC Thread", normal priority) when it is not running.
+bool GC_StartThread();
+// Stops and joins the GC Thread after its last batch.
+void GC_StopThread();
+void GC_ThreadProc(CThread* thread);
+// Main thread, after the thread finished its batch: pools what it freed.
+void GC_CollectThreadResults();
+// Waits until the GC Thread has finished every batch posted to it, then
+// takes its results back.
+void GC_WaitForThread();
+// Shutdown: frees every object of the table.
+void GC_FreeAll();
+// Back to the starting state: next generation and step 0, all records reset.
+void GC_Reset();
+// Called last at shutdown; nothing to do.
+void GC_ShutdownHook();
+
+// Counters for tests and the debugger.
+int32_t GC_NextGeneration();
+int32_t GC_StepCount();
