@@ -115,6 +115,30 @@ TEST(DeviceFormat, MixFormatsMapToLayerFormats)
         EXPECT_EQ(ALCdevice_FormatFromMix(c.isFloat, c.bits, c.channels), c.format) << c.bits << "/" << c.channels;
 }
 
+TEST(DeviceFormat, MixerSlotsAreReorderedIntoSdlSpeakerOrder)
+{
+    const struct {
+        ALenum format;
+        bool moves;
+        int slotSource[8];
+    } cases[] = {
+        {AL_FORMAT_STEREO_FLOAT32, false, {0, 1}},
+        {AL_FORMAT_QUAD32, true, {1, 2, 0, 3}},               // mixer: BL FL FR BR
+        {AL_FORMAT_51CHN32, false, {0, 1, 2, 3, 4, 5}},
+        {AL_FORMAT_61CHN32, true, {0, 1, 2, 3, 6, 4, 5}},     // mixer: ... SL SR BC
+        {AL_FORMAT_71CHN32, true, {0, 1, 2, 3, 6, 7, 4, 5}},  // mixer: ... SL SR BL BR
+    };
+    for (const auto& c : cases) {
+        ALCdevice_struct device;
+        device.format = c.format;
+        ALCdevice_SetupPanning(&device);
+        int slotSource[8] = {};
+        EXPECT_EQ(ALCdevice_MapPlatformSlots(device.channelMap, device.channelCount, slotSource), c.moves)
+            << std::hex << c.format;
+        for (int i = 0; i < device.channelCount; ++i) EXPECT_EQ(slotSource[i], c.slotSource[i]) << i;
+    }
+}
+
 TEST(DeviceRingBuffer, KeepsOneByteFreeAndWrapsAround)
 {
     RingBuffer ring(64);

@@ -82,6 +82,20 @@ SDL_AudioDeviceID OpenSdlDevice(int frequency, int channels, bool allowChannelCh
 
 }  // namespace
 
+bool ALCdevice_MapPlatformSlots(const int* channelMap, int channels, int* slotSource)
+{
+    const SdlChannelOrder* order = FindOrder(channels);
+    bool moves = false;
+    for (int slot = 0; order != nullptr && slot < order->channels; ++slot) {
+        slotSource[slot] = slot;
+        for (int i = 0; i < order->channels; ++i) {
+            if (channelMap[i] == order->ids[slot]) slotSource[slot] = i;
+        }
+        if (slotSource[slot] != slot) moves = true;
+    }
+    return moves;
+}
+
 ALCdevice_sdl::~ALCdevice_sdl()
 {
     StopMixThread();
@@ -141,15 +155,7 @@ void ALCdevice_sdl::StartMixThread()
 {
     if (DeviceId() == 0) return;
     // The panning set-up has fixed which channel each mixer slot carries.
-    const SdlChannelOrder* order = FindOrder(channelCount);
-    m_reorder = false;
-    for (int slot = 0; order != nullptr && slot < order->channels; ++slot) {
-        m_slotSource[slot] = slot;
-        for (int i = 0; i < order->channels; ++i) {
-            if (channelMap[i] == order->ids[slot]) m_slotSource[slot] = i;
-        }
-        if (m_slotSource[slot] != slot) m_reorder = true;
-    }
+    m_reorder = ALCdevice_MapPlatformSlots(channelMap, channelCount, m_slotSource);
     m_mixing.store(true, std::memory_order_release);
     // SDL's own audio thread mixes; this one waits for a lost device and
     // then keeps time as the null device's thread does.

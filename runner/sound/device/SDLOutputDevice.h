@@ -14,6 +14,11 @@
 
 #include "runner/sound/device/ALCDevice.h"
 
+// SDL's channel slots follow its own speaker order, the mixer's slots the
+// panning set-up's `channelMap`. Writes, for each of SDL's slots, the mixer
+// slot that carries its speaker, and answers whether any slot moves.
+bool ALCdevice_MapPlatformSlots(const int* channelMap, int channels, int* slotSource);
+
 class ALCdevice_sdl : public ALCdevice_struct {
 public:
     ALCdevice_sdl() = default;
