@@ -35,17 +35,10 @@ public:
         DestructAndFree = 3,    // the destructor in place, then the memory manager
     };
 
-    // `bucketCount` is rounded up to a power of two (at least 1). The bucket
-    // array is made and zeroed here.
-    explicit ChainedHash(int bucketCount)
-    {
-        int n = 1;
-        while (n < bucketCount && n < (1 << 30))
-            n <<= 1;
-        mask = n - 1;
-        buckets = static_cast<Bucket*>(
-            MemoryManager_Alloc(static_cast<uint32_t>(n) * sizeof(Bucket), __FILE__, __LINE__, true));
-    }
+    // `bucketCount` is rounded up to a power of two (at least 1). The zeroed
+    // bucket array is made on the first insertion, so a map may be a global
+    // constructed before the memory manager has started.
+    explicit constexpr ChainedHash(int bucketCount) : mask(RoundBuckets(bucketCount) - 1) {}
     ~ChainedHash()
     {
         Clear(KeepValues);
@@ -68,6 +61,10 @@ public:
         node->key = key;
         node->value = value;
         node->next = nullptr;
+        if (buckets == nullptr && !AllocBuckets()) {
+            MemoryManager_Free(node);
+            return;
+        }
         Bucket& bucket = buckets[BucketIndex(key)];
         node->prev = bucket.tail;
         if (bucket.tail != nullptr)
@@ -81,6 +78,8 @@ public:
     // The first node under the key, or null.
     Node* FindNode(int32_t key) const
     {
+        if (buckets == nullptr)
+            return nullptr;
         for (Node* node = buckets[BucketIndex(key)].head; node != nullptr; node = node->next) {
             if (node->key == key)
                 return node;
@@ -125,6 +124,8 @@ public:
     // value what the mode says (null values are skipped).
     void Clear(int mode)
     {
+        if (buckets == nullptr)
+            return;
         for (int32_t i = mask; i >= 0; --i) {
             Bucket& bucket = buckets[i];
             Node* node = bucket.head;
@@ -142,9 +143,26 @@ public:
     int32_t BucketCount() const { return mask + 1; }
     int32_t Mask() const { return mask; }
     int32_t Count() const { return count; }
-    Bucket& BucketAt(int32_t index) { return buckets[index]; }
+    // The bucket's nodes; null for every bucket of a map that has never held
+    // a node.
+    Node* BucketHead(int32_t index) const { return buckets != nullptr ? buckets[index].head : nullptr; }
 
 private:
+    static constexpr int RoundBuckets(int requested)
+    {
+        int n = 1;
+        while (n < requested && n < (1 << 30))
+            n <<= 1;
+        return n;
+    }
+
+    bool AllocBuckets()
+    {
+        buckets = static_cast<Bucket*>(MemoryManager_Alloc(
+            static_cast<uint32_t>(mask + 1) * sizeof(Bucket), __FILE__, __LINE__, true));
+        return buckets != nullptr;
+    }
+
     static void DisposeValue(T* value, int mode)
     {
         if (value == nullptr)
@@ -201,9 +219,9 @@ struct ChainedHashIterator {
     T* NextBucket()
     {
         for (int32_t i = bucketIndex + 1; i < map->BucketCount(); ++i) {
-            if (map->BucketAt(i).head != nullptr) {
+            if (map->BucketHead(i) != nullptr) {
                 bucketIndex = i;
-                node = map->BucketAt(i).head;
+                node = map->BucketHead(i);
                 return node->value;
             }
         }

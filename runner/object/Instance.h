@@ -189,7 +189,7 @@ public:
     uint32_t flags = 0;
     int32_t id = 0;
     int32_t object_index = 0;
-    int32_t sprite_index = -1;
+    int32_t sprite_index = 0;
     float image_index = 0.0f;
     float image_speed = 1.0f;
     float image_xscale = 1.0f;
@@ -220,7 +220,7 @@ public:
     CCode* preCreateCode = nullptr;
     CObject* previousObject = nullptr;  // the object before a change, until relinked
     int32_t layerId = -1;
-    int32_t mask_index = -1;
+    int32_t mask_index = 0;
     // Bits 0-1: 1 when the mouse was over the instance at the last check, 2
     // when not; bits 2-3: the bits that changed at that check.
     int16_t mouseOverState = 2;

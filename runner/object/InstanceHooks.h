@@ -66,9 +66,6 @@ struct InstanceHookTable {
     CPhysicsWorld* (*Room_PhysicsWorld)(CRoom* room);
     void (*Layer_QueueDepthChange)(CInstance* instance);
 
-    // Data format: the older format takes depth from a changed object.
-    bool (*Game_NewObjectModel)();
-
     // Collisions: the tree is on; every instance is kept in the tree.
     bool (*Collision_TreeEnabled)();
     bool (*Collision_AllInTree)();

@@ -1,0 +1,80 @@
+#include "runner/object/InstanceList.h"
+
+#include "runner/object/Instance.h"
+
+ChainedHash<CInstance> InstanceIdHash(512);
+
+void CInstanceList::Insert(CInstance* instance)
+{
+    const float d = instance->depth;
+    ++count;
+    instance->sortDepth = d;
+    if (first == nullptr) {
+        first = last = instance;
+        instance->next = instance->prev = nullptr;
+        return;
+    }
+    // From the deep end: the first entry not deeper than d is the one to
+    // follow, which keeps equal depths in insertion order.
+    CInstance* after = last;
+    while (after != nullptr && after->sortDepth > d)
+        after = after->prev;
+    if (after == nullptr) {
+        instance->prev = nullptr;
+        instance->next = first;
+        first->prev = instance;
+        first = instance;
+        return;
+    }
+    instance->prev = after;
+    instance->next = after->next;
+    if (after->next != nullptr)
+        after->next->prev = instance;
+    else
+        last = instance;
+    after->next = instance;
+}
+
+bool CInstanceList::Remove(CInstance* instance)
+{
+    if (instance->prev == nullptr && first != instance)
+        return false;
+    if (instance->prev != nullptr)
+        instance->prev->next = instance->next;
+    else
+        first = instance->next;
+    if (instance->next != nullptr)
+        instance->next->prev = instance->prev;
+    else
+        last = instance->prev;
+    instance->next = instance->prev = nullptr;
+    --count;
+    return true;
+}
+
+CInstance* Instance_FindById(int32_t id)
+{
+    if (id < 0)
+        return nullptr;
+    return InstanceIdHash.Find(id);
+}
+
+void Instance_DeleteAll()
+{
+    // Each bucket is emptied from its head: the node visited is the node
+    // unlinked, so no node is freed twice and no instance is left behind
+    // when two share an id. A node without a value ends the walk, as a map
+    // in that state holds nothing more it can trust.
+    for (int32_t i = 0; i < InstanceIdHash.BucketCount(); ++i) {
+        while (auto* node = InstanceIdHash.BucketHead(i)) {
+            CInstance* instance = node->value;
+            if (instance == nullptr) {
+                InstanceIdHash.Clear(ChainedHash<CInstance>::DeleteValues);
+                return;
+            }
+            InstanceIdHash.Unlink(node);
+            delete instance;
+        }
+    }
+    InstanceIdHash.Clear(ChainedHash<CInstance>::DeleteValues);
+}
