@@ -38,7 +38,3 @@ void VXObjectBase_SetVisitStamp(VXObjectBase* object, int32_t stamp)
     if (ScriptObjects.SetVisitStamp != nullptr)
         ScriptObjects.SetVisitStamp(object, stamp);
 }
-
-// Until the collector lands.
-void GC_WriteBarrier(VXObjectBase*, VXObjectBase*) {}
-VXObjectBase* GCContext_Top() { return nullptr; }

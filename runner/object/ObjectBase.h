@@ -104,6 +104,7 @@ public:
     int32_t m_visitStamp = 0;            // text conversion's mark
     uint32_t m_defaultKind = OBJECT_DEFAULT_UNSET;
     int32_t m_mapWord = 0;               // cleared when the map is made
+    bool m_pooled = false;               // waiting in the free pool
 
 private:
     RValue* PlaceFor(const char* name);

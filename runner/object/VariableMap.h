@@ -48,7 +48,9 @@ public:
     Entry* GetNext(int32_t* position, int32_t* keyOut);
     // As `GetNext`, but stops once `count` entries have been visited.
     Entry* NextEntry(Cursor* cursor, int32_t* keyOut);
-    // As `NextEntry`, taking the entry out (its cell into `*valueOut`).
+    // Takes the next entry out (its cell into `*valueOut`) until the map is
+    // empty. Entries are cleared without closing up their cluster: a map
+    // being taken apart answers no lookups until it is empty.
     Entry* TakeNext(Cursor* cursor, RValue** valueOut);
     // The n-th occupied entry in entry order; null for n < 0 or n >= count.
     Entry* GetNthEntry(int32_t n, int32_t* keyOut);

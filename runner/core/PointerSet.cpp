@@ -1,0 +1,120 @@
+#include "runner/core/PointerSet.h"
+
+#include <utility>
+
+#include "runner/core/MemoryManager.h"
+
+namespace {
+
+int32_t RoundCapacity(int32_t requested)
+{
+    int32_t c = 1;
+    while (c < requested && c < (1 << 30))
+        c <<= 1;
+    return c;
+}
+
+int32_t ThresholdFor(int32_t capacity) { return static_cast<int32_t>(static_cast<float>(capacity) * 0.6f); }
+
+}  // namespace
+
+PointerSet::PointerSet(int32_t initialCapacity) { Init(RoundCapacity(initialCapacity)); }
+
+PointerSet::~PointerSet() { MemoryManager_Free(entries); }
+
+void PointerSet::Init(int32_t newCapacity)
+{
+    capacity = newCapacity;
+    mask = newCapacity - 1;
+    threshold = ThresholdFor(newCapacity);
+    count = 0;
+    const auto bytes = static_cast<uint32_t>(static_cast<size_t>(newCapacity) * sizeof(Entry));
+    entries = static_cast<Entry*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, true));
+}
+
+void PointerSet::Clear()
+{
+    MemoryManager_Free(entries);
+    Init(capacity);
+}
+
+void PointerSet::Grow()
+{
+    Entry* old = entries;
+    const int32_t oldCapacity = capacity;
+    Init(capacity * 2);
+    for (int32_t i = 0; i < oldCapacity; ++i) {
+        if (old[i].hash != 0)
+            Insert(old[i].key, old[i].value);
+    }
+    MemoryManager_Free(old);
+}
+
+void PointerSet::Insert(void* key, void* value)
+{
+    if (threshold < count)
+        Grow();
+    ++count;
+    Entry carried{value, key, HashOf(key)};
+    int32_t distance = 0;
+    int32_t i = static_cast<int32_t>(carried.hash & uint32_t(mask));
+    for (;;) {
+        Entry& resident = entries[i];
+        if (resident.hash == 0) {
+            resident = carried;
+            return;
+        }
+        const int32_t residentDistance = DistanceAt(i);
+        if (residentDistance < distance) {
+            std::swap(carried, resident);
+            distance = residentDistance;
+        } else if (residentDistance == distance && resident.hash == carried.hash && resident.key == carried.key) {
+            resident.value = carried.value;
+            --count;
+            return;
+        }
+        ++distance;
+        i = (i + 1) & mask;
+    }
+}
+
+int32_t PointerSet::FindSlot(const void* key) const
+{
+    const uint32_t h = HashOf(key);
+    int32_t i = static_cast<int32_t>(h & uint32_t(mask));
+    for (int32_t distance = 0;; ++distance) {
+        const Entry& resident = entries[i];
+        if (resident.hash == 0)
+            return -1;
+        if (resident.hash == h && resident.key == key)
+            return i;
+        if (distance > DistanceAt(i))
+            return -1;
+        i = (i + 1) & mask;
+    }
+}
+
+void PointerSet::RemoveAt(int32_t index)
+{
+    if (index < 0 || index >= capacity || entries[index].hash == 0)
+        return;
+    // Backward shift: pull each following entry that is away from its home
+    // one place back, so that lookups never meet a hole inside a cluster.
+    int32_t hole = index;
+    for (;;) {
+        const int32_t next = (hole + 1) & mask;
+        if (entries[next].hash == 0 || DistanceAt(next) == 0)
+            break;
+        entries[hole] = entries[next];
+        hole = next;
+    }
+    entries[hole] = Entry{nullptr, nullptr, 0};
+    --count;
+}
+
+void PointerSet::Remove(const void* key)
+{
+    const int32_t index = FindSlot(key);
+    if (index >= 0)
+        RemoveAt(index);
+}

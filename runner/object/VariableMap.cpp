@@ -1,0 +1,152 @@
+#include "runner/object/VariableMap.h"
+
+#include <utility>
+
+#include "runner/core/MemoryManager.h"
+
+namespace {
+
+int32_t ThresholdFor(int32_t capacity) { return static_cast<int32_t>(static_cast<float>(capacity) * 0.6f); }
+
+}  // namespace
+
+uint32_t CVariableMap::HashOf(int32_t key)
+{
+    return (1u + static_cast<uint32_t>(key) * 0x9E3779B1u) & 0x7FFFFFFFu;
+}
+
+CVariableMap::~CVariableMap() { MemoryManager_Free(entries); }
+
+void CVariableMap::Init(int32_t newCapacity)
+{
+    capacity = newCapacity;
+    mask = newCapacity - 1;
+    threshold = ThresholdFor(newCapacity);
+    count = 0;
+    const auto bytes = static_cast<uint32_t>(static_cast<size_t>(newCapacity) * sizeof(Entry));
+    entries = static_cast<Entry*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, true));
+}
+
+void CVariableMap::Grow()
+{
+    Entry* old = entries;
+    const int32_t oldCapacity = capacity;
+    Init(capacity * 2);
+    for (int32_t i = 0; i < oldCapacity; ++i) {
+        if (old[i].hash > 0)
+            Insert(old[i].key, old[i].value);
+    }
+    MemoryManager_Free(old);
+}
+
+void CVariableMap::Insert(int32_t key, RValue* value)
+{
+    if (entries == nullptr)
+        Init(8);
+    if (threshold < count)
+        Grow();
+    ++count;
+    Entry carried{value, key, static_cast<int32_t>(HashOf(key))};
+    int32_t distance = 0;
+    int32_t i = carried.hash & mask;
+    for (;;) {
+        Entry& resident = entries[i];
+        if (resident.hash == 0) {
+            resident = carried;
+            return;
+        }
+        const int32_t residentDistance = DistanceAt(i);
+        if (residentDistance < distance) {
+            std::swap(carried, resident);
+            distance = residentDistance;
+        } else if (residentDistance == distance && resident.hash == carried.hash && resident.key == carried.key) {
+            resident.value = carried.value;
+            --count;
+            return;
+        }
+        ++distance;
+        i = (i + 1) & mask;
+    }
+}
+
+int32_t CVariableMap::FindSlot(int32_t key) const
+{
+    if (entries == nullptr)
+        return -1;
+    const auto h = static_cast<int32_t>(HashOf(key));
+    int32_t i = h & mask;
+    for (int32_t distance = 0;; ++distance) {
+        const Entry& resident = entries[i];
+        if (resident.hash == 0)
+            return -1;
+        if (resident.hash == h)
+            return i;
+        if (distance > DistanceAt(i))
+            return -1;
+        i = (i + 1) & mask;
+    }
+}
+
+RValue* CVariableMap::Find(int32_t key) const
+{
+    const int32_t index = FindSlot(key);
+    return index >= 0 ? entries[index].value : nullptr;
+}
+
+CVariableMap::Entry* CVariableMap::GetNext(int32_t* position, int32_t* keyOut)
+{
+    for (int32_t i = *position; i < capacity; ++i) {
+        if (entries[i].hash > 0) {
+            *position = i + 1;
+            if (keyOut != nullptr)
+                *keyOut = entries[i].key;
+            return &entries[i];
+        }
+    }
+    *position = capacity;
+    return nullptr;
+}
+
+CVariableMap::Entry* CVariableMap::NextEntry(Cursor* cursor, int32_t* keyOut)
+{
+    if (cursor->visited >= count)
+        return nullptr;
+    Entry* entry = GetNext(&cursor->position, keyOut);
+    if (entry != nullptr)
+        ++cursor->visited;
+    return entry;
+}
+
+CVariableMap::Entry* CVariableMap::TakeNext(Cursor* cursor, RValue** valueOut)
+{
+    // Taking entries lowers the count as it goes, so the walk ends on the
+    // entries left, not on a visit count: every entry is taken.
+    if (count == 0)
+        return nullptr;
+    Entry* entry = GetNext(&cursor->position, nullptr);
+    if (entry == nullptr)
+        return nullptr;
+    ++cursor->visited;
+    *valueOut = entry->value;
+    entry->hash = 0;
+    entry->value = nullptr;
+    --count;
+    return entry;
+}
+
+CVariableMap::Entry* CVariableMap::GetNthEntry(int32_t n, int32_t* keyOut)
+{
+    if (n < 0 || n >= count)
+        return nullptr;
+    int32_t seen = 0;
+    for (int32_t i = 0; i < capacity; ++i) {
+        if (entries[i].hash <= 0)
+            continue;
+        if (seen++ == n) {
+            if (keyOut != nullptr)
+                *keyOut = entries[i].key;
+            return &entries[i];
+        }
+    }
+    return nullptr;
+}
