@@ -1,0 +1,411 @@
+#include "runner/support/DSMap.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <new>
+
+#include "runner/core/Crc32.h"
+#include "runner/core/Error.h"
+#include "runner/core/MemoryManager.h"
+
+namespace {
+
+DsMapHash* NewHash(int32_t bucketCount)
+{
+    // The bucket array's bytes must fit the allocator's 32-bit sizes.
+    uint64_t bytes = uint64_t(bucketCount) * sizeof(DsMapBucket);
+    if (bucketCount < 1 || bytes > UINT32_MAX)
+        bucketCount = DS_MAP_DEFAULT_BUCKETS;
+    auto* hash = static_cast<DsMapHash*>(MemoryManager_Alloc(sizeof(DsMapHash), __FILE__, __LINE__, true));
+    hash->buckets = static_cast<DsMapBucket*>(
+        MemoryManager_Alloc(uint32_t(bucketCount) * uint32_t(sizeof(DsMapBucket)), __FILE__, __LINE__, true));
+    hash->mask = bucketCount - 1;
+    hash->count = 0;
+    return hash;
+}
+
+uint32_t HashOfReal(double number) { return CRC32_Buffer(&number, sizeof(number)); }
+
+RValue StringValue(const char* text)
+{
+    RValue value;
+    value.flags = 0;
+    value.kind = VALUE_STRING;
+    value.pString = nullptr;
+    Value_InitString(&value, text);
+    return value;
+}
+
+RValue RealValue(double number)
+{
+    RValue value;
+    value.val = number;
+    value.flags = 0;
+    value.kind = VALUE_NUMBER;
+    return value;
+}
+
+}  // namespace
+
+uint32_t DsMap_HashKey(const RValue* key)
+{
+    switch (Value_Kind(key)) {
+    case VALUE_NUMBER:
+        return HashOfReal(key->val);
+    case VALUE_STRING:
+        return CRC32_String(key->pString != nullptr ? key->pString->text : nullptr);
+    case VALUE_ARRAY:
+    case VALUE_PTR:
+    case VALUE_VEC3:
+    case VALUE_OBJECT:
+    case VALUE_VEC4:
+    case VALUE_VEC44:
+    case VALUE_ACCESSOR:
+        return CRC32_Buffer(&key->v64, sizeof(key->v64));
+    case VALUE_UNDEFINED:
+    case VALUE_UNSET:
+        return 0;
+    default:
+        // int32, int64 and bool meet the number keys of the same value; null
+        // and iterator raise the conversion's error.
+        return HashOfReal(Value_ToReal(key));
+    }
+}
+
+CDS_Map::CDS_Map() : CDS_Map(DS_MAP_DEFAULT_BUCKETS) {}
+
+CDS_Map::CDS_Map(int32_t bucketCount) : m_hash(NewHash(bucketCount)) {}
+
+CDS_Map::~CDS_Map()
+{
+    Clear();
+    MemoryManager_Free(m_hash->buckets);
+    MemoryManager_Free(m_hash);
+}
+
+void* CDS_Map::operator new(std::size_t size)
+{
+    return MemoryManager_Alloc(uint32_t(size), __FILE__, __LINE__, true);
+}
+
+void CDS_Map::operator delete(void* p) { MemoryManager_Free(p); }
+
+DsMapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const
+{
+    const DsMapBucket& bucket = m_hash->buckets[hash & uint32_t(m_hash->mask)];
+    for (DsMapNode* node = bucket.head; node != nullptr; node = node->next)
+        if (uint32_t(node->hash) == hash && Ds_Compare(&node->entry->key, key) == 0)
+            return node;
+    return nullptr;
+}
+
+DsMapEntry* CDS_Map::Find(const RValue* key) const
+{
+    DsMapNode* node = FindNode(key, DsMap_HashKey(key));
+    return node != nullptr ? node->entry : nullptr;
+}
+
+void CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
+{
+    auto* entry = static_cast<DsMapEntry*>(MemoryManager_Alloc(sizeof(DsMapEntry), __FILE__, __LINE__, true));
+    new (&entry->key) RValue(*key);
+    new (&entry->value) RValue(*value);
+    auto* node = static_cast<DsMapNode*>(MemoryManager_Alloc(sizeof(DsMapNode), __FILE__, __LINE__, true));
+    node->hash = int32_t(hash);
+    node->entry = entry;
+    DsMapBucket& bucket = m_hash->buckets[hash & uint32_t(m_hash->mask)];
+    node->previous = bucket.tail;
+    node->next = nullptr;
+    if (bucket.tail != nullptr)
+        bucket.tail->next = node;
+    else
+        bucket.head = node;
+    bucket.tail = node;
+    ++m_hash->count;
+}
+
+bool CDS_Map::Add(const RValue* key, const RValue* value)
+{
+    uint32_t hash = DsMap_HashKey(key);
+    if (FindNode(key, hash) != nullptr)
+        return false;
+    Append(hash, key, value);
+    return true;
+}
+
+bool CDS_Map::AddEntry(const char* key, double number, const char* string)
+{
+    RValue keyValue = StringValue(key);
+    RValue value = string != nullptr ? StringValue(string) : RealValue(number);
+    bool added = Add(&keyValue, &value);
+    Value_Release(&keyValue);
+    Value_Release(&value);
+    return added;
+}
+
+void CDS_Map::Set(const RValue* key, const RValue* value, RValue* previous)
+{
+    uint32_t hash = DsMap_HashKey(key);
+    DsMapNode* node = FindNode(key, hash);
+    if (node == nullptr) {
+        if (previous != nullptr)
+            *previous = *value;
+        Append(hash, key, value);
+        return;
+    }
+    if (previous != nullptr)
+        *previous = node->entry->value;
+    // A matching key has the same hash, so the node stays in its bucket.
+    node->entry->key = *key;
+    node->entry->value = *value;
+}
+
+bool CDS_Map::Replace(const RValue* key, const RValue* value)
+{
+    uint32_t hash = DsMap_HashKey(key);
+    DsMapNode* node = FindNode(key, hash);
+    if (node == nullptr) {
+        Append(hash, key, value);
+        return false;
+    }
+    node->entry->value = *value;
+    return true;
+}
+
+void CDS_Map::Delete(const RValue* key)
+{
+    uint32_t hash = DsMap_HashKey(key);
+    DsMapNode* node = FindNode(key, hash);
+    if (node == nullptr)
+        return;
+    DsMapBucket& bucket = m_hash->buckets[hash & uint32_t(m_hash->mask)];
+    if (node->previous != nullptr)
+        node->previous->next = node->next;
+    else
+        bucket.head = node->next;
+    if (node->next != nullptr)
+        node->next->previous = node->previous;
+    else
+        bucket.tail = node->previous;
+    Value_Release(&node->entry->key);
+    Value_Release(&node->entry->value);
+    MemoryManager_Free(node->entry);
+    MemoryManager_Free(node);
+    --m_hash->count;
+}
+
+void CDS_Map::FreeEntries(bool followMarks)
+{
+    if (followMarks) {
+        // Marked values may tear down other structures, which may lead back
+        // here: while this runs the map is flagged, and the rule passes it by.
+        m_clearing = true;
+        for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node))
+            Ds_DestroyNestedValue(&node->entry->value);
+        m_clearing = false;
+    }
+    for (int32_t b = m_hash->mask; b >= 0; --b) {
+        DsMapBucket& bucket = m_hash->buckets[b];
+        DsMapNode* node = bucket.head;
+        while (node != nullptr) {
+            DsMapNode* next = node->next;
+            Value_Release(&node->entry->key);
+            Value_Release(&node->entry->value);
+            MemoryManager_Free(node->entry);
+            MemoryManager_Free(node);
+            node = next;
+        }
+        bucket.head = nullptr;
+        bucket.tail = nullptr;
+    }
+    m_hash->count = 0;
+}
+
+void CDS_Map::Clear()
+{
+    DsLock lock;
+    FreeEntries(true);
+}
+
+void CDS_Map::Assign(const CDS_Map* source)
+{
+    if (source == this)
+        return;
+    FreeEntries(false);
+    for (DsMapNode* node = source->FirstNodeFrom(0); node != nullptr; node = source->NextNode(node))
+        Append(uint32_t(node->hash), &node->entry->key, &node->entry->value);
+}
+
+DsMapNode* CDS_Map::FirstNodeFrom(int32_t bucket) const
+{
+    for (int32_t b = bucket; b <= m_hash->mask; ++b)
+        if (m_hash->buckets[b].head != nullptr)
+            return m_hash->buckets[b].head;
+    return nullptr;
+}
+
+DsMapNode* CDS_Map::LastNodeBefore(int32_t bucket) const
+{
+    for (int32_t b = bucket - 1; b >= 0; --b)
+        if (m_hash->buckets[b].tail != nullptr)
+            return m_hash->buckets[b].tail;
+    return nullptr;
+}
+
+DsMapNode* CDS_Map::NextNode(const DsMapNode* node) const
+{
+    if (node->next != nullptr)
+        return node->next;
+    return FirstNodeFrom(int32_t(uint32_t(node->hash) & uint32_t(m_hash->mask)) + 1);
+}
+
+DsMapNode* CDS_Map::PreviousNode(const DsMapNode* node) const
+{
+    if (node->previous != nullptr)
+        return node->previous;
+    return LastNodeBefore(int32_t(uint32_t(node->hash) & uint32_t(m_hash->mask)));
+}
+
+DsMapNode* CDS_Map::FindNodeByWalk(const RValue* key) const
+{
+    for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node))
+        if (Ds_Compare(&node->entry->key, key) == 0)
+            return node;
+    return nullptr;
+}
+
+DsMapEntry* CDS_Map::FindFirst() const
+{
+    DsMapNode* node = FirstNodeFrom(0);
+    return node != nullptr ? node->entry : nullptr;
+}
+
+DsMapEntry* CDS_Map::FindLast() const
+{
+    DsMapNode* node = LastNodeBefore(m_hash->mask + 1);
+    return node != nullptr ? node->entry : nullptr;
+}
+
+DsMapEntry* CDS_Map::FindNext(const RValue* key) const
+{
+    DsMapNode* node = FindNodeByWalk(key);
+    if (node == nullptr)
+        return nullptr;
+    node = NextNode(node);
+    return node != nullptr ? node->entry : nullptr;
+}
+
+DsMapEntry* CDS_Map::FindPrevious(const RValue* key) const
+{
+    DsMapNode* node = FindNodeByWalk(key);
+    if (node == nullptr)
+        return nullptr;
+    node = PreviousNode(node);
+    return node != nullptr ? node->entry : nullptr;
+}
+
+void CDS_Map::VisitValues(DsValueVisitor visit, void* context) const
+{
+    for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node)) {
+        visit(&node->entry->key, context);
+        visit(&node->entry->value, context);
+    }
+}
+
+int32_t DsMap_NewIndex()
+{
+    DsLock lock;
+    return DsTable_Reserve(&DsMapTable);
+}
+
+CDS_Map* DsMap_Get(int32_t id)
+{
+    DsLock lock;
+    return static_cast<CDS_Map*>(DsTable_Get(&DsMapTable, id));
+}
+
+void DsMap_DestroySlot(int32_t id)
+{
+    DsLock lock;
+    CDS_Map* map = static_cast<CDS_Map*>(DsTable_Get(&DsMapTable, id));
+    if (map == nullptr)
+        return;
+    DsMapTable.slots[id] = nullptr;
+    delete map;
+}
+
+namespace {
+
+int32_t Publish(CDS_Map* map)
+{
+    DsLock lock;
+    int32_t id = DsTable_Reserve(&DsMapTable);
+    DsMapTable.slots[id] = map;
+    return id;
+}
+
+}  // namespace
+
+int32_t DsMap_Create() { return Publish(new CDS_Map()); }
+
+int32_t DsMap_CreateWithEntries(int32_t count, ...)
+{
+    auto* map = new CDS_Map();
+    va_list triples;
+    va_start(triples, count);
+    for (int32_t i = 0; i < count; ++i) {
+        const char* key = va_arg(triples, const char*);
+        double number = va_arg(triples, double);
+        const char* string = va_arg(triples, const char*);
+        map->AddEntry(key, number, string);
+    }
+    va_end(triples);
+    return Publish(map);
+}
+
+bool DsMap_PutReal(int32_t id, const char* key, double number)
+{
+    CDS_Map* map = DsMap_Get(id);
+    if (key == nullptr || map == nullptr)
+        return false;
+    map->AddEntry(key, number, nullptr);
+    return true;
+}
+
+bool DsMap_InsertString(int32_t id, const char* key, const char* string)
+{
+    DsLock lock;
+    CDS_Map* map = DsMap_Get(id);
+    if (map == nullptr)
+        return false;
+    RValue keyValue = StringValue(key);
+    RValue value = StringValue(string);
+    bool added = map->Add(&keyValue, &value);
+    Value_Release(&keyValue);
+    Value_Release(&value);
+    return added;
+}
+
+bool DsMap_InsertReal(int32_t id, const char* key, double number)
+{
+    DsLock lock;
+    CDS_Map* map = DsMap_Get(id);
+    if (map == nullptr)
+        return false;
+    RValue keyValue = StringValue(key);
+    RValue value = RealValue(number);
+    bool added = map->Add(&keyValue, &value);
+    Value_Release(&keyValue);
+    return added;
+}
+
+bool DsMap_Add(int32_t id, const RValue* key, const RValue* value)
+{
+    DsLock lock;
+    CDS_Map* map = DsMap_Get(id);
+    if (map == nullptr) {
+        Error_Raise("Data structure with index %d, does not exist", id);
+        return false;
+    }
+    return map->Add(key, value);
+}

@@ -1,0 +1,235 @@
+#include "runner/support/DataStructures.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "runner/core/Arguments.h"
+#include "runner/core/Error.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/core/Mutex.h"
+#include "runner/core/Value.h"
+#include "runner/core/ValueOps.h"
+#include "runner/support/DSList.h"
+#include "runner/support/DSMap.h"
+
+DsTable DsMapTable;
+DsTable DsListTable;
+DsTable DsStackTable;
+DsTable DsQueueTable;
+DsTable DsGridTable;
+DsTable DsPriorityTable;
+
+double DsPrecision = 1e-08;
+
+const char* const DS_ERROR_MISSING = "Data structure with index does not exist.";
+
+void (*Ds_ForgetAsyncLoadMap)() = nullptr;
+void (*Ds_ForgetNetworkEventMap)() = nullptr;
+
+namespace {
+
+constexpr int32_t kTableGrowth = 16;
+
+// What the shared code needs of each kind: how a structure taken out of its
+// slot is destroyed, and how the collector visits its values. A kind whose
+// class is not part of the runner yet has no operations; its table then
+// never holds anything.
+struct DsKindRecord {
+    int32_t kind;
+    DsTable* table;
+    void (*destroy)(void* structure);
+    void (*visit)(const void* structure, DsValueVisitor visit, void* context);
+};
+
+void DestroyMap(void* structure) { delete static_cast<CDS_Map*>(structure); }
+void DestroyList(void* structure) { delete static_cast<CDS_List*>(structure); }
+
+void VisitMap(const void* structure, DsValueVisitor visit, void* context)
+{
+    static_cast<const CDS_Map*>(structure)->VisitValues(visit, context);
+}
+
+void VisitList(const void* structure, DsValueVisitor visit, void* context)
+{
+    static_cast<const CDS_List*>(structure)->VisitValues(visit, context);
+}
+
+// In kind order, which is also the order of the shut-down release.
+const DsKindRecord kKinds[] = {
+    {DS_TYPE_MAP, &DsMapTable, DestroyMap, VisitMap},
+    {DS_TYPE_LIST, &DsListTable, DestroyList, VisitList},
+    {DS_TYPE_STACK, &DsStackTable, nullptr, nullptr},
+    {DS_TYPE_QUEUE, &DsQueueTable, nullptr, nullptr},
+    {DS_TYPE_GRID, &DsGridTable, nullptr, nullptr},
+    {DS_TYPE_PRIORITY, &DsPriorityTable, nullptr, nullptr},
+};
+
+void SetReal(RValue& result, double value)
+{
+    Value_Release(&result);
+    result.val = value;
+    result.kind = VALUE_NUMBER;
+}
+
+}  // namespace
+
+DsTable* Ds_TableOfKind(int32_t kind)
+{
+    for (const DsKindRecord& record : kKinds)
+        if (record.kind == kind)
+            return record.table;
+    return nullptr;
+}
+
+int32_t DsTable_Reserve(DsTable* table)
+{
+    for (int32_t id = 0; id < table->count; ++id)
+        if (table->slots[id] == nullptr)
+            return id;
+    if (table->count >= table->capacity) {
+        int32_t capacity = table->count + kTableGrowth;
+        MemoryManager_ReallocPtr(table->slots, uint32_t(capacity) * uint32_t(sizeof(void*)), __FILE__,
+                                 __LINE__);
+        table->capacity = capacity;
+    }
+    return table->count++;
+}
+
+void* DsTable_Get(const DsTable* table, int32_t id)
+{
+    if (id < 0 || id >= table->count)
+        return nullptr;
+    return table->slots[id];
+}
+
+int Ds_Compare(const RValue* a, const RValue* b) { return Value_Compare(a, b, DsPrecision, false); }
+
+CMutex* DsMutex_Get()
+{
+    // Made on first use by whichever thread asks first; the language makes
+    // that first construction race-free.
+    static CMutex* mutex = new CMutex("DsMutex");
+    return mutex;
+}
+
+DsLock::DsLock() { DsMutex_Get()->Lock(); }
+DsLock::~DsLock() { DsMutex_Get()->Unlock(); }
+
+void Ds_ReportMissing() { Error_Show(DS_ERROR_MISSING, false); }
+
+void Ds_DestroyNestedValue(const RValue* value)
+{
+    if ((value->kind & (DS_MARK_LIST | DS_MARK_MAP)) == 0)
+        return;
+    int32_t id = Value_ToInt32(value);
+    DsLock lock;
+    if ((value->kind & DS_MARK_MAP) != 0) {
+        CDS_Map* map = static_cast<CDS_Map*>(DsTable_Get(&DsMapTable, id));
+        if (map != nullptr && !map->IsClearing())
+            DsMap_DestroySlot(id);
+        return;
+    }
+    CDS_List* list = static_cast<CDS_List*>(DsTable_Get(&DsListTable, id));
+    if (list != nullptr && !list->IsClearing())
+        DsList_DestroySlot(id);
+}
+
+void Ds_VisitAll(DsValueVisitor visit, void* context)
+{
+    DsLock lock;
+    for (const DsKindRecord& record : kKinds) {
+        if (record.visit == nullptr)
+            continue;
+        for (int32_t id = 0; id < record.table->count; ++id) {
+            const void* structure = record.table->slots[id];
+            if (structure != nullptr)
+                record.visit(structure, visit, context);
+        }
+    }
+}
+
+void Ds_FreeAll()
+{
+    DsLock lock;
+    for (const DsKindRecord& record : kKinds) {
+        if (record.destroy == nullptr)
+            continue;
+        // Each structure leaves its slot before it is torn down, so nested
+        // structures it destroys and cycles back to it find nothing there.
+        for (int32_t id = 0; id < record.table->count; ++id) {
+            void* structure = record.table->slots[id];
+            if (structure == nullptr)
+                continue;
+            record.table->slots[id] = nullptr;
+            record.destroy(structure);
+        }
+    }
+    if (Ds_ForgetAsyncLoadMap != nullptr)
+        Ds_ForgetAsyncLoadMap();
+    if (Ds_ForgetNetworkEventMap != nullptr)
+        Ds_ForgetNetworkEventMap();
+}
+
+RValue* Ds_PadArguments(int argc, RValue* args, int wanted, RValue* spare)
+{
+    if (argc >= wanted)
+        return args;
+    for (int i = 0; i < wanted; ++i) {
+        if (i < argc) {
+            std::memcpy(static_cast<void*>(&spare[i]), &args[i], sizeof(RValue));
+        } else {
+            spare[i].v64 = 0;
+            spare[i].flags = 0;
+            spare[i].kind = VALUE_UNDEFINED;
+        }
+    }
+    return spare;
+}
+
+namespace {
+
+// ds_exists(id, type): 1 when the id names a structure of that kind.
+void F_DsExists(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[2];
+    args = Ds_PadArguments(argc, args, 2, spare);
+    DsLock lock;
+    SetReal(result, 1.0);
+    int32_t id = VXGI32(args, 0);
+    const DsTable* table = Ds_TableOfKind(VXGI32(args, 1));
+    if (table == nullptr || !DsTable_IsValid(table, id))
+        SetReal(result, 0.0);
+}
+
+// ds_set_precision(precision): the epsilon of stored-value comparisons.
+void F_DsSetPrecision(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    args = Ds_PadArguments(argc, args, 1, spare);
+    DsPrecision = std::fabs(VXGR(args, 0));
+}
+
+const DsBuiltinEntry kCommonRows[] = {
+    {"ds_set_precision", F_DsSetPrecision, 1},
+    {"ds_exists", F_DsExists, 2},
+};
+const DsBuiltinGroup kCommonBuiltins = {kCommonRows, int32_t(sizeof(kCommonRows) / sizeof(kCommonRows[0]))};
+
+// The group's order: common, stack, queue, list, map, priority, grid. The
+// stack, queue, priority and grid rows join here, in those places, when
+// their kinds are part of the runner.
+const DsBuiltinGroup* const kGroups[] = {
+    &kCommonBuiltins,
+    &DsListBuiltins,
+    &DsMapBuiltins,
+};
+
+}  // namespace
+
+void InitDataStructuresFunctions()
+{
+    for (const DsBuiltinGroup* group : kGroups)
+        for (int32_t i = 0; i < group->count; ++i)
+            Function_Register(group->entries[i].name, group->entries[i].function, group->entries[i].argc,
+                              true);
+}

@@ -1,0 +1,344 @@
+// Maps: hashing and iteration order (checked against CRC-32 computed here
+// with zlib), key identity, the set/replace/add forms, nested values, copies,
+// the engine builders and the reports for missing maps.
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/support/DSList.h"
+#include "runner/support/DSMap.h"
+#include "support/DsScriptTest.h"
+
+namespace {
+
+using Map = DsScriptTest;
+
+// The bucket of a key among 256, computed independently: the CRC-32 register
+// the map hashes with is the complement of zlib's result.
+uint32_t BucketOfBytes(const void* data, size_t length)
+{
+    uint32_t crc = uint32_t(crc32(0L, static_cast<const Bytef*>(data), uInt(length)));
+    return ~crc & 255u;
+}
+uint32_t BucketOf(const char* text) { return BucketOfBytes(text, std::strlen(text)); }
+uint32_t BucketOf(double number) { return BucketOfBytes(&number, sizeof number); }
+
+TEST_F(Map, KeysLandInTheirWorkedBuckets)
+{
+    struct Case {
+        RValue key;
+        uint32_t bucket;
+    } cases[] = {
+        {Str("abc"), 61}, {Str("a"), 188}, {Str("b"), 6}, {Str("c"), 144},
+        {Real(2), 6},     {Real(1), 22},   {Int32(2), 6}, {Int64(1), 22},
+        {Str(""), 255},   {Undefined(), 0},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(DsMap_HashKey(&c.key) & 255u, c.bucket) << Show(c.key);
+        Value_Release(&c.key);
+    }
+}
+
+// Walks the map both ways through the built-ins.
+std::vector<std::string> WalkForward(DsScriptTest& t, double map)
+{
+    std::vector<std::string> keys;
+    RValue key = t.Call("ds_map_find_first", {Real(map)});
+    while (Value_Kind(&key) != VALUE_UNDEFINED && keys.size() < 1000) {
+        keys.push_back(Show(key));
+        RValue next = t.Call("ds_map_find_next", {Real(map), key});
+        Value_Release(&key);
+        key = next;
+        Value_Release(&next);
+    }
+    return keys;
+}
+
+std::vector<std::string> WalkBackward(DsScriptTest& t, double map)
+{
+    std::vector<std::string> keys;
+    RValue key = t.Call("ds_map_find_last", {Real(map)});
+    while (Value_Kind(&key) != VALUE_UNDEFINED && keys.size() < 1000) {
+        keys.push_back(Show(key));
+        RValue previous = t.Call("ds_map_find_previous", {Real(map), key});
+        Value_Release(&key);
+        key = previous;
+        Value_Release(&previous);
+    }
+    std::reverse(keys.begin(), keys.end());
+    return keys;
+}
+
+TEST_F(Map, IterationFollowsBucketsThenInsertionOrder)
+{
+    double map = CallReal("ds_map_create");
+    // Enough keys that several share a bucket ("b" and 2 share bucket 6).
+    struct Key {
+        std::string text;  // empty: a number key
+        double number;
+    };
+    std::vector<Key> keys;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 3 == 0)
+            keys.push_back({"", double(i) * 0.5});
+        else
+            keys.push_back({"key" + std::to_string(i), 0});
+    }
+    keys.push_back({"b", 0});
+    keys.push_back({"", 2});
+    for (const Key& k : keys)
+        Call("ds_map_add", {Real(map), k.text.empty() ? Real(k.number) : Str(k.text.c_str()), Real(1)});
+
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto bucket = [&](size_t i) { return keys[i].text.empty() ? BucketOf(keys[i].number) : BucketOf(keys[i].text.c_str()); };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return bucket(a) < bucket(b); });
+    std::vector<std::string> expected;
+    for (size_t i : order) {
+        RValue key = keys[i].text.empty() ? Real(keys[i].number) : Str(keys[i].text.c_str());
+        expected.push_back(Show(key));
+        Value_Release(&key);
+    }
+    EXPECT_EQ(WalkForward(*this, map), expected);
+    EXPECT_EQ(WalkBackward(*this, map), expected);
+}
+
+TEST_F(Map, WalksOfThreeKeys)
+{
+    Call("ds_map_create");
+    for (const char* key : {"a", "b", "c"})
+        Call("ds_map_add", {Real(0), Str(key), Real(0)});
+    EXPECT_EQ(CallShow("ds_map_find_first", {Real(0)}), "\"b\"");
+    EXPECT_EQ(CallShow("ds_map_find_next", {Real(0), Str("b")}), "\"c\"");
+    EXPECT_EQ(CallShow("ds_map_find_next", {Real(0), Str("c")}), "\"a\"");
+    EXPECT_EQ(CallShow("ds_map_find_next", {Real(0), Str("a")}), "undefined");
+    EXPECT_EQ(CallShow("ds_map_find_last", {Real(0)}), "\"a\"");
+    EXPECT_EQ(CallShow("ds_map_find_previous", {Real(0), Str("b")}), "undefined");
+    EXPECT_EQ(CallShow("ds_map_find_next", {Real(0), Str("zz")}), "undefined");
+    // The number 2 shares "b"'s bucket and follows it.
+    Call("ds_map_add", {Real(0), Real(2), Real(0)});
+    EXPECT_EQ(CallShow("ds_map_find_next", {Real(0), Str("b")}), "2");
+    Call("ds_map_create");
+    EXPECT_EQ(CallShow("ds_map_find_first", {Real(1)}), "undefined");
+    EXPECT_EQ(CallShow("ds_map_find_last", {Real(1)}), "undefined");
+}
+
+TEST_F(Map, BucketCountChoosesTheLayout)
+{
+    // One bucket: pure insertion order.
+    double one = CallReal("ds_map_create", {Real(1)});
+    for (const char* key : {"a", "b", "c"})
+        Call("ds_map_add", {Real(one), Str(key), Real(0)});
+    EXPECT_EQ(WalkForward(*this, one), (std::vector<std::string>{"\"a\"", "\"b\"", "\"c\""}));
+    // No usable count: the default layout.
+    for (double count : {0.0, -4.0, 1e9}) {
+        double map = CallReal("ds_map_create", {Real(count)});
+        EXPECT_EQ(static_cast<CDS_Map*>(DsMapTable.slots[int(map)])->BucketCount(), 256) << count;
+    }
+}
+
+TEST_F(Map, AddSetAndReplaceDifferOnPresentAndAbsentKeys)
+{
+    Call("ds_map_create");
+    EXPECT_EQ(CallReal("ds_map_add", {Real(0), Str("k"), Real(1)}), 1.0);
+    EXPECT_EQ(CallReal("ds_map_add", {Real(0), Str("k"), Real(2)}), 0.0);
+    EXPECT_EQ(CallShow("ds_map_find_value", {Real(0), Str("k")}), "1");
+    Call("ds_map_set", {Real(0), Str("k"), Str("set")});
+    EXPECT_EQ(CallShow("ds_map_find_value", {Real(0), Str("k")}), "\"set\"");
+    EXPECT_EQ(CallReal("ds_map_replace", {Real(0), Str("k"), Real(3)}), 1.0);
+    EXPECT_EQ(CallReal("ds_map_replace", {Real(0), Str("new"), Real(4)}), 0.0);
+    EXPECT_EQ(CallShow("ds_map_find_value", {Real(0), Str("new")}), "4");
+    EXPECT_EQ(CallShow("ds_map_set_post", {Real(0), Str("k"), Real(5)}), "3");
+    EXPECT_EQ(CallShow("ds_map_set_post", {Real(0), Str("absent"), Real(6)}), "6");
+    EXPECT_EQ(CallShow("ds_map_set_pre", {Real(0), Str("k"), Real(7)}), "7");
+    EXPECT_EQ(CallShow("ds_map_find_value", {Real(0), Str("k")}), "7");
+    EXPECT_EQ(CallReal("ds_map_size", {Real(0)}), 3.0);
+    EXPECT_EQ(CallReal("ds_map_empty", {Real(0)}), 0.0);
+    Call("ds_map_delete", {Real(0), Str("k")});
+    Call("ds_map_delete", {Real(0), Str("k")});
+    EXPECT_EQ(CallReal("ds_map_exists", {Real(0), Str("k")}), 0.0);
+    EXPECT_EQ(CallShow("ds_map_find_value", {Real(0), Str("k")}), "undefined");
+    Call("ds_map_clear", {Real(0)});
+    EXPECT_EQ(CallReal("ds_map_empty", {Real(0)}), 1.0);
+}
+
+TEST_F(Map, KeyIdentity)
+{
+    Call("ds_map_create");
+    Call("ds_map_add", {Real(0), Real(5), Str("five")});
+    Call("ds_map_add", {Real(0), Real(0.1 + 0.2), Str("sum")});
+    struct Case {
+        RValue key;
+        const char* value;
+    } cases[] = {
+        {Int32(5), "\"five\""},
+        {Int64(5), "\"five\""},
+        {Str("5"), "undefined"},
+        {Real(0.3), "undefined"},  // other bytes, other hash
+        {Real(0.1 + 0.2), "\"sum\""},
+    };
+    for (Case& c : cases) {
+        EXPECT_EQ(CallShow("ds_map_find_value", {Real(0), c.key}), c.value) << Show(c.key);
+        Value_Release(&c.key);
+    }
+    // The walks compare without hashing: 0.3 finds the stored 0.1 + 0.2.
+    RValue after = Call("ds_map_find_next", {Real(0), Real(0.3)});
+    RValue afterSum = Call("ds_map_find_next", {Real(0), Real(0.1 + 0.2)});
+    EXPECT_EQ(Show(after), Show(afterSum));
+    Value_Release(&after);
+    Value_Release(&afterSum);
+}
+
+TEST_F(Map, NestedValuesCarryTheirMarksOnlyWhereStored)
+{
+    Call("ds_map_create");
+    Call("ds_map_create");
+    Call("ds_list_create");
+    EXPECT_EQ(CallReal("ds_map_add_list", {Real(0), Str("list"), Real(0)}), 1.0);
+    EXPECT_EQ(CallReal("ds_map_add_map", {Real(0), Str("map"), Real(1)}), 1.0);
+    EXPECT_EQ(CallShow("ds_map_find_value", {Real(0), Str("list")}), "0");
+    EXPECT_EQ(CallShow("ds_map_set_post", {Real(0), Str("list"), Real(0)}), "0 marks:list");
+    // The overwrite dropped the mark and, as overwrites do, kept the list.
+    EXPECT_EQ(CallReal("ds_exists", {Real(0), Real(DS_TYPE_LIST)}), 1.0);
+
+    // Plain numbers only for the add forms; any id-like value for replace.
+    EXPECT_EQ(CallReal("ds_map_add_list", {Real(0), Str("int"), Int32(0)}), 0.0);
+    EXPECT_TRUE(OnlyReport("Invalid list index for value", false));
+    EXPECT_EQ(CallReal("ds_map_add_map", {Real(0), Str("bad"), Real(9)}), 0.0);
+    EXPECT_TRUE(OnlyReport("Invalid map index for value", false));
+    EXPECT_EQ(CallReal("ds_map_replace_list", {Real(0), Str("list"), Int32(0)}), 1.0);
+    EXPECT_EQ(CallShow("ds_map_set_post", {Real(0), Str("list"), Real(0)}), "int32:0 marks:list");
+    EXPECT_EQ(CallReal("ds_map_replace_list", {Real(0), Str("x"), Real(7)}), 0.0);
+    EXPECT_TRUE(OnlyReport("Invalid list index for value", false));
+    EXPECT_EQ(CallReal("ds_map_replace_map", {Real(0), Str("x"), Real(0)}), 0.0);
+    EXPECT_TRUE(OnlyReport("Unable to use same map for replace", false));
+    EXPECT_EQ(CallReal("ds_map_exists", {Real(0), Str("x")}), 0.0);
+
+    // Deleting a marked value keeps the nested map; destroying the owner
+    // does not.
+    Call("ds_map_create");
+    Call("ds_map_replace_map", {Real(0), Str("other"), Real(2)});
+    Call("ds_map_delete", {Real(0), Str("other")});
+    EXPECT_EQ(CallReal("ds_exists", {Real(2), Real(DS_TYPE_MAP)}), 1.0);
+    Call("ds_map_destroy", {Real(0)});
+    EXPECT_EQ(CallReal("ds_exists", {Real(1), Real(DS_TYPE_MAP)}), 0.0);
+    EXPECT_EQ(CallReal("ds_exists", {Real(2), Real(DS_TYPE_MAP)}), 1.0);
+}
+
+TEST_F(Map, CopyKeepsOrderAndMarksAndCopyOntoItselfKeepsTheMap)
+{
+    Call("ds_map_create");
+    Call("ds_map_create");
+    Call("ds_list_create");
+    for (const char* key : {"a", "b", "c"})
+        Call("ds_map_add", {Real(0), Str(key), Str(key)});
+    Call("ds_map_add_list", {Real(0), Str("list"), Real(0)});
+    Call("ds_map_add", {Real(1), Str("old"), Str("dropped")});
+    Call("ds_map_copy", {Real(1), Real(0)});
+    EXPECT_EQ(WalkForward(*this, 1), WalkForward(*this, 0));
+    EXPECT_EQ(CallReal("ds_map_exists", {Real(1), Str("old")}), 0.0);
+    EXPECT_EQ(CallShow("ds_map_set_post", {Real(1), Str("list"), Real(0)}), "0 marks:list");
+
+    Call("ds_map_copy", {Real(0), Real(0)});
+    EXPECT_EQ(CallReal("ds_map_size", {Real(0)}), 4.0);
+    EXPECT_EQ(CallShow("ds_map_find_value", {Real(0), Str("b")}), "\"b\"");
+
+    Call("ds_map_copy", {Real(0), Real(9)});
+    EXPECT_TRUE(OnlyMissingReport());
+}
+
+TEST_F(Map, EveryBuiltinReportsAMissingMapAndKeepsItsPresetResult)
+{
+    Call("ds_map_create");
+    Call("ds_map_destroy", {Real(0)});
+    struct Case {
+        const char* name;
+        int argc;
+        const char* result;
+    } cases[] = {
+        {"ds_map_clear", 1, "undefined"},        {"ds_map_size", 1, "undefined"},
+        {"ds_map_empty", 1, "undefined"},        {"ds_map_add", 3, "0"},
+        {"ds_map_set", 3, "undefined"},          {"ds_map_set_pre", 3, "1"},
+        {"ds_map_set_post", 3, "undefined"},     {"ds_map_add_list", 3, "0"},
+        {"ds_map_add_map", 3, "0"},              {"ds_map_replace", 3, "0"},
+        {"ds_map_replace_list", 3, "0"},         {"ds_map_replace_map", 3, "0"},
+        {"ds_map_delete", 2, "undefined"},       {"ds_map_exists", 2, "undefined"},
+        {"ds_map_find_value", 2, "undefined"},   {"ds_map_find_previous", 2, "undefined"},
+        {"ds_map_find_next", 2, "undefined"},    {"ds_map_find_first", 1, "undefined"},
+        {"ds_map_find_last", 1, "undefined"},    {"ds_map_destroy", 1, "undefined"},
+    };
+    for (const Case& c : cases) {
+        for (double id : {-1.0, 0.0, 50.0}) {
+            if (id == 0.0 && std::strcmp(c.name, "ds_map_destroy") == 0)
+                continue;  // an emptied slot is no error for destroy
+            std::vector<RValue> args;
+            Push(args, Real(id));
+            if (c.argc >= 2)
+                Push(args, Str("k"));
+            if (c.argc >= 3)
+                Push(args, Real(1));
+            EXPECT_EQ(CallShow(c.name, std::move(args)), c.result) << c.name << " " << id;
+            EXPECT_TRUE(OnlyMissingReport()) << c.name << " " << id;
+        }
+    }
+    Call("ds_map_destroy", {Real(0)});
+}
+
+TEST_F(Map, BuildersFillMapsForEngineServices)
+{
+    int32_t id = DsMap_CreateWithEntries(3, "status", 200.0, static_cast<const char*>(nullptr), "url", 0.0,
+                                         "http://localhost/", "status", 404.0, static_cast<const char*>(nullptr));
+    EXPECT_EQ(CallShow("ds_map_find_value", {Real(id), Str("status")}), "200");
+    EXPECT_EQ(CallShow("ds_map_find_value", {Real(id), Str("url")}), "\"http://localhost/\"");
+    EXPECT_EQ(CallReal("ds_map_size", {Real(id)}), 2.0);
+
+    int32_t built = DsMap_Create();
+    EXPECT_TRUE(DsMap_PutReal(built, "a", 1.5));
+    EXPECT_TRUE(DsMap_PutReal(built, "a", 2.5));
+    EXPECT_FALSE(DsMap_PutReal(built, nullptr, 1.0));
+    EXPECT_FALSE(DsMap_PutReal(99, "a", 1.0));
+    EXPECT_TRUE(DsMap_InsertString(built, "s", "text"));
+    EXPECT_FALSE(DsMap_InsertString(built, "s", "again"));
+    EXPECT_TRUE(DsMap_InsertReal(built, "r", 3.0));
+    EXPECT_FALSE(DsMap_InsertReal(99, "r", 3.0));
+    DsMap_AddReal(built, "real", 0.25);
+    DsMap_AddInt(built, "int", -3);
+    DsMap_AddInt64(built, "int64", int64_t(1) << 40);
+    DsMap_AddString(built, "string", "x");
+    int32_t list = DsList_Create();
+    DsMap_AddList(built, "list", list);
+    struct Case {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"a", "1.5"},      {"s", "\"text\""}, {"r", "3"},
+        {"real", "0.25"},  {"int", "-3"},     {"int64", "int64:1099511627776"},
+        {"string", "\"x\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CallShow("ds_map_find_value", {Real(built), Str(c.key)}), c.value) << c.key;
+    EXPECT_EQ(CallShow("ds_map_set_post", {Real(built), Str("list"), Real(double(list))}), "0 marks:list");
+
+    RValue key = Str("k");
+    RValue value = Real(1);
+    EXPECT_TRUE(DsMap_Add(built, &key, &value));
+    EXPECT_FALSE(DsMap_Add(built, &key, &value));
+    bool added = true;
+    Engine([&] { added = DsMap_Add(77, &key, &value); });
+    EXPECT_FALSE(added);
+    EXPECT_TRUE(OnlyReport("Data structure with index 77, does not exist", true));
+    Value_Release(&key);
+
+    DsMap_Clear(built);
+    EXPECT_EQ(CallReal("ds_map_size", {Real(built)}), 0.0);
+    DsMap_Destroy(built);
+    EXPECT_EQ(DsMap_Get(built), nullptr);
+    EXPECT_EQ(DsMap_Get(-1), nullptr);
+}
+
+}  // namespace
