@@ -13,8 +13,6 @@
 
 namespace {
 
-// Longest text a string holder takes (its length is a signed 32-bit count).
-constexpr uint64_t kTextLimit = 0x7FFFFFFEu;
 // Width and decimals of `string_format` are held here, so that their sum
 // stays a valid printf field width.
 constexpr int32_t kFormatFieldLimit = 0x3FFFFFFF;
@@ -150,7 +148,7 @@ void F_StringFormat(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
     int32_t decimals = std::clamp(a.Int(2), 0, kFormatFieldLimit);
     int width = total + decimals + (decimals > 0 ? 1 : 0);
     int length = std::snprintf(nullptr, 0, "%*.*f", width, decimals, x);
-    if (length < 0 || uint64_t(length) > kTextLimit) {
+    if (length < 0 || uint64_t(length) > UTF8_MAX_TEXT_BYTES) {
         RefuseTooLong(result, "string_format");
         return;
     }
@@ -285,7 +283,7 @@ void F_StringInsert(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
     size_t inserted = std::strlen(insert);
     size_t after = std::strlen(split);
     uint64_t length = uint64_t(before) + inserted + after;
-    if (length > kTextLimit) {
+    if (length > UTF8_MAX_TEXT_BYTES) {
         RefuseTooLong(result, "string_insert");
         return;
     }
@@ -362,7 +360,7 @@ void F_StringRepeat(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
         return;
     }
     uint64_t length = uint64_t(piece) * uint64_t(count);
-    if (length > kTextLimit) {
+    if (length > UTF8_MAX_TEXT_BYTES) {
         RefuseTooLong(result, "string_repeat");
         return;
     }
@@ -399,7 +397,7 @@ char* MapCase(const char* text, uint32_t (*map)(uint32_t))
             at = next;
         }
         if (pass == 0) {
-            if (length > kTextLimit)
+            if (length > UTF8_MAX_TEXT_BYTES)
                 return nullptr;
             out = NewText(length);
         }
@@ -487,7 +485,7 @@ char* HashToNewline(const char* text)
             at = next;
         }
         if (pass == 0) {
-            if (length > kTextLimit)
+            if (length > UTF8_MAX_TEXT_BYTES)
                 return nullptr;
             out = NewText(length);
         }

@@ -9,9 +9,6 @@
 
 namespace {
 
-// Longest text a string holder takes (its length is a signed 32-bit count).
-constexpr uint64_t kTextLimit = 0x7FFFFFFEu;
-
 // A run of code points that map by the same offset: every `stride`-th code
 // point from `first` to `last` maps to itself plus `delta`.
 struct CaseRange {
@@ -21,9 +18,11 @@ struct CaseRange {
     int32_t delta;
 };
 
-// The simple case mappings of the Unicode character database for the Basic
-// Multilingual Plane, as the C library's wide-character classification
-// gives them: upper-case code points and their lower-case forms ...
+// The simple case mappings of the Basic Multilingual Plane, taken once from
+// the C library's UTF-8 character classes (a code point of the upper class
+// and its lower-case form, and the reverse) and kept here, so that no
+// process locale is ever consulted. Sorted by `first`; upper-case code
+// points and their lower-case forms ...
 constexpr CaseRange kToLower[] = {
     {0x0041, 0x005A, 1, 32}, {0x00C0, 0x00D6, 1, 32}, {0x00D8, 0x00DE, 1, 32},
     {0x0100, 0x012E, 2, 1}, {0x0130, 0x0130, 1, -199}, {0x0132, 0x0136, 2, 1},
@@ -176,27 +175,17 @@ uint32_t Decode(const unsigned char* p, int32_t* bytes)
         *bytes = lead != 0 ? 1 : 0;
         return lead;
     }
-    int32_t extra;
-    uint32_t codePoint;
-    if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        codePoint = lead & 0x07;
-    } else if ((lead & 0x20) != 0) {
-        extra = 2;
-        codePoint = lead & 0x0F;
-    } else {
-        extra = 1;
-        codePoint = lead & 0x1F;
-    }
+    static constexpr uint32_t kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+    int32_t length = UTF8_LeadLength(static_cast<unsigned char>(lead));
+    uint32_t codePoint = lead & kLeadBits[length];
     int32_t taken = 1;
-    for (int32_t i = 0; i < extra; ++i) {
+    for (; taken < length; ++taken) {
         uint32_t next = p[taken];
         if (next == 0) {
-            codePoint <<= 6 * (extra - i);
+            codePoint <<= 6 * (length - taken);
             break;
         }
         codePoint = (codePoint << 6) | (next & 0x3F);
-        ++taken;
     }
     *bytes = taken;
     return codePoint;
@@ -457,7 +446,7 @@ void UTF8_ReplaceText(char** out, const char* text, const char* needle, const ch
         size_t tail = std::strlen(rest);
         if (pass == 0) {
             length += tail;
-            if (length > kTextLimit) {
+            if (length > UTF8_MAX_TEXT_BYTES) {
                 *out = nullptr;
                 return;
             }

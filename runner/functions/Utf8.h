@@ -18,6 +18,10 @@
 
 struct RValue;
 
+// Longest text a string holder takes (its length is a signed 32-bit count);
+// helpers and built-ins that build texts refuse anything longer.
+constexpr uint64_t UTF8_MAX_TEXT_BYTES = 0x7FFFFFFE;
+
 // The code point of the character at `*text`; `*text` moves past it, but
 // never past the terminator (at the terminator the answer is 0 and the
 // pointer stays). Missing bytes of a cut-short character count as 0.
@@ -91,7 +95,7 @@ void Text_Append(char** text, const char* more);
 // occurrence when `all` is set (searching on after each replaced one, never
 // inside the replacement). An empty or absent needle leaves the text as it
 // is; a null text gives "". Null when the result would be longer than a
-// string can hold (2^31 - 2 bytes).
+// string can hold (`UTF8_MAX_TEXT_BYTES`).
 void UTF8_ReplaceText(char** out, const char* text, const char* needle, const char* replacement, bool all);
 
 // A new block holding the value's text form as the `string` built-in makes
