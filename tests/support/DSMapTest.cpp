@@ -5,6 +5,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <set>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -339,6 +341,39 @@ TEST_F(Map, BuildersFillMapsForEngineServices)
     DsMap_Destroy(built);
     EXPECT_EQ(DsMap_Get(built), nullptr);
     EXPECT_EQ(DsMap_Get(-1), nullptr);
+}
+
+TEST_F(Map, ProducersOnOtherThreadsBuildAndPublishMapsSafely)
+{
+    constexpr int kThreads = 4;
+    constexpr int kMapsEach = 40;
+    std::vector<int32_t> ids[kThreads];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &ids] {
+            for (int i = 0; i < kMapsEach; ++i) {
+                int32_t id = DsMap_CreateWithEntries(1, "thread", double(t), static_cast<const char*>(nullptr));
+                DsMap_InsertReal(id, "index", double(i));
+                DsMap_InsertString(id, "text", "done");
+                ids[t].push_back(id);
+            }
+        });
+    }
+    for (int i = 0; i < kMapsEach; ++i)
+        Call("ds_map_create");
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<int32_t> distinct;
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kMapsEach; ++i) {
+            int32_t id = ids[t][size_t(i)];
+            distinct.insert(id);
+            EXPECT_EQ(CallReal("ds_map_find_value", {Real(id), Str("thread")}), double(t));
+            EXPECT_EQ(CallReal("ds_map_find_value", {Real(id), Str("index")}), double(i));
+            EXPECT_EQ(CallReal("ds_map_size", {Real(id)}), 3.0);
+        }
+    }
+    EXPECT_EQ(distinct.size(), size_t(kThreads * kMapsEach));
 }
 
 }  // namespace
