@@ -41,6 +41,8 @@ void Timing_Init() { g_startTime = MonotonicMicros(); }
 
 int64_t Timing_GetTime() { return MonotonicMicros() - g_startTime; }
 
+int64_t Timing_GetStartCount() { return g_startTime; }
+
 int64_t Timing_SleepPrecise(int64_t microseconds)
 {
     if (microseconds <= 0) return 0;

@@ -9,6 +9,10 @@ void Timing_Init();
 // Microseconds since `Timing_Init`, from a monotonic clock.
 int64_t Timing_GetTime();
 
+// The clock's raw reading taken by `Timing_Init` (microseconds on the
+// monotonic clock), so that `Timing_GetTime` plus it is the raw clock now.
+int64_t Timing_GetStartCount();
+
 // Sleeps until `microseconds` after the call (at most 3,000,000) and answers
 // the time reached. All but the sleep margin is slept by the system; the
 // margin is spent checking the clock, and on the main thread pumping window
