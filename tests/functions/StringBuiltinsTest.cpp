@@ -16,9 +16,10 @@
 
 namespace {
 
-// An argument as a script writes it: a text, a number or undefined.
+// An argument as a script writes it: a text, a number or undefined; or a
+// string value whose holder has no text.
 struct Arg {
-    enum Kind { Text, Number, Undefined } kind;
+    enum Kind { Text, Number, Undefined, NoText } kind;
     std::string text;
     double number;
 };
@@ -26,6 +27,7 @@ struct Arg {
 Arg S(std::string text) { return {Arg::Text, std::move(text), 0.0}; }
 Arg N(double number) { return {Arg::Number, {}, number}; }
 Arg Undef() { return {Arg::Undefined, {}, 0.0}; }
+Arg NoText() { return {Arg::NoText, {}, 0.0}; }
 
 RValue MakeValue(const Arg& arg)
 {
@@ -40,6 +42,9 @@ RValue MakeValue(const Arg& arg)
         break;
     case Arg::Undefined:
         value.kind = VALUE_UNDEFINED;
+        break;
+    case Arg::NoText:
+        Value_InitString(&value, nullptr);
         break;
     }
     return value;
@@ -172,8 +177,10 @@ private:
             if (i > 0)
                 call += ", ";
             const Arg& arg = row.args[i];
-            call += arg.kind == Arg::Text ? "'" + arg.text + "'"
-                  : arg.kind == Arg::Number ? std::to_string(arg.number) : "undefined";
+            call += arg.kind == Arg::Text     ? "'" + arg.text + "'"
+                  : arg.kind == Arg::Number ? std::to_string(arg.number)
+                  : arg.kind == Arg::NoText ? "<no text>"
+                                            : "undefined";
         }
         return call + ")";
     }
@@ -270,6 +277,22 @@ TEST_F(StringBuiltinsTest, LengthAndAccessHoldPositionsToTheText)
         {"string_insert", {S("X"), S("abc"), N(2)}, T("aXbc")},
         {"string_insert", {S(kEuro), S(kMixed), N(3)}, T("a" + kE + kEuro + kEuro + kClef + "z")},
         {"string_insert", {S("X"), S("abc"), N(-2147483648.0)}, T("Xabc")},
+    });
+}
+
+TEST_F(StringBuiltinsTest, StringWithoutTextReadsAsEmpty)
+{
+    ExpectRows({
+        {"string_length", {NoText()}, R(0)},
+        {"string_char_at", {NoText(), N(1)}, T("")},
+        {"string_byte_at", {NoText(), N(1)}, R(0)},
+        {"string_pos", {S("a"), NoText()}, R(0)},
+        {"string_insert", {NoText(), S("ab"), N(2)}, T("ab")},
+        {"string_upper", {NoText()}, T("")},
+        {"string_format", {NoText(), N(4), N(2)}, T("")},
+        {"string_hash_to_newline", {NoText()}, T("")},
+        {"string", {NoText()}, T("")},
+        {"ord", {NoText()}, R(0)},
     });
 }
 
