@@ -383,10 +383,10 @@ char* MapCase(const char* text, uint32_t (*map)(uint32_t))
     for (int pass = 0; pass < 2; ++pass) {
         char* cursor = out;
         for (const char* at = text; *at != '\0';) {
-            int32_t bytes = UTF8_CharBytes(at);
             const char* next = at;
             uint32_t codePoint = UTF8_ReadChar(&next);
             uint32_t mapped = map(codePoint);
+            int32_t bytes = int32_t(next - at);
             bool keep = mapped == codePoint || bytes < UTF8_LeadLength(static_cast<unsigned char>(*at));
             if (pass == 0)
                 length += keep ? uint64_t(bytes) : uint64_t(UTF8_EncodedLength(mapped));
