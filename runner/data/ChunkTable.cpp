@@ -1,0 +1,178 @@
+#include "runner/data/ChunkTable.h"
+
+#include <cstring>
+#include <string>
+
+#include "runner/core/Script.h"
+#include "runner/data/CodeChunks.h"
+#include "runner/data/GameHeader.h"
+#include "runner/data/WadImage.h"
+
+CodeIndexList Wad_GlobalInitCode;
+CodeIndexList Wad_GameEndCode;
+const uint8_t* Wad_TexturePageEntries = nullptr;
+uint32_t Wad_TexturePageSize = 0;
+
+uint32_t CodeIndexList::At(uint32_t i) const
+{
+    return Wad_U32At(entries + 4 * i);
+}
+
+namespace {
+
+// A list of code indexes: u32 count, then count u32 indexes, each naming a
+// code entry the program has.
+bool ReadCodeIndexList(const WadChunk& chunk, CodeIndexList* list)
+{
+    if (chunk.size < 4)
+        return Wad_Fail(chunk.tag, "the chunk is %u bytes long, too short for its count", chunk.size);
+    uint32_t count = Wad_U32At(chunk.payload);
+    if (count > (chunk.size - 4) / 4)
+        return Wad_Fail(chunk.tag, "its %u code indexes do not fit its %u bytes", count, chunk.size);
+    uint32_t limit = Code_IndexLimit();
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t index = Wad_U32At(chunk.payload + 4 + 4 * i);
+        if (index >= limit)
+            return Wad_Fail(chunk.tag, "code index %u is beyond the %u code entries", index, limit);
+    }
+    list->entries = chunk.payload + 4;
+    list->count = count;
+    return true;
+}
+
+bool LoadGlobalInitCode(const WadChunk& chunk)
+{
+    return ReadCodeIndexList(chunk, &Wad_GlobalInitCode);
+}
+
+bool LoadGameEndCode(const WadChunk& chunk)
+{
+    return ReadCodeIndexList(chunk, &Wad_GameEndCode);
+}
+
+void ResetGlobalInitCode()
+{
+    Wad_GlobalInitCode = CodeIndexList{};
+}
+
+void ResetGameEndCode()
+{
+    Wad_GameEndCode = CodeIndexList{};
+}
+
+bool LoadTexturePages(const WadChunk& chunk)
+{
+    if (chunk.size < 4 || Wad_U32At(chunk.payload) > (chunk.size - 4) / 4)
+        return Wad_Fail(chunk.tag, "its entry offsets do not fit its %u bytes", chunk.size);
+    Wad_TexturePageEntries = chunk.payload;
+    Wad_TexturePageSize = chunk.size;
+    return true;
+}
+
+void ResetTexturePages()
+{
+    Wad_TexturePageEntries = nullptr;
+    Wad_TexturePageSize = 0;
+}
+
+bool LoadScripts(const WadChunk& chunk)
+{
+    std::string error;
+    if (!Script_Load(Wad_Image, Wad_Length, chunk.offset, chunk.size, &error))
+        return Wad_Fail(chunk.tag, "%s", error.c_str());
+    uint32_t limit = Code_IndexLimit();
+    for (int32_t i = 0; i < Script_GetCount(); ++i) {
+        const CScript* script = Script_GetByIndex(i);
+        if (script != nullptr && (script->codeIndex < 0 || uint32_t(script->codeIndex) >= limit))
+            return Wad_Fail(chunk.tag, "script \"%s\" names code entry %d, beyond the %u code entries",
+                            script->name != nullptr ? script->name : "", script->codeIndex, limit);
+    }
+    return true;
+}
+
+// The second pass, in the order the readers are documented. Rows without a
+// reader belong to subsystems that fill them in when they land.
+const ChunkReaderRow kBuiltTable[] = {
+    {"GEN8", GEN8_Load, nullptr, false},
+    {"GEN7", GEN8_Load, nullptr, false},
+    {"GENL", GEN8_Load, nullptr, false},
+    {"OPTN", nullptr, nullptr, false},
+    {"LANG", nullptr, nullptr, false},
+    {"EXTN", nullptr, nullptr, false},
+    {"SOND", nullptr, nullptr, false},
+    {"AGRP", nullptr, nullptr, false},
+    {"SPRT", nullptr, nullptr, false},
+    {"BGND", nullptr, nullptr, false},
+    {"PATH", nullptr, nullptr, false},
+    {"SCPT", LoadScripts, Script_Reset, false},
+    {"GLOB", LoadGlobalInitCode, ResetGlobalInitCode, false},
+    {"GMEN", LoadGameEndCode, ResetGameEndCode, false},
+    {"SHDR", nullptr, nullptr, false},
+    {"FONT", nullptr, nullptr, false},
+    {"TMLN", nullptr, nullptr, false},
+    {"OBJT", nullptr, nullptr, false},
+    {"ROOM", nullptr, nullptr, false},
+    {"TPAG", LoadTexturePages, ResetTexturePages, false},
+    {"TGIN", nullptr, nullptr, false},
+    {"EMBI", nullptr, nullptr, false},
+    {"CODE", Code_ConvertChunk, nullptr, false},
+    {"FUNC", FUNC_Load, nullptr, false},
+    {"TXTR", nullptr, nullptr, false},
+    {"AUDO", nullptr, nullptr, false},
+    {"STRG", nullptr, nullptr, true},
+    {"VARI", nullptr, nullptr, true},
+    {"DAFL", nullptr, nullptr, true},
+    {"HELP", nullptr, nullptr, true},
+    {"RASP", nullptr, nullptr, true},
+    {"PSPS", nullptr, nullptr, true},
+    {"STAT", nullptr, nullptr, true},
+};
+constexpr size_t kRowCount = sizeof kBuiltTable / sizeof kBuiltTable[0];
+
+ChunkReaderRow g_table[kRowCount] = {};
+bool g_tableMade = false;
+
+ChunkReaderRow* Table()
+{
+    if (!g_tableMade) {
+        for (size_t i = 0; i < kRowCount; ++i)
+            g_table[i] = kBuiltTable[i];
+        g_tableMade = true;
+    }
+    return g_table;
+}
+
+}  // namespace
+
+ChunkReaderRow* ChunkTable_Find(const char* tag)
+{
+    ChunkReaderRow* table = Table();
+    for (size_t i = 0; i < kRowCount; ++i)
+        if (memcmp(table[i].tag, tag, 4) == 0)
+            return &table[i];
+    return nullptr;
+}
+
+bool ChunkTable_Set(const char* tag, ChunkReaderFn reader, ChunkResetFn reset)
+{
+    ChunkReaderRow* row = ChunkTable_Find(tag);
+    if (row == nullptr)
+        return false;
+    row->reader = reader;
+    row->reset = reset;
+    return true;
+}
+
+void ChunkTable_ResetAll()
+{
+    ChunkReaderRow* table = Table();
+    for (size_t i = 0; i < kRowCount; ++i)
+        if (table[i].reset != nullptr)
+            table[i].reset();
+}
+
+void ChunkTable_Restore()
+{
+    g_tableMade = false;
+    Table();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The debug information file beside the game file (extension ".vxdebug"):
+// a FORM container like the data file whose DBGI (per-code debug records),
+// SCPT (per-code names) and INST payloads are kept for the code entries and
+// the debugger link. Offsets inside them count from the debug file's start.
+
+#include <cstdint>
+
+struct DebugInfoTables {
+    uint8_t* file = nullptr;  // memory-manager block, owned
+    uint32_t size = 0;
+    const uint8_t* debugRecords = nullptr;  // DBGI payload
+    uint32_t debugRecordsSize = 0;
+    const uint8_t* codeNames = nullptr;     // SCPT payload
+    uint32_t codeNamesSize = 0;
+    const uint8_t* instances = nullptr;     // INST payload after its first u32
+    uint32_t instancesSize = 0;
+    uint32_t instanceCount = 0;             // INST's first u32
+};
+
+extern DebugInfoTables DebugInfoFile;
+
+// Takes the whole file (a memory-manager block) and keeps its payloads.
+// A damaged file is dropped with a debug line; false then.
+bool DebugInfo_Scan(uint8_t* file, uint32_t size);
+
+// Frees the file and forgets the tables.
+void DebugInfo_Free();
