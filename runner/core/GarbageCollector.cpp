@@ -3,11 +3,13 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/ObjectSlotTable.h"
 #include "runner/core/PointerSet.h"
+#include "runner/core/RefArray.h"
 #include "runner/core/Thread.h"
 #include "runner/core/Timing.h"
 #include "runner/core/Value.h"
@@ -121,11 +123,7 @@ void MarkInstance(VXObjectBase* object, void* context)
     MarkRoot(object, c->bitmap, c->slotCount);
 }
 
-void MarkValue(const RValue* value, void* context)
-{
-    auto* c = static_cast<MarkContext*>(context);
-    GC_MarkValue(value, c->bitmap, c->slotCount);
-}
+void MarkValue(const RValue* value, void* context) { GC_VisitValueObjects(value, MarkInstance, context); }
 
 // An object made while this collection runs (a "dispose" lookup may run
 // script code) was never a candidate for marking and must not be swept.
@@ -486,16 +484,52 @@ void GC_NoteNewSlot(VXObjectBase* object)
         GCGenerations[h->m_generation].WidenSlotRange(h->m_tableSlot);
 }
 
+void GC_VisitValueObjects(const RValue* value, GCRootVisitor visit, void* context)
+{
+    if (HoldsObject(value)) {
+        visit(value->pObject, context);
+        return;
+    }
+    if (Value_Kind(value) != VALUE_ARRAY || value->pArray == nullptr)
+        return;
+    // Arrays may hold arrays, themselves included: walk them from a stack,
+    // remembering the ones seen once there is more than one.
+    std::vector<const RefArray*> stack{value->pArray};
+    PointerSet* seen = nullptr;
+    while (!stack.empty()) {
+        const RefArray* array = stack.back();
+        stack.pop_back();
+        for (int32_t r = 0; r < array->rowCount; ++r) {
+            const RefArrayRow& row = array->rows[r];
+            for (int32_t i = 0; i < row.length; ++i) {
+                const RValue* element = &row.items[i];
+                if (HoldsObject(element)) {
+                    visit(element->pObject, context);
+                } else if (Value_Kind(element) == VALUE_ARRAY && element->pArray != nullptr) {
+                    if (seen == nullptr) {
+                        seen = new PointerSet(16);
+                        seen->Insert(value->pArray, nullptr);
+                    }
+                    if (seen->FindSlot(element->pArray) >= 0)
+                        continue;
+                    seen->Insert(element->pArray, nullptr);
+                    stack.push_back(element->pArray);
+                }
+            }
+        }
+    }
+    delete seen;
+}
+
 void GC_MarkValue(const RValue* value, uint32_t* bitmap, int32_t slotCount)
 {
-    if (HoldsObject(value))
-        MarkRoot(value->pObject, bitmap, slotCount);
+    MarkContext context{bitmap, slotCount};
+    GC_VisitValueObjects(value, MarkInstance, &context);
 }
 
 void GC_GatherValue(const RValue* value, GCObjectList* list)
 {
-    if (HoldsObject(value))
-        GCObjectList_Push(list, value->pObject, true);
+    GC_VisitValueObjects(value, GatherInstance, list);
 }
 
 // ---- collection -------------------------------------------------------------

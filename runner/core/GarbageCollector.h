@@ -73,6 +73,8 @@ void GCObjectList_Push(GCObjectList* list, VXObjectBase* object, bool force);
 void GCObjectList_Clear(GCObjectList* list);
 void GCObjectList_Free(GCObjectList* list);
 
+using GCRootVisitor = void (*)(VXObjectBase* object, void* context);
+
 // One generation's record.
 class CGCGeneration {
 public:
@@ -140,7 +142,6 @@ extern GCObjectOps GCObjects;
 
 // What the collector needs of later subsystems. Each owner fills its entry;
 // a null entry contributes no roots.
-using GCRootVisitor = void (*)(VXObjectBase* object, void* context);
 using GCValueVisitor = void (*)(const RValue* value, void* context);
 struct GCRootHooks {
     // Every instance of the current room's active and deactivated lists and
@@ -177,10 +178,15 @@ void GC_Collect(int32_t generation, int32_t step, bool gatherRoots);
 // frees every unreachable object.
 bool GC_FullCollect(VXObjectBase* object);
 
-// What data structures call for each value they hold: only object values
-// (kinds 6 and 11) with a non-null object are followed.
+// What data structures call for each value they hold: object values (kinds
+// 6 and 11) with a non-null object, and the elements of arrays at any depth.
 void GC_MarkValue(const RValue* value, uint32_t* bitmap, int32_t slotCount);
 void GC_GatherValue(const RValue* value, GCObjectList* list);
+
+// Calls `visit` for the object a value holds, or for every object held by an
+// array value's elements, nested arrays included (each array walked once,
+// so arrays that hold themselves end). Iterative.
+void GC_VisitValueObjects(const RValue* value, GCRootVisitor visit, void* context);
 
 // Removes the object from the root sets of generations 0 to its own.
 void GC_ForgetObject(VXObjectBase* object);

@@ -63,11 +63,28 @@ void VisitChild(VXObjectBase* child, uint32_t* bitmap, int32_t slotCount)
         g_markStack.Push(child);
 }
 
+struct MarkTarget {
+    uint32_t* bitmap;
+    int32_t slotCount;
+};
+
+void VisitArrayElement(VXObjectBase* child, void* context)
+{
+    auto* target = static_cast<MarkTarget*>(context);
+    VisitChild(child, target->bitmap, target->slotCount);
+}
+
+// Objects held directly, and those held by the elements of arrays: an
+// object kept only in an array must survive like any other.
 void VisitValue(const RValue* value, uint32_t* bitmap, int32_t slotCount)
 {
     const uint32_t kind = Value_Kind(value);
-    if (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR)
+    if (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) {
         VisitChild(value->pObject, bitmap, slotCount);
+    } else if (kind == VALUE_ARRAY && value->pArray != nullptr) {
+        MarkTarget target{bitmap, slotCount};
+        GC_VisitValueObjects(value, VisitArrayElement, &target);
+    }
 }
 
 void VisitChildren(VXObjectBase* object, uint32_t* bitmap, int32_t slotCount)
