@@ -70,6 +70,50 @@ TEST_F(CollectorTest, YoungCollectionFreesOnlyWhatNoRootReaches)
     EXPECT_EQ(ObjectSlotTable.count, 3);
 }
 
+// Values held by data structures, as the data-structure subsystem hands them
+// over.
+std::vector<RValue*> s_dsValues;
+
+void ForEachDsValue(GCValueVisitor visit, void* context)
+{
+    for (const RValue* value : s_dsValues)
+        visit(value, context);
+}
+
+TEST_F(CollectorTest, DataStructureValuesKeepObjectsInNestedAndSelfHoldingArrays)
+{
+    GCRoots.ForEachDataStructureValue = ForEachDsValue;
+    VXObjectBase* direct = NewObject();
+    VXObjectBase* nested = NewObject();
+    VXObjectBase* garbage = NewObject();
+    RValue held;
+    held.pObject = direct;
+    held.kind = VALUE_OBJECT;
+    RValue inner;
+    RValue element;
+    element.pObject = nested;
+    element.kind = VALUE_OBJECT;
+    Value_AssignIndexed(&inner, &element, 1);
+    RValue outer;
+    Value_AssignIndexed(&outer, &inner, 0);
+    Value_AssignIndexed(&outer, &outer, 1);  // the array holds itself
+    s_dsValues = {&held, &outer};
+
+    GC_Collect(0, 0, true);
+    EXPECT_TRUE(Alive(direct));
+    EXPECT_TRUE(Alive(nested));
+    EXPECT_FALSE(Alive(garbage));
+    EXPECT_FALSE(GC_FullCollect(nested));
+
+    s_dsValues.clear();
+    RValue zero;
+    zero.val = 0.0;
+    zero.kind = VALUE_NUMBER;
+    Value_AssignIndexed(&outer, &zero, 1);  // break the cycle before release
+    Value_Release(&outer);
+    Value_Release(&inner);
+}
+
 TEST_F(CollectorTest, OldToYoungStoreThroughTheBarrierKeepsTheYoungObject)
 {
     VXObjectBase* old = NewObject();
