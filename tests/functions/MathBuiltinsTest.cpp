@@ -187,7 +187,9 @@ TEST_F(MathBuiltinsTest, MinAndMaxReturnTheWinningArgumentItself)
     RValue result = Real(99);
     Math_Max(result, 3, pointers);
     EXPECT_EQ(Value_Kind(&result), VALUE_STRING);
+    EXPECT_EQ(b.pString->Count(), 2);
     Math_Min(result, 3, pointers);
+    EXPECT_EQ(b.pString->Count(), 1) << "the string released when the result changed";
     EXPECT_EQ(Value_Kind(&result), VALUE_NUMBER);
     EXPECT_EQ(result.val, -1);
     Math_Min(result, 0, pointers);
