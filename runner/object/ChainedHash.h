@@ -55,7 +55,7 @@ public:
     // Appends a node at the tail of the key's bucket.
     void Insert(int32_t key, T* value)
     {
-        Node* node = static_cast<Node*>(MemoryManager_Alloc(sizeof(Node), __FILE__, __LINE__, false));
+        Node* node = static_cast<Node*>(MemoryManager_Alloc(sizeof(Node), "Platform/Hash", __LINE__, false));
         if (node == nullptr)
             return;
         node->key = key;
@@ -159,7 +159,7 @@ private:
     bool AllocBuckets()
     {
         buckets = static_cast<Bucket*>(MemoryManager_Alloc(
-            static_cast<uint32_t>(mask + 1) * sizeof(Bucket), __FILE__, __LINE__, true));
+            static_cast<uint32_t>(mask + 1) * sizeof(Bucket), "Platform/Hash", __LINE__, true));
         return buckets != nullptr;
     }
 
