@@ -19,6 +19,7 @@ uint32_t Bits(float value)
 class MotionTest : public ::testing::Test {
 protected:
     void SetUp() override { InstanceHooks_Reset(); }
+    void TearDown() override { InstanceHooks_Reset(); }
     CInstance instance{0.0f, 0.0f, 100000, -1, false};
 };
 

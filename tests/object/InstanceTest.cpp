@@ -404,7 +404,7 @@ TEST_F(InstanceTest, DeactivationRaisesTheListFlagsOnlyOnAChange)
     i->SetDeactivated(false);
     EXPECT_EQ(engine.markDirty, marks + 1) << "reactivation refreshes its tree entry";
     EXPECT_EQ(engine.activeListChanges, 2);
-    EXPECT_FALSE(i->IsLive() == false);
+    EXPECT_TRUE(i->IsLive());
 }
 
 TEST_F(InstanceTest, SetPositionMarksOnlyRealMoves)
