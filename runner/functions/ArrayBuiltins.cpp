@@ -347,7 +347,7 @@ void F_ArrayCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     }
 }
 
-constexpr BuiltinRecord kArrayBuiltins[] = {
+constexpr BuiltinRegistration kArrayBuiltins[] = {
     {"array_length_1d", F_ArrayLength1D, 1},
     {"array_length_2d", F_ArrayLength2D, 2},
     {"array_height_2d", F_ArrayHeight2D, 1},

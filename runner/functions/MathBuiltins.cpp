@@ -1,5 +1,6 @@
 #include "runner/functions/MathBuiltins.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -206,21 +207,10 @@ void PickRandom(RValue& result, int count, ArgAt arg)
 bool Less(double v, double best) { return v < best; }
 bool Greater(double v, double best) { return v > best; }
 
-// An exact difference of 0 is equal, a negative one less; anything else,
-// NaN included, counts as greater. Insertion sort stays memory-safe with
-// such an inconsistent order, which the standard sorts do not promise.
-void SortForMedian(std::vector<double>& values)
-{
-    for (size_t i = 1; i < values.size(); ++i) {
-        const double v = values[i];
-        size_t j = i;
-        while (j > 0 && v - values[j - 1] < 0.0) {
-            values[j] = values[j - 1];
-            --j;
-        }
-        values[j] = v;
-    }
-}
+// Ascending, NaN last. Any order that puts NaN somewhere consistent will
+// do; what matters is a strict weak order, without which the sort may read
+// outside the range.
+bool SortsBefore(double a, double b) { return !std::isnan(a) && (std::isnan(b) || a < b); }
 
 // --- built-in bodies ---------------------------------------------------------
 
@@ -288,17 +278,25 @@ void F_Mean(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     result.val = sum / argc;
 }
 
-// The upper of the two middle values for an even count.
+// The upper of the two middle values for an even count. Short lists are
+// sorted on the stack.
 void F_Median(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     SetNumber(result, 0.0);
     if (argc <= 0)
         return;
-    std::vector<double> values(static_cast<size_t>(argc));
+    constexpr int kOnStack = 32;
+    double local[kOnStack];
+    std::vector<double> heap;
+    double* values = local;
+    if (argc > kOnStack) {
+        heap.resize(size_t(argc));
+        values = heap.data();
+    }
     for (int i = 0; i < argc; ++i)
-        values[size_t(i)] = VXGR(args, i);
-    SortForMedian(values);
-    result.val = values[size_t(argc / 2)];
+        values[i] = VXGR(args, i);
+    std::sort(values, values + argc, SortsBefore);
+    result.val = values[argc / 2];
 }
 
 // Raised to low first, then lowered to high: high wins when low > high.
@@ -407,7 +405,7 @@ void F_MathGetEpsilon(RValue& result, CInstance*, CInstance*, int, RValue*)
     SetNumber(result, MathEpsilon);
 }
 
-constexpr BuiltinRecord kNumberBuiltins[] = {
+constexpr BuiltinRegistration kNumberBuiltins[] = {
     {"abs", RealUnary<Abs>, 1},
     {"round", RealUnary<Round>, 1},
     {"floor", RealUnary<Floor>, 1},
@@ -449,7 +447,7 @@ constexpr BuiltinRecord kNumberBuiltins[] = {
     {"lerp", F_Lerp, 3},
 };
 
-constexpr BuiltinRecord kGeometryBuiltins[] = {
+constexpr BuiltinRegistration kGeometryBuiltins[] = {
     {"point_distance", F_PointDistance, 4},
     {"point_direction", F_PointDirection, 4},
     {"lengthdir_x", F_LengthdirX, 2},
@@ -469,7 +467,7 @@ constexpr BuiltinRecord kGeometryBuiltins[] = {
 
 }  // namespace
 
-void Function_RegisterRecords(const BuiltinRecord* records, size_t count)
+void Function_RegisterRecords(const BuiltinRegistration* records, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
         Function_Register(records[i].name, records[i].function, records[i].argc);

@@ -22,17 +22,17 @@ struct RValue;
 extern double MathEpsilon;
 
 // One row of a registration table.
-struct BuiltinRecord {
+struct BuiltinRegistration {
     const char* name;
     BuiltinFunctionPtr function;
     int32_t argc;  // -1: any number
 };
 
 // Registers the rows in order.
-void Function_RegisterRecords(const BuiltinRecord* records, size_t count);
+void Function_RegisterRecords(const BuiltinRegistration* records, size_t count);
 
 template <size_t N>
-void Function_RegisterRecords(const BuiltinRecord (&records)[N])
+void Function_RegisterRecords(const BuiltinRegistration (&records)[N])
 {
     Function_RegisterRecords(records, N);
 }

@@ -100,7 +100,7 @@ void F_Randomize(RValue& result, CInstance*, CInstance*, int, RValue*)
     result.val = static_cast<double>(static_cast<uint32_t>(seed));
 }
 
-constexpr BuiltinRecord kRandomBuiltins[] = {
+constexpr BuiltinRegistration kRandomBuiltins[] = {
     {"random", F_Random, 1},
     {"random_range", F_RandomRange, 2},
     {"irandom", F_IRandom, 1},

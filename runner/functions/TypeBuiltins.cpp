@@ -43,7 +43,7 @@ void F_TypeOf(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Value_SetString(&result, Value_KindName(&args[0]));
 }
 
-constexpr BuiltinRecord kTypeBuiltins[] = {
+constexpr BuiltinRegistration kTypeBuiltins[] = {
     {"is_bool", IsKind<VALUE_BOOL>, 1},
     {"is_real", IsKind<VALUE_NUMBER>, 1},
     {"is_string", IsKind<VALUE_STRING>, 1},

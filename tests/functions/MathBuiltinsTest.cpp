@@ -165,6 +165,11 @@ TEST_F(MathBuiltinsTest, MedianWithNaNStaysAmongItsValues)
 {
     const double got = calls.Number("median", {kNaN, 3, kNaN, 1, 2, kNaN, 5});
     EXPECT_TRUE(std::isnan(got) || got == 1 || got == 2 || got == 3 || got == 5) << got;
+
+    std::vector<double> many;
+    for (int i = 39; i >= 0; --i)
+        many.push_back(i);
+    EXPECT_EQ(calls.Number("median", many), 20);
 }
 
 TEST_F(MathBuiltinsTest, MinAndMaxReturnTheWinningArgumentItself)
