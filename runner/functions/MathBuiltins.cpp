@@ -172,10 +172,10 @@ float AngleDifference(float a, float b)
 
 // --- argument picking ------------------------------------------------------
 
-// Copies into `result` the argument whose number wins against every later
-// one (strictly), keeping the argument's kind: a winning string comes back
-// as that string. `arg(i)` gives the i-th argument value, `number(i)` reads
-// it as a number.
+// Copies into `result` the first argument with the winning number (a later
+// one replaces it only when it wins strictly), keeping the argument's kind:
+// a winning string comes back as that string. `arg(i)` gives the i-th
+// argument value, `number(i)` reads it as a number.
 template <typename ArgAt, typename NumberAt, typename Wins>
 void PickExtreme(RValue& result, int count, ArgAt arg, NumberAt number, Wins wins)
 {
