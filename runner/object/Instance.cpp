@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
