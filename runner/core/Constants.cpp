@@ -6,6 +6,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/EngineHooks.h"
+#include "runner/core/GCContext.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 
@@ -334,9 +335,11 @@ void Code_Constant_Add(const char* name, const RValue* value)
         return;
     const int32_t slot = g_constants.count++;
     g_constants.names[slot] = CopyName(name != nullptr ? name : "");
-    // The slot is new: whatever the block held there is not a value.
+    // The slot is new: whatever the block held there is not a value. The
+    // table is engine-owned storage, so the write barrier records nothing.
     RValue* stored = &g_constants.values[slot];
     Value_SetUnset(stored);
+    GCContextScope owner(nullptr);
     *stored = *value;
 }
 
@@ -418,6 +421,7 @@ bool Asset_GetIndex(const char* name, RValue* value)
     const int32_t slot = FindNewest(name, false);
     if (slot < 0)
         return false;
+    GCContextScope owner(nullptr);
     *value = g_constants.values[slot];
     return true;
 }

@@ -149,6 +149,7 @@ struct ObjectLoadInputs {
 // chunk is outside input: every count and offset is checked against the
 // payload and the image. A damaged chunk, or a parent chain that loops,
 // leaves the table empty and answers false with the reason in `error`.
+// Installs the object hooks of instances first (`Object_InstallHooks`).
 bool Object_Load(const uint8_t* image, size_t imageSize, size_t payloadOffset, size_t payloadSize,
                  const ObjectLoadInputs& inputs, std::string* error = nullptr);
 // Parents, inherited events and spread collision events, in table order;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/core/CodeLink.h"
+#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/StackTrace.h"
@@ -150,6 +151,7 @@ protected:
         }
         ASSERT_TRUE(Object_Load(image.data(), image.size(), at + 8, size, ObjectLoadInputs{}));
         ObjectLists_Rebuild();
+        EventDispatch_InstallHooks();
 
         DispatchHooks.Run_RoomChangeCode = TestRoomChange;
         DispatchHooks.Room_IsPersistent = TestRoomPersistent;
@@ -175,6 +177,7 @@ protected:
         CodeLink_Current = nullptr;
         DispatchHooks_Reset();
         InstanceHooks_Reset();
+        EngineHooks_Reset();
         Error_FatalShown = false;
         Error_CodeFailed = false;
     }
@@ -278,6 +281,8 @@ TEST_F(EventDispatchTest, NestingBeyondThirtyTwoIsRefusedWithAFatalReport)
     EXPECT_NE(std::string(Error_Last->text).find(
                   "PerformEvent recursion depth failure - check for infinite loops, check objects for parenting"),
               std::string::npos);
+    // The report names the event that tried to go deeper.
+    EXPECT_NE(std::string(Error_Last->text).find("for object o_Looper"), std::string::npos) << Error_Last->text;
     EXPECT_EQ(CurrentEvent_Type, 0);
 }
 
