@@ -1,0 +1,91 @@
+#pragma once
+// The face of the GPU device to the rest of the renderer.
+//
+// Engine-side graphics code (the render-state cache, the vertex batcher, the
+// transforms) talks to the device only through this interface; the OpenGL
+// implementation lives in runner/graphics/gl/. While no device exists
+// `Graphics_Device()` is null and every drawing entry point does nothing.
+
+#include <cstdint>
+
+struct GraphicsTexture;
+struct SDL_Window;
+
+// The script-visible primitive numbering.
+enum PrimitiveType : int {
+    Primitive_PointList = 1,
+    Primitive_LineList = 2,
+    Primitive_LineStrip = 3,
+    Primitive_TriangleList = 4,
+    Primitive_TriangleStrip = 5,
+    Primitive_TriangleFan = 6,
+};
+
+// Buffer bits of `Graphics_Clear`.
+enum ClearMask : int {
+    Clear_Colour = 1,
+    Clear_Depth = 2,
+    Clear_Stencil = 4,
+};
+
+// Game window flags from the general header that the display reads.
+enum DisplayFlags : uint32_t {
+    DisplayFlag_FullScreen = 0x1,
+    DisplayFlag_Vsync = 0x2,
+    DisplayFlag_Interpolate = 0x8,
+    DisplayFlag_KeepAspect = 0x10,
+    DisplayFlag_ShowOnce = 0x4000,
+};
+
+class IGraphicsDevice {
+public:
+    virtual ~IGraphicsDevice() = default;
+
+    // The device state manager: values forwarded by `RenderState_Apply`,
+    // turned into device state just before the next draw.
+    virtual void StateManager_SetRenderState(int id, uint32_t value) = 0;
+    virtual void StateManager_SetSamplerState(int stage, int id, uint32_t value) = 0;
+    virtual void StateManager_SetDefaults() = 0;
+    // The stored matrices changed: the matrix constants are sent again
+    // before the next draw.
+    virtual void StateManager_MatricesChanged() = 0;
+
+    // Draws `count` vertices of the batch's layout from CPU memory. A
+    // triangle fan is drawn as the triangle list (0, i, i + 1).
+    virtual void DrawBatch(int primitive, const void* vertices, uint32_t count, int32_t format,
+                           uint32_t stride, GraphicsTexture* texture) = 0;
+    // The device viewport and its scissor rectangle, in pixels of the
+    // current render target, y counted downwards from its top row.
+    virtual void SetViewport(int x, int y, int width, int height) = 0;
+    // Clears the current render target; within the viewport only when the
+    // viewport does not cover the whole target.
+    virtual void Clear(uint32_t colour, float depth, int stencil, int mask) = 0;
+
+    // The largest frame `Graphics_SetScreenSize` allows.
+    virtual int FrameMaxWidth() const = 0;
+    virtual int FrameMaxHeight() const = 0;
+    // The window's texture interpolation default (window flag bit 3).
+    virtual bool InterpolationDefault() const = 0;
+};
+
+// The device, or null when there is none.
+IGraphicsDevice* Graphics_Device();
+// Installed by the device when it is made and cleared when it goes.
+void Graphics_SetDevice(IGraphicsDevice* device);
+
+// Start-up of the display and device on the game window, and shut-down.
+// False when no device could be made; the program then runs without one.
+bool Graphics_Init(SDL_Window* window, int width, int height, uint32_t windowFlags);
+void Graphics_Shutdown();
+
+// The frame: `Start_Frame` opens the scene drawn into the frame target;
+// `End_Frame` closes it and, with `present`, shows it in the window.
+// Both answer false without a device.
+bool Start_Frame();
+bool End_Frame(bool present);
+
+// Clears the current render target (colour 0xAABBGGRR).
+void Graphics_Clear(uint32_t colour, float depth, int stencil, int mask);
+
+// Always true: the device runs the engine's and the games' shaders.
+bool Graphics_ShadersSupported();

@@ -1,0 +1,424 @@
+#include "runner/graphics/gl/GLDevice.h"
+
+#include "runner/core/Console.h"
+#include "runner/core/EngineHooks.h"
+#include "runner/core/Timing.h"
+#include "runner/graphics/Batcher.h"
+#include "runner/graphics/GraphicsHooks.h"
+#include "runner/graphics/RenderState.h"
+#include "runner/graphics/Transform.h"
+#include "runner/graphics/gl/GLCheck.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+namespace {
+
+std::unique_ptr<GLDevice> g_glDevice;
+GLTextureResolver g_textureResolver = nullptr;
+DisplayFrameTiming g_frameTiming;
+bool g_windowShown = false;
+
+const DisplayPacingClock kEngineClock = {
+    [] { return Timing_GetTime(); },
+    [](int64_t micro) { Timing_Sleep(micro); },
+};
+
+GLenum Topology(int primitive)
+{
+    switch (primitive) {
+    case Primitive_LineList: return GL_LINES;
+    case Primitive_LineStrip: return GL_LINE_STRIP;
+    case Primitive_TriangleList:
+    case Primitive_TriangleFan: return GL_TRIANGLES;  // fans arrive as lists
+    case Primitive_TriangleStrip: return GL_TRIANGLE_STRIP;
+    default: return GL_POINTS;
+    }
+}
+
+void ShowWindowOnce(SDL_Window* window, uint32_t windowFlags)
+{
+    if (g_windowShown)
+        return;
+    g_windowShown = true;
+    SDL_ShowWindow(window);
+    const int pumps = (windowFlags & DisplayFlag_ShowOnce) ? 1 : 10;
+    for (int i = 0; i < pumps; ++i)
+        EngineHooks.ProcessMessages();
+}
+
+}  // namespace
+
+void GLDevice_SetTextureResolver(GLTextureResolver resolver) { g_textureResolver = resolver; }
+
+GLDevice* GLDevice_Get() { return g_glDevice.get(); }
+
+void Display_SetFrameTiming(const DisplayFrameTiming& timing) { g_frameTiming = timing; }
+
+std::unique_ptr<GLDevice> GLDevice::Create(SDL_Window* window, int width, int height, uint32_t windowFlags)
+{
+    std::unique_ptr<GLDevice> device(new GLDevice());
+    if (!device->Init(window, width, height, windowFlags))
+        return nullptr;
+    return device;
+}
+
+bool GLDevice::Init(SDL_Window* window, int width, int height, uint32_t windowFlags)
+{
+    Display_ClearDeviceLost();
+    if (window == nullptr)
+        return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    m_context = SDL_GL_CreateContext(window);
+    if (m_context == nullptr) {
+        MainConsole->Output("OpenGL: no device could be made: %s\n", SDL_GetError());
+        return false;
+    }
+    m_window = window;
+    SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(m_context));
+    if (epoxy_gl_version() < 33) {
+        MainConsole->Output("OpenGL: version 3.3 is needed, the driver offers %d.%d\n", epoxy_gl_version() / 10,
+                            epoxy_gl_version() % 10);
+        return false;
+    }
+    MainConsole->Output("OpenGL: Using %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+    m_windowFlags = windowFlags;
+    m_windowWidth = width;
+    m_windowHeight = height;
+    SDL_DisplayMode desktop{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) == 0) {
+        m_desktopWidth = desktop.w;
+        m_desktopHeight = desktop.h;
+        if (desktop.refresh_rate > 0)
+            m_refreshRate = static_cast<float>(desktop.refresh_rate);
+    }
+    const bool fullScreen = (windowFlags & DisplayFlag_FullScreen) && m_desktopWidth > 0;
+    m_frameMaxWidth = fullScreen ? m_desktopWidth : width;
+    m_frameMaxHeight = fullScreen ? m_desktopHeight : height;
+    m_vsync = (windowFlags & DisplayFlag_Vsync) != 0;
+    m_pacing = DisplayPacing(kEngineClock);
+
+    m_state = std::make_unique<GLStateManager>();
+    if (!MakeFrameTarget(width, height))
+        return false;
+    MakeBlankTexture();
+    if (!m_shaders.Create())
+        return false;
+    glEnable(GL_SCISSOR_TEST);
+    m_state->MarkDirty(0xFFFFFFFFu);
+    SetRenderTarget(m_frameFbo, width, height);
+    return true;
+}
+
+GLDevice::~GLDevice()
+{
+    if (m_context == nullptr)
+        return;
+    SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
+    m_ring.Release();
+    m_shaders.Release();
+    m_state.reset();
+    ReleaseFrameTarget();
+    if (m_blankTexture != 0)
+        glDeleteTextures(1, &m_blankTexture);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+}
+
+bool GLDevice::MakeFrameTarget(int width, int height)
+{
+    ReleaseFrameTarget();
+    if (width <= 0 || height <= 0)
+        return false;
+    glGenTextures(1, &m_frameTexture);
+    glBindTexture(GL_TEXTURE_2D, m_frameTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
+    glGenRenderbuffers(1, &m_frameDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_frameDepth);
+    GL_CHECK(glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height));
+    glGenFramebuffers(1, &m_frameFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frameTexture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_frameDepth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Display_CheckResult(status, "glCheckFramebufferStatus(GL_FRAMEBUFFER)", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+void GLDevice::ReleaseFrameTarget()
+{
+    if (m_frameFbo != 0)
+        glDeleteFramebuffers(1, &m_frameFbo);
+    if (m_frameDepth != 0)
+        glDeleteRenderbuffers(1, &m_frameDepth);
+    if (m_frameTexture != 0)
+        glDeleteTextures(1, &m_frameTexture);
+    m_frameFbo = m_frameDepth = m_frameTexture = 0;
+}
+
+bool GLDevice::RecreateFrameTarget(int width, int height)
+{
+    VertexBatchFlush();
+    const bool wasFrameTarget = m_targetFbo == m_frameFbo;
+    if (!MakeFrameTarget(width, height))
+        return false;
+    m_windowWidth = width;
+    m_windowHeight = height;
+    if (wasFrameTarget)
+        SetRenderTarget(m_frameFbo, width, height);
+    return true;
+}
+
+void GLDevice::MakeBlankTexture()
+{
+    const uint32_t white = 0xFFFFFFFFu;
+    glGenTextures(1, &m_blankTexture);
+    glBindTexture(GL_TEXTURE_2D, m_blankTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white));
+}
+
+void GLDevice::SetRenderTarget(uint32_t framebuffer, int width, int height)
+{
+    m_targetFbo = framebuffer;
+    m_targetWidth = width;
+    m_targetHeight = height;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+void GLDevice::StateManager_SetRenderState(int id, uint32_t value)
+{
+    m_state->SetRenderState(id, value, EngineHooks.Game_NewObjectModel());
+}
+
+void GLDevice::StateManager_SetSamplerState(int stage, int id, uint32_t value)
+{
+    m_state->SetSamplerState(stage, id, value);
+}
+
+void GLDevice::StateManager_SetDefaults() { m_state->SetDefaults(); }
+
+void GLDevice::StateManager_MatricesChanged() { m_state->MarkDirty(SMDirty_Matrices); }
+
+void GLDevice::BindTexture(int stage, GraphicsTexture* texture)
+{
+    uint32_t name = texture && g_textureResolver ? g_textureResolver(texture) : 0;
+    if (name == 0)
+        name = m_blankTexture;
+    m_state->SetTextureBound(stage, true);
+    if (m_boundTexture[stage] == name)
+        return;
+    m_boundTexture[stage] = name;
+    glActiveTexture(GL_TEXTURE0 + stage);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GLDevice::CopyVertices(void* out, const void* vertices, uint32_t count, uint32_t stride, bool fan) const
+{
+    if (!fan) {
+        std::memcpy(out, vertices, size_t(count) * stride);
+        return;
+    }
+    const uint8_t* in = static_cast<const uint8_t*>(vertices);
+    uint8_t* dst = static_cast<uint8_t*>(out);
+    for (uint32_t i = 1; i + 1 < count; ++i) {
+        std::memcpy(dst, in, stride);
+        std::memcpy(dst + stride, in + size_t(i) * stride, size_t(stride) * 2);
+        dst += size_t(stride) * 3;
+    }
+}
+
+void GLDevice::DrawBatch(int primitive, const void* vertices, uint32_t count, int32_t format, uint32_t stride,
+                         GraphicsTexture* texture)
+{
+    const bool fan = primitive == Primitive_TriangleFan;
+    // A fan of n vertices is n - 2 triangles; fewer than 3 vertices draw nothing.
+    const uint64_t sendCount = fan ? (count >= 3 ? uint64_t(count - 2) * 3 : 0) : count;
+    const uint64_t bytes = sendCount * stride;
+    if (sendCount == 0 || stride == 0 || bytes > UINT32_MAX || Display_IsDeviceLost())
+        return;
+    GpuVertexBuffer* record = nullptr;
+    uint32_t offset = 0;
+    void* memory = m_ring.Map(static_cast<uint32_t>(bytes), stride, g_VertexBatch.frameNumber, &record, &offset);
+    if (memory == nullptr)
+        return;
+    CopyVertices(memory, vertices, count, stride, fan);
+    m_ring.Unmap(record, offset, static_cast<uint32_t>(bytes));
+    BindTexture(0, texture);
+    DrawPrimitives(primitive, static_cast<uint32_t>(sendCount), offset, format, record->buffer);
+}
+
+void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, int32_t format, uint32_t buffer)
+{
+    VertexLayout layout{};
+    BuiltInShader shader = BuiltInShader_Colour;
+    if (!m_shaders.Ready() || !m_shaders.Resolve(format, m_state->Values().lighting, layout, shader)) {
+        MainConsole->Output("Draw failed due to invalid input layout\n");
+        return;
+    }
+    glUseProgram(m_shaders.Program(shader));
+    m_shaders.BindLayout(format, layout, buffer);
+    m_state->Apply(true, true);
+    GL_CHECK(glDrawArrays(Topology(primitive), static_cast<GLint>(offset / layout.stride), static_cast<GLsizei>(count)));
+    ++m_drawCalls;
+}
+
+void GLDevice::SetViewport(int x, int y, int width, int height)
+{
+    m_viewport[0] = x;
+    m_viewport[1] = y;
+    m_viewport[2] = width;
+    m_viewport[3] = height;
+    glViewport(x, y, width, height);
+    glScissor(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
+}
+
+void GLDevice::Clear(uint32_t colour, float depth, int stencil, int mask)
+{
+    const bool whole = m_viewport[0] == 0 && m_viewport[1] == 0 && m_viewport[2] == m_targetWidth &&
+                       m_viewport[3] == m_targetHeight;
+    // Whatever the state manager last sent, a clear writes every channel;
+    // it reaches only the viewport when that does not cover the target.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glEnable(GL_SCISSOR_TEST);
+    if (whole)
+        glScissor(0, 0, m_targetWidth, m_targetHeight);
+    GLbitfield bits = 0;
+    if (mask & Clear_Colour) {
+        glClearColor(static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                     static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
+                     static_cast<float>((colour >> 24) & 0xFF) / 255.0f);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (mask & Clear_Depth) {
+        glClearDepth(depth);
+        glClearStencil(stencil);
+        bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask & Clear_Stencil) {
+        glClearStencil(stencil);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    GL_CHECK(glClear(bits));
+    m_state->RestoreWriteMasks();
+    glScissor(m_viewport[0], m_viewport[1], m_viewport[2] < 0 ? 0 : m_viewport[2], m_viewport[3] < 0 ? 0 : m_viewport[3]);
+}
+
+void GLDevice::BeginScene()
+{
+    if (m_sceneOpen)
+        return;
+    ++m_framesBegun;
+    for (int stage = 0; stage < StateManager_Stages; ++stage)
+        BindTexture(stage, nullptr);
+    m_framesParity = !m_framesParity;
+    SetRenderTarget(m_frameFbo, m_windowWidth, m_windowHeight);
+    m_sceneOpen = true;
+}
+
+void GLDevice::EndScene()
+{
+    if (!m_sceneOpen)
+        return;
+    VertexBatchFlush();
+    VertexBatch_EndFrame();
+    m_sceneOpen = false;
+}
+
+bool GLDevice::Present(const DisplayFrameTiming& timing)
+{
+    ShowWindowOnce(m_window, m_windowFlags);
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(m_window, &drawableWidth, &drawableHeight);
+    // Row 0 of the frame target is the top of the picture; the window's
+    // row 0 is its bottom, so the blit turns the picture over.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    const bool sameSize = drawableWidth == m_windowWidth && drawableHeight == m_windowHeight;
+    GL_CHECK(glBlitFramebuffer(0, 0, m_windowWidth, m_windowHeight, 0, drawableHeight, drawableWidth, 0,
+                               GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR));
+    glEnable(GL_SCISSOR_TEST);
+
+    const int interval = m_pacing.SwapInterval(timing, m_vsync, m_refreshRate, nullptr);
+    if (interval >= 0) {
+        if (interval != m_swapInterval) {
+            SDL_GL_SetSwapInterval(interval);
+            m_swapInterval = interval;
+        }
+        SDL_GL_SwapWindow(m_window);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0)
+        m_refreshRate = static_cast<float>(mode.refresh_rate);
+    return true;
+}
+
+bool Graphics_Init(SDL_Window* window, int width, int height, uint32_t windowFlags)
+{
+    Graphics_Shutdown();
+    Graphics_ResetTransforms();
+    RenderState_Init();
+    g_windowShown = false;
+    g_glDevice = GLDevice::Create(window, width, height, windowFlags);
+    if (!g_glDevice)
+        return false;
+    Graphics_SetDevice(g_glDevice.get());
+    static const GraphicsHooks kHooks = {VertexBatchFlush, Graphics_GetMatrix, Graphics_SetMatrix, nullptr};
+    Graphics_InstallHooks(&kHooks);
+
+    Matrix_SetIdentity(GraphicsMatrices[GraphicsMatrix_World]);
+    Graphics_ResetRenderState();
+    Graphics_Clear(0xFF000000u, 1.0f, 0, Clear_Colour | Clear_Depth | Clear_Stencil);
+    VertexBatchFlush();
+    Graphics_SetScreenSize(width, height);
+    Graphics_SetViewport(0, 0, width, height);
+    Graphics_SetView(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f);
+    return true;
+}
+
+void Graphics_Shutdown()
+{
+    if (!g_glDevice)
+        return;
+    VertexBatchFlush();
+    Graphics_InstallHooks(nullptr);
+    Graphics_SetDevice(nullptr);
+    g_glDevice.reset();
+    VertexBatch_Release();
+}
+
+bool Start_Frame()
+{
+    if (!g_glDevice)
+        return false;
+    g_glDevice->BeginScene();
+    return true;
+}
+
+bool End_Frame(bool present)
+{
+    if (!g_glDevice)
+        return false;
+    g_glDevice->EndScene();
+    if (present)
+        g_glDevice->Present(g_frameTiming);
+    else
+        g_glDevice->Pacing().WaitVBlank(g_frameTiming, g_glDevice->RefreshRate(), nullptr);
+    return true;
+}

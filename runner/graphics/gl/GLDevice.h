@@ -1,0 +1,110 @@
+#pragma once
+// The OpenGL 3.3 core device: its context on the game window, the frame
+// target every frame is drawn into, the built-in shaders, the vertex buffer
+// ring, the state manager and the present step.
+//
+// Every frame is drawn into framebuffer objects with y flipped at upload, so
+// row 0 of every render target is the top of the picture; the present step
+// blits the frame target to the window, turning it the window's way up.
+
+#include "runner/graphics/Device.h"
+#include "runner/graphics/DevicePacing.h"
+#include "runner/graphics/gl/GLShaders.h"
+#include "runner/graphics/gl/GLStateManager.h"
+#include "runner/graphics/gl/GLVertexRing.h"
+
+#include <cstdint>
+#include <memory>
+
+// The texture layer answers the GL texture name of a texture object (0 when
+// it has none); until one is installed every texture draws as the blank one.
+using GLTextureResolver = uint32_t (*)(GraphicsTexture* texture);
+void GLDevice_SetTextureResolver(GLTextureResolver resolver);
+
+class GLDevice final : public IGraphicsDevice {
+public:
+    // Makes the context on `window` (made with SDL_WINDOW_OPENGL) and every
+    // device object; null (with a report) when no context can be had.
+    static std::unique_ptr<GLDevice> Create(SDL_Window* window, int width, int height, uint32_t windowFlags);
+    ~GLDevice() override;
+
+    void StateManager_SetRenderState(int id, uint32_t value) override;
+    void StateManager_SetSamplerState(int stage, int id, uint32_t value) override;
+    void StateManager_SetDefaults() override;
+    void StateManager_MatricesChanged() override;
+    void DrawBatch(int primitive, const void* vertices, uint32_t count, int32_t format, uint32_t stride,
+                   GraphicsTexture* texture) override;
+    void SetViewport(int x, int y, int width, int height) override;
+    void Clear(uint32_t colour, float depth, int stencil, int mask) override;
+    int FrameMaxWidth() const override { return m_frameMaxWidth; }
+    int FrameMaxHeight() const override { return m_frameMaxHeight; }
+    bool InterpolationDefault() const override { return (m_windowFlags & DisplayFlag_Interpolate) != 0; }
+
+    // The scene of one frame.
+    void BeginScene();
+    void EndScene();
+    // Blits the frame target to the window and swaps, paced by `timing`.
+    bool Present(const DisplayFrameTiming& timing);
+
+    // The render target drawing goes to (the frame target unless a surface
+    // is bound), with its size.
+    void SetRenderTarget(uint32_t framebuffer, int width, int height);
+    uint32_t FrameFramebuffer() const { return m_frameFbo; }
+    uint32_t FrameTexture() const { return m_frameTexture; }
+    // Makes the frame target again at a new size (window size changes).
+    bool RecreateFrameTarget(int width, int height);
+
+    void SetVsync(bool on) { m_vsync = on; }
+    bool Vsync() const { return m_vsync; }
+    float RefreshRate() const { return m_refreshRate; }
+    int DesktopWidth() const { return m_desktopWidth; }
+    int DesktopHeight() const { return m_desktopHeight; }
+    bool SceneOpen() const { return m_sceneOpen; }
+
+    GLStateManager& StateManager() { return *m_state; }
+    DisplayPacing& Pacing() { return m_pacing; }
+    // Draw calls sent to GL since the device was made.
+    uint64_t DrawCalls() const { return m_drawCalls; }
+    uint64_t FramesBegun() const { return m_framesBegun; }
+
+private:
+    GLDevice() = default;
+    bool Init(SDL_Window* window, int width, int height, uint32_t windowFlags);
+    bool MakeFrameTarget(int width, int height);
+    void ReleaseFrameTarget();
+    void MakeBlankTexture();
+    void BindTexture(int stage, GraphicsTexture* texture);
+    void DrawPrimitives(int primitive, uint32_t count, uint32_t offset, int32_t format, uint32_t buffer);
+    void CopyVertices(void* out, const void* vertices, uint32_t count, uint32_t stride, bool fan) const;
+
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    uint32_t m_windowFlags = 0;
+    std::unique_ptr<GLStateManager> m_state;
+    GLShaders m_shaders;
+    GLVertexRing m_ring;
+    DisplayPacing m_pacing{DisplayPacingClock{nullptr, nullptr}};
+
+    uint32_t m_frameFbo = 0, m_frameTexture = 0, m_frameDepth = 0;
+    uint32_t m_blankTexture = 0;
+    uint32_t m_targetFbo = 0;
+    int m_targetWidth = 0, m_targetHeight = 0;
+    int m_windowWidth = 0, m_windowHeight = 0;
+    int m_frameMaxWidth = 0, m_frameMaxHeight = 0;
+    int m_desktopWidth = 0, m_desktopHeight = 0;
+    int m_viewport[4] = {0, 0, 0, 0};
+    bool m_vsync = false;
+    int m_swapInterval = -1;
+    float m_refreshRate = 60.0f;
+    bool m_sceneOpen = false;
+    bool m_framesParity = false;
+    uint64_t m_framesBegun = 0;
+    uint64_t m_drawCalls = 0;
+    uint32_t m_boundTexture[StateManager_Stages]{};
+};
+
+// The device made by `Graphics_Init`, or null.
+GLDevice* GLDevice_Get();
+
+// What the frame loop tells the present step.
+void Display_SetFrameTiming(const DisplayFrameTiming& timing);

@@ -1,0 +1,59 @@
+#pragma once
+// The engine's built-in shader pairs (GLSL 330 core of our own) and the
+// vertex layouts that feed them.
+//
+// Attribute locations are fixed for every built-in pair: 0 position,
+// 1 colour, 2 texture coordinates, 3 normal.
+
+#include <cstdint>
+#include <unordered_map>
+
+enum BuiltInShader : int {
+    BuiltInShader_Unlit = 0,    // position, normal, colour, texture; lighting off
+    BuiltInShader_Lit = 1,      // the same with lighting on
+    BuiltInShader_Colour = 2,   // position and colour
+    BuiltInShader_Textured = 3, // position, colour and texture
+    BuiltInShader_Count = 4,
+};
+
+enum BuiltInAttribute : uint32_t {
+    Attribute_Position = 0,
+    Attribute_Colour = 1,
+    Attribute_TexCoord = 2,
+    Attribute_Normal = 3,
+    Attribute_Count = 4,
+};
+
+// Where each attribute sits in one vertex; a negative offset: absent.
+struct VertexLayout {
+    uint32_t stride;
+    int32_t offset[Attribute_Count];
+    int32_t components[Attribute_Count];  // floats, or 4 bytes for colour
+    bool normalisedBytes[Attribute_Count];
+    bool integerBytes[Attribute_Count];   // 4 unsigned bytes read as integers
+};
+
+class GLShaders {
+public:
+    // Compiles and links the four pairs; false (with reports) on failure.
+    bool Create();
+    void Release();
+    bool Ready() const { return m_programs[0] != 0; }
+
+    uint32_t Program(BuiltInShader which) const { return m_programs[which]; }
+
+    // The layout of a built-in stride (16, 24, 36) or user format id, and
+    // the pair that draws it; false when no layout exists for the format.
+    bool Resolve(int32_t format, bool lighting, VertexLayout& layout, BuiltInShader& shader) const;
+
+    // Binds the vertex array of `format` over `buffer`.
+    void BindLayout(int32_t format, const VertexLayout& layout, uint32_t buffer);
+
+private:
+    struct VertexArray {
+        uint32_t vao = 0;
+        uint32_t buffer = 0;  // the buffer its pointers refer to
+    };
+    uint32_t m_programs[BuiltInShader_Count]{};
+    std::unordered_map<int32_t, VertexArray> m_arrays;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// The ring of GPU vertex buffers that batches are copied into. Batches of
+// one frame are appended one after another in the current buffer; a buffer
+// is written again from its start only in a later frame than its last use,
+// so the GPU never reads a region that is being rewritten.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct GpuVertexBuffer {
+    uint32_t buffer = 0;      // GL buffer name
+    uint32_t size = 0;        // bytes
+    uint32_t offset = 0;      // next write position in bytes
+    uint64_t lastFrame = 0;   // frame number of its last use
+};
+
+class GLVertexRing {
+public:
+    ~GLVertexRing() { Release(); }
+
+    // Maps room for `bytes` bytes of vertices of `stride` and answers where
+    // to write them, or null on failure. `Unmap` must follow.
+    void* Map(uint32_t bytes, uint32_t stride, uint64_t frame, GpuVertexBuffer** record, uint32_t* offset);
+    void Unmap(GpuVertexBuffer* record, uint32_t offset, uint32_t bytes);
+    void Release();
+
+    size_t BufferCount() const { return m_ring.size(); }
+
+private:
+    int Choose(uint32_t bytes, uint32_t stride, uint64_t frame, uint32_t* offset);
+
+    std::vector<GpuVertexBuffer> m_ring;
+    int m_current = -1;
+};
