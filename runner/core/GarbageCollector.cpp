@@ -1,5 +1,6 @@
 #include "runner/core/GarbageCollector.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -125,6 +126,10 @@ void MarkInstance(VXObjectBase* object, void* context)
 
 void MarkValue(const RValue* value, void* context) { GC_VisitValueObjects(value, MarkInstance, context); }
 
+// Instances belong to the room's instance lists, which delete them; the
+// collector only traces through them.
+bool IsInstance(const CGCObject* h) { return h->m_objectKind == OBJECT_KIND_INSTANCE; }
+
 // An object made while this collection runs (a "dispose" lookup may run
 // script code) was never a candidate for marking and must not be swept.
 bool MadeDuringCollection(const CGCObject* h) { return h->m_creationStamp == GCMark.collectionCount; }
@@ -239,6 +244,10 @@ SweepResult Sweep(int32_t lowSlot, int32_t highSlot, int32_t collected, int32_t 
             if (object == nullptr)
                 continue;
             CGCObject* h = GC_Header(object);
+            if (IsInstance(h)) {
+                ++visited;
+                continue;
+            }
             if (h->m_generation > collected || MadeDuringCollection(h))
                 continue;
             if (h->m_tableSlot != slot)
@@ -660,7 +669,7 @@ bool GC_FullCollect(VXObjectBase* object)
         if (BitSet(bitmap, slot))
             continue;
         VXObjectBase* dead = ObjectSlotTable_At(slot);
-        if (dead == nullptr || MadeDuringCollection(GC_Header(dead)))
+        if (dead == nullptr || IsInstance(GC_Header(dead)) || MadeDuringCollection(GC_Header(dead)))
             continue;
         GC_ForgetObject(dead);
         if (GCObjects.Free != nullptr)
@@ -679,6 +688,9 @@ bool GC_StartThread()
 {
     if (ThreadRunning())
         return true;
+    // The thread drops array references under the value lock: it must exist
+    // before two threads can ask for it.
+    MemoryManager_InitMutex();
     if (g_handOver.thread == nullptr)
         g_handOver.thread = new CThread;
     return g_handOver.thread->Start(GC_ThreadProc, nullptr, "GC Thread", ThreadPriority_Normal);
@@ -790,13 +802,13 @@ void GC_FreeAll()
         const int32_t before = ObjectSlotTable.count;
         for (int32_t slot = 0; slot < ObjectSlotTable.capacity && ObjectSlotTable.count > 0; ++slot) {
             VXObjectBase* object = ObjectSlotTable_At(slot);
-            if (object == nullptr)
+            if (object == nullptr || IsInstance(GC_Header(object)))
                 continue;
             GC_ForgetObject(object);
             if (GCObjects.Free != nullptr)
                 GCObjects.Free(object);
         }
-        // A pass that freed nothing would repeat forever.
+        // A pass that freed nothing (only instances left) ends the loop.
         if (ObjectSlotTable.count == 0 || ObjectSlotTable.count >= before)
             break;
     }

@@ -20,7 +20,6 @@
 // object, data structures) comes through `GCRoots`. Both are filled by their
 // owners; until then an engine without those subsystems is assumed.
 
-#include <atomic>
 #include <cstdint>
 
 #include "runner/core/ScriptRuntime.h"
@@ -203,7 +202,8 @@ void GC_CollectThreadResults();
 // Waits until the GC Thread has finished every batch posted to it, then
 // takes its results back.
 void GC_WaitForThread();
-// Shutdown: frees every object of the table.
+// Shutdown: frees every object of the table but the instances, which their
+// lists delete.
 void GC_FreeAll();
 // Back to the starting state: next generation and step 0, all records reset.
 void GC_Reset();

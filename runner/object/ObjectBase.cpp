@@ -333,6 +333,10 @@ void VXObjectBase_Free(VXObjectBase* object, bool keepMap)
     object->m_className = nullptr;
     object->m_prototype = nullptr;
     VXObjectBase_FreeVariables(object, keepMap, nullptr, nullptr);
+    // An instance is a larger object that its instance list deletes: its
+    // shell must never come back as a plain object.
+    if (object->m_objectKind == OBJECT_KIND_INSTANCE)
+        return;
     object->m_pooled = true;
     PushOnPool(object);
 }

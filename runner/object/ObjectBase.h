@@ -114,8 +114,8 @@ private:
 // variables of `defaultKind`, from the pool when it has one, with a direct
 // slot array when asked, and gives it a table slot in generation 0; it
 // reaches `VXObjectBase::Alloc` once the object base is installed.
-// Returns the object to the pool (script references are deleted): its slot
-// is released, a plain object's "dispose" method is called while
+// Returns the object to the pool (script references are deleted; an
+// instance keeps its shell, which its list deletes): its slot is released, a plain object's "dispose" method is called while
 // `GC_DisposeCallsAllowed`, and its variables are freed (an emptied map of
 // capacity 8 is kept with `keepMap`).
 void VXObjectBase_Free(VXObjectBase* object, bool keepMap);

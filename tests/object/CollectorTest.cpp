@@ -220,6 +220,17 @@ TEST_F(CollectorTest, DeepChainIsMarkedAndFreedWithoutRecursion)
     EXPECT_EQ(ObjectSlotTable.count, 0);
 }
 
+TEST_F(CollectorTest, InstancesAreTracedButLeftToTheirLists)
+{
+    VXObjectBase* instanceLike = NewObject();
+    instanceLike->m_objectKind = OBJECT_KIND_INSTANCE;
+    GC_Collect(0, 0, true);
+    GC_FullCollect(nullptr);
+    GC_FreeAll();
+    EXPECT_GE(instanceLike->m_tableSlot, 0);
+    instanceLike->m_objectKind = OBJECT_KIND_PLAIN;
+}
+
 TEST_F(CollectorTest, FullCollectFreesWhatTheGlobalObjectAndRootsDoNotReach)
 {
     static VXObjectBase* s_global;
