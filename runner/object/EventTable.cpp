@@ -302,6 +302,16 @@ void ObjectLists_Rebuild()
     BuildCollisionPairs();
 }
 
+void ObjectLists_ForgetObject(int32_t objectIndex)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < CollisionPairCount; ++i) {
+        if (CollisionPairs[i].objectA != objectIndex && CollisionPairs[i].objectB != objectIndex)
+            CollisionPairs[kept++] = CollisionPairs[i];
+    }
+    CollisionPairCount = kept;
+}
+
 void ObjectLists_Free()
 {
     for (int32_t type = 0; type < EVENT_TYPE_COUNT; ++type) {

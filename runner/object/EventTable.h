@@ -183,5 +183,7 @@ extern int32_t CollisionPairCount;
 // object table; at game start and after an object's events or parent
 // change. Objects added since are covered only from the next rebuild.
 void ObjectLists_Rebuild();
+// Drops the pairs that name a deleted object, whose record they point at.
+void ObjectLists_ForgetObject(int32_t objectIndex);
 // Frees every list and the pairs (shut-down).
 void ObjectLists_Free();

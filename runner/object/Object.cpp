@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runner/core/Console.h"
+#include "runner/core/Constants.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Timing.h"
 #include "runner/object/Instance.h"
@@ -301,19 +302,47 @@ int32_t Object_Add()
     return index;
 }
 
+namespace {
+
+// Takes the object's instances off every list that would outlive it: the
+// ancestors' lists hold the object's and its descendants' instances, and
+// no later removal could reach them through the deleted link; its own
+// instances are left unbound, so that nothing frees a node through the
+// deleted record.
+void ReleaseInstancesOf(CObject* object)
+{
+    for (ObjectInstanceNode* node = object->allInstances.first; node != nullptr; node = node->next) {
+        int32_t steps = 0;
+        for (CObject* ancestor = ParentByIndex(object); ancestor != nullptr && steps < AncestorLimit();
+             ancestor = ParentByIndex(ancestor), ++steps)
+            ancestor->allInstances.Remove(node->instance);
+    }
+    for (ObjectInstanceNode* node = object->instances.first; node != nullptr; node = node->next) {
+        CInstance* instance = node->instance;
+        if (instance->object == object)
+            instance->object = nullptr;
+        if (instance->previousObject == object)
+            instance->previousObject = nullptr;
+    }
+}
+
+}  // namespace
+
 void Object_Delete(int32_t objectIndex)
 {
     CObject* object = Object_FindByIndex(objectIndex);
     if (object == nullptr)
         return;
+    ReleaseInstancesOf(object);
     ObjectHash.Delete(objectIndex);
-    // Children keep their index but lose the pointer to the deleted parent.
+    // Children keep their parent index but lose the pointer to the record.
     ChainedHashIterator<CObject> it(&ObjectHash);
     for (CObject* other = it.First(); other != nullptr; other = it.Next()) {
         if (other->parent == object)
             other->parent = nullptr;
         other->children.Remove(objectIndex);
     }
+    ObjectLists_ForgetObject(objectIndex);
     delete object;
 }
 
@@ -683,4 +712,5 @@ void Object_InstallHooks()
     InstanceHooks.Object_PhysicsShape = ShapeOf;
     InstanceHooks.Object_AddInstance = AddTo;
     InstanceHooks.Object_RemoveInstance = RemoveFrom;
+    Asset_Finders[ASSET_LOOKUP_OBJECT] = Object_FindByName;
 }

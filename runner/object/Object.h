@@ -158,5 +158,6 @@ bool Object_LinkAll(std::string* error = nullptr);
 // Writes "Preparing %d objects:" to the debug console; true.
 bool Object_Prepare();
 
-// Makes instances find and join objects through `InstanceHooks`.
+// Makes instances find and join objects through `InstanceHooks`, and
+// `asset_get_index` find objects by name.
 void Object_InstallHooks();

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "runner/core/CodeLink.h"
+#include "runner/core/Constants.h"
+#include "runner/core/Value.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
@@ -52,6 +54,7 @@ protected:
         ObjectLists_Free();
         Object_FreeAll();
         InstanceHooks_Reset();
+        Asset_Finders[ASSET_LOOKUP_OBJECT] = nullptr;
     }
 
     // Builds the data file and loads its object chunk; no code is bound.
@@ -108,6 +111,9 @@ TEST_F(ObjectTest, LoadsRecordsAndAnswersTableLookups)
     EXPECT_EQ(Object_FindByName("o_Child"), 2);
     EXPECT_EQ(Object_FindByName("o_child"), -1);
     EXPECT_EQ(Object_FindByName("nothing"), -1);
+    RValue index;
+    EXPECT_TRUE(Asset_GetIndex("o_Stranger", &index));
+    EXPECT_EQ(index.val, 4);
 
     EXPECT_EQ(Object_Add(), 5);
     EXPECT_STREQ(Object_GetName(5), "__newobject5");
@@ -398,6 +404,32 @@ TEST_F(ObjectTest, InstancesJoinTheListsOfTheirObjectAndEveryAncestor)
     EXPECT_EQ(Object_FindByIndex(1)->instances.count, 0);
     EXPECT_EQ(Object_FindByIndex(0)->allInstances.first, nullptr);
     delete middle;
+}
+
+TEST_F(ObjectTest, DeletingAnObjectLeavesNoListPointingAtItOrItsInstances)
+{
+    ASSERT_TRUE(Load(FamilyDesc()));
+    CInstance* child = new CInstance(0, 0, 100001, 2, true);
+    CInstance* middle = new CInstance(0, 0, 100002, 1, true);
+    Object_Delete(1);
+    EXPECT_EQ(middle->object, nullptr);
+    // Below the deleted link the base can no longer be reached, so its list
+    // keeps neither instance.
+    EXPECT_EQ(Object_FindByIndex(0)->allInstances.count, 0);
+    EXPECT_EQ(Object_FindByIndex(2)->instances.count, 1);
+    delete child;
+    delete middle;
+
+    ObjectLists_Free();
+    Object_FreeAll();
+    ASSERT_TRUE(Load(CollisionDesc()));
+    ObjectLists_Rebuild();
+    Object_Delete(2);
+    for (int32_t i = 0; i < CollisionPairCount; ++i) {
+        EXPECT_NE(CollisionPairs[i].objectA, 2);
+        EXPECT_NE(CollisionPairs[i].objectB, 2);
+    }
+    EXPECT_EQ(CollisionPairCount, 4);
 }
 
 TEST_F(ObjectTest, EventMapFindsEveryKeyThroughGrowthAndRemoval)
