@@ -8,6 +8,8 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
+#include "runner/core/Script.h"
+#include "runner/core/Value.h"
 #include "runner/core/StackTrace.h"
 #include "runner/object/DispatchHooks.h"
 #include "runner/object/EventDispatch.h"
@@ -81,6 +83,11 @@ void kwl_Object_o_RoomChanger_Other_11(CInstance* self, CInstance*)
     g_roomChange = 3;
 }
 void kwl_Object_o_Base_Other_11(CInstance* self, CInstance*) { Record("base user 1", self); }
+RValue& kwl_Script_scr_moment(CInstance* self, CInstance*, RValue& result, int, RValue**)
+{
+    Record("script moment", self);
+    return result;
+}
 
 const CompiledFunctionPair kPairs[] = {
     {"kwl_Object_o_Base_Step_0", kwl_Object_o_Base_Step_0},
@@ -97,6 +104,7 @@ const CompiledFunctionPair kPairs[] = {
     {"kwl_Object_o_Looper_Other_10", kwl_Object_o_Looper_Other_10},
     {"kwl_Object_o_RoomChanger_Other_11", kwl_Object_o_RoomChanger_Other_11},
     {"kwl_Object_o_Base_Other_11", kwl_Object_o_Base_Other_11},
+    {"kwl_Script_scr_moment", kwl_Script_scr_moment},
 };
 
 ObjectDesc MakeObject(const char* name, int32_t parent, std::vector<datafile::EventDesc> events)
@@ -119,6 +127,7 @@ DataFileDesc GameDesc()
     desc.objects.push_back(MakeObject("o_Spawner", -1, {{3, 0, 10}}));
     desc.objects.push_back(MakeObject("o_Looper", -1, {{7, 10, 11}}));
     desc.objects.push_back(MakeObject("o_RoomChanger", -1, {{7, 11, 12}}));
+    desc.scripts.push_back(datafile::ScriptDesc{"scr_moment", 14});
     return desc;
 }
 
@@ -141,15 +150,19 @@ protected:
         CodeLink_Current = &link;
 
         image = datafile::DataFile_Build(GameDesc());
-        size_t at = 8;
-        uint32_t size = 0;
-        for (;;) {
+        size_t objt = 0, objtSize = 0, scpt = 0, scptSize = 0;
+        for (size_t at = 8; at + 8 <= image.size();) {
+            uint32_t size = 0;
             std::memcpy(&size, &image[at + 4], 4);
             if (std::memcmp(&image[at], "OBJT", 4) == 0)
-                break;
+                objt = at + 8, objtSize = size;
+            if (std::memcmp(&image[at], "SCPT", 4) == 0)
+                scpt = at + 8, scptSize = size;
             at += 8 + size_t(size);
         }
-        ASSERT_TRUE(Object_Load(image.data(), image.size(), at + 8, size, ObjectLoadInputs{}));
+        ASSERT_TRUE(Object_Load(image.data(), image.size(), objt, objtSize, ObjectLoadInputs{}));
+        ASSERT_TRUE(Script_Load(image.data(), image.size(), scpt, scptSize));
+        ASSERT_TRUE(Script_Prepare(ScriptPrepareInputs{}));
         ObjectLists_Rebuild();
         EventDispatch_InstallHooks();
 
@@ -174,6 +187,7 @@ protected:
         g_roomList.count = 0;
         ObjectLists_Free();
         Object_FreeAll();
+        Script_FreeAll();
         CodeLink_Current = nullptr;
         DispatchHooks_Reset();
         InstanceHooks_Reset();
@@ -424,32 +438,35 @@ TEST_F(EventDispatchTest, OutsideRoomFiresOnceOnLeaving)
     EXPECT_EQ(Routines(), (std::vector<std::string>{"base outside 100001", "base outside 100001"}));
 }
 
-struct TestTimeLine {
-    CEvent* moment;
-};
-TestTimeLine g_timeline;
-CTimeLine* TimeLineZero(int32_t index) { return index == 0 ? reinterpret_cast<CTimeLine*>(&g_timeline) : nullptr; }
-intptr_t MomentEvent(CTimeLine* timeline, int32_t)
+// Moment 0 runs a handler, moment 1 a script added at run time (script 0,
+// stored as 0 × 2 + 1).
+CEvent* g_momentHandler = nullptr;
+char g_timelineToken;
+CTimeLine* TimeLineZero(int32_t index) { return index == 0 ? reinterpret_cast<CTimeLine*>(&g_timelineToken) : nullptr; }
+intptr_t MomentEvent(CTimeLine*, int32_t moment)
 {
-    return reinterpret_cast<intptr_t>(reinterpret_cast<TestTimeLine*>(timeline)->moment);
+    return moment == 0 ? reinterpret_cast<intptr_t>(g_momentHandler) : 1;
 }
-int32_t MomentTime(CTimeLine*, int32_t) { return 30; }
+int32_t MomentTime(CTimeLine*, int32_t moment) { return 30 + moment; }
 
-TEST_F(EventDispatchTest, TimelineMomentRunsAsMomentEvent)
+TEST_F(EventDispatchTest, TimelineMomentsRunAsTimelineEvents)
 {
     DispatchHooks.TimeLine_Get = TimeLineZero;
     DispatchHooks.TimeLine_GetMomentEvent = MomentEvent;
     DispatchHooks.TimeLine_GetMomentTime = MomentTime;
-    g_timeline.moment = Object_FindByIndex(O_BASE)->GetEvent(EVENT_STEP, 0);
+    g_momentHandler = Object_FindByIndex(O_BASE)->GetEvent(EVENT_STEP, 0);
     CInstance* base = Make(O_BASE);
     PerformTimelineMoment(base, base, 0, 0);
+    PerformTimelineMoment(base, base, 0, 1);
     PerformTimelineMoment(base, base, 1, 0);  // no such timeline
     g_roomChange = 1;
     PerformTimelineMoment(base, base, 0, 0);
-    ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0].type, EVENT_TYPE_TIMELINE_MOMENT);
-    EXPECT_EQ(g_calls[0].object, 0);
-    EXPECT_EQ(g_calls[0].number, 30);
+    EXPECT_EQ(Routines(), (std::vector<std::string>{"base step 100001", "script moment 100001"}));
+    for (size_t i = 0; i < g_calls.size(); ++i) {
+        EXPECT_EQ(g_calls[i].type, EVENT_TYPE_TIMELINE_MOMENT);
+        EXPECT_EQ(g_calls[i].object, 0);
+        EXPECT_EQ(g_calls[i].number, 30 + static_cast<int32_t>(i));
+    }
     EXPECT_EQ(CurrentEvent_Type, 0);
 }
 
