@@ -317,6 +317,17 @@ TEST_F(CollectorTest, SmallYoungCollectionsAlwaysScheduleGenerationZero)
     EXPECT_EQ(GC_StepCount(), 20);
 }
 
+TEST_F(CollectorTest, LargeYoungCollectionThatFreesLittleEscalatesToGenerationOne)
+{
+    for (int i = 0; i < 300; ++i)
+        s_roots.push_back(NewObject());
+    GC_Step();
+    EXPECT_EQ(GC_NextGeneration(), 1);
+    GC_Step();
+    EXPECT_EQ(GCGenerations[1].lastStep, 1);
+    EXPECT_EQ(GCGenerations[1].lastMarked, 300);
+}
+
 // Objects with a "dispose" method: the test's stand-in reports one for the
 // objects in `s_disposable`.
 std::set<VXObjectBase*> s_disposable;
