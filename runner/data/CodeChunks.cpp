@@ -79,7 +79,7 @@ bool StepInstructions(const uint8_t* byteCode, uint32_t length)
 // and how the distance to the next use is read from the old word.
 struct ChainRule {
     uint32_t keepMask;
-    uint32_t distanceBits;  // 32: unsigned distance, else a signed field of that width
+    uint32_t distanceBits;  // 32: a u32 distance added with wrap-around, else a signed field of that width
 };
 constexpr ChainRule kFunctionChain = {0, 32};
 constexpr ChainRule kOldVariableChain = {0xF0000000, 29};
@@ -87,8 +87,6 @@ constexpr ChainRule kVariableChain = {0xF0000000, 28};
 
 int64_t ChainDistance(const ChainRule& rule, uint32_t old)
 {
-    if (rule.distanceBits == 32)
-        return int64_t(old);
     uint32_t field = old & ((1u << rule.distanceBits) - 1);
     uint32_t sign = 1u << (rule.distanceBits - 1);
     return (field & sign) != 0 ? int64_t(field) - (int64_t(1) << rule.distanceBits) : int64_t(field);
@@ -119,7 +117,10 @@ bool PatchChain(const char* tag, const char* name, uint32_t count, uint32_t firs
         uint8_t* word = Wad_Image + position + 4;
         uint32_t old = Wad_U32At(word);
         Wad_PutU32At(word, (old & rule.keepMask) | (uint32_t(index) & ~rule.keepMask));
-        position += ChainDistance(rule, old);
+        // Function distances are u32 and wrap, which is how a chain steps
+        // back to an earlier code entry.
+        position = rule.distanceBits == 32 ? int64_t(uint32_t(uint64_t(position) + old))
+                                           : position + ChainDistance(rule, old);
     }
     return true;
 }
@@ -215,6 +216,18 @@ void ReadVariableCounts(const WadChunk& chunk)
     DebugConsole->Output("got %d local variables\n", CodeChunks.localCount);
 }
 
+// A slot the variable tables can hold: global slots below the chunk's
+// global count, any other slot from 0 up to the slot of "arguments".
+bool SlotAllowed(const char* name, int32_t scope, int32_t slot)
+{
+    if (slot < 0 || slot > VARIABLE_ARGUMENTS_SLOT)
+        return Wad_Fail("VARI", "variable \"%s\" has slot %d, outside the variable tables", name, slot);
+    if (scope == VARIABLE_SCOPE_GLOBAL && slot >= CodeChunks.globalCount)
+        return Wad_Fail("VARI", "global variable \"%s\" has slot %d, beyond the %d global variables", name, slot,
+                        CodeChunks.globalCount);
+    return true;
+}
+
 bool LoadVariableRecord(const uint8_t* record)
 {
     const char* name = nullptr;
@@ -229,6 +242,8 @@ bool LoadVariableRecord(const uint8_t* record)
             id = VARIABLE_ARGUMENTS_SLOT;
         }
     }
+    if (scope != VARIABLE_SCOPE_LOOKUP && !SlotAllowed(name, scope, id))
+        return false;
     int32_t variable = DefineName(name, scope, id);
     if (variable < 0)
         return FailUnresolved("Error on load\nUnable to find variable %s\n", name);

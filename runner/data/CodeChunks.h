@@ -30,6 +30,7 @@ extern CodeChunkInfo CodeChunks;
 
 // Scope codes of variable records.
 constexpr int32_t VARIABLE_SCOPE_INSTANCE = -1;
+constexpr int32_t VARIABLE_SCOPE_GLOBAL = -5;
 constexpr int32_t VARIABLE_SCOPE_LOOKUP = -6;
 // The slot of "arguments" in the script-object runtime.
 constexpr int32_t VARIABLE_ARGUMENTS_SLOT = 10000000;

@@ -68,7 +68,7 @@ TEST_F(LoaderTest, UsesOfFunctionsAndVariablesGetTheirIndexes)
     } const cases[] = {
         {code0 + 4, uint32_t(function)},       // function uses: the whole word
         {code0 + 20, uint32_t(function)},
-        {code1 + 4, uint32_t(function)},
+        {code1 + 4, uint32_t(function)},       // its distance back to code0 + 16 wraps
         {code1 + 12, 0x50000000u | 100000u},   // "hp": top four bits kept
         {code0 + 12, 0xA0000000u | 100000u},   // reached by a negative distance
         {code0 + 28, 0xA0000000u | 100000u},   // "score", global slot 0

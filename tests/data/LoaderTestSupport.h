@@ -245,7 +245,7 @@ inline datafile::DataFileDesc SampleDesc()
     desc.scripts = {datafile::ScriptDesc{"a", 0}};
     desc.globalScripts = {1};
     desc.gameEndScripts = {0};
-    desc.functions = {{"show_debug_message", {{0, 0}, {0, 16}, {1, 0}}}};
+    desc.functions = {{"show_debug_message", {{0, 0}, {1, 0}, {0, 16}}}};
     desc.globalVariableCount = 1;
     desc.instanceVariableCount = 1;
     desc.variables = {{"hp", -1, 0, {{1, 8}, {0, 8}}}, {"score", -5, 0, {{0, 24}}}};
