@@ -57,6 +57,21 @@ struct GCHandOver {
     GCObjectList pending;
     RValue* cellHead = nullptr;
     RValue* cellTail = nullptr;
+
+    // A program that ends without stopping the thread must not leave it
+    // waiting on a condition variable that is being destroyed.
+    ~GCHandOver()
+    {
+        if (thread == nullptr)
+            return;
+        thread->RequestQuit();
+        {
+            std::lock_guard<std::mutex> guard(lock);
+        }
+        posted.notify_all();
+        thread->Join();
+        delete thread;
+    }
 };
 GCHandOver g_handOver;
 
@@ -211,15 +226,12 @@ void Reclaim(VXObjectBase* object, int32_t collected)
     GCObjectList_Push(&g_handOver.pending, object, true);
 }
 
-struct SweepResult {
-    int32_t freed = 0;
-};
-
-// Frees every unmarked object of generation <= `collected` in the slot range.
-SweepResult Sweep(int32_t lowSlot, int32_t highSlot, int32_t collected, int32_t liveAtStart,
+// Frees every unmarked object of generation <= `collected` in the slot range
+// and answers how many.
+int32_t Sweep(int32_t lowSlot, int32_t highSlot, int32_t collected, int32_t liveAtStart,
                   const uint32_t* bitmap, int32_t slotCount)
 {
-    SweepResult result;
+    int32_t freed = 0;
     if (highSlot >= slotCount)
         highSlot = slotCount - 1;
     if (lowSlot < 0)
@@ -253,11 +265,11 @@ SweepResult Sweep(int32_t lowSlot, int32_t highSlot, int32_t collected, int32_t 
             if (h->m_tableSlot != slot)
                 MainConsole->Output("Entry in wrong slot - entry = %d, actual = %d\n", h->m_tableSlot, slot);
             ++visited;
-            ++result.freed;
+            ++freed;
             Reclaim(object, collected);
         }
     }
-    return result;
+    return freed;
 }
 
 // Remembered objects of the generations below the one now young enough to
@@ -593,14 +605,14 @@ void GC_Collect(int32_t generation, int32_t step, bool gatherRoots)
     GCMark.generationLimit = 4;
     const int32_t marked = GCMark.markedCount;
 
-    const SweepResult swept = Sweep(lowSlot, highSlot, generation, liveAtStart, g_bitmap, slotCount);
+    const int32_t freed = Sweep(lowSlot, highSlot, generation, liveAtStart, g_bitmap, slotCount);
     if (g_multithreadInUse && g_handOver.pending.count > 0)
         PostPending();
 
     MoveRememberedUp(generation);
     if (generation >= 2)
         PromoteAndCompact(generation);
-    UpdateStatistics(generation, step, marked, swept.freed, maxAge, Timing_GetTime() - start);
+    UpdateStatistics(generation, step, marked, freed, maxAge, Timing_GetTime() - start);
     CallDisposeMethods();
 }
 

@@ -4,8 +4,8 @@
 //
 // Robin-Hood open addressing over a power-of-two table with a 60% load
 // bound; removal shifts the rest of the cluster back, so no tombstones are
-// left. The stored hash is ((key >> 8) + 1) & 0x7FFFFFFF, never 0 for a
-// real object (0 marks an empty entry).
+// left. The stored hash is ((key >> 8) + 1) & 0x7FFFFFFF; 0 marks an empty
+// entry.
 
 #include <cstdint>
 
@@ -22,9 +22,12 @@ public:
     PointerSet(const PointerSet&) = delete;
     PointerSet& operator=(const PointerSet&) = delete;
 
+    // An address whose formula gives 0 is stored as 1, so that no key can
+    // look like an empty entry.
     static uint32_t HashOf(const void* key)
     {
-        return static_cast<uint32_t>((reinterpret_cast<uintptr_t>(key) >> 8) + 1) & 0x7FFFFFFFu;
+        const uint32_t h = static_cast<uint32_t>((reinterpret_cast<uintptr_t>(key) >> 8) + 1) & 0x7FFFFFFFu;
+        return h != 0 ? h : 1;
     }
 
     // Adds the key, or replaces the value of a key already present.

@@ -12,7 +12,11 @@ int32_t ThresholdFor(int32_t capacity) { return static_cast<int32_t>(static_cast
 
 uint32_t CVariableMap::HashOf(int32_t key)
 {
-    return (1u + static_cast<uint32_t>(key) * 0x9E3779B1u) & 0x7FFFFFFFu;
+    // The one key whose formula gives 0 is stored as 1 rather than as an
+    // empty entry; lookups compare keys as well, so it never answers for
+    // the key that truly hashes to 1.
+    const uint32_t h = (1u + static_cast<uint32_t>(key) * 0x9E3779B1u) & 0x7FFFFFFFu;
+    return h != 0 ? h : 1;
 }
 
 CVariableMap::~CVariableMap() { MemoryManager_Free(entries); }
@@ -79,7 +83,7 @@ int32_t CVariableMap::FindSlot(int32_t key) const
         const Entry& resident = entries[i];
         if (resident.hash == 0)
             return -1;
-        if (resident.hash == h)
+        if (resident.hash == h && resident.key == key)
             return i;
         if (distance > DistanceAt(i))
             return -1;

@@ -3,9 +3,8 @@
 // 16-byte value cell.
 //
 // Robin-Hood open addressing over a power-of-two table with a 60% load
-// bound. The stored hash of a key is (1 + key * 0x9E3779B1) & 0x7FFFFFFF;
-// for keys below 2^31 distinct keys have distinct hashes, so a hash match is
-// a key match. The map owns no cells: whoever inserts gives it one and
+// bound. The stored hash of a key is (1 + key * 0x9E3779B1) & 0x7FFFFFFF
+// (0 marks an empty entry). The map owns no cells: whoever inserts gives it one and
 // whoever removes an entry takes the cell back.
 
 #include <cstdint>
