@@ -83,6 +83,8 @@ void kwl_Object_o_RoomChanger_Other_11(CInstance* self, CInstance*)
     g_roomChange = 3;
 }
 void kwl_Object_o_Base_Other_11(CInstance* self, CInstance*) { Record("base user 1", self); }
+void kwl_Object_o_Base_Other_40(CInstance* self, CInstance*) { Record("base outside view 0", self); }
+void kwl_Object_o_Base_Other_1(CInstance* self, CInstance*) { Record("base boundary", self); }
 RValue& kwl_Script_scr_moment(CInstance* self, CInstance*, RValue& result, int, RValue**)
 {
     Record("script moment", self);
@@ -105,6 +107,8 @@ const CompiledFunctionPair kPairs[] = {
     {"kwl_Object_o_RoomChanger_Other_11", kwl_Object_o_RoomChanger_Other_11},
     {"kwl_Object_o_Base_Other_11", kwl_Object_o_Base_Other_11},
     {"kwl_Script_scr_moment", kwl_Script_scr_moment},
+    {"kwl_Object_o_Base_Other_40", kwl_Object_o_Base_Other_40},
+    {"kwl_Object_o_Base_Other_1", kwl_Object_o_Base_Other_1},
 };
 
 ObjectDesc MakeObject(const char* name, int32_t parent, std::vector<datafile::EventDesc> events)
@@ -121,7 +125,7 @@ DataFileDesc GameDesc()
     DataFileDesc desc;
     desc.objects.push_back(MakeObject("o_Base", -1,
                                       {{3, 0, 0}, {2, 0, 2}, {7, 10, 3}, {1, 0, 4}, {12, 0, 5}, {7, 0, 6},
-                                       {6, 11, 7}, {6, 10, 8}, {7, 62, 9}, {7, 11, 13}}));
+                                       {6, 11, 7}, {6, 10, 8}, {7, 62, 9}, {7, 11, 13}, {7, 40, 15}, {7, 1, 16}}));
     desc.objects.push_back(MakeObject("o_Middle", O_BASE, {{3, 0, 1}}));
     desc.objects.push_back(MakeObject("o_Child", O_MIDDLE, {}));
     desc.objects.push_back(MakeObject("o_Spawner", -1, {{3, 0, 10}}));
@@ -431,11 +435,65 @@ TEST_F(EventDispatchTest, OutsideRoomFiresOnceOnLeaving)
     DispatchHooks.Room_Size = RoomOf100;
     CInstance* base = Make(O_BASE);
     const float path[] = {50, 150, 160, 50, -10};
+    std::vector<float> firedAt;
     for (float x : path) {
         base->x = x;
+        g_calls.clear();
+        HandleOther();
+        for (const Call& call : g_calls) {
+            if (call.routine == "base outside")
+                firedAt.push_back(x);
+        }
+    }
+    EXPECT_EQ(firedAt, (std::vector<float>{150, -10}));
+}
+
+TEST_F(EventDispatchTest, BoundaryFiresOnEveryStepOverTheEdge)
+{
+    DispatchHooks.Room_Size = RoomOf100;
+    CInstance* base = Make(O_BASE);
+    for (float y : {50.0f, 101.0f, 120.0f, 100.0f}) {
+        base->y = y;
         HandleOther();
     }
-    EXPECT_EQ(Routines(), (std::vector<std::string>{"base outside 100001", "base outside 100001"}));
+    // The second and third positions lie beyond the edge; outside fires once.
+    EXPECT_EQ(Routines(), (std::vector<std::string>{"base outside 100001", "base boundary 100001",
+                                                    "base boundary 100001"}));
+}
+
+// View 0: a diamond inside the square (0, 0)-(100, 100), corners in the
+// order that puts inside points on the negative side of every edge.
+bool DiamondView(int32_t view, ViewRegion* out)
+{
+    if (view != 0)
+        return false;
+    *out = ViewRegion{{50, 0, 50, 100}, {0, 50, 100, 50}, 0, 0, 100, 100, true};
+    return true;
+}
+
+TEST_F(EventDispatchTest, OutsideViewTestsTheTurnedRegionAndNotOnlyItsRectangle)
+{
+    DispatchHooks.Room_Size = RoomOf100;
+    DispatchHooks.Room_ViewRegion = DiamondView;
+    CInstance* base = Make(O_BASE);
+    struct Position {
+        float x, y;
+        bool outside;
+    };
+    const Position cases[] = {
+        {50, 50, false}, {10, 10, true},  // in the rectangle, beyond the diamond's edge
+        {50, 5, false},  {150, 50, true},
+    };
+    for (const Position& row : cases) {
+        base->x = row.x;
+        base->y = row.y;
+        g_calls.clear();
+        HandleOther();
+        int outsideView = 0;
+        for (const Call& call : g_calls)
+            outsideView += call.routine == "base outside view 0";
+        EXPECT_EQ(outsideView, row.outside ? 1 : 0) << row.x << "," << row.y;
+    }
 }
 
 // Moment 0 runs a handler, moment 1 a script added at run time (script 0,
