@@ -492,6 +492,16 @@ void GC_WriteBarrier(VXObjectBase* container, VXObjectBase* stored)
         GCGenerations[i].AddRoot(container);
 }
 
+void GC_AdoptGlobalObject(VXObjectBase* object)
+{
+    if (object == nullptr)
+        return;
+    GC_ForgetObject(object);
+    GC_Header(object)->m_generation = GC_GENERATIONS - 1;
+    GCGenerations[GC_GENERATIONS - 1].AddRoot(object);
+    GC_NoteNewSlot(object);
+}
+
 void GC_ForgetObject(VXObjectBase* object)
 {
     if (object != nullptr)

@@ -187,6 +187,10 @@ void GC_GatherValue(const RValue* value, GCObjectList* list);
 // so arrays that hold themselves end). Iterative.
 void GC_VisitValueObjects(const RValue* value, GCRootVisitor visit, void* context);
 
+// Makes `object` the run's global object for the collector: generation 3,
+// remembered in generation 3's root set. Called when the game file is
+// loaded, right after the script runtime made the object.
+void GC_AdoptGlobalObject(VXObjectBase* object);
 // Removes the object from the root sets of generations 0 to its own.
 void GC_ForgetObject(VXObjectBase* object);
 // Widens the slot range of the object's generation (a new table slot).

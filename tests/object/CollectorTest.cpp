@@ -231,6 +231,25 @@ TEST_F(CollectorTest, InstancesAreTracedButLeftToTheirLists)
     instanceLike->m_objectKind = OBJECT_KIND_PLAIN;
 }
 
+TEST_F(CollectorTest, GlobalObjectStaysOldAndKeepsWhatIsStoredInIt)
+{
+    VXObjectBase* global = NewObject();
+    GC_AdoptGlobalObject(global);
+    VXObjectBase* young = NewObject();
+    Store(global, "young", young);
+    for (int step = 0; step < 40; ++step)
+        GC_Collect(step % 4, step, true);
+    EXPECT_TRUE(Alive(global));
+    EXPECT_TRUE(Alive(young));
+    EXPECT_EQ(global->m_generation, 3);
+    EXPECT_EQ(young->m_generation, 2);
+
+    global->AddInt("young", 0, 0);
+    GC_Collect(3, 40, true);
+    EXPECT_FALSE(Alive(young));
+    EXPECT_TRUE(Alive(global));
+}
+
 TEST_F(CollectorTest, FullCollectFreesWhatTheGlobalObjectAndRootsDoNotReach)
 {
     static VXObjectBase* s_global;
