@@ -19,6 +19,9 @@ protected:
     void SetUp() override
     {
         ObjectBase_Install();
+        // Counts and slot numbers below assume an empty table.
+        ASSERT_EQ(ObjectSlotTable.count, 0) << "an earlier test left objects in the table";
+        ObjectSlotTable_Clear();
         s_names.clear();
         s_roots.clear();
         VariableSlots.Find = FindName;
