@@ -7,6 +7,7 @@
 
 #include "runner/core/PointerSet.h"
 #include "runner/core/RefArray.h"
+#include "runner/object/ScriptRef.h"
 #include "runner/object/ValueCellPool.h"
 
 namespace {
@@ -218,6 +219,25 @@ TEST_F(CollectorTest, DeepChainIsMarkedAndFreedWithoutRecursion)
     EXPECT_EQ(ObjectSlotTable.count, kLength);
     GC_Collect(0, 1, true);
     EXPECT_EQ(ObjectSlotTable.count, 0);
+}
+
+TEST_F(CollectorTest, ScriptReferencesKeepTheirBoundValuesAndAreDeletedWhenDead)
+{
+    CScriptRef* method = CScriptRef_New(0, VALUE_UNSET);
+    s_roots.push_back(method);
+    VXObjectBase* self = NewObject();
+    method->m_bound[0].pObject = self;
+    method->m_bound[0].kind = VALUE_OBJECT;
+    CScriptRef_New(0, VALUE_UNSET);  // nobody holds this one
+    const int32_t pooled = VXObjectBase_PoolCount();
+
+    GC_SetMultithreaded(true);
+    ASSERT_TRUE(GC_StartThread());
+    GC_Collect(0, 0, true);
+    GC_WaitForThread();
+    EXPECT_TRUE(Alive(self));
+    EXPECT_EQ(ObjectSlotTable.count, 2);
+    EXPECT_EQ(VXObjectBase_PoolCount(), pooled);  // deleted at once, never pooled
 }
 
 TEST_F(CollectorTest, InstancesAreTracedButLeftToTheirLists)
