@@ -101,6 +101,10 @@ void Variable_FreeGlobalFlags();
 // this; a change of the function or script count is also noticed here.
 void Variable_ForgetFunctionLookups();
 
+// Makes `object` the global object and the head of the scope chain; the
+// loader calls it when it has made the global object (second pass).
+void Variable_SetGlobalObject(VXObjectBase* object);
+
 // ---- the scope chain (byte-code interpreter) --------------------------------
 
 // What the scope chain needs of the script object runtime; null entries
