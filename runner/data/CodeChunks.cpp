@@ -289,7 +289,7 @@ bool CheckCodeLocals(const WadChunk& chunk, uint32_t at)
                 return false;
     }
     if (DataServices.Variable_LoadLocalNames != nullptr)
-        DataServices.Variable_LoadLocalNames(table, cursor);
+        DataServices.Variable_LoadLocalNames(Wad_Image, Wad_Length, table, cursor);
     return true;
 }
 

@@ -167,6 +167,8 @@ bool PrescanHeader(const WadChunk& chunk, PrescanState* state)
     if (!GEN8_ReadStartup(chunk))
         return false;
     state->headerSeen = true;
+    if (DataServices.Variable_ConfigureNames != nullptr)
+        DataServices.Variable_ConfigureNames(GameHeader.bytecode15, GameHeader.scriptObjects);
     DebugConsole->Output("InitKWLFunctions\n");
     // The registry is filled once; a second header chunk would only repeat
     // every registration.
@@ -309,6 +311,10 @@ uint8_t* Wad_ReadFile(const char* path, uint32_t* size)
 {
     *size = 0;
     if (path == nullptr || path[0] == 0)
+        return nullptr;
+    // Asked before opening: opening a pipe or a device could block.
+    struct stat named;
+    if (stat(path, &named) != 0 || !S_ISREG(named.st_mode))
         return nullptr;
     FILE* file = fopen(path, "rb");
     if (file == nullptr)

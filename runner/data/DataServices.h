@@ -59,6 +59,9 @@ struct DataServiceTable {
     void (*Camera_ResetAll)();
 
     // Variable names and ids. Each answers -1 for a name it cannot place.
+    // The header's choices, told once its first read is done: byte-code
+    // version 15 or later (the table scheme), and the script-object runtime.
+    void (*Variable_ConfigureNames)(bool tableScheme, bool objectRuntime);
     void (*Variable_InitTables)(int32_t globalCount, int32_t instanceCount, int32_t localCount);
     int32_t (*Variable_DefineName)(const char* name, int32_t scope, int32_t slot);
     int32_t (*Variable_FindOrAddName)(const char* name);
@@ -69,7 +72,8 @@ struct DataServiceTable {
     // image: a u32 record count, then per record {u32 local count n, u32
     // name offset} and n pairs {u32 local index, u32 name offset}; every
     // name offset names a terminated text inside the image.
-    void (*Variable_LoadLocalNames)(const uint8_t* table, uint32_t size);
+    void (*Variable_LoadLocalNames)(const uint8_t* image, uint32_t imageSize, const uint8_t* table,
+                                    uint32_t size);
 
     // The prepare steps; each answers false on failure.
     bool (*Extension_Prepare)();
@@ -99,3 +103,7 @@ extern DataServiceTable DataServices;
 
 // Every entry back to null (tests).
 void DataServices_Reset();
+
+// Installs the variable-name tables of the object subsystem into the
+// variable entries above.
+void DataServices_UseVariableNames();

@@ -7,6 +7,7 @@
 
 #include "datafile/HandMadeDataFile.h"
 #include "runner/data/CodeChunks.h"
+#include "runner/object/VariableNames.h"
 #include "tests/data/LoaderTestSupport.h"
 
 using namespace loader_test;
@@ -144,6 +145,20 @@ TEST_F(LoaderTest, FreeForgetsTheImage)
     EXPECT_FALSE(Wad_Contains(inside));
     EXPECT_EQ(GameHeader.payload, nullptr);
     EXPECT_EQ(Script_GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoaderTest, TheVariableNameTablesTakeTheFilesNames)
+{
+    DataServices_UseVariableNames();
+    ASSERT_TRUE(Load(datafile::DataFile_Build(SampleDesc()))) << Wad_LoadError();
+    EXPECT_EQ(Variable_FindGlobalName("score"), 0);
+    EXPECT_EQ(Variable_Slot_FindInstance("hp"), 0);
+    EXPECT_TRUE(Variable_TableScheme());
+    EXPECT_EQ(U32(image_, ByteCodeOffset(image_, 0) + 12), 0xA0000000u | 100000u);
 }
 
 }  // namespace

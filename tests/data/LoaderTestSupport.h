@@ -173,6 +173,13 @@ protected:
         debug_ = new TErrStreamConsole();
         MainConsole = main_;
         DebugConsole = debug_;
+        Fresh();
+    }
+
+    // Back to a clean loader with the test services installed.
+    void Fresh()
+    {
+        Clean();
         DataServices.InitKWLFunctions = RegisterTestBuiltins;
         DataServices.Process_Exit = [](int code) { exitCode_ = code; };
         VariableNamesDouble::Install();

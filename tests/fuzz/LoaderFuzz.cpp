@@ -58,7 +58,7 @@ void InstallServices()
     DataServices.Variable_FindOrAddName = FindOrAddName;
     DataServices.Variable_BuiltIn_Find = [](const char*) { return -1; };
     DataServices.Variable_InitTables = [](int32_t, int32_t, int32_t) {};
-    DataServices.Variable_LoadLocalNames = [](const uint8_t*, uint32_t) {};
+    DataServices.Variable_LoadLocalNames = [](const uint8_t*, uint32_t, const uint8_t*, uint32_t) {};
     DataServices.Process_Exit = [](int) {};
 }
 

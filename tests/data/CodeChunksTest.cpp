@@ -1,0 +1,134 @@
+// Byte code older than version 15: opcode conversion and the older
+// function and variable records.
+#include <gmock/gmock.h>
+
+#include "runner/data/CodeChunks.h"
+#include "runner/data/GraphicsStart.h"
+#include "tests/data/LoaderTestSupport.h"
+
+using namespace loader_test;
+
+namespace {
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
+{
+    std::vector<uint8_t> bytes(words.size() * 4);
+    size_t at = 0;
+    for (uint32_t w : words)
+        PutU32(bytes, (at++) * 4, w);
+    return bytes;
+}
+
+TEST(OldOpcodes, ConvertOneWordAtATime)
+{
+    struct {
+        uint32_t old;
+        uint32_t converted;
+    } const cases[] = {
+        {0x12000000, 0x15000200},  // old comparison 18: opcode 21, kind 2
+        {0x11000000, 0x15000100},
+        {0x16000000, 0x15000600},
+        {0x1F000000, 0x1F000000},
+        {0x00000000, 0x00000000},
+        {0x01000000, 0x05000000},
+        {0x17ABCDEF, 0x16ABCDEF},  // low bits kept
+        {0xBD00FFFF, 0xBC00FFFF},  // 29 becomes 28; flags kept (bit 30 clear: no operand)
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> code = Words({c.old});
+        ASSERT_TRUE(Code_ConvertOldOpcodes(code.data(), uint32_t(code.size())));
+        EXPECT_EQ(U32(code, 0), c.converted) << std::hex << c.old;
+    }
+}
+
+TEST(OldOpcodes, OperandsAreSteppedOverNotConverted)
+{
+    // Bit 30 with type 0: an eight-byte operand follows.
+    std::vector<uint8_t> code = Words({0x52000000, 0x12000000, 0x12000000, 0x12000000});
+    ASSERT_TRUE(Code_ConvertOldOpcodes(code.data(), uint32_t(code.size())));
+    EXPECT_EQ(code, Words({0x55000200, 0x12000000, 0x12000000, 0x15000200}));
+}
+
+TEST(OldOpcodes, AnOperandCutOffByTheEndIsRefused)
+{
+    std::vector<uint8_t> code = Words({0x52000000, 0x12000000});
+    EXPECT_FALSE(Code_ConvertOldOpcodes(code.data(), uint32_t(code.size())));
+}
+
+// The byte code of code entry `index` in a file older than version 15.
+uint32_t OldByteCodeOffset(const std::vector<uint8_t>& bytes, uint32_t index)
+{
+    return U32(bytes, FindChunk(bytes, "CODE").payload + 4 + 4 * index) + 8;
+}
+
+TEST_F(LoaderTest, OlderFilesConvertTheirCodeAndPatchTheirUses)
+{
+    datafile::DataFileDesc desc = SampleDesc();
+    desc.header.bytecodeVersion = 14;
+    desc.variables.push_back({"lives", -1, 0, {}});  // three records: 36 bytes, enough to be read
+    ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << Wad_LoadError();
+    int32_t function = -1;
+    Function_Find("show_debug_message", &function);
+    uint32_t code0 = OldByteCodeOffset(image_, 0);
+    uint32_t code1 = OldByteCodeOffset(image_, 1);
+    EXPECT_EQ(U32(image_, code0), 0x51020000u);  // opcode 13 became 17
+    EXPECT_EQ(U32(image_, code0 + 4), uint32_t(function));
+    EXPECT_EQ(U32(image_, code1 + 4), uint32_t(function));
+    EXPECT_EQ(U32(image_, code1 + 12), 0x50000000u | 100000u);  // "hp", first in the flat list
+    EXPECT_EQ(U32(image_, code0 + 12), 0xA0000000u | 100000u);
+    EXPECT_EQ(U32(image_, code0 + 28), 0xA0000000u | 100001u);  // "score"
+    EXPECT_EQ(VariableNamesDouble::flat, (std::vector<std::string>{"hp", "score", "lives"}));
+    EXPECT_EQ(VariableNamesDouble::initCalls, 0);
+}
+
+TEST(GraphicsStart, DisplayCodesChooseTheMode)
+{
+    struct {
+        int32_t resolution, frequency, depth;
+        int32_t width, height, hz, bits;
+    } const cases[] = {
+        {1, 1, 1, 320, 240, 60, 16},
+        {4, 3, 2, 1024, 768, 85, 32},
+        {6, 5, 2, 1600, 1200, 120, 32},
+        {0, 6, 3, -1, -1, -1, -1},
+        {7, 0, 0, -1, -1, -1, -1},
+    };
+    for (const auto& c : cases) {
+        DisplayMode mode = Display_ModeForCodes(c.resolution, c.frequency, c.depth);
+        EXPECT_EQ(mode.width, c.width);
+        EXPECT_EQ(mode.height, c.height);
+        EXPECT_EQ(mode.frequency, c.hz);
+        EXPECT_EQ(mode.bitsPerPixel, c.bits);
+    }
+}
+
+TEST_F(LoaderTest, GraphicsStartChangesTheModeThenStartsTheDevice)
+{
+    static std::vector<std::string> calls;
+    static bool deviceStarts;
+    calls.clear();
+    DataServices.Option_DisplayModeRequest = [](int32_t* r, int32_t* f, int32_t* d) {
+        *r = 2, *f = 1, *d = 2;
+        return true;
+    };
+    DataServices.Display_ChangeMode = [](int32_t w, int32_t h, int32_t f, int32_t b) {
+        calls.push_back("mode " + std::to_string(w) + "x" + std::to_string(h) + "@" + std::to_string(f) + "/" +
+                        std::to_string(b));
+        return true;
+    };
+    DataServices.GR_D3D_Init = [](int32_t w, int32_t h, uint32_t) {
+        calls.push_back("device " + std::to_string(w) + "x" + std::to_string(h));
+        return deviceStarts;
+    };
+    DataServices.Sprite_InitTextures = [] { calls.push_back("sprites"); };
+    ASSERT_TRUE(Load(datafile::DataFile_Build(SampleDesc())));
+    deviceStarts = false;
+    EXPECT_FALSE(Graphics_InitDevice());
+    deviceStarts = true;
+    EXPECT_TRUE(Graphics_InitDevice());
+    EXPECT_EQ(calls, (std::vector<std::string>{"mode 640x480@60/32", "device 640x480", "mode 640x480@60/32",
+                                               "device 640x480", "sprites"}));
+    EXPECT_THAT(DebugText(), ::testing::HasSubstr("GR_D3D_Init()\nBackground_InitTextures()\nSprite_InitTextures()\n"));
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The game info header: fields by byte-code version, the option bits, the
+// window flags and what the header switches on elsewhere.
+#include <gmock/gmock.h>
+
+#include "tests/data/LoaderTestSupport.h"
+
+using namespace loader_test;
+
+namespace {
+
+TEST_F(LoaderTest, RoomOrderIsReadWhereEachVersionKeepsIt)
+{
+    for (uint8_t version : {8, 9, 10, 11, 12, 13, 14, 17}) {
+        datafile::DataFileDesc desc;
+        desc.header.bytecodeVersion = version;
+        desc.header.roomOrder = {5, 6};
+        ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << int(version) << ": " << Wad_LoadError();
+        EXPECT_EQ(GameHeader.roomOrder, (std::vector<int32_t>{5, 6})) << int(version);
+        EXPECT_EQ(GameHeader.bytecode15, version >= 15) << int(version);
+        Fresh();
+    }
+}
+
+TEST_F(LoaderTest, OptionBitsFollowTheVersionAndTheSignOfTheLowWord)
+{
+    struct {
+        uint8_t version;
+        uint32_t low;
+        uint32_t high;
+        uint64_t expected;
+    } const cases[] = {
+        {17, 0x4, 0x2000000, 0x0200000000000004ull},
+        {17, 0x80000004, 0, 0xFFFFFFFF80000004ull},  // bit 31 fills the upper word
+        {11, 0x4, 0, ~0ull},                          // before 12: every bit set
+    };
+    for (const auto& c : cases) {
+        datafile::DataFileDesc desc;
+        desc.header.bytecodeVersion = c.version;
+        desc.header.optionLow = c.low;
+        desc.header.optionHigh = c.high;
+        ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << Wad_LoadError();
+        EXPECT_EQ(GameHeader.optionBits, c.expected) << int(c.version) << " " << c.low;
+        Fresh();
+    }
+}
+
+TEST_F(LoaderTest, InAWindowClearsFullScreenAfterBothReads)
+{
+    DataServices.Option_InAWindow = [] { return true; };
+    ASSERT_TRUE(Load(datafile::DataFile_Build(SampleDesc())));
+    EXPECT_EQ(GameHeader.infoFlags, 0x1010u);
+}
+
+TEST_F(LoaderTest, GameSpeedIsSetOnlyWithTheNewerObjectModel)
+{
+    static double fps;
+    DataServices.GameSpeed_SetFPS = [](double f) { fps = f; };
+    for (int32_t model : {1, 2}) {
+        fps = -1.0;
+        datafile::DataFileDesc desc = SampleDesc();
+        desc.header.objectModel = model;
+        ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << Wad_LoadError();
+        EXPECT_EQ(fps, model >= 2 ? 30.0 : -1.0);
+        EXPECT_EQ(GameHeader.gameSpeed, model >= 2 ? 30.0 : 0.0);
+        EXPECT_EQ(GameHeader.newObjectModel, model >= 2);
+        Wad_Free();
+    }
+}
+
+TEST_F(LoaderTest, ScriptObjectFlagBuildsTheRuntimeObjects)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    static char globalToken;
+    DataServices.JS_CreateStandardObjects = [] { calls.push_back("standard"); };
+    DataServices.JS_CreateResourceObject = [] { calls.push_back("resource"); };
+    DataServices.GlobalObject_Create = [](int32_t slots, bool root) {
+        calls.push_back("global " + std::to_string(slots) + (root ? " root" : ""));
+        return reinterpret_cast<CInstance*>(&globalToken);
+    };
+    datafile::DataFileDesc desc = SampleDesc();
+    desc.header.infoFlags = 0x8000;
+    desc.variables.push_back({"arguments", -1, -6, {}});
+    ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << Wad_LoadError();
+    EXPECT_EQ(calls, (std::vector<std::string>{"global 1 root", "standard", "resource"}));
+    EXPECT_EQ(Wad_GlobalObject, reinterpret_cast<CInstance*>(&globalToken));
+    // "arguments" first by itself, then the file's lookup of it, both as
+    // the instance name of slot 10000000.
+    int arguments = 0;
+    for (const auto& d : VariableNamesDouble::defines)
+        if (d.name == "arguments") {
+            ++arguments;
+            EXPECT_EQ(d.scope, -1);
+            EXPECT_EQ(d.slot, 10000000);
+        }
+    EXPECT_EQ(arguments, 2);
+}
+
+TEST_F(LoaderTest, OlderHeaderTagsSelectTheOlderFormatNumber)
+{
+    std::vector<uint8_t> bytes = datafile::DataFile_Build(SampleDesc());
+    memcpy(bytes.data() + 8, "GEN7", 4);
+    ASSERT_TRUE(Load(bytes)) << Wad_LoadError();
+    EXPECT_EQ(GameHeader.formatNumber, HEADER_FORMAT_GEN7);
+    EXPECT_EQ(GameHeader.windowWidth, 640u);
+}
+
+}  // namespace
