@@ -6,6 +6,8 @@
 #include "runner/core/Script.h"
 #include "runner/data/CodeChunks.h"
 #include "runner/data/GameHeader.h"
+#include "runner/data/SpriteTable.h"
+#include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"
 
 CodeIndexList Wad_GlobalInitCode;
@@ -101,7 +103,7 @@ const ChunkReaderRow kBuiltTable[] = {
     {"EXTN", nullptr, nullptr, false},
     {"SOND", nullptr, nullptr, false},
     {"AGRP", nullptr, nullptr, false},
-    {"SPRT", nullptr, nullptr, false},
+    {"SPRT", Sprite_Load, Sprite_Init, false},
     {"BGND", nullptr, nullptr, false},
     {"PATH", nullptr, nullptr, false},
     {"SCPT", LoadScripts, Script_Reset, false},
@@ -117,7 +119,7 @@ const ChunkReaderRow kBuiltTable[] = {
     {"EMBI", nullptr, nullptr, false},
     {"CODE", Code_ConvertChunk, nullptr, false},
     {"FUNC", FUNC_Load, nullptr, false},
-    {"TXTR", nullptr, nullptr, false},
+    {"TXTR", Texture_Load, Texture_Reset, false},
     {"AUDO", nullptr, nullptr, false},
     {"STRG", nullptr, nullptr, true},
     {"VARI", nullptr, nullptr, true},

@@ -5,15 +5,22 @@
 #include <cstddef>
 #include <vector>
 
+#include "tools/datafile/PlaceholderArt.h"
+
 namespace datafile {
 
 class CDataImage;
 struct DataFileDesc;
 
 // What one chunk leaves for a later one: where each code entry's byte code
-// landed, for the function and variable reference chains.
+// landed, for the function and variable reference chains; every sprite
+// frame's art with the place of the word that will hold its page entry's
+// offset; the texture pages once the frames are packed.
 struct BuildState {
     std::vector<size_t> codePos;
+    std::vector<ArtImage> frames;
+    std::vector<size_t> frameSlots;
+    std::vector<ArtImage> pages;
 };
 
 using ChunkWriter = void (*)(CDataImage&, const DataFileDesc&, BuildState&);
@@ -30,5 +37,8 @@ void Chunk_WriteCode(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteVariables(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteFunctions(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteStrings(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WriteSprites(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WriteTexturePages(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WriteTextures(CDataImage&, const DataFileDesc&, BuildState&);
 
 }  // namespace datafile

@@ -246,6 +246,38 @@ struct CodeLocalsDesc {
     std::vector<std::string> locals{};  // in slot order
 };
 
+// A sprite with generated placeholder art: every frame is `shape` in
+// `colour` (an engine colour, 0xBBGGRR), each frame a little darker than
+// the one before, transparent around the shape. With `masks` given, the art
+// of frame f is instead mask f mod (mask count) drawn in the colour. The
+// frames are packed onto texture pages (TPAG, TXTR) and the record points
+// at their entries.
+struct SpriteDesc {
+    std::string name{};
+    int32_t width = 16;
+    int32_t height = 16;
+    int32_t originX = 0;
+    int32_t originY = 0;
+    uint32_t frameCount = 1;
+    std::string shape = "rectangle";  // "rectangle", "ellipse" or "diamond", inscribed in the frame
+    uint32_t colour = 0x0000FF;
+    uint32_t transparent = 1;
+    uint32_t smooth = 0;
+    uint32_t preload = 1;
+    int32_t bboxMode = 0;  // 0 automatic (from the art), 1 full image, 2 manual (`bbox`)
+    std::array<int32_t, 4> bbox{};  // left, top, right, bottom, inclusive; manual mode only
+    int32_t collisionKind = 1;      // 1 precise, 2 rotated box, other values the plain box
+    bool extendedLayout = true;     // frame count -1, kind and playback speed before the body
+    float playbackSpeed = 30.0f;
+    int32_t playbackSpeedType = 0;  // 0 frames per second, 1 frames per game frame
+    bool writeMasks = true;         // false: the record carries no packed masks
+    bool separateMasks = true;      // one mask per frame; false: one mask of every frame's pixels
+    // Explicit masks, rows top to bottom, '#' (or 'x') solid and '.' empty;
+    // each height rows of width characters. Written as given (their count is
+    // the record's mask count) instead of masks made from the art.
+    std::vector<std::vector<std::string>> masks{};
+};
+
 struct DataFileDesc {
     HeaderDesc header{};
     OptionsDesc options{};
@@ -253,6 +285,8 @@ struct DataFileDesc {
     // Texts placed first in the string chunk, so that their indexes there
     // are known (byte code pushes strings by index).
     std::vector<std::string> leadingStrings{};
+    std::vector<std::optional<SpriteDesc>> sprites{};
+    int32_t texturePageSize = 2048;  // the largest side of a generated texture page
     std::vector<std::optional<ScriptDesc>> scripts{};
     std::vector<uint32_t> globalScripts{};  // code indexes run at game start
     std::vector<uint32_t> gameEndScripts{}; // code indexes run at game end

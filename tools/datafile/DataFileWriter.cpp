@@ -8,28 +8,40 @@ namespace datafile {
 
 namespace {
 
+bool HasSprites(const DataFileDesc& desc)
+{
+    return !desc.sprites.empty();
+}
+
 struct ChunkEntry {
     char tag[5];
     ChunkWriter write;
+    bool (*present)(const DataFileDesc&);  // null: always written
 };
 
 // File order. The header comes first (the reader needs its byte-code version
 // for every later chunk); the code entries come before the variable and
 // function chunks, whose reference chains point into the code; the string
-// chunk comes last, once every text has been referenced.
+// chunk comes last, once every text has been referenced. The sprite and
+// texture chunks are written only for a description with sprites; the page
+// entries come after the sprite records that point at them, and the pages
+// after the entries, which the runner binds to the pages' textures.
 constexpr ChunkEntry kChunks[] = {
-    {"GEN8", Chunk_WriteHeader},
-    {"OPTN", Chunk_WriteOptions},
-    {"LANG", Chunk_WriteLanguages},
-    {"SCPT", Chunk_WriteScripts},
-    {"GLOB", Chunk_WriteGlobalScripts},
-    {"GMEN", Chunk_WriteGameEndScripts},
-    {"OBJT", Chunk_WriteObjects},
-    {"ROOM", Chunk_WriteRooms},
-    {"CODE", Chunk_WriteCode},
-    {"VARI", Chunk_WriteVariables},
-    {"FUNC", Chunk_WriteFunctions},
-    {"STRG", Chunk_WriteStrings},
+    {"GEN8", Chunk_WriteHeader, nullptr},
+    {"OPTN", Chunk_WriteOptions, nullptr},
+    {"LANG", Chunk_WriteLanguages, nullptr},
+    {"SPRT", Chunk_WriteSprites, HasSprites},
+    {"SCPT", Chunk_WriteScripts, nullptr},
+    {"GLOB", Chunk_WriteGlobalScripts, nullptr},
+    {"GMEN", Chunk_WriteGameEndScripts, nullptr},
+    {"OBJT", Chunk_WriteObjects, nullptr},
+    {"ROOM", Chunk_WriteRooms, nullptr},
+    {"TPAG", Chunk_WriteTexturePages, HasSprites},
+    {"CODE", Chunk_WriteCode, nullptr},
+    {"VARI", Chunk_WriteVariables, nullptr},
+    {"FUNC", Chunk_WriteFunctions, nullptr},
+    {"TXTR", Chunk_WriteTextures, HasSprites},
+    {"STRG", Chunk_WriteStrings, nullptr},
 };
 
 }  // namespace
@@ -41,6 +53,8 @@ std::vector<uint8_t> DataFile_Build(const DataFileDesc& desc)
     for (const std::string& text : desc.leadingStrings)
         image.Intern(text);
     for (const ChunkEntry& chunk : kChunks) {
+        if (chunk.present != nullptr && !chunk.present(desc))
+            continue;
         image.BeginChunk(chunk.tag);
         chunk.write(image, desc, state);
         image.EndChunk();

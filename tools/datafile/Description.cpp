@@ -103,13 +103,19 @@ public:
         CJsonFields top(root, "");
         json_object* objects = top.Take("objects");
         json_object* rooms = top.Take("rooms");
+        json_object* sprites = top.Take("sprites");
         ReadCodeList(top.Take("code"), "code");
+        CollectNames(sprites, "sprites", m_spriteNames);
         CollectNames(objects, "objects", m_objectNames);
         CollectNames(rooms, "rooms", m_roomNames);
         json_object* header = top.Take("header");
         ReadHeader(header, "header");
         ReadOptions(top.Take("options"), "options");
         ReadLanguages(top.Take("languages"), "languages");
+        Json_OptInt(top, "texture_page_size", m_desc.texturePageSize);
+        ForEachItem(sprites, "sprites", [this](json_object* item, const std::string& path, size_t) {
+            m_desc.sprites.push_back(item ? std::optional(ReadSprite(item, path)) : std::nullopt);
+        });
         ReadScripts(top.Take("scripts"), "scripts");
         ReadCodeRefs(top.Take("global_scripts"), "global_scripts", m_desc.globalScripts);
         ReadCodeRefs(top.Take("game_end_scripts"), "game_end_scripts", m_desc.gameEndScripts);
@@ -319,13 +325,100 @@ private:
         });
     }
 
+    // A sprite given by name or by index; `otherwise` when absent.
+    int32_t OptSpriteRef(CJsonFields& f, const char* key, int32_t otherwise)
+    {
+        json_object* v = f.Take(key);
+        if (!v)
+            return otherwise;
+        if (Json_IsText(v))
+            return m_spriteNames.Find(v, f.PathOf(key));
+        return static_cast<int32_t>(Json_Int(v, f.PathOf(key), INT32_MIN, INT32_MAX));
+    }
+
+    // A number, or one of the names in `names` (whose position is its value).
+    template <size_t N>
+    static void OptNamedInt(CJsonFields& f, const char* key, const char* const (&names)[N], int32_t& out)
+    {
+        json_object* v = f.Take(key);
+        if (!v)
+            return;
+        if (!Json_IsText(v)) {
+            out = static_cast<int32_t>(Json_Int(v, f.PathOf(key), INT32_MIN, INT32_MAX));
+            return;
+        }
+        const std::string name = Json_Text(v, f.PathOf(key));
+        for (size_t i = 0; i < N; ++i)
+            if (name == names[i]) {
+                out = static_cast<int32_t>(i);
+                return;
+            }
+        std::string expected;
+        for (size_t i = 0; i < N; ++i)
+            expected += std::string(i ? ", \"" : "\"") + names[i] + "\"";
+        Json_Fail(f.PathOf(key), "expected a number or one of " + expected);
+    }
+
+    static SpriteDesc ReadSprite(json_object* node, const std::string& path)
+    {
+        static const char* const kBoxModes[] = {"automatic", "full", "manual"};
+        static const char* const kCollisionKinds[] = {"box", "precise", "rotated"};
+        SpriteDesc s;
+        CJsonFields f(node, path);
+        s.name = Json_Text(f.Require("name"), f.PathOf("name"));
+        Json_OptInt(f, "width", s.width);
+        Json_OptInt(f, "height", s.height);
+        Json_OptInt(f, "origin_x", s.originX);
+        Json_OptInt(f, "origin_y", s.originY);
+        Json_OptInt(f, "frames", s.frameCount);
+        Json_OptText(f, "shape", s.shape);
+        Json_OptWord(f, "colour", s.colour);
+        Json_OptFlag(f, "transparent", s.transparent);
+        Json_OptFlag(f, "smooth", s.smooth);
+        Json_OptFlag(f, "preload", s.preload);
+        OptNamedInt(f, "bbox_mode", kBoxModes, s.bboxMode);
+        OptNamedInt(f, "collision", kCollisionKinds, s.collisionKind);
+        Json_OptFloat(f, "playback_speed", s.playbackSpeed);
+        Json_OptInt(f, "playback_speed_type", s.playbackSpeedType);
+        uint32_t flag = s.extendedLayout;
+        Json_OptFlag(f, "extended_layout", flag);
+        s.extendedLayout = flag != 0;
+        flag = s.writeMasks;
+        Json_OptFlag(f, "write_masks", flag);
+        s.writeMasks = flag != 0;
+        flag = s.separateMasks;
+        Json_OptFlag(f, "separate_masks", flag);
+        s.separateMasks = flag != 0;
+        if (json_object* box = f.Take("bbox")) {
+            const std::string boxPath = f.PathOf("bbox");
+            if (Json_ArrayLength(box, boxPath) != 4)
+                Json_Fail(boxPath, "expected [left, top, right, bottom]");
+            for (size_t i = 0; i < 4; ++i)
+                s.bbox[i] = static_cast<int32_t>(
+                    Json_Int(Json_ArrayItem(box, i), Json_ItemPath(boxPath, i), INT32_MIN, INT32_MAX));
+        }
+        ForEachItem(f.Take("masks"), f.PathOf("masks"), [&s](json_object* mask, const std::string& maskPath, size_t) {
+            if (!mask)
+                Json_Fail(maskPath, "expected an array of rows");
+            std::vector<std::string> rows;
+            ForEachItem(mask, maskPath, [&rows](json_object* row, const std::string& rowPath, size_t) {
+                if (!row)
+                    Json_Fail(rowPath, "expected a row text");
+                rows.push_back(Json_Text(row, rowPath));
+            });
+            s.masks.push_back(std::move(rows));
+        });
+        f.CheckAllKnown();
+        return s;
+    }
+
     ObjectDesc ReadObject(json_object* node, const std::string& path)
     {
         ObjectDesc o;
         CJsonFields f(node, path);
         o.name = Json_Text(f.Require("name"), f.PathOf("name"));
-        Json_OptInt(f, "sprite", o.sprite);
-        Json_OptInt(f, "mask", o.mask);
+        o.sprite = OptSpriteRef(f, "sprite", o.sprite);
+        o.mask = OptSpriteRef(f, "mask", o.mask);
         Json_OptFlag(f, "visible", o.visible);
         Json_OptFlag(f, "solid", o.solid);
         Json_OptInt(f, "depth", o.depth);
@@ -618,6 +711,7 @@ private:
     CNameTable m_codeNames{"code entry"};
     CNameTable m_objectNames{"object"};
     CNameTable m_roomNames{"room"};
+    CNameTable m_spriteNames{"sprite"};
     CIdCounter m_instanceIds{"instance", kFirstInstanceId};
     CIdCounter m_tileIds{"tile", kFirstTileId};
 };

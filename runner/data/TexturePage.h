@@ -1,0 +1,49 @@
+#pragma once
+// Texture pages (the TXTR chunk) and texture-page entries (the TPAG chunk).
+//
+// Every packed picture of the data file (sprite frames, backgrounds, glyph
+// sheets) has one `TexturePageEntry` in the data image saying where on
+// which page it lies and how it sits in its frame. Entries are never
+// copied: asset records point at them inside the image, and `Texture_Load`
+// rewrites each entry's page index into the texture id of that page, in
+// place, once the pages have become textures. Main thread only.
+
+#include <cstdint>
+
+struct WadChunk;
+
+// Eleven signed 16-bit fields, exactly as in the data image.
+struct TexturePageEntry {
+    int16_t sourceX;         // the picture's rectangle on its page
+    int16_t sourceY;
+    int16_t sourceWidth;
+    int16_t sourceHeight;
+    int16_t targetX;         // where the picture sits inside its frame
+    int16_t targetY;
+    int16_t targetWidth;     // drawn size in frame pixels
+    int16_t targetHeight;
+    int16_t boundingWidth;   // the whole frame
+    int16_t boundingHeight;
+    int16_t texturePage;     // page index in the file; the page's texture id once bound
+};
+static_assert(sizeof(TexturePageEntry) == 22, "entries are read in place from the data image");
+
+// The entry at a file offset of the current image, or null when the offset
+// is 0, odd (entries are read in place as 16-bit fields) or the 22 bytes
+// do not lie inside the image.
+TexturePageEntry* TexturePage_EntryAt(uint32_t offset);
+
+// The TXTR reader: makes one texture per page record through the graphics
+// layer, keeps their ids in the page table, then binds every TPAG entry to
+// its page's texture id. False, with the load error set, when a count,
+// record, page image or entry offset does not lie inside the file.
+bool Texture_Load(const WadChunk& chunk);
+
+// Forgets the page table and every texture handle (before a load, and in
+// tests). The textures themselves belong to the graphics layer.
+void Texture_Reset();
+
+// The number of TXTR pages and the texture id made for page `page`; -1
+// for a page outside the table or one that yielded no texture.
+int32_t Texture_PageCount();
+int32_t Texture_PageTextureId(int32_t page);
