@@ -2,21 +2,28 @@
 
 #include <SDL.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Thread.h"
 
+bool ErrorForm_BreakOnError = false;
+
 namespace {
 
 constexpr int kAnswerAbort = 1;
 constexpr int kAnswerIgnore = 0;
+constexpr int kStaysOpen = -1;
 constexpr int kSettleSleepMs = 100;
 constexpr int kSettleRounds = 2;
 constexpr const char* kCaption = "Code Error";
+// What the text box shows once the report has been cleared.
+constexpr const char* kClearedText = " ";
 
 // Drivers that have nothing to show a box on.
 constexpr const char* kDriversWithoutDisplay[] = {"offscreen", "dummy", "evdev"};
@@ -56,6 +63,33 @@ void SettleWindow()
     }
 }
 
+// A process being traced names its tracer in its status file.
+bool DebuggerAttached()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return false;
+    char line[256];
+    bool traced = false;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, "TracerPid:", 10) == 0) {
+            traced = std::atoi(line + 10) != 0;
+            break;
+        }
+    }
+    std::fclose(status);
+    return traced;
+}
+
+void BreakIntoDebugger()
+{
+    if (ErrorForm_BreakOnError && DebuggerAttached()) std::raise(SIGTRAP);
+}
+
+const char* ShownText(const ErrorFormRecord* form)
+{
+    return form != nullptr && form->text != nullptr ? form->text : kClearedText;
+}
+
 }  // namespace
 
 bool ErrorDialog_CanShow()
@@ -69,34 +103,48 @@ bool ErrorDialog_CanShow()
     return true;
 }
 
-int ErrorDialog_Run(const char* text, bool nonFatal, ErrorDialog_AskFn ask)
+int ErrorForm_DialogProc(ErrorFormRecord* form, int button)
 {
-    std::string shown = text != nullptr ? text : "";
-    for (;;) {
-        switch (ask(shown.c_str(), nonFatal)) {
-        case ErrorDialogButton_Abort:
-            return kAnswerAbort;
-        case ErrorDialogButton_Ignore:
-            return nonFatal ? kAnswerIgnore : kAnswerAbort;
-        case ErrorDialogButton_Copy:
-            SDL_SetClipboardText(shown.c_str());
-            break;
-        case ErrorDialogButton_Clear:
-            shown.clear();
-            break;
-        default:
-            return AnswerWithoutBox(nonFatal);
+    const bool nonFatal = form == nullptr || form->nonFatal != 0;
+    switch (button) {
+    case ErrorDialogButton_Abort:
+        return kAnswerAbort;
+    case ErrorDialogButton_Ignore:
+        return nonFatal ? kAnswerIgnore : kStaysOpen;
+    case ErrorDialogButton_Copy:
+        if (form != nullptr && form->text != nullptr) SDL_SetClipboardText(form->text);
+        return kStaysOpen;
+    case ErrorDialogButton_Clear:
+        if (form != nullptr) {
+            MemoryManager_Free(form->text);
+            form->text = nullptr;
         }
+        return kStaysOpen;
+    default:
+        return kStaysOpen;
     }
 }
 
-int ErrorDialog_Show()
+int ErrorDialog_Run(ErrorFormRecord* form, ErrorDialog_AskFn ask)
 {
+    const bool nonFatal = form == nullptr || form->nonFatal != 0;
+    for (;;) {
+        const int button = ask(ShownText(form), nonFatal);
+        const bool isButton = button == ErrorDialogButton_Abort || button == ErrorDialogButton_Ignore ||
+                              button == ErrorDialogButton_Copy || button == ErrorDialogButton_Clear;
+        if (!isButton) return AnswerWithoutBox(nonFatal);
+        const int answer = ErrorForm_DialogProc(form, button);
+        if (answer != kStaysOpen) return answer;
+    }
+}
+
+int ErrorForm_Show()
+{
+    BreakIntoDebugger();
     const bool nonFatal = ErrorForm == nullptr || ErrorForm->nonFatal != 0;
     if (!ErrorDialog_CanShow()) return AnswerWithoutBox(nonFatal);
     SettleWindow();
-    const char* text = ErrorForm != nullptr ? ErrorForm->text : nullptr;
-    return ErrorDialog_Run(text, nonFatal, AskWithMessageBox);
+    return ErrorDialog_Run(ErrorForm, AskWithMessageBox);
 }
 
 void ErrorDialog_ShowFatalMemory(const char* text, const char* caption)
@@ -109,6 +157,6 @@ void ErrorDialog_ShowFatalMemory(const char* text, const char* caption)
 
 void ErrorDialog_Install()
 {
-    EngineHooks.ErrorDialog_Show = ErrorDialog_Show;
+    EngineHooks.ErrorDialog_Show = ErrorForm_Show;
     MemoryManager_FatalBox = ErrorDialog_ShowFatalMemory;
 }

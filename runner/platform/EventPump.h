@@ -1,0 +1,40 @@
+#pragma once
+// The main thread's message pump. SDL's events become the messages that a
+// desktop window would receive for them, handed one by one to the window
+// procedure that the game window registered:
+// - keys as key-down / key-up messages with virtual keys (KeyMap.h), the
+//   system variants while Alt is held, auto-repeats marked as such; Enter,
+//   Tab, Backspace and Escape also give their character message;
+// - typed text as one character message per code point;
+// - mouse moves, the left, right and middle buttons and the wheel (120 per
+//   notch, up positive);
+// - size changes and minimising as size messages, focus changes as the
+//   activation, focus and application-activation messages in the order a
+//   desktop sends them, the pointer entering the window as a set-cursor
+//   message, a close request as the close message;
+// - joystick and controller arrivals and removals as a device-change
+//   message.
+// A posted quit ends the pump at once; the events behind it stay queued.
+
+#include <cstdint>
+
+#include "runner/platform/WindowMessages.h"
+
+// The procedure that receives the messages; null drops them.
+void EventPump_SetWindowProc(WindowProcFn proc);
+// Called when the pump meets a posted quit.
+void EventPump_SetQuitHandler(void (*onQuit)());
+
+// Queues a quit behind the events already waiting.
+void EventPump_PostQuit();
+// Drops quits that are still queued (the window they were posted to is
+// gone).
+void EventPump_DiscardQuit();
+
+// Takes every waiting event (only on the main thread; elsewhere it returns
+// at once). True when it stopped at a quit.
+bool EventPump_ProcessMessages();
+
+// Makes the precise sleep, the dialogs and the frame pump through
+// `EventPump_ProcessMessages`.
+void EventPump_Install();
