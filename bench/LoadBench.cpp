@@ -1,0 +1,172 @@
+// Load time of a game data file of about 5 MB made by the writer, from the
+// start of the load (finding and reading the file) to the end of
+// PrepareGame: both chunk passes, the check of 2,400 code entries against
+// the compiled routines, about 60,000 function and variable uses patched in
+// the byte code, 900 compiled references resolved and a built-in table the
+// size of the game's.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "runner/core/BuiltinTable.h"
+#include "runner/core/CodeLink.h"
+#include "runner/core/Console.h"
+#include "runner/data/DataFile.h"
+#include "runner/data/DataServices.h"
+#include "runner/data/PrepareGame.h"
+#include "runner/data/WadImage.h"
+#include "tools/datafile/DataFileDesc.h"
+#include "tools/datafile/DataFileWriter.h"
+
+namespace {
+
+constexpr uint32_t kCodeEntries = 2400;
+constexpr uint32_t kInstructionsPerEntry = 256;  // 8 bytes each: 2 KB of byte code per entry
+constexpr uint32_t kFunctions = 300;
+constexpr uint32_t kUsesPerFunction = 100;
+constexpr uint32_t kVariables = 600;
+constexpr uint32_t kUsesPerVariable = 50;
+constexpr uint32_t kBuiltins = 2800;
+
+void NoBuiltin(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+void RegisterBuiltins()
+{
+    for (uint32_t i = 0; i < kBuiltins; ++i)
+        Function_Register(("builtin_" + std::to_string(i)).c_str(), NoBuiltin, -1);
+}
+
+// Spreads the uses over the whole byte code: step k lands on a distinct
+// instruction because the stride shares no factor with the total.
+datafile::CodeUse UseNumber(uint32_t k)
+{
+    constexpr uint32_t total = kCodeEntries * kInstructionsPerEntry;
+    uint32_t slot = uint32_t((uint64_t(k) * 7919) % total);
+    return {slot / kInstructionsPerEntry, (slot % kInstructionsPerEntry) * 8};
+}
+
+datafile::DataFileDesc BigGame()
+{
+    datafile::DataFileDesc desc;
+    std::vector<uint8_t> byteCode(kInstructionsPerEntry * 8, 0);
+    for (uint32_t i = 0; i < kInstructionsPerEntry; ++i) {
+        byteCode[i * 8 + 2] = 0x02;  // an instruction with a four-byte operand
+        byteCode[i * 8 + 3] = 0x4D;
+    }
+    for (uint32_t i = 0; i < kCodeEntries; ++i)
+        desc.code.push_back({.name = "kwl_Script_s" + std::to_string(i), .byteCode = byteCode});
+    for (uint32_t i = 0; i < kCodeEntries; ++i)
+        desc.scripts.push_back(datafile::ScriptDesc{"s" + std::to_string(i), i});
+    uint32_t k = 0;
+    for (uint32_t f = 0; f < kFunctions; ++f) {
+        datafile::FunctionDesc function{"builtin_" + std::to_string(f * 9), {}};
+        for (uint32_t u = 0; u < kUsesPerFunction; ++u)
+            function.uses.push_back(UseNumber(k++));
+        desc.functions.push_back(function);
+    }
+    desc.globalVariableCount = kVariables;
+    desc.instanceVariableCount = kVariables;
+    for (uint32_t v = 0; v < kVariables; ++v) {
+        datafile::VariableDesc variable{"variable_" + std::to_string(v), v % 2 == 0 ? -1 : -5, int32_t(v), {}};
+        for (uint32_t u = 0; u < kUsesPerVariable; ++u)
+            variable.uses.push_back(UseNumber(k++));
+        desc.variables.push_back(variable);
+    }
+    return desc;
+}
+
+std::string WriteGameFile()
+{
+    std::vector<uint8_t> bytes = datafile::DataFile_Build(BigGame());
+    char path[] = "/tmp/load-bench-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+        std::abort();
+    close(fd);
+    return path;
+}
+
+RValue& NoScript(CInstance*, CInstance*, RValue& result, int, RValue**)
+{
+    return result;
+}
+
+// The compiled side: one script routine per code entry, and the variable
+// and built-in references its code would make.
+struct CompiledGame {
+    std::vector<std::string> names;
+    std::vector<CompiledFunctionPair> pairs;
+    std::vector<std::string> referenceNames;
+    std::vector<CodeVariableRef> variables;
+    std::vector<CodeVariableRef*> variableList;
+    std::vector<CodeBuiltinRef> builtins;
+    std::vector<CodeBuiltinRef*> builtinList;
+    CompiledCodeLink link{};
+
+    CompiledGame()
+    {
+        for (uint32_t i = 0; i < kCodeEntries; ++i)
+            names.push_back("kwl_Script_s" + std::to_string(i));
+        for (const std::string& name : names)
+            pairs.emplace_back(name.c_str(), NoScript);
+        for (uint32_t v = 0; v < kVariables; ++v)
+            referenceNames.push_back("variable_" + std::to_string(v));
+        for (uint32_t f = 0; f < kFunctions; ++f)
+            referenceNames.push_back("builtin_" + std::to_string(f * 9));
+        for (uint32_t v = 0; v < kVariables; ++v)
+            variables.push_back({referenceNames[v].c_str(), int32_t(v)});
+        for (uint32_t f = 0; f < kFunctions; ++f)
+            builtins.push_back({referenceNames[kVariables + f].c_str(), 0});
+        for (CodeVariableRef& ref : variables)
+            variableList.push_back(&ref);
+        variableList.push_back(nullptr);
+        for (CodeBuiltinRef& ref : builtins)
+            builtinList.push_back(&ref);
+        builtinList.push_back(nullptr);
+        link = {nullptr, 0, int32_t(kVariables), int32_t(kVariables), int32_t(kCodeEntries),
+                variableList.data(), builtinList.data(), pairs.data(), nullptr};
+    }
+};
+
+void InstallServices()
+{
+    static DummyConsole quiet;
+    MainConsole = &quiet;
+    DebugConsole = &quiet;
+    DataServices_Reset();
+    DataServices.InitKWLFunctions = RegisterBuiltins;
+    DataServices_UseVariableNames();
+}
+
+void BM_LoadGame(benchmark::State& state)
+{
+    std::string path = WriteGameFile();
+    InstallServices();
+    CompiledGame game;
+    CodeLink_Current = &game.link;
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        Function_ClearTable();
+        bool loaded = RunnerLoadGame(path.c_str()) && Wad_PrescanChunks(Wad_Image, Wad_Length) &&
+                      LoadGameData() && PrepareGame();
+        if (!loaded) {
+            state.SkipWithError(Wad_LoadError());
+            break;
+        }
+        bytes += Wad_Length;
+        state.PauseTiming();
+        Wad_Free();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(bytes);
+    state.counters["file_MB"] = double(bytes) / double(state.iterations()) / 1e6;
+    CodeLink_Current = nullptr;
+    unlink(path.c_str());
+}
+BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
