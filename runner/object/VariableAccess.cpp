@@ -33,7 +33,13 @@ constexpr uint32_t kDeletableFlag = 2;
 
 // ---- slot storage -----------------------------------------------------------
 
-bool HoldsVariables(const VXObjectBase* object) { return object != nullptr && object->m_slotCount != 0; }
+// An object made with no variable slots holds no variables. Instances are
+// the exception: their variables live in the map, which takes any slot,
+// whatever count the instance was made with.
+bool HoldsVariables(const VXObjectBase* object)
+{
+    return object != nullptr && (object->m_slotCount != 0 || object->m_objectKind == OBJECT_KIND_INSTANCE);
+}
 
 // The slot's value, or null when the object has no entry for it.
 RValue* FindSlotValue(VXObjectBase* object, int32_t slot)
