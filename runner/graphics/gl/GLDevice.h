@@ -66,6 +66,7 @@ public:
     // Draw calls sent to GL since the device was made.
     uint64_t DrawCalls() const { return m_drawCalls; }
     uint64_t FramesBegun() const { return m_framesBegun; }
+    size_t VertexBufferCount() const { return m_ring.BufferCount(); }
 
 private:
     GLDevice() = default;

@@ -83,7 +83,7 @@ layout(std140) uniform PixelConstantBuffer {
     float fogcolr, fogcolg, fogcolb;
     int alphatestenable;
     float alpharef;
-};
+} pixel;
 uniform sampler2D simpleTexture;
 
 out vec4 fragColour;
@@ -94,10 +94,10 @@ void main()
 #ifdef TEXTURED
     colour *= texture(simpleTexture, v_TexCoord);
 #endif
-    if (alphatestenable != 0 && alpharef >= colour.a)
+    if (pixel.alphatestenable != 0 && pixel.alpharef >= colour.a)
         discard;
-    if (fogenable != 0)
-        colour.rgb += clamp(v_Fog, 0.0, 1.0) * (vec3(fogcolr, fogcolg, fogcolb) - colour.rgb);
+    if (pixel.fogenable != 0)
+        colour.rgb += clamp(v_Fog, 0.0, 1.0) * (vec3(pixel.fogcolr, pixel.fogcolg, pixel.fogcolb) - colour.rgb);
     fragColour = colour;
 }
 )";

@@ -1,0 +1,315 @@
+// The OpenGL device on a headless context: what clears, batches, blend
+// modes, culling and the 2-D view put into the frame target, read back
+// pixel by pixel, and what the present step puts into the window.
+#include "runner/graphics/Batcher.h"
+#include "runner/graphics/Device.h"
+#include "runner/graphics/RenderState.h"
+#include "runner/graphics/Transform.h"
+#include "runner/graphics/gl/GLCheck.h"
+#include "runner/graphics/gl/GLDevice.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+using Pixel = std::array<int, 4>;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 32;
+
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kRed = 0xFF0000FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFFFF0000u;
+
+Pixel PixelOf(uint32_t colour)
+{
+    return {int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF), int(colour >> 24)};
+}
+
+struct Vertex16 {
+    float x, y, z;
+    uint32_t colour;
+};
+
+class GLDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Video and the GL library stay loaded for the whole program: once
+        // the driver is unloaded, leak reports about its own allocations can
+        // no longer name the driver they belong to.
+        static const bool videoUp = SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+        ASSERT_TRUE(videoUp) << SDL_GetError();
+        m_window = SDL_CreateWindow("device", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(m_window, nullptr) << SDL_GetError();
+        ASSERT_TRUE(Graphics_Init(m_window, kWidth, kHeight, 0));
+        m_device = GLDevice_Get();
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(Start_Frame());
+    }
+
+    void TearDown() override
+    {
+        Graphics_Shutdown();
+        if (m_window)
+            SDL_DestroyWindow(m_window);
+    }
+
+    // A pixel of the frame target; y counts rows from the top of the picture.
+    Pixel Read(int x, int y)
+    {
+        VertexBatchFlush();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_device->FrameFramebuffer());
+        return ReadBound(x, y);
+    }
+
+    static Pixel ReadBound(int x, int y)
+    {
+        unsigned char p[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    static void Triangles(const Vertex16* vertices, uint32_t count, int primitive = Primitive_TriangleList)
+    {
+        void* out = VertexBatchReserve(primitive, nullptr, 16, count);
+        ASSERT_NE(out, nullptr);
+        std::memcpy(out, vertices, sizeof(Vertex16) * count);
+    }
+
+    static void Quad(float x0, float y0, float x1, float y1, uint32_t colour)
+    {
+        const Vertex16 v[6] = {{x0, y0, 0, colour}, {x1, y0, 0, colour}, {x0, y1, 0, colour},
+                               {x1, y0, 0, colour}, {x1, y1, 0, colour}, {x0, y1, 0, colour}};
+        Triangles(v, 6);
+    }
+
+    SDL_Window* m_window = nullptr;
+    GLDevice* m_device = nullptr;
+};
+
+struct PixelCase {
+    int x, y;
+    uint32_t colour;
+};
+
+void ExpectPixels(GLDeviceTest*, const PixelCase* cases, size_t count, Pixel (*read)(int, int))
+{
+    for (size_t i = 0; i < count; ++i)
+        EXPECT_EQ(read(cases[i].x, cases[i].y), PixelOf(cases[i].colour)) << "at " << cases[i].x << ", " << cases[i].y;
+}
+
+TEST_F(GLDeviceTest, ClearColourReadsBack)
+{
+    Graphics_Clear(0xC0204080u, 1.0f, 0, Clear_Colour | Clear_Depth);
+    for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, kHeight - 1}, {17, 9}})
+        EXPECT_EQ(Read(x, y), (Pixel{0x80, 0x40, 0x20, 0xC0})) << x << ", " << y;
+}
+
+TEST_F(GLDeviceTest, ClearReachesOnlyTheViewportAndIgnoresWriteMasks)
+{
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    RenderState_SetColourWrite(false, false, false, false);
+    Graphics_Flush();
+    Graphics_SetViewport(8, 4, 16, 8);
+    Graphics_Clear(kRed, 1.0f, 0, Clear_Colour);
+    EXPECT_EQ(Read(8, 4), PixelOf(kRed));
+    EXPECT_EQ(Read(23, 11), PixelOf(kRed));
+    EXPECT_EQ(Read(24, 11), PixelOf(kBlack));
+    EXPECT_EQ(Read(8, 3), PixelOf(kBlack));
+}
+
+TEST_F(GLDeviceTest, DepthOnlyClearLeavesColour)
+{
+    Graphics_Clear(kGreen, 1.0f, 0, Clear_Colour);
+    Graphics_Clear(kRed, 1.0f, 0, Clear_Depth);
+    EXPECT_EQ(Read(5, 5), PixelOf(kGreen));
+}
+
+TEST_F(GLDeviceTest, BatchedTriangleAndQuadLandOnExactPixels)
+{
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    const uint64_t drawsBefore = m_device->DrawCalls();
+    Quad(10, 5, 20, 15, kGreen);
+    const Vertex16 triangle[3] = {{40, 0, 0, kBlue}, {60, 0, 0, kBlue}, {40, 20, 0, kBlue}};
+    Triangles(triangle, 3);
+    const PixelCase cases[] = {
+        {10, 5, kGreen}, {19, 14, kGreen}, {9, 5, kBlack},  {20, 10, kBlack}, {15, 4, kBlack},
+        {15, 15, kBlack}, {40, 0, kBlue},  {41, 17, kBlue}, {57, 1, kBlue},  {58, 18, kBlack},
+        {39, 5, kBlack},
+    };
+    VertexBatchFlush();
+    ExpectPixels(this, cases, std::size(cases), [](int x, int y) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLDevice_Get()->FrameFramebuffer());
+        return ReadBound(x, y);
+    });
+    EXPECT_EQ(m_device->DrawCalls() - drawsBefore, 1u);
+}
+
+TEST_F(GLDeviceTest, TriangleFanOfFiveVerticesCoversItsThreeTriangles)
+{
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    // A pentagon-like fan around (10, 10); its last triangle is (0, 3, 4).
+    const Vertex16 fan[5] = {{10, 10, 0, kRed}, {10, 0, 0, kRed}, {20, 10, 0, kRed}, {10, 20, 0, kRed}, {0, 10, 0, kRed}};
+    Triangles(fan, 5, Primitive_TriangleFan);
+    EXPECT_EQ(Read(12, 4), PixelOf(kRed));
+    EXPECT_EQ(Read(12, 15), PixelOf(kRed));
+    EXPECT_EQ(Read(5, 12), PixelOf(kRed));
+    EXPECT_EQ(Read(5, 5), PixelOf(kBlack));  // the gap between vertices 4 and 1
+}
+
+TEST_F(GLDeviceTest, BlendModesProduceExpectedPixels)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        Pixel expected;
+    };
+    // Half-transparent red (alpha 128) drawn over opaque blue (0, 0, 255, 255).
+    const Case cases[] = {
+        {"normal", 0, {128, 0, 127, 191}},
+        {"add", 1, {128, 0, 255, 255}},
+        {"max", 2, {128, 0, 255, 191}},
+        {"subtract", 3, {0, 0, 255, 127}},
+    };
+    for (const Case& c : cases) {
+        Graphics_Clear(kBlue, 1.0f, 0, Clear_Colour);
+        RenderState_SetBlendMode(c.mode);
+        Quad(0, 0, 8, 8, 0x800000FFu);
+        const Pixel p = Read(4, 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(p[i], c.expected[i], 1) << c.name << " channel " << i;
+    }
+}
+
+TEST_F(GLDeviceTest, AlphaTestKeepsOnlyPixelsAboveTheReference)
+{
+    struct Case {
+        uint32_t alpha;
+        bool drawn;
+    };
+    const Case cases[] = {{0x40, false}, {0x80, false}, {0x81, true}};
+    RenderState_SetBlendModeExt(2, 1);  // one, zero: the source replaces
+    RenderState_SetAlphaTest(true);
+    RenderState_SetAlphaRef(0x80);
+    for (const Case& c : cases) {
+        Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+        Quad(0, 0, 4, 4, (c.alpha << 24) | 0xFF);
+        EXPECT_EQ(Read(1, 1)[0], c.drawn ? 255 : 0) << "alpha " << c.alpha;
+    }
+}
+
+TEST_F(GLDeviceTest, CullingKeepsClockwiseFacesOfThePicture)
+{
+    struct Case {
+        const char* name;
+        int cullMode;
+        bool clockwise;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"none cw", 0, true, true},     {"none ccw", 0, false, true}, {"ccw culled", 2, false, false},
+        {"cw kept", 2, true, true},     {"cw culled", 1, true, false}, {"ccw kept", 1, false, true},
+    };
+    for (const Case& c : cases) {
+        Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+        RenderState_Set(RS_CullMode, c.cullMode);
+        // Clockwise as seen on the picture, whose y grows downwards.
+        const Vertex16 cw[3] = {{0, 0, 0, kRed}, {16, 0, 0, kRed}, {0, 16, 0, kRed}};
+        const Vertex16 ccw[3] = {cw[0], cw[2], cw[1]};
+        Triangles(c.clockwise ? cw : ccw, 3);
+        EXPECT_EQ(Read(2, 2) == PixelOf(kRed), c.drawn) << c.name;
+    }
+}
+
+TEST_F(GLDeviceTest, CameraViewLandsOnPixelsAndPresentTurnsThePictureOver)
+{
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    Graphics_SetView(100, 50, kWidth, kHeight, 0);
+    Quad(100, 50, 110, 55, kRed);
+    EXPECT_EQ(Read(0, 0), PixelOf(kRed));  // row 0 is the top of the picture
+    EXPECT_EQ(Read(9, 4), PixelOf(kRed));
+    EXPECT_EQ(Read(10, 0), PixelOf(kBlack));
+    EXPECT_EQ(Read(0, 5), PixelOf(kBlack));
+
+    // A frame with a display reset due is blitted but not swapped, so the
+    // window's back buffer can be read; its row 0 is the bottom.
+    DisplayFrameTiming timing;
+    timing.resetCountdown = 1;
+    Display_SetFrameTiming(timing);
+    ASSERT_TRUE(End_Frame(true));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    EXPECT_EQ(ReadBound(0, kHeight - 1), PixelOf(kRed));
+    EXPECT_EQ(ReadBound(9, kHeight - 5), PixelOf(kRed));
+    EXPECT_EQ(ReadBound(0, 0), PixelOf(kBlack));
+    Display_SetFrameTiming(DisplayFrameTiming{});
+}
+
+TEST_F(GLDeviceTest, UnchangedStateIsNotSentAgain)
+{
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    Quad(0, 0, 4, 4, kRed);
+    VertexBatchFlush();
+    GLStateManager& state = m_device->StateManager();
+    const uint64_t calls = state.StateCalls();
+    const uint64_t uploads = state.ConstantUploads();
+    Quad(0, 0, 4, 4, kGreen);
+    VertexBatchFlush();
+    EXPECT_EQ(state.StateCalls(), calls);
+    EXPECT_EQ(state.ConstantUploads(), uploads);
+
+    // Fog colour lives in the pixel constants only: one upload, no state object.
+    RenderState_Set(RS_FogColour, 0xFF102030u);
+    Quad(0, 0, 4, 4, kGreen);
+    VertexBatchFlush();
+    EXPECT_EQ(state.StateCalls(), calls);
+    EXPECT_EQ(state.ConstantUploads(), uploads + 1);
+}
+
+TEST_F(GLDeviceTest, TenThousandQuadsDrawInAFewCallsAcrossTheBufferRing)
+{
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    for (int frame = 0; frame < 3; ++frame) {
+        const uint64_t before = m_device->DrawCalls();
+        for (int i = 0; i < 10000; ++i)
+            Quad(float(i % kWidth), 0, float(i % kWidth) + 1, 1, i == 9999 ? kGreen : kRed);
+        EXPECT_EQ(Read(9999 % kWidth, 0), PixelOf(kGreen)) << "frame " << frame;
+        EXPECT_LE(m_device->DrawCalls() - before, 5u) << "frame " << frame;
+        End_Frame(false);
+        Start_Frame();
+    }
+    // Buffers are reused from the start only in a later frame, so three
+    // frames of the same scene need no more buffers than the first.
+    EXPECT_LE(m_device->VertexBufferCount(), 3u);
+}
+
+TEST_F(GLDeviceTest, FailedCallIsReportedWithCallLineAndFile)
+{
+    const int before = Display_CheckResultCount();
+    GL_CHECK(glEnable(0xFFFF));
+    EXPECT_EQ(Display_CheckResultCount(), before + 1);
+    GL_CHECK(glEnable(GL_BLEND));
+    EXPECT_EQ(Display_CheckResultCount(), before + 1);
+
+    char text[256];
+    Display_FormatCheckResult(text, sizeof text, 0x500, "glEnable(x)", 12, "/src/runner/gl/GLDevice.cpp");
+    EXPECT_STREQ(text, "OpenGL function failed: error: 0x500\n\nCall: glEnable(x) at line 12 in file /GLDevice.cpp");
+}
+
+TEST(GLDeviceWithout, EntryPointsDoNothingWithoutADevice)
+{
+    EXPECT_FALSE(Start_Frame());
+    EXPECT_FALSE(End_Frame(true));
+    Graphics_Clear(kRed, 1.0f, 0, Clear_Colour);
+    EXPECT_EQ(Graphics_Device(), nullptr);
+    EXPECT_FALSE(Graphics_Init(nullptr, 10, 10, 0));
+    EXPECT_EQ(Graphics_Device(), nullptr);
+}
+
+}  // namespace
