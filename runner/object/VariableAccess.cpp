@@ -101,6 +101,9 @@ RegistrationMark CurrentMark()
 // One cache for global names and one for instance names.
 constexpr int32_t kNotLooked = -2;
 constexpr int32_t kNoFunction = -1;
+// Slots from here up (such as the instance slot of "arguments") are looked
+// up each time rather than given a cache entry of their own.
+constexpr int32_t kCachedSlotLimit = 1 << 16;
 
 struct FunctionLookupCache {
     std::vector<int32_t> globalSlots;
@@ -127,12 +130,20 @@ int32_t BuiltinFunctionFor(int32_t slot, int32_t scope)
         g_lookups.mark = mark;
     }
     std::vector<int32_t>& cache = scope == VARSCOPE_GLOBAL ? g_lookups.globalSlots : g_lookups.instanceSlots;
-    if (static_cast<size_t>(slot) >= cache.size())
-        cache.resize(static_cast<size_t>(slot) + 1, kNotLooked);
-    int32_t& entry = cache[static_cast<size_t>(slot)];
-    if (entry == kNotLooked)
-        entry = LookUpFunction(Variable_GetName(nullptr, scope, slot + VARIABLE_ID_BASE));
-    return entry;
+    if (static_cast<size_t>(slot) < cache.size() && cache[static_cast<size_t>(slot)] != kNotLooked)
+        return cache[static_cast<size_t>(slot)];
+    const char* name = Variable_GetName(nullptr, scope, slot + VARIABLE_ID_BASE);
+    // A slot without a name yet may get one later: only named slots are
+    // remembered, since a name once given never changes.
+    if (name == nullptr || std::strcmp(name, "<unknown variable>") == 0)
+        return kNoFunction;
+    const int32_t index = LookUpFunction(name);
+    if (slot < kCachedSlotLimit) {
+        if (static_cast<size_t>(slot) >= cache.size())
+            cache.resize(static_cast<size_t>(slot) + 1, kNotLooked);
+        cache[static_cast<size_t>(slot)] = index;
+    }
+    return index;
 }
 
 // Makes `out` (unset) a method value of the built-in function the slot's

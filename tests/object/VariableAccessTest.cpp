@@ -19,6 +19,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"
+#include "runner/object/ObjectBase.h"
 #include "runner/object/ScriptRef.h"
 #include "runner/object/VariableAccess.h"
 #include "runner/object/VariableNames.h"
@@ -191,6 +192,7 @@ protected:
         EngineHooks.Game_End = [] {};
         ErrorForm_Create();
 
+        VariableNames_Install();
         Variable_InitTables(8, 8, 0);
         globals = new VXObjectBase(8, VALUE_UNSET);
         Variable_SetGlobalObject(globals);
@@ -486,6 +488,17 @@ TEST_F(VariableAccessTest, UnsetGlobalNamedAfterABuiltinReadsAsItsMethod)
     EXPECT_TRUE(Variable_GetGlobal(VARIABLE_ID_BASE + 3, ARRAY_INDEX_NONE, &later));
     ASSERT_EQ(Value_Kind(&later), VALUE_OBJECT);
     delete later.pObject;
+
+    // A slot read before it had a name is looked up again once it has one.
+    Function_Register("named_later", BuiltinThatDoesNothing, 0);
+    RValue nameless;
+    Variable_GetGlobal(VARIABLE_ID_BASE + 0, ARRAY_INDEX_NONE, &nameless);
+    EXPECT_EQ(Value_Kind(&nameless), VALUE_UNSET);
+    ASSERT_EQ(Variable_Slot_FindOrAdd(globals, "named_later"), 0);
+    RValue named;
+    EXPECT_TRUE(Variable_GetGlobal(VARIABLE_ID_BASE + 0, ARRAY_INDEX_NONE, &named));
+    ASSERT_EQ(Value_Kind(&named), VALUE_OBJECT);
+    delete named.pObject;
 }
 
 TEST_F(VariableAccessTest, GlobalFlagsAnswerOnlyInsideTheTable)
