@@ -1,0 +1,8 @@
+#include "runner/room/RoomHooks.h"
+
+RoomHookTable RoomHooks{};
+
+void RoomHooks_Reset()
+{
+    RoomHooks = RoomHookTable{};
+}
