@@ -242,6 +242,10 @@ void EventPump_DiscardQuit()
 bool EventPump_ProcessMessages()
 {
     if (!Thread_IsMain() || SDL_WasInit(SDL_INIT_EVENTS) == 0) return false;
+    // The pump runs until the queue is empty, so that a quit posted while a
+    // message is handled is met in the same pump; SDL's end-of-poll marker
+    // would stop it one event early and leave the marker for the next pump.
+    if (SDL_GetHintBoolean(SDL_HINT_POLL_SENTINEL, SDL_TRUE)) SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
     const Uint32 quitType = QuitEventType();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {

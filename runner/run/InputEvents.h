@@ -1,0 +1,28 @@
+#pragma once
+// The input stages of the game step: the keyboard stage turns the step's
+// latched keys into keyboard, key-press and key-release events; the mouse
+// stage (`HandleMouse`, with event dispatch) reads the step's buttons and
+// wheel through the dispatch hooks that `Input_InstallHooks` fills.
+
+#include <cstdint>
+
+// Who receives the keyboard stage's events: every instance of every object
+// listed for (event type, key). The event dispatch's performers by default;
+// tests put recorders here.
+struct KeyEventPerformers {
+    void (*keyboard)(int32_t key);
+    void (*keyPress)(int32_t key);
+    void (*keyRelease)(int32_t key);
+};
+extern KeyEventPerformers KeyPerformers;
+void KeyPerformers_Reset();
+
+// Keys 8-255 in ascending order: the keyboard event for a key held or
+// pressed this step, then its key-press event when pressed; the key-release
+// event when released. Then sub-number 1 (any key) or 0 (no key) of each of
+// the three event types. Keys 0-7 never have events of their own.
+void Input_KeyboardEvents();
+
+// Makes the mouse stage read device 0 of the step state and error reports
+// clear the input state.
+void Input_InstallHooks();

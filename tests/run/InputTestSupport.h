@@ -1,0 +1,36 @@
+#pragma once
+// Puts every input table, hook and the window state back to the state of a
+// fresh start, so that each test sees only what it does itself.
+
+#include <cstring>
+
+#include "runner/core/EngineHooks.h"
+#include "runner/object/DispatchHooks.h"
+#include "runner/run/GameWindow.h"
+#include "runner/run/InputEvents.h"
+#include "runner/run/InputState.h"
+
+inline void ResetInputAndWindow()
+{
+    IO_Live = IO_LiveState{};
+    IO_Step = IO_StepState{};
+    IO_Step.firstLatch = true;
+    IO_ResetKeyMap();
+    IO_TextLength = 0;
+    std::memset(PointerTable_Window, 0, sizeof PointerTable_Window);
+    std::memset(PointerTable_Game, 0, sizeof PointerTable_Game);
+    InputHooks_Reset();
+    KeyPerformers_Reset();
+    GameWindow_Reset();
+    WindowHooks_Reset();
+    EngineHooks_Reset();
+    DispatchHooks_Reset();
+}
+
+// IO start as a run has it once its first step has latched: input that
+// arrives from here on reaches the next step.
+inline void StartInput()
+{
+    IO_Init();
+    IO_Update();
+}
