@@ -2,6 +2,8 @@
 // modes, culling and the 2-D view put into the frame target, read back
 // pixel by pixel, and what the present step puts into the window.
 #include "runner/graphics/Batcher.h"
+#include "runner/graphics/GraphicsHooks.h"
+#include "runner/graphics/VertexFormat.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/Transform.h"
@@ -300,6 +302,50 @@ TEST_F(GLDeviceTest, FailedCallIsReportedWithCallLineAndFile)
     char text[256];
     Display_FormatCheckResult(text, sizeof text, 0x500, "glEnable(x)", 12, "/src/runner/gl/GLDevice.cpp");
     EXPECT_STREQ(text, "OpenGL function failed: error: 0x500\n\nCall: glEnable(x) at line 12 in file /GLDevice.cpp");
+}
+
+TEST_F(GLDeviceTest, FullFogTurnsPixelsToTheFogColour)
+{
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    // A 2-D vertex lies 16,000 units in front of the eye: far past the fog end.
+    RenderState_SetFog(true, 0x00FF00, 0, 100);
+    Quad(0, 0, 4, 4, kRed);
+    EXPECT_EQ(Read(1, 1), PixelOf(kGreen));
+    RenderState_SetFog(false, 0, 0, 0);
+    Quad(0, 0, 4, 4, kRed);
+    EXPECT_EQ(Read(1, 1), PixelOf(kRed));
+}
+
+TEST_F(GLDeviceTest, UserFormatDrawsThroughTheMatchingBuiltInShader)
+{
+    ASSERT_TRUE(VertexFormat_Begin());
+    VertexFormat_Add(VertexType_Colour, VertexUsage_Colour);
+    VertexFormat_Add(VertexType_Float3, VertexUsage_Position);
+    const int32_t id = VertexFormat_End();
+    struct Vertex {
+        uint32_t colour;
+        float x, y, z;
+    };
+    const Vertex v[3] = {{kBlue, 0, 0, 0}, {kBlue, 8, 0, 0}, {kBlue, 0, 8, 0}};
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    void* out = VertexBatchReserve(Primitive_TriangleList, nullptr, id, 3);
+    ASSERT_NE(out, nullptr);
+    std::memcpy(out, v, sizeof v);
+    EXPECT_EQ(Read(1, 1), PixelOf(kBlue));
+    VertexFormat_Delete(id);
+}
+
+TEST_F(GLDeviceTest, InstalledHooksReachTheStoredMatrices)
+{
+    Matrix4x4 world;
+    Matrix_BuildTranslation(world, 7, 0, 0);
+    Graphics_Hooks().setMatrix(GraphicsMatrix_World, world.m);
+    float out[16];
+    Graphics_Hooks().getMatrix(GraphicsMatrix_World, out);
+    EXPECT_EQ(out[12], 7.0f);
+    Graphics_Shutdown();
+    Graphics_Hooks().getMatrix(GraphicsMatrix_World, out);
+    EXPECT_EQ(out[12], 0.0f);  // no device: the device-less table again
 }
 
 TEST(GLDeviceWithout, EntryPointsDoNothingWithoutADevice)
