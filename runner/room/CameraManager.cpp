@@ -1,0 +1,241 @@
+#include "runner/room/CameraManager.h"
+
+#include <algorithm>
+
+#include "runner/core/MemoryManager.h"
+#include "runner/object/Instance.h"
+#include "runner/room/Camera.h"
+#include "runner/room/Room.h"
+#include "runner/room/RoomHooks.h"
+
+CCameraManager CameraManager;
+int32_t Camera_DefaultId = -1;
+
+void CCameraManager::Grow(int32_t newCapacity)
+{
+    if (newCapacity <= capacity)
+        return;
+    MemoryManager_ReallocPtr(cameras, static_cast<uint32_t>(newCapacity) * sizeof(CCamera*), __FILE__, __LINE__);
+    for (int32_t i = capacity; i < newCapacity; ++i)
+        cameras[i] = nullptr;
+    capacity = newCapacity;
+}
+
+CCamera* CCameraManager::CreateCamera()
+{
+    CCamera* camera = new CCamera();
+    AddCamera(camera, -1);
+    return camera;
+}
+
+void CCameraManager::AddCamera(CCamera* camera, int32_t index)
+{
+    if (camera == nullptr)
+        return;
+    if (index == -1) {
+        for (int32_t i = std::max(searchStart, 0); i < capacity; ++i)
+            if (cameras[i] == nullptr) {
+                index = i;
+                break;
+            }
+        if (index == -1) {
+            index = std::max(capacity, std::max(searchStart, 0));
+            Grow(std::max(std::max(1, capacity * 2), index + 1));
+        }
+    } else {
+        if (index < 0)
+            return;
+        if (index >= capacity)
+            Grow(std::max(capacity * 2, index + 16));
+        if (cameras[index] != nullptr && cameras[index] != camera) {
+            CCamera* old = cameras[index];
+            cameras[index] = nullptr;
+            ForgetCamera(old);
+            delete old;
+        }
+    }
+    cameras[index] = camera;
+    camera->id = index;
+    cachedSlot = index;
+}
+
+int32_t CCameraManager::FindIndex(int32_t id)
+{
+    if (id == -1)
+        return -1;
+    if (cachedSlot >= 0 && cachedSlot < capacity && cameras[cachedSlot] != nullptr && cameras[cachedSlot]->id == id)
+        return cachedSlot;
+    for (int32_t i = 0; i < capacity; ++i)
+        if (cameras[i] != nullptr && cameras[i]->id == id) {
+            cachedSlot = i;
+            return i;
+        }
+    return -1;
+}
+
+CCamera* CCameraManager::GetCamera(int32_t id)
+{
+    if (cachedSlot >= 0 && cachedSlot < capacity && cameras[cachedSlot] != nullptr && cameras[cachedSlot]->id == id)
+        return cameras[cachedSlot];
+    for (CCamera* q : quick)
+        if (q != nullptr && q->id == id)
+            return q;
+    if (id == -1)
+        return nullptr;
+    const int32_t slot = FindIndex(id);
+    return slot >= 0 ? cameras[slot] : nullptr;
+}
+
+CCamera* CCameraManager::SetActiveCamera(int32_t id)
+{
+    active = GetCamera(id);
+    return active;
+}
+
+void CCameraManager::ForgetCamera(const CCamera* camera)
+{
+    if (active == camera)
+        active = nullptr;
+    for (CCamera*& q : quick)
+        if (q == camera)
+            q = nullptr;
+}
+
+void CCameraManager::DestroyCamera(int32_t id)
+{
+    const int32_t slot = FindIndex(id);
+    if (slot < 0)
+        return;
+    CCamera* camera = cameras[slot];
+    cameras[slot] = nullptr;
+    ForgetCamera(camera);
+    if (cachedSlot == slot)
+        cachedSlot = -1;
+    delete camera;
+}
+
+CCamera* CCameraManager::CloneCamera(int32_t id)
+{
+    CCamera* source = GetCamera(id);
+    if (source == nullptr)
+        return nullptr;
+    CCamera* camera = CreateCamera();
+    camera->viewX = source->viewX;
+    camera->viewY = source->viewY;
+    camera->viewWidth = source->viewWidth;
+    camera->viewHeight = source->viewHeight;
+    camera->speedX = source->speedX;
+    camera->speedY = source->speedY;
+    camera->borderX = source->borderX;
+    camera->borderY = source->borderY;
+    camera->angle = source->angle;
+    camera->target = source->target;
+    camera->beginScript = source->beginScript;
+    camera->endScript = source->endScript;
+    camera->updateScript = source->updateScript;
+    camera->SetViewMat(source->viewMat.m);
+    camera->SetProjMat(source->projMat.m);
+    camera->keep = source->keep;
+    camera->temporary = true;
+    return camera;
+}
+
+CCamera* CCameraManager::CreateFromView(const RoomView* view)
+{
+    if (view == nullptr)
+        return nullptr;
+    CCamera* camera = CreateCamera();
+    camera->viewX = view->viewX;
+    camera->viewY = view->viewY;
+    camera->viewWidth = view->viewW;
+    camera->viewHeight = view->viewH;
+    camera->speedX = static_cast<float>(view->speedX);
+    camera->speedY = static_cast<float>(view->speedY);
+    camera->borderX = static_cast<float>(view->borderX);
+    camera->borderY = static_cast<float>(view->borderY);
+    camera->target = view->followObject;
+    camera->angle = 0.0f;
+    camera->Build2DView(view->viewX + view->viewW / 2.0f, view->viewY + view->viewH / 2.0f);
+    return camera;
+}
+
+void CCameraManager::BuildQuickTable()
+{
+    quick[0] = Camera_DefaultId >= 0 && Camera_DefaultId < capacity ? cameras[Camera_DefaultId] : nullptr;
+    const CRoom* room = Room_GetCurrent();
+    for (int32_t v = 0; v < ROOM_VIEW_COUNT; ++v) {
+        const int32_t slot = room != nullptr ? FindIndex(room->views[v].cameraId) : -1;
+        quick[v + 1] = slot >= 0 ? cameras[slot] : nullptr;
+    }
+}
+
+void CCameraManager::BeginRoom()
+{
+    if (scriptInstance == nullptr)
+        scriptInstance = new CInstance(0.0f, 0.0f, 0, -1, false);
+    BuildQuickTable();
+}
+
+void CCameraManager::EndRoom()
+{
+    delete scriptInstance;
+    scriptInstance = nullptr;
+    for (int32_t i = 0; i < capacity; ++i)
+        if (cameras[i] != nullptr && cameras[i]->temporary && !cameras[i]->keep)
+            DestroyCamera(cameras[i]->id);
+    for (CCamera*& q : quick)
+        q = nullptr;
+}
+
+void CCameraManager::FreeAll()
+{
+    for (int32_t i = 0; i < capacity; ++i)
+        delete cameras[i];
+    MemoryManager_Free(cameras);
+    cameras = nullptr;
+    capacity = 0;
+    searchStart = 0;
+    active = nullptr;
+    cachedSlot = -1;
+    for (CCamera*& q : quick)
+        q = nullptr;
+}
+
+void Camera_CreateDefault()
+{
+    Camera_DefaultId = CameraManager.CreateCamera()->id;
+}
+
+namespace {
+
+int32_t CreateForView(const RoomView* view)
+{
+    CCamera* camera = CameraManager.CreateFromView(view);
+    return camera != nullptr ? camera->id : -1;
+}
+
+int32_t CopyCamera(int32_t id)
+{
+    CCamera* camera = CameraManager.CloneCamera(id);
+    return camera != nullptr ? camera->id : -1;
+}
+
+// After the rooms are loaded, new cameras are searched for past every
+// camera made so far.
+void SettleFirstFree()
+{
+    int32_t next = 0;
+    for (int32_t i = 0; i < CameraManager.Capacity(); ++i)
+        if (CameraManager.GetCamera(i) != nullptr)
+            next = i + 1;
+    CameraManager.SetSearchStart(next);
+}
+
+}  // namespace
+
+void Camera_InstallHooks()
+{
+    RoomHooks.Camera_CreateForView = CreateForView;
+    RoomHooks.Camera_Copy = CopyCamera;
+    RoomHooks.Camera_SettleFirstFree = SettleFirstFree;
+}

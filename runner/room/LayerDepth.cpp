@@ -1,0 +1,293 @@
+// Depth order: moving a layer within the room's list when its depth
+// changes (with the merge of two dynamic layers), the queue of instance
+// depth changes and how each is carried out, and the per-step update.
+#include <cmath>
+
+#include "runner/core/MemoryManager.h"
+#include "runner/object/Instance.h"
+#include "runner/object/InstanceHooks.h"
+#include "runner/room/Layer.h"
+#include "runner/room/LayerHooks.h"
+#include "runner/room/Room.h"
+
+namespace {
+
+// A lone instance drags its dynamic layer along for changes below this.
+constexpr double kDragDistance = 20.0;
+
+struct DepthQueue {
+    CInstance** entries = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};
+
+DepthQueue g_queue;
+
+void InsertAfterLayer(CRoomLayerSet* set, CLayer* at, CLayer* layer)
+{
+    layer->prev = at;
+    layer->next = at->next;
+    if (at->next != nullptr)
+        at->next->prev = layer;
+    else
+        set->last = layer;
+    at->next = layer;
+}
+
+void InsertBeforeLayer(CRoomLayerSet* set, CLayer* at, CLayer* layer)
+{
+    layer->next = at;
+    layer->prev = at->prev;
+    if (at->prev != nullptr)
+        at->prev->next = layer;
+    else
+        set->first = layer;
+    at->prev = layer;
+}
+
+// Unlinks from the list only; the layer stays in the index.
+void CutLayer(CRoomLayerSet* set, CLayer* layer)
+{
+    if (layer->prev != nullptr)
+        layer->prev->next = layer->next;
+    else
+        set->first = layer->next;
+    if (layer->next != nullptr)
+        layer->next->prev = layer->prev;
+    else
+        set->last = layer->prev;
+    layer->next = nullptr;
+    layer->prev = nullptr;
+}
+
+void PushFrontLayer(CRoomLayerSet* set, CLayer* layer)
+{
+    layer->prev = nullptr;
+    layer->next = set->first;
+    if (set->first != nullptr)
+        set->first->prev = layer;
+    else
+        set->last = layer;
+    set->first = layer;
+}
+
+void AppendLayer(CRoomLayerSet* set, CLayer* layer)
+{
+    layer->next = nullptr;
+    layer->prev = set->last;
+    if (set->last != nullptr)
+        set->last->next = layer;
+    else
+        set->first = layer;
+    set->last = layer;
+}
+
+// Every element of `from` moves to `into` as one run at its end.
+void MergeInto(CRoom* room, CLayer* from, CLayer* into)
+{
+    for (CLayerElement* e = from->firstElement; e != nullptr; e = e->next) {
+        e->layer = into;
+        if (e->kind == LAYER_ELEMENT_INSTANCE) {
+            CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
+            if (i != nullptr)
+                i->layerId = into->id;
+        }
+    }
+    if (from->firstElement != nullptr) {
+        from->firstElement->prev = into->lastElement;
+        if (into->lastElement != nullptr)
+            into->lastElement->next = from->firstElement;
+        else
+            into->firstElement = from->firstElement;
+        into->lastElement = from->lastElement;
+        into->elementCount += from->elementCount;
+    }
+    from->firstElement = nullptr;
+    from->lastElement = nullptr;
+    from->elementCount = 0;
+    Layer_SortDeactivated(into);
+    Layer_UnlinkLayer(room, from);
+    Layer_FreeLayer(from);
+}
+
+float WrapImageIndex(float index, int32_t frames)
+{
+    const float n = static_cast<float>(frames);
+    if (index >= n)
+        return index - n;
+    if (index < 0.0f)
+        return index + n;
+    return index;
+}
+
+int32_t SpriteFrames(int32_t sprite)
+{
+    if (InstanceHooks.Sprite_IsSkeleton != nullptr && InstanceHooks.Sprite_IsSkeleton(sprite))
+        return 1;
+    const int32_t frames = InstanceHooks.Sprite_FrameCount != nullptr ? InstanceHooks.Sprite_FrameCount(sprite) : -1;
+    return frames < 0 ? 0 : frames;
+}
+
+float Animate(float index, float speed, int32_t speedType, double rate, int32_t sprite)
+{
+    if (speedType == 1)
+        index += speed;
+    else if (rate != 0.0)
+        index += speed / static_cast<float>(rate);
+    return WrapImageIndex(index, SpriteFrames(sprite));
+}
+
+void AnimateTilemap(CLayerTilemapElement* t, double rate)
+{
+    int32_t frames = 0;
+    int64_t frameTime = 0;
+    if (LayerHooks.Tileset_GetAnimation == nullptr || !LayerHooks.Tileset_GetAnimation(t->tileset, &frames, &frameTime))
+        return;
+    // A still or broken tile set (no frames, no frame time) and a stopped
+    // game speed leave the frame alone instead of making it NaN.
+    if (frames <= 0 || frameTime <= 0 || rate == 0.0)
+        return;
+    const double advanced = static_cast<double>(t->frame) + (1000000.0 / static_cast<double>(frameTime)) / rate;
+    t->frame = std::fmod(static_cast<float>(advanced), static_cast<float>(frames));
+}
+
+}  // namespace
+
+int32_t Layer_QueueDepthChange(CInstance* instance)
+{
+    for (int32_t i = 0; i < g_queue.count; ++i)
+        if (g_queue.entries[i] == instance)
+            return i;
+    if (g_queue.count == g_queue.capacity) {
+        const int32_t capacity = g_queue.capacity == 0 ? 64 : g_queue.capacity * 2;
+        MemoryManager_ReallocPtr(g_queue.entries, static_cast<uint32_t>(capacity) * sizeof(CInstance*), __FILE__,
+                                 __LINE__);
+        g_queue.capacity = capacity;
+    }
+    g_queue.entries[g_queue.count] = instance;
+    return g_queue.count++;
+}
+
+int32_t Layer_DepthQueueCount()
+{
+    return g_queue.count;
+}
+
+CInstance* Layer_DepthQueueEntry(int32_t index)
+{
+    return index >= 0 && index < g_queue.count ? g_queue.entries[index] : nullptr;
+}
+
+void Layer_DepthQueueRemove(CInstance* instance)
+{
+    for (int32_t i = 0; i < g_queue.count; ++i)
+        if (g_queue.entries[i] == instance) {
+            for (int32_t j = i + 1; j < g_queue.count; ++j)
+                g_queue.entries[j - 1] = g_queue.entries[j];
+            --g_queue.count;
+            return;
+        }
+}
+
+void Layer_DepthQueueClear()
+{
+    g_queue.count = 0;
+}
+
+int32_t Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge)
+{
+    CRoomLayerSet* set = Layer_RoomSetIfAny(room);
+    if (set == nullptr || layer == nullptr)
+        return depth;
+    const int32_t old = layer->depth;
+    if (depth == old)
+        return depth;
+    layer->depth = depth;
+    if (depth < old) {
+        CLayer* at = layer->prev;
+        while (at != nullptr && at->depth >= depth)
+            at = at->prev;
+        if (at != nullptr) {
+            if (at->next == layer)
+                return depth;
+            CutLayer(set, layer);
+            InsertAfterLayer(set, at, layer);
+        } else {
+            CutLayer(set, layer);
+            PushFrontLayer(set, layer);
+        }
+        return depth;
+    }
+    for (CLayer* at = layer->next; at != nullptr; at = at->next) {
+        if (at->depth > depth) {
+            if (at->prev == layer)
+                return depth;
+            CutLayer(set, layer);
+            InsertBeforeLayer(set, at, layer);
+            return depth;
+        }
+        if (at->depth == depth && merge && at->dynamic && layer->dynamic) {
+            MergeInto(room, layer, at);
+            return depth;
+        }
+    }
+    CutLayer(set, layer);
+    AppendLayer(set, layer);
+    return depth;
+}
+
+void Layer_ApplyDepthChange(CRoom* room, CInstance* instance)
+{
+    if (room == nullptr || instance == nullptr || (instance->flags & INSTANCE_ON_LAYER) == 0)
+        return;
+    CLayer* layer = Layer_FindById(room, instance->layerId);
+    if (layer == nullptr)
+        return;
+    const int32_t n = static_cast<int32_t>(std::trunc(instance->depth));
+    if (n == layer->depth)
+        return;
+    const double distance = std::fabs(static_cast<double>(instance->depth) - static_cast<double>(layer->depth));
+    if (distance < kDragDistance && layer->dynamic && layer->elementCount == 1) {
+        CLayerElement* only = layer->firstElement;
+        if (only->kind == LAYER_ELEMENT_INSTANCE && static_cast<CLayerInstanceElement*>(only)->instance == instance)
+            Layer_SetDepth(room, layer, n, true);
+        return;
+    }
+    Layer_RemoveInstance(room, instance);
+    instance->layerId = -1;
+    Layer_PlaceInstance(room, instance);
+}
+
+void Layer_ApplyDepthChanges(CRoom* room)
+{
+    for (int32_t i = 0; i < g_queue.count; ++i)
+        Layer_ApplyDepthChange(room, g_queue.entries[i]);
+    g_queue.count = 0;
+}
+
+void Layer_UpdateRoom(CRoom* room, double rate)
+{
+    CRoomLayerSet* set = Layer_RoomSetIfAny(room);
+    if (set == nullptr)
+        return;
+    for (CLayer* layer = set->first; layer != nullptr; layer = layer->next) {
+        layer->x += layer->hspeed;
+        layer->y += layer->vspeed;
+        for (CLayerElement* e = layer->firstElement; e != nullptr; e = e->next) {
+            if (e->kind == LAYER_ELEMENT_BACKGROUND) {
+                LayerBackground* b = static_cast<CLayerBackgroundElement*>(e)->background;
+                if (b != nullptr)
+                    b->imageIndex = Animate(b->imageIndex, b->imageSpeed, b->speedType, rate, b->spriteIndex);
+            } else if (e->kind == LAYER_ELEMENT_SPRITE) {
+                auto* s = static_cast<CLayerSpriteElement*>(e);
+                s->imageIndex = Animate(s->imageIndex, s->imageSpeed, s->speedType, rate, s->sprite);
+            } else if (e->kind == LAYER_ELEMENT_TILEMAP) {
+                AnimateTilemap(static_cast<CLayerTilemapElement*>(e), rate);
+            } else if (e->kind == LAYER_ELEMENT_INSTANCE) {
+                const CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
+                if (i != nullptr && (i->flags & INSTANCE_DEACTIVATED) != 0)
+                    break;
+            }
+        }
+    }
+}
