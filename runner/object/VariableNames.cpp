@@ -18,9 +18,10 @@ namespace {
 const char kUnknownVariable[] = "<unknown variable>";
 const char kUnknownBuiltin[] = "<unknown built-in variable>";
 
-// The global-name table grows to take a defined slot beyond it only up to
-// here; a slot past it is refused rather than allocated.
-constexpr int32_t kGlobalSlotLimit = 1 << 20;
+// The name tables never hold more entries than this: counts from the data
+// file are clamped to it, and a global slot past it is refused rather than
+// allocated. Instance slots past it still live in the instance-name hash.
+constexpr int32_t kTableLimit = 1 << 20;
 // Slots whose id would not fit a signed 32-bit number are refused.
 constexpr int32_t kSlotIdLimit = INT32_MAX - VARIABLE_ID_BASE;
 
@@ -36,6 +37,8 @@ struct NameTable {
     {
         if (wanted <= capacity)
             return true;
+        if (wanted > kTableLimit)
+            return false;
         void* grown = MemoryManager_Realloc(items, static_cast<uint32_t>(wanted) * sizeof(char*), __FILE__,
                                             __LINE__);
         if (grown == nullptr)
@@ -52,7 +55,7 @@ struct NameTable {
         items = nullptr;
         capacity = 0;
         count = 0;
-        Reserve(newCapacity > 0 ? newCapacity : 0);
+        Reserve(newCapacity < 0 ? 0 : newCapacity < kTableLimit ? newCapacity : kTableLimit);
     }
     // The lowest empty entry below the count, else a new one at the end.
     int32_t AddFirstFree(char* name)
@@ -251,7 +254,7 @@ int32_t Variable_DefineName(const char* name, int32_t scope, int32_t slot)
     if (slot < 0 || slot > kSlotIdLimit)
         return -1;
     if (scope == VARSCOPE_GLOBAL) {
-        if (slot >= kGlobalSlotLimit || !g_names.globals.Reserve(slot + 1))
+        if (slot >= kTableLimit || !g_names.globals.Reserve(slot + 1))
             return -1;
         g_names.globals.Place(slot, CopyName(name));
     } else if (scope == VARSCOPE_INSTANCE) {

@@ -113,12 +113,13 @@ void Variable_InitTables(int32_t globalCount, int32_t instanceCount, int32_t loc
 // Records a name read from the data file and answers its id:
 // -6 (look up only): the id of a known global, then instance, then built-in
 //    name; -1 when none; nothing recorded.
-// -5: a copy goes into the global-name table at `slot` (the table grows when
-//    the slot lies beyond it).
+// -5: a copy goes into the global-name table at `slot`; the table grows to
+//    take a slot beyond it, up to 2^20 slots (a slot past that answers -1).
 // -1: a copy goes into the instance-name table when the slot is below its
 //    capacity, and always into the instance-name hash.
 // Other scopes record nothing. Every scope but -6 answers slot + 100000; a
-// negative slot records nothing and answers -1.
+// negative slot, or one whose id would not fit 32 bits, records nothing and
+// answers -1.
 int32_t Variable_DefineName(const char* name, int32_t scope, int32_t slot);
 
 // The id of a name in the flat numbering: its built-in index when it is a

@@ -261,6 +261,13 @@ TEST_F(VariableNamesTest, GlobalDefinitionsBeyondTheTableGrowItWithinBounds)
     EXPECT_EQ(Variable_GlobalNameCount(), 41);
     EXPECT_EQ(Variable_DefineName("huge", VARSCOPE_GLOBAL, INT32_MAX - 5), -1);
     EXPECT_EQ(Variable_DefineName("far", VARSCOPE_GLOBAL, 50000000), -1);
+
+    // Counts from a damaged file are clamped, not allocated.
+    Variable_InitTables(INT32_MAX, -4, 0);
+    EXPECT_EQ(Variable_DefineName("kept", VARSCOPE_GLOBAL, 5), 100005);
+    EXPECT_EQ(Variable_DefineName("hashed", VARSCOPE_INSTANCE, 3), 100003);
+    EXPECT_EQ(Name(VARSCOPE_INSTANCE, 100003), "hashed");
+    EXPECT_EQ(Variable_InstanceNameCount(), 0);
 }
 
 }  // namespace
