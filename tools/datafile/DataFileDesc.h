@@ -192,6 +192,58 @@ struct RoomPhysicsDesc {
     float pixelsToMetres = 0.1f;
 };
 
+// A room's layer (record version 2 or more). `kind` picks the part written
+// after the common fields: 1 background, 2 instances, 3 assets (tiles and
+// sprites), 4 tilemap; any other kind is written with the common part only.
+struct RoomLayerBackgroundDesc {
+    uint32_t visible = 1;
+    uint32_t foreground = 0;
+    int32_t sprite = -1;
+    uint32_t tileH = 0, tileV = 0;
+    uint32_t stretch = 0;
+    uint32_t colour = 0xFFFFFFFF;  // blend in the low 24 bits, alpha x 255 on top
+    float imageIndex = 0.0f;
+    float imageSpeed = 1.0f;
+    int32_t speedType = 0;  // 1 frames per step, else frames per second
+};
+
+struct RoomLayerTileDesc {
+    int32_t x = 0, y = 0;
+    int32_t sprite = -1;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    uint32_t colour = 0xFFFFFFFF;
+};
+
+struct RoomLayerSpriteDesc {
+    std::string name{};  // empty: none
+    int32_t sprite = -1;
+    int32_t x = 0, y = 0;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    uint32_t colour = 0xFFFFFFFF;
+    float imageSpeed = 1.0f;
+    int32_t speedType = 0;
+    float imageIndex = 0.0f;
+    float rotation = 0.0f;
+};
+
+struct RoomLayerDesc {
+    std::string name{};  // empty: none
+    int32_t id = 0;
+    uint32_t kind = 2;
+    int32_t depth = 0;
+    float x = 0.0f, y = 0.0f;
+    float speedX = 0.0f, speedY = 0.0f;
+    uint32_t visible = 1;
+    RoomLayerBackgroundDesc background{};
+    std::vector<int32_t> instances{};  // instance ids
+    std::vector<RoomLayerTileDesc> tiles{};
+    std::vector<RoomLayerSpriteDesc> sprites{};
+    int32_t tileset = -1;
+    int32_t tilemapWidth = 0, tilemapHeight = 0;
+    std::vector<uint32_t> cells{};  // row-major; missing cells are written as 0
+};
+
 struct RoomDesc {
     std::string name{};
     std::string caption{};
@@ -211,6 +263,7 @@ struct RoomDesc {
     std::vector<RoomInstanceDesc> instances{};
     std::vector<RoomTileDesc> tiles{};
     RoomPhysicsDesc physics{};
+    std::vector<RoomLayerDesc> layers{};
 };
 
 // A place in the byte code of a code entry that uses a function or a
@@ -267,7 +320,10 @@ struct SpriteDesc {
     int32_t bboxMode = 0;  // 0 automatic (from the art), 1 full image, 2 manual (`bbox`)
     std::array<int32_t, 4> bbox{};  // left, top, right, bottom, inclusive; manual mode only
     int32_t collisionKind = 1;      // 1 precise, 2 rotated box, other values the plain box
-    bool extendedLayout = true;     // frame count -1, kind and playback speed before the body
+    // Frame count -1, then kind and playback speed before the body; only
+    // with the newer object model (header object_model 2 or more), whose
+    // body carries the frame count. Older models always get the plain layout.
+    bool extendedLayout = true;
     float playbackSpeed = 30.0f;
     int32_t playbackSpeedType = 0;  // 0 frames per second, 1 frames per game frame
     bool writeMasks = true;         // false: the record carries no packed masks

@@ -54,19 +54,21 @@ void WriteSprite(CDataImage& image, const SpriteDesc& s, bool newModel, BuildSta
     image.S32(s.originX);
     image.S32(s.originY);
     const uint32_t frameCount = uint32_t(frames.size());
-    if (s.extendedLayout) {
+    // Without the newer object model the extended layout would carry no
+    // frames (its count is read only from the newer body), so such files
+    // get the plain layout.
+    const bool extended = s.extendedLayout && newModel;
+    if (extended) {
         image.S32(kExtendedLayout);
         image.U32(kLayoutVersion);
         image.U32(0);  // kind: bitmap
-        if (newModel) {
-            image.F32(s.playbackSpeed);
-            image.S32(s.playbackSpeedType);
-        }
+        image.F32(s.playbackSpeed);
+        image.S32(s.playbackSpeedType);
     } else {
         image.U32(frameCount);
     }
     // The reader takes the count from the body when the count so far is 0.
-    if (newModel && (s.extendedLayout || frameCount == 0))
+    if (newModel && (extended || frameCount == 0))
         image.U32(frameCount);
     uint32_t maskCount = 0;
     const std::vector<uint8_t> masks = PlaceholderArt_PackedMasks(s, frames, &maskCount);
