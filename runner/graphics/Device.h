@@ -89,3 +89,28 @@ void Graphics_Clear(uint32_t colour, float depth, int stencil, int mask);
 
 // Always true: the device runs the engine's and the games' shaders.
 bool Graphics_ShadersSupported();
+
+// Display queries; -1 where the display cannot tell.
+int Display_GetWidth();   // desktop size read when the device was made
+int Display_GetHeight();
+int Display_GetFrameMaxWidth();
+int Display_GetFrameMaxHeight();
+int Display_GetColourDepth();
+int Display_GetFrequency();
+
+// Settings that take effect at the next display reset.
+void Display_SetVsync(bool on);
+// Stores the level when it is 0 or a supported sample count, else 0.
+void Display_SetAntialias(int level);
+int Display_GetAntialias();
+// Bit mask of the supported sample counts 2, 4, 8 and 16.
+int Display_GetAntialiasLevels();
+void Display_SetFullScreen(bool on);
+bool Display_IsFullScreen();
+// A window size to apply at the next display reset (windowed mode).
+void Display_SetPendingWindowSize(int width, int height);
+
+// Applies the requested window mode and size: the window is resized or
+// made full screen, the frame target is made again at the new size and
+// cleared, and the cached state is sent again. False without a device.
+bool Graphics_ResetDisplay();

@@ -348,6 +348,32 @@ TEST_F(GLDeviceTest, InstalledHooksReachTheStoredMatrices)
     EXPECT_EQ(out[12], 0.0f);  // no device: the device-less table again
 }
 
+TEST_F(GLDeviceTest, DisplayResetAppliesAPendingWindowSize)
+{
+    Display_SetPendingWindowSize(48, 24);
+    ASSERT_TRUE(Graphics_ResetDisplay());
+    EXPECT_EQ(m_device->WindowWidth(), 48);
+    EXPECT_EQ(Display_GetFrameMaxHeight(), 24);
+    int w = 0, h = 0;
+    Graphics_GetScreenSize(&w, &h);
+    EXPECT_EQ(w, 48);
+    EXPECT_EQ(h, 24);
+    // The 2-D view now spans the new frame: its bottom-right pixel is drawable.
+    Quad(40, 20, 48, 24, kRed);
+    EXPECT_EQ(Read(47, 23), PixelOf(kRed));
+    EXPECT_EQ(Read(39, 23), PixelOf(kBlack));
+}
+
+TEST_F(GLDeviceTest, AntialiasLevelIsKeptOnlyWhenSupported)
+{
+    Display_SetAntialias(0x40);
+    EXPECT_EQ(Display_GetAntialias(), 0);
+    if (Display_GetAntialiasLevels() & 4) {
+        Display_SetAntialias(4);
+        EXPECT_EQ(Display_GetAntialias(), 4);
+    }
+}
+
 TEST(GLDeviceWithout, EntryPointsDoNothingWithoutADevice)
 {
     EXPECT_FALSE(Start_Frame());

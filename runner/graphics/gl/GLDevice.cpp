@@ -98,9 +98,18 @@ bool GLDevice::Init(SDL_Window* window, int width, int height, uint32_t windowFl
         if (desktop.refresh_rate > 0)
             m_refreshRate = static_cast<float>(desktop.refresh_rate);
     }
-    const bool fullScreen = (windowFlags & DisplayFlag_FullScreen) && m_desktopWidth > 0;
-    m_frameMaxWidth = fullScreen ? m_desktopWidth : width;
-    m_frameMaxHeight = fullScreen ? m_desktopHeight : height;
+    m_frameMaxWidth = width;
+    m_frameMaxHeight = height;
+    if ((windowFlags & DisplayFlag_FullScreen) && m_desktopWidth > 0) {
+        m_windowedWidth = width;
+        m_windowedHeight = height;
+        m_fullScreenRequested = true;
+        m_fullScreenAchieved = SetWindowFullScreen(true);
+        width = m_frameMaxWidth = m_desktopWidth;
+        height = m_frameMaxHeight = m_desktopHeight;
+        m_windowWidth = width;
+        m_windowHeight = height;
+    }
     m_vsync = (windowFlags & DisplayFlag_Vsync) != 0;
     m_pacing = DisplayPacing(kEngineClock);
 
@@ -111,6 +120,7 @@ bool GLDevice::Init(SDL_Window* window, int width, int height, uint32_t windowFl
     if (!m_shaders.Create())
         return false;
     glEnable(GL_SCISSOR_TEST);
+    ProbeAntialiasLevels();
     m_state->MarkDirty(0xFFFFFFFFu);
     SetRenderTarget(m_frameFbo, width, height);
     return true;

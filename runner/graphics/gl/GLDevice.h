@@ -54,6 +54,22 @@ public:
     // Makes the frame target again at a new size (window size changes).
     bool RecreateFrameTarget(int width, int height);
 
+    // Display changes: the requested mode and size take effect at
+    // `ApplyWindowMode` (display reset).
+    bool ApplyWindowMode();
+    void SetPendingWindowSize(int width, int height);
+    void SetFullScreenRequested(bool on) { m_fullScreenRequested = on; }
+    bool FullScreenRequested() const { return m_fullScreenRequested; }
+    bool FullScreenAchieved() const { return m_fullScreenAchieved; }
+    void SetAntialias(int level);
+    int Antialias() const { return m_antialias; }
+    int AntialiasLevels() const { return m_antialiasLevels; }
+    int WindowWidth() const { return m_windowWidth; }
+    int WindowHeight() const { return m_windowHeight; }
+    // Set by the window when it handled a size change itself: the next
+    // mode change neither logs nor moves the window.
+    void KeepPlacement() { m_keepPlacement = true; }
+
     void SetVsync(bool on) { m_vsync = on; }
     bool Vsync() const { return m_vsync; }
     float RefreshRate() const { return m_refreshRate; }
@@ -71,6 +87,8 @@ public:
 private:
     GLDevice() = default;
     bool Init(SDL_Window* window, int width, int height, uint32_t windowFlags);
+    void ProbeAntialiasLevels();
+    bool SetWindowFullScreen(bool on);
     bool MakeFrameTarget(int width, int height);
     void ReleaseFrameTarget();
     void MakeBlankTexture();
@@ -94,6 +112,11 @@ private:
     int m_frameMaxWidth = 0, m_frameMaxHeight = 0;
     int m_desktopWidth = 0, m_desktopHeight = 0;
     int m_viewport[4] = {0, 0, 0, 0};
+    int m_windowedWidth = -1, m_windowedHeight = -1;  // size to return to from full screen
+    int m_pendingWidth = -1, m_pendingHeight = -1;
+    bool m_fullScreenRequested = false, m_fullScreenAchieved = false;
+    bool m_keepPlacement = false;
+    int m_antialias = 0, m_antialiasLevels = 0;
     bool m_vsync = false;
     int m_swapInterval = -1;
     float m_refreshRate = 60.0f;
