@@ -131,6 +131,16 @@ void SDLWindow_SetCursor(int32_t slot)
     SDL_ShowCursor(SDL_ENABLE);
 }
 
+bool SDLWindow_CursorScreenPosition(int32_t* x, int32_t* y)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    int globalX = 0, globalY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    *x = globalX;
+    *y = globalY;
+    return true;
+}
+
 void SDLWindow_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight)
 {
     if (g_window == nullptr) return;

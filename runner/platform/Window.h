@@ -58,6 +58,9 @@ constexpr int32_t WINDOW_CURSOR_SLOTS = 15;
 constexpr int32_t WINDOW_CURSOR_NONE = 1;
 void SDLWindow_SetCursor(int32_t slot);
 
+// The pointer's position on the desktop; false without video.
+bool SDLWindow_CursorScreenPosition(int32_t* x, int32_t* y);
+
 // The client-size limits of the user's resizing; a limit of 0 or less is
 // not applied.
 void SDLWindow_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight);

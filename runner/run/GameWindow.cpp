@@ -5,6 +5,7 @@
 #include "runner/platform/EventPump.h"
 #include "runner/platform/Window.h"
 #include "runner/platform/WindowMessages.h"
+#include "runner/run/InputState.h"
 #include "runner/run/WindowProc.h"
 
 namespace {
@@ -177,4 +178,5 @@ void GameWindow_InstallHooks()
 {
     EventPump_Install();
     EngineHooks.Window_PostQuit = Window_PostQuit;
+    InputHooks.Cursor_ScreenPosition = SDLWindow_CursorScreenPosition;
 }

@@ -100,5 +100,6 @@ void Window_Destroy();
 void Window_ApplySizeLimits();
 
 // Makes the error reports, the precise sleep and the dialogs use the pump
-// and the window's quit.
+// and the window's quit, and the input latch read the pointer's desktop
+// position.
 void GameWindow_InstallHooks();

@@ -17,6 +17,16 @@
 
 namespace {
 
+// Video stays up for the rest of the process, with the GL library held
+// once more than any window holds it: a driver unloaded at every window's
+// end would leave its allocations without a module to name them by.
+void KeepVideoUp()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
+}
+
 struct Message {
     uint32_t message;
     uintptr_t wParam;
@@ -41,7 +51,8 @@ class WindowEventPumpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        KeepVideoUp();
+        if (HasFatalFailure()) return;
         Thread_MarkMain(true);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         g_messages.clear();
@@ -56,7 +67,6 @@ protected:
         SDLWindow_Destroy();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         EngineHooks_Reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }

@@ -22,7 +22,8 @@ class GameWindowPumpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        KeepVideoUp();
+        if (HasFatalFailure()) return;
         Thread_MarkMain(true);
         ResetInputAndWindow();
         StartInput();
@@ -40,7 +41,6 @@ protected:
         Window_Destroy();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         ResetInputAndWindow();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
@@ -108,6 +108,7 @@ TEST_F(GameWindowPumpTest, TheWindowIsMadeHiddenForTheGraphicsDevice)
     EXPECT_EQ(GameWindow.cursor, 0);
     EXPECT_EQ(GameWindow.resetCountdown, 0);  // the creation's own size is skipped
     EXPECT_EQ(EngineHooks.Window_PostQuit, &Window_PostQuit);
+    EXPECT_TRUE(InputHooks.Cursor_ScreenPosition(&width, &height));
 }
 
 TEST_F(GameWindowPumpTest, RightAltTappedWithinOneFrameIsPressedAndReleased)

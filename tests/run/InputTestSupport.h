@@ -2,6 +2,10 @@
 // Puts every input table, hook and the window state back to the state of a
 // fresh start, so that each test sees only what it does itself.
 
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
 #include <cstring>
 
 #include "runner/core/EngineHooks.h"
@@ -33,4 +37,14 @@ inline void StartInput()
 {
     IO_Init();
     IO_Update();
+}
+
+// Video stays up for the rest of the process, with the GL library held
+// once more than any window holds it: a driver unloaded at every window's
+// end would leave its allocations without a module to name them by.
+inline void KeepVideoUp()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
 }

@@ -27,7 +27,8 @@ class WindowProcTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        KeepVideoUp();
+        if (HasFatalFailure()) return;
         Thread_MarkMain(true);
         ResetInputAndWindow();
         StartInput();
@@ -52,7 +53,6 @@ protected:
         EventPump_SetQuitHandler(nullptr);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         ResetInputAndWindow();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     static intptr_t Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0)
