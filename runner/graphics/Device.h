@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct GraphicsTexture;
+struct GpuVertexBuffer;
 struct SDL_Window;
 
 // The script-visible primitive numbering.
@@ -86,6 +87,20 @@ bool End_Frame(bool present);
 
 // Clears the current render target (colour 0xAABBGGRR).
 void Graphics_Clear(uint32_t colour, float depth, int stencil, int mask);
+
+// GPU vertex buffers that drawing code fills once and draws many times.
+// Flag 2 makes a buffer the CPU rewrites often. Without a device, creation
+// answers null and the other calls do nothing. A buffer outlives the device
+// safely: it then draws nothing until released.
+inline constexpr uint32_t GpuVertexBuffer_Dynamic = 2;
+GpuVertexBuffer* GpuVertexBuffer_Create(int32_t format, uint32_t vertexCount, uint32_t flags);
+// Writes min(length, size) bytes from the start of the buffer.
+void GpuVertexBuffer_Update(GpuVertexBuffer* buffer, const void* data, uint32_t length);
+void GpuVertexBuffer_Release(GpuVertexBuffer* buffer);
+// Flushes the batch and draws `vertexCount` vertices from `byteOffset`;
+// a range that does not lie inside the buffer is refused.
+void Graphics_DrawVertexBuffer(int primitive, uint32_t vertexCount, uint32_t byteOffset, int32_t format,
+                               GraphicsTexture* texture, GpuVertexBuffer* buffer);
 
 // Always true: the device runs the engine's and the games' shaders.
 bool Graphics_ShadersSupported();

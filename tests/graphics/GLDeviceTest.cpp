@@ -374,6 +374,51 @@ TEST_F(GLDeviceTest, AntialiasLevelIsKeptOnlyWhenSupported)
     }
 }
 
+TEST_F(GLDeviceTest, VertexBufferDrawsDirectlyAndRefusesRangesOutsideIt)
+{
+    const Vertex16 fan[4] = {{0, 0, 0, kGreen}, {8, 0, 0, kGreen}, {8, 8, 0, kGreen}, {0, 8, 0, kGreen}};
+    GpuVertexBuffer* buffer = GpuVertexBuffer_Create(16, 4, 0);
+    ASSERT_NE(buffer, nullptr);
+    GpuVertexBuffer_Update(buffer, fan, sizeof fan);
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    Graphics_DrawVertexBuffer(Primitive_TriangleFan, 4, 0, 16, nullptr, buffer);
+    EXPECT_EQ(Read(1, 6), PixelOf(kGreen));
+    EXPECT_EQ(Read(6, 1), PixelOf(kGreen));
+
+    const uint64_t draws = m_device->DrawCalls();
+    Graphics_DrawVertexBuffer(Primitive_TriangleList, 3, 32, 16, nullptr, buffer);  // one vertex past the end
+    Graphics_DrawVertexBuffer(Primitive_TriangleList, 0x40000000, 0, 16, nullptr, buffer);
+    EXPECT_EQ(m_device->DrawCalls(), draws);
+
+    // A buffer kept past the device draws nothing and can still be released.
+    Graphics_Shutdown();
+    Graphics_DrawVertexBuffer(Primitive_TriangleFan, 4, 0, 16, nullptr, buffer);
+    GpuVertexBuffer_Release(buffer);
+}
+
+TEST_F(GLDeviceTest, LitVerticesTakeTheLightColour)
+{
+    struct Vertex36 {
+        float x, y, z, nx, ny, nz;
+        uint32_t colour;
+        float u, v;
+    };
+    const float direction[4] = {0, 0, 1, 0};  // into the screen, onto faces that look at the eye
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    const float none[4] = {0, 0, 0, 0};
+    m_device->StateManager().SetLight(0, true, false, direction, grey);
+    m_device->StateManager().SetAmbient(none);
+    for (bool lit : {true, false}) {
+        Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+        RenderState_SetLighting(lit);
+        void* out = VertexBatchReserve(Primitive_TriangleList, nullptr, 36, 3);
+        ASSERT_NE(out, nullptr);
+        const Vertex36 v[3] = {{0, 0, 0, 0, 0, -1, kRed, 0, 0}, {8, 0, 0, 0, 0, -1, kRed, 1, 0}, {0, 8, 0, 0, 0, -1, kRed, 0, 1}};
+        std::memcpy(out, v, sizeof v);
+        EXPECT_NEAR(Read(1, 1)[0], lit ? 128 : 255, 1) << (lit ? "lit" : "unlit");
+    }
+}
+
 TEST(GLDeviceWithout, EntryPointsDoNothingWithoutADevice)
 {
     EXPECT_FALSE(Start_Frame());

@@ -132,6 +132,11 @@ GLDevice::~GLDevice()
         return;
     SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
     m_ring.Release();
+    // Buffers still held by drawing code lose their GL object, not their record.
+    for (GpuVertexBuffer* record : m_vertexBuffers) {
+        glDeleteBuffers(1, &record->buffer);
+        record->buffer = 0;
+    }
     m_shaders.Release();
     m_state.reset();
     ReleaseFrameTarget();
@@ -270,7 +275,8 @@ void GLDevice::DrawBatch(int primitive, const void* vertices, uint32_t count, in
     DrawPrimitives(primitive, static_cast<uint32_t>(sendCount), offset, format, record->buffer);
 }
 
-void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, int32_t format, uint32_t buffer)
+void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, int32_t format, uint32_t buffer,
+                              bool direct)
 {
     VertexLayout layout{};
     BuiltInShader shader = BuiltInShader_Colour;
@@ -278,10 +284,16 @@ void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, in
         MainConsole->Output("Draw failed due to invalid input layout\n");
         return;
     }
+    if (offset % layout.stride != 0) {
+        MainConsole->Output("Draw failed: vertex offset %u is not a whole number of vertices\n", offset);
+        return;
+    }
     glUseProgram(m_shaders.Program(shader));
     m_shaders.BindLayout(format, layout, buffer);
     m_state->Apply(true, true);
-    GL_CHECK(glDrawArrays(Topology(primitive), static_cast<GLint>(offset / layout.stride), static_cast<GLsizei>(count)));
+    // Batched fans arrive as triangle lists; a buffer drawn directly keeps its fan.
+    const GLenum mode = direct && primitive == Primitive_TriangleFan ? GL_TRIANGLE_FAN : Topology(primitive);
+    GL_CHECK(glDrawArrays(mode, static_cast<GLint>(offset / layout.stride), static_cast<GLsizei>(count)));
     ++m_drawCalls;
 }
 
@@ -377,6 +389,86 @@ bool GLDevice::Present(const DisplayFrameTiming& timing)
     if (SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0)
         m_refreshRate = static_cast<float>(mode.refresh_rate);
     return true;
+}
+
+GpuVertexBuffer* GLDevice::CreateVertexBuffer(int32_t format, uint32_t vertexCount, uint32_t flags)
+{
+    const uint32_t stride = VertexBatch_StrideOf(format);
+    const uint64_t size = uint64_t(vertexCount) * stride;
+    if (size == 0 || size > UINT32_MAX)
+        return nullptr;
+    auto* record = new GpuVertexBuffer();
+    record->format = format;
+    record->stride = stride;
+    record->flags = flags;
+    record->size = static_cast<uint32_t>(size);
+    glGenBuffers(1, &record->buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, record->buffer);
+    GL_CHECK(glBufferData(GL_ARRAY_BUFFER, record->size, nullptr,
+                          (flags & GpuVertexBuffer_Dynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW));
+    m_vertexBuffers.insert(record);
+    return record;
+}
+
+void GLDevice::UpdateVertexBuffer(GpuVertexBuffer* buffer, const void* data, uint32_t length)
+{
+    if (buffer == nullptr || buffer->buffer == 0 || data == nullptr)
+        return;
+    VertexBatchFlush();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->buffer);
+    GL_CHECK(glBufferSubData(GL_ARRAY_BUFFER, 0, length < buffer->size ? length : buffer->size, data));
+}
+
+void GLDevice::ReleaseVertexBuffer(GpuVertexBuffer* buffer)
+{
+    if (m_vertexBuffers.erase(buffer) != 0 && buffer->buffer != 0) {
+        m_shaders.ForgetBuffer(buffer->buffer);
+        glDeleteBuffers(1, &buffer->buffer);
+    }
+}
+
+void GLDevice::DrawVertexBuffer(int primitive, uint32_t vertexCount, uint32_t byteOffset, int32_t format,
+                                GraphicsTexture* texture, GpuVertexBuffer* buffer)
+{
+    if (buffer == nullptr || buffer->buffer == 0 || vertexCount == 0)
+        return;
+    VertexBatchFlush();
+    const uint64_t end = uint64_t(byteOffset) + uint64_t(vertexCount) * VertexBatch_StrideOf(format);
+    if (end > buffer->size) {
+        MainConsole->Output("Vertex buffer draw of %u vertices from byte %u lies outside its buffer\n", vertexCount,
+                            byteOffset);
+        return;
+    }
+    BindTexture(0, texture);
+    DrawPrimitives(primitive, vertexCount, byteOffset, format, buffer->buffer, true);
+    ++g_VertexBatch.frameBatches;
+}
+
+GpuVertexBuffer* GpuVertexBuffer_Create(int32_t format, uint32_t vertexCount, uint32_t flags)
+{
+    return g_glDevice ? g_glDevice->CreateVertexBuffer(format, vertexCount, flags) : nullptr;
+}
+
+void GpuVertexBuffer_Update(GpuVertexBuffer* buffer, const void* data, uint32_t length)
+{
+    if (g_glDevice)
+        g_glDevice->UpdateVertexBuffer(buffer, data, length);
+}
+
+void GpuVertexBuffer_Release(GpuVertexBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    if (g_glDevice)
+        g_glDevice->ReleaseVertexBuffer(buffer);
+    delete buffer;
+}
+
+void Graphics_DrawVertexBuffer(int primitive, uint32_t vertexCount, uint32_t byteOffset, int32_t format,
+                               GraphicsTexture* texture, GpuVertexBuffer* buffer)
+{
+    if (g_glDevice)
+        g_glDevice->DrawVertexBuffer(primitive, vertexCount, byteOffset, format, texture, buffer);
 }
 
 bool Graphics_Init(SDL_Window* window, int width, int height, uint32_t windowFlags)

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 // The texture layer answers the GL texture name of a texture object (0 when
 // it has none); until one is installed every texture draws as the blank one.
@@ -53,6 +54,13 @@ public:
     uint32_t FrameTexture() const { return m_frameTexture; }
     // Makes the frame target again at a new size (window size changes).
     bool RecreateFrameTarget(int width, int height);
+
+    // Vertex buffers filled by drawing code (not the batch ring).
+    GpuVertexBuffer* CreateVertexBuffer(int32_t format, uint32_t vertexCount, uint32_t flags);
+    void UpdateVertexBuffer(GpuVertexBuffer* buffer, const void* data, uint32_t length);
+    void ReleaseVertexBuffer(GpuVertexBuffer* buffer);
+    void DrawVertexBuffer(int primitive, uint32_t vertexCount, uint32_t byteOffset, int32_t format,
+                          GraphicsTexture* texture, GpuVertexBuffer* buffer);
 
     // Display changes: the requested mode and size take effect at
     // `ApplyWindowMode` (display reset).
@@ -93,7 +101,8 @@ private:
     void ReleaseFrameTarget();
     void MakeBlankTexture();
     void BindTexture(int stage, GraphicsTexture* texture);
-    void DrawPrimitives(int primitive, uint32_t count, uint32_t offset, int32_t format, uint32_t buffer);
+    void DrawPrimitives(int primitive, uint32_t count, uint32_t offset, int32_t format, uint32_t buffer,
+                        bool direct = false);
     void CopyVertices(void* out, const void* vertices, uint32_t count, uint32_t stride, bool fan) const;
 
     SDL_Window* m_window = nullptr;
@@ -125,6 +134,7 @@ private:
     uint64_t m_framesBegun = 0;
     uint64_t m_drawCalls = 0;
     uint32_t m_boundTexture[StateManager_Stages]{};
+    std::unordered_set<GpuVertexBuffer*> m_vertexBuffers;
 };
 
 // The device made by `Graphics_Init`, or null.

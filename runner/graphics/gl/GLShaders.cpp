@@ -296,3 +296,10 @@ void GLShaders::BindLayout(int32_t format, const VertexLayout& layout, uint32_t 
     }
     Display_CheckGL("glVertexAttribPointer", __FILE__, __LINE__);
 }
+
+void GLShaders::ForgetBuffer(uint32_t buffer)
+{
+    for (auto& entry : m_arrays)
+        if (entry.second.buffer == buffer)
+            entry.second.buffer = 0;
+}

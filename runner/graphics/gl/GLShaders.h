@@ -48,6 +48,9 @@ public:
 
     // Binds the vertex array of `format` over `buffer`.
     void BindLayout(int32_t format, const VertexLayout& layout, uint32_t buffer);
+    // A buffer is being deleted: GL may hand its name out again for another
+    // buffer, so no vertex array may be taken as still pointing at it.
+    void ForgetBuffer(uint32_t buffer);
 
 private:
     struct VertexArray {

@@ -13,6 +13,9 @@ struct GpuVertexBuffer {
     uint32_t size = 0;        // bytes
     uint32_t offset = 0;      // next write position in bytes
     uint64_t lastFrame = 0;   // frame number of its last use
+    int32_t format = 0;       // as passed at creation (vertex buffers)
+    uint32_t stride = 0;
+    uint32_t flags = 0;
 };
 
 class GLVertexRing {
