@@ -1,0 +1,280 @@
+#include "runner/run/CommandLine.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "runner/core/Code.h"
+#include "runner/core/Console.h"
+#include "runner/core/Error.h"
+
+CommandLineOptions CommandLine_Options;
+CommandLineServiceTable CommandLineServices{};
+
+namespace {
+
+std::vector<std::string> g_arguments;
+bool g_gameFileKnown = false;
+
+constexpr size_t kTokenLimit = 4095;
+constexpr int32_t kOverlayShown = 0x2;
+constexpr int32_t kOverlayAudio = 0x10;
+
+CommandLineOptions& O()
+{
+    return CommandLine_Options;
+}
+
+// An integer value: leading blanks, an optional sign, digits; anything
+// after them is ignored and no digits read as 0. Out-of-range values are
+// clamped.
+int32_t ToInt(const std::string& text)
+{
+    errno = 0;
+    long value = strtol(text.c_str(), nullptr, 10);
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return int32_t(value);
+}
+
+// A whole, non-negative count written only with digits; -1 otherwise.
+int32_t ToCount(const std::string& text)
+{
+    if (text.empty() || text.size() > 9)
+        return -1;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return -1;
+    return int32_t(strtol(text.c_str(), nullptr, 10));
+}
+
+using Handler = void (*)(const std::string* values);
+
+struct OptionRow {
+    const char* token;
+    int valueCount;
+    Handler apply;
+};
+
+void Debug(const std::string*)
+{
+    if (!g_gameFileKnown)
+        CommandLine_SetDebugMode(true);
+}
+
+void Game(const std::string* v)
+{
+    O().gameFile = v[0];
+    O().gameFileGiven = true;
+    g_gameFileKnown = true;
+}
+
+void Output(const std::string* v)
+{
+    O().outputFile = v[0];
+    Console_SetOutputFile(v[0].c_str());
+}
+
+void DebugOutput(const std::string* v)
+{
+    O().debugOutputFile = v[0];
+    Console_SetDebugOutputFile(v[0].c_str());
+}
+
+void Headless(const std::string*)
+{
+    O().headlessCrash = true;
+    O().headlessEndAfterFirstRoom = true;
+    O().headlessNoDialogs = true;
+    O().headlessNoSplash = true;
+}
+
+void ProfileDump(const std::string* v)
+{
+    O().profileFile = v[0];
+    O().profileInterval = ToInt(v[1]);
+}
+
+void SleepMargin(const std::string* v)
+{
+    O().sleepMargin = ToInt(v[0]);
+    O().sleepMarginGiven = true;
+}
+
+void Frames(const std::string* v)
+{
+    int32_t frames = ToCount(v[0]);
+    if (frames < 0)
+        MainConsole->Output("--frames: \"%s\" is not a frame count; the run is not limited\n", v[0].c_str());
+    O().frameLimit = frames;
+}
+
+// Every option of the command line, in the order they are documented.
+const OptionRow kOptions[] = {
+    {"-debug", 0, Debug},
+    {"-trace", 0, [](const std::string*) { O().trace = true; }},
+    {"-vmtrace", 0, [](const std::string*) { O().codeTrace = true; }},
+    {"-ext", 0, [](const std::string*) { O().extensions = true; }},
+    {"-noerrors", 0, [](const std::string*) { Error_DialogsAllowed = false; }},
+    {"-oldexec", 0, [](const std::string*) { Code_ExecutionEnabled = false; }},
+    {"-noaudio", 0, [](const std::string*) { O().noAudio = true; }},
+    {"-inawindow", 0, [](const std::string*) { O().inAWindow = true; }},
+    {"-game", 1, Game},
+    {"-exit", 1, [](const std::string* v) { O().returnGame = v[0]; }},
+    {"-dir", 1, [](const std::string* v) { O().directory = v[0]; }},
+    {"-vxdebugpath", 1, [](const std::string* v) { O().debugPath = v[0]; }},
+    {"-record", 1, [](const std::string* v) { O().record = true, O().recordFile = v[0]; }},
+    {"-playback", 1, [](const std::string* v) { O().playback = true, O().recordFile = v[0]; }},
+    {"-steam", 0, [](const std::string*) { O().steam = true; }},
+    {"-software", 0, [](const std::string*) { O().software = true; }},
+    {"-intel", 0, [](const std::string*) { O().intel = true, O().intelSecond = true; }},
+    {"-audiodebug", 0, [](const std::string*) { O().debugOverlayFlags |= kOverlayAudio; }},
+    {"-networkdebug", 0, [](const std::string*) { O().networkDebug = true; }},
+    {"-vanillaGFX", 0, [](const std::string*) { O().vanillaGraphics = true; }},
+    {"-output", 1, Output},
+    {"-debugoutput", 1, DebugOutput},
+    {"-headless", 0, Headless},
+    {"-profiledump", 2, ProfileDump},
+    {"-sleepmargin", 1, SleepMargin},
+    {"-multivb", 0, [](const std::string*) { O().vertexBufferMethod = 1, O().vertexBufferMethodGiven = true; }},
+    {"-novb", 0,
+     [](const std::string*) {
+         O().vertexBufferMethod = 2, O().noVertexBuffer = true, O().vertexBufferMethodGiven = true;
+     }},
+    {"-compresstextures", 0, [](const std::string*) { O().compressTextures = true; }},
+    {"-manualvsync", 0, [](const std::string*) { O().manualVsync = true; }},
+    {"-nodirectinput", 0, [](const std::string*) { O().noDirectInput = true; }},
+    {"--frames", 1, Frames},
+    {"--screenshot", 1, [](const std::string* v) { O().screenshotFile = v[0]; }},
+};
+
+const char kLaunchPrefix[] = "kwplayer:";
+const char kLaunchPrefixSlashes[] = "kwplayer://";
+
+void ApplyLaunchToken(const std::string& token)
+{
+    size_t skip = token.compare(0, strlen(kLaunchPrefixSlashes), kLaunchPrefixSlashes) == 0
+                      ? strlen(kLaunchPrefixSlashes)
+                      : strlen(kLaunchPrefix);
+    std::string launch = token.substr(skip);
+    if (!launch.empty() && launch.back() == '/')
+        launch.pop_back();
+    O().launchArguments = launch;
+}
+
+const OptionRow* FindOption(const std::string& token)
+{
+    for (const OptionRow& row : kOptions)
+        if (token == row.token)
+            return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+void CommandLine_SetDebugMode(bool on)
+{
+    O().debug = on;
+    if (!on)
+        return;
+    O().debugOverlayFlags = kOverlayShown;
+    if (CommandLineServices.Physics_SetAssertHandler != nullptr)
+        CommandLineServices.Physics_SetAssertHandler();
+}
+
+void ParseCommandLine(const std::vector<std::string>& arguments, bool gameFileBesideProgram)
+{
+    O() = CommandLineOptions{};
+    Error_DialogsAllowed = true;
+    Code_ExecutionEnabled = true;
+    g_gameFileKnown = gameFileBesideProgram;
+    g_arguments = arguments;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& token = arguments[i];
+        if (token.compare(0, strlen(kLaunchPrefix), kLaunchPrefix) == 0) {
+            ApplyLaunchToken(token);
+            continue;
+        }
+        const OptionRow* row = FindOption(token);
+        if (row == nullptr)
+            continue;
+        std::string values[2];
+        for (int v = 0; v < row->valueCount && i + 1 < arguments.size(); ++v)
+            values[v] = arguments[++i];
+        row->apply(values);
+    }
+}
+
+void ParseCommandLine(int argc, const char* const* argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    ParseCommandLine(arguments, CommandLine_GameFileBesideProgram());
+}
+
+bool CommandLine_GameFileBesideProgram()
+{
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return false;
+    std::string folder(path, size_t(length));
+    size_t cut = folder.find_last_of('/');
+    folder = cut == std::string::npos ? std::string(".") : folder.substr(0, cut);
+    return access((folder + "/data.win").c_str(), R_OK) == 0;
+}
+
+int32_t CommandLine_ArgumentCount()
+{
+    return int32_t(g_arguments.size());
+}
+
+const char* CommandLine_Argument(int32_t index)
+{
+    if (index < 0 || size_t(index) >= g_arguments.size())
+        return nullptr;
+    return g_arguments[size_t(index)].c_str();
+}
+
+size_t CommandLine_NextToken(size_t position, const char* text, std::string* token)
+{
+    token->clear();
+    if (text == nullptr)
+        return position;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    size_t at = position;
+    while (p[at] != 0 && p[at] < '!')
+        ++at;
+    if (p[at] == 0)
+        return position;
+    bool quoted = false;
+    bool cut = false;
+    for (; p[at] != 0 && (quoted || p[at] >= '!'); ++at) {
+        if (p[at] == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (cut)
+            continue;
+        if (token->size() < kTokenLimit) {
+            token->push_back(char(p[at]));
+            continue;
+        }
+        // Full. A continuation byte here means the last character was
+        // copied only in part: drop it whole.
+        if ((p[at] & 0xC0) == 0x80) {
+            while (!token->empty() && (static_cast<unsigned char>(token->back()) & 0xC0) == 0x80)
+                token->pop_back();
+            if (!token->empty() && static_cast<unsigned char>(token->back()) >= 0xC0)
+                token->pop_back();
+        }
+        cut = true;
+    }
+    return at;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The command line: its argument list (every token, in order, for
+// `parameter_count` and `parameter_string`) and the runner options it sets.
+//
+// The program receives its arguments as a vector of UTF-8 texts and never
+// joins them into one text: a game name that holds a quote or a blank stays
+// one argument and can never turn into an option. Options are compared
+// exactly and case-sensitively; a token that matches nothing is ignored
+// (it stays in the argument list); an option with a value takes the next
+// token as its value, whatever it looks like, and a missing value reads as
+// an empty text. Main thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The options of the command line. Everything starts cleared at each parse
+// unless noted; `options.ini` and the options chunk change some of them
+// later (sleep margin, vertex-buffer method, vertical sync, debug, trace).
+struct CommandLineOptions {
+    bool debug = false;
+    bool trace = false;
+    bool codeTrace = false;  // "-vmtrace"; also the debug commands VMTraceOn and VMTraceOff
+    bool extensions = false;
+    bool noAudio = false;
+    bool inAWindow = false;
+    bool gameFileGiven = false;
+    std::string gameFile;    // "-game"; replaces "data.win"
+    std::string returnGame;  // "-exit": the game to run again when this one ends
+    std::string directory;   // "-dir", stored
+    std::string debugPath;   // "-vxdebugpath", stored
+    bool record = false;
+    bool playback = false;
+    std::string recordFile;  // the record or playback file
+    bool steam = false;
+    bool software = false;
+    bool intel = false;
+    bool intelSecond = false;
+    bool vanillaGraphics = false;
+    bool networkDebug = false;
+    std::string outputFile;
+    std::string debugOutputFile;
+    // "-headless": the headless crash handlers and no file dialog; the end
+    // of the run after the first room's creation code; no dialogs; no splash.
+    bool headlessCrash = false;
+    bool headlessEndAfterFirstRoom = false;
+    bool headlessNoDialogs = false;
+    bool headlessNoSplash = false;
+    std::string profileFile;  // "-profiledump"
+    int32_t profileInterval = 0;
+    std::string launchArguments;  // from a "kwplayer:" token
+    int32_t sleepMargin = 10;     // milliseconds
+    bool sleepMarginGiven = false;
+    int32_t vertexBufferMethod = 0;
+    bool vertexBufferMethodGiven = false;
+    bool noVertexBuffer = false;
+    bool compressTextures = false;
+    bool manualVsync = false;
+    bool noDirectInput = false;
+    // The debug overlay's flags: 2 shows it ("-debug"), 0x10 the audio view.
+    int32_t debugOverlayFlags = 0;
+    // Automation: end the run after this many frames (-1: never) and write
+    // the last frame as a PNG file ("" none).
+    int32_t frameLimit = -1;
+    std::string screenshotFile;
+};
+
+extern CommandLineOptions CommandLine_Options;
+
+// What parsing needs of other subsystems; null until they install it.
+struct CommandLineServiceTable {
+    // Makes the physics library's failed checks run-time errors.
+    void (*Physics_SetAssertHandler)();
+};
+extern CommandLineServiceTable CommandLineServices;
+
+// Parses the program's arguments (argv[0] included, as the first entry of
+// the argument list). `gameFileBesideProgram` tells whether a "data.win"
+// lies beside the program: "-debug" only counts while no game file is known.
+void ParseCommandLine(const std::vector<std::string>& arguments, bool gameFileBesideProgram);
+void ParseCommandLine(int argc, const char* const* argv);
+
+// Whether "data.win" lies in the program's folder.
+bool CommandLine_GameFileBesideProgram();
+
+// Debug mode as "-debug" and the ini key "Debug" switch it: on, the debug
+// flag, the overlay shown and the physics assertions; off, the debug flag
+// cleared.
+void CommandLine_SetDebugMode(bool on);
+
+// The argument list.
+int32_t CommandLine_ArgumentCount();
+// The n-th argument, or null outside the list.
+const char* CommandLine_Argument(int32_t index);
+
+// Tokenizer of a command line written as one text: skips every character
+// below '!', then takes characters up to the next one below '!' outside
+// double quotes; a double quote toggles the quoted state and is not kept.
+// A token is cut at 4,095 bytes (never inside a UTF-8 character); the rest
+// of it is skipped. Writes the token and answers the position after it;
+// answers `position` itself when the text holds no further token.
+size_t CommandLine_NextToken(size_t position, const char* text, std::string* token);
