@@ -67,7 +67,9 @@ SDL_Window* SDLWindow_Create(const char* title, int32_t x, int32_t y, int32_t wi
                              bool borderless, bool resizable)
 {
     if (g_window != nullptr) return g_window;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    // No high-DPI surface: mouse positions and the drawable then share one
+    // unit, the pixel, as the game assumes.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (borderless) flags |= SDL_WINDOW_BORDERLESS;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     g_window = SDL_CreateWindow(title != nullptr ? title : "", x, y, width, height, flags);

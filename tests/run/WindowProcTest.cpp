@@ -308,8 +308,10 @@ TEST_F(WindowProcTest, WheelDirectionAndResult)
     }
 }
 
-TEST_F(WindowProcTest, TypedCharactersAndDeviceChanges)
+TEST_F(WindowProcTest, CharactersDeviceChangesAndTheCursor)
 {
+    EXPECT_EQ(Send(WM_SETCURSOR, 0, HTCLIENT), 1);  // the game's cursor over the client area
+    EXPECT_EQ(Send(WM_SETCURSOR, 0, 2), 0);         // the system's over the caption
     WindowHooks.Gamepad_DeviceChange = [] { ++g_deviceChanges; };
     Send(WM_CHAR, 'o');
     Send(WM_CHAR, 'k');
