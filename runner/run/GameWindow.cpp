@@ -144,7 +144,9 @@ void Window_Create(int32_t width, int32_t height)
     GameWindow.clientHeight = height;
     GameWindow.windowWidth = outerWidth;
     GameWindow.windowHeight = outerHeight;
-    // The size message a new window receives at once; the procedure skips it.
+    // The size message a new window receives at once; the procedure skips
+    // it (also for a window made again after a relaunch).
+    GameWindow.skipNextSize = true;
     Window_Proc(Window_GetSDLWindow(), WM_SIZE, SIZE_RESTORED, Message_PackPoint(width, height));
 
     WindowHooks.Window_SetGameCaption();
