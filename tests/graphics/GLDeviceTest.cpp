@@ -299,6 +299,14 @@ TEST_F(GLDeviceTest, FailedCallIsReportedWithCallLineAndFile)
     GL_CHECK(glEnable(GL_BLEND));
     EXPECT_EQ(Display_CheckResultCount(), before + 1);
 
+    // A lost context is reported once; reports stay silent until the device
+    // is made again.
+    Display_CheckResult(GL_CONTEXT_LOST, "glDrawArrays()", __FILE__, __LINE__);
+    Display_CheckResult(GL_INVALID_VALUE, "glDrawArrays()", __FILE__, __LINE__);
+    EXPECT_TRUE(Display_IsDeviceLost());
+    EXPECT_EQ(Display_CheckResultCount(), before + 2);
+    Display_ClearDeviceLost();
+
     char text[256];
     Display_FormatCheckResult(text, sizeof text, 0x500, "glEnable(x)", 12, "/src/runner/gl/GLDevice.cpp");
     EXPECT_STREQ(text, "OpenGL function failed: error: 0x500\n\nCall: glEnable(x) at line 12 in file /GLDevice.cpp");
@@ -416,6 +424,91 @@ TEST_F(GLDeviceTest, LitVerticesTakeTheLightColour)
         const Vertex36 v[3] = {{0, 0, 0, 0, 0, -1, kRed, 0, 0}, {8, 0, 0, 0, 0, -1, kRed, 1, 0}, {0, 8, 0, 0, 0, -1, kRed, 0, 1}};
         std::memcpy(out, v, sizeof v);
         EXPECT_NEAR(Read(1, 1)[0], lit ? 128 : 255, 1) << (lit ? "lit" : "unlit");
+    }
+}
+
+// A 2 x 1 texture, red then blue, handed to the device as a texture object.
+class GLTexturedTest : public GLDeviceTest {
+protected:
+    void SetUp() override
+    {
+        GLDeviceTest::SetUp();
+        const uint32_t texels[2] = {kRed, kBlue};
+        glGenTextures(1, &s_name);
+        glBindTexture(GL_TEXTURE_2D, s_name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        GLDevice_SetTextureResolver([](GraphicsTexture* t) { return t == Texture() ? s_name : 0u; });
+    }
+    void TearDown() override
+    {
+        GLDevice_SetTextureResolver(nullptr);
+        glDeleteTextures(1, &s_name);
+        GLDeviceTest::TearDown();
+    }
+    static GraphicsTexture* Texture() { return reinterpret_cast<GraphicsTexture*>(&s_name); }
+
+    // A 16 x 8 quad at the top left with u running 0..uMax.
+    static void TexturedQuad(float uMax)
+    {
+        struct Vertex24 {
+            float u, v;
+            uint32_t colour;
+            float x, y, z;
+        };
+        const Vertex24 v[6] = {{0, 0, 0xFFFFFFFF, 0, 0, 0},     {uMax, 0, 0xFFFFFFFF, 16, 0, 0},
+                               {0, 1, 0xFFFFFFFF, 0, 8, 0},     {uMax, 0, 0xFFFFFFFF, 16, 0, 0},
+                               {uMax, 1, 0xFFFFFFFF, 16, 8, 0}, {0, 1, 0xFFFFFFFF, 0, 8, 0}};
+        void* out = VertexBatchReserve(Primitive_TriangleList, Texture(), 24, 6);
+        ASSERT_NE(out, nullptr);
+        std::memcpy(out, v, sizeof v);
+    }
+
+    static inline GLuint s_name = 0;
+};
+
+TEST_F(GLTexturedTest, SamplerStatesChooseFilterAndAddressMode)
+{
+    RenderState_SetInterpolation(false);
+    RenderState_SetRepeat(true);
+    TexturedQuad(1);
+    EXPECT_EQ(Read(3, 4), PixelOf(kRed));
+    EXPECT_EQ(Read(12, 4), PixelOf(kBlue));
+
+    TexturedQuad(2);  // repeat: the texture twice across the quad
+    EXPECT_EQ(Read(2, 4), PixelOf(kRed));
+    EXPECT_EQ(Read(6, 4), PixelOf(kBlue));
+    EXPECT_EQ(Read(10, 4), PixelOf(kRed));
+
+    RenderState_SetRepeat(false);  // clamp: the right half stays blue
+    TexturedQuad(2);
+    EXPECT_EQ(Read(10, 4), PixelOf(kBlue));
+    EXPECT_EQ(Read(2, 4), PixelOf(kRed));
+
+    RenderState_SetInterpolation(true);  // linear: the middle is a blend
+    TexturedQuad(1);
+    const Pixel middle = Read(8, 4);
+    EXPECT_GT(middle[0], 60);
+    EXPECT_GT(middle[2], 60);
+}
+
+TEST_F(GLDeviceTest, DepthTestKeepsTheNearerQuadWhateverTheOrder)
+{
+    RenderState_Set(RS_ZEnable, 1);
+    RenderState_SetBlendModeExt(2, 1);
+    struct Case {
+        float firstZ, secondZ;
+        uint32_t expected;  // the first quad is red, the second green
+    };
+    // Larger z lies further from the eye in the 2-D view.
+    const Case cases[] = {{100, 200, kRed}, {200, 100, kGreen}};
+    for (const Case& c : cases) {
+        Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour | Clear_Depth);
+        const Vertex16 first[3] = {{0, 0, c.firstZ, kRed}, {8, 0, c.firstZ, kRed}, {0, 8, c.firstZ, kRed}};
+        const Vertex16 second[3] = {{0, 0, c.secondZ, kGreen}, {8, 0, c.secondZ, kGreen}, {0, 8, c.secondZ, kGreen}};
+        Triangles(first, 3);
+        Triangles(second, 3);
+        EXPECT_EQ(Read(1, 1), PixelOf(c.expected)) << c.firstZ << " then " << c.secondZ;
     }
 }
 
