@@ -302,7 +302,12 @@ bool ProcessVisit(const WadChunk& chunk, void* context)
         DebugConsole->Output("Chunk %s skipped: nothing in this build reads it\n", chunk.tag);
         return true;
     }
-    return row->reader(chunk);
+    if (row->reader(chunk))
+        return true;
+    // A reader that gives up without saying why still ends the load.
+    if (!Wad_LoadFailed())
+        Wad_Fail(chunk.tag, "the chunk could not be read");
+    return false;
 }
 
 }  // namespace

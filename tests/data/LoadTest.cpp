@@ -134,6 +134,15 @@ TEST_F(LoaderTest, UnknownChunkIsReportedAndTheWalkGoesOn)
     EXPECT_THAT(DebugText(), HasSubstr("Process Chunk: OBJT   0\n"));
 }
 
+TEST_F(LoaderTest, AReaderThatFailsEndsTheLoad)
+{
+    ChunkTable_Set("OBJT", [](const WadChunk&) { return false; }, nullptr);
+    EXPECT_FALSE(Load(datafile::DataFile_Build(SampleDesc())));
+    EXPECT_STREQ(Wad_LoadError(), "The game file is damaged: chunk OBJT: the chunk could not be read");
+    // The walk stopped there: the chunks after it were not read.
+    EXPECT_THAT(DebugText(), ::testing::Not(HasSubstr("Process Chunk: ROOM")));
+}
+
 TEST_F(LoaderTest, FreeForgetsTheImage)
 {
     ASSERT_TRUE(Load(datafile::DataFile_Build(SampleDesc())));

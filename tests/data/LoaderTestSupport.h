@@ -1,4 +1,4 @@
-// Shared pieces of the loader tests: a fixture that puts the loader and its
+// Shared helpers of the loader tests: a fixture that puts the loader and its
 // neighbours back to a clean state and captures the consoles, a small
 // stand-in for the variable-name tables, and byte helpers over data files.
 #pragma once

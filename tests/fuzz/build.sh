@@ -15,12 +15,16 @@ flags="-std=c++20 -g -O1 -ffp-contract=off -fno-omit-frame-pointer -I$root -I$ro
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
 
 objects=""
-for source in "$root"/runner/core/*.cpp "$root"/runner/data/*.cpp; do
+# The loader with what its chunk readers use: the core, objects, the
+# data-file readers and the graphics helpers (images, bitmaps).
+for source in "$root"/runner/core/*.cpp "$root"/runner/object/*.cpp "$root"/runner/data/*.cpp \
+              "$root"/runner/graphics/*.cpp; do
   name=$(echo "$source" | sed "s|$root/||; s|/|_|g; s|\.cpp$|.o|")
   $cxx $flags $sanitize -fsanitize=fuzzer-no-link -c "$source" -o "$out/obj/$name"
   objects="$objects $out/obj/$name"
 done
-$cxx $flags $sanitize -fsanitize=fuzzer "$root/tests/fuzz/LoaderFuzz.cpp" $objects -lz -lpthread \
+$cxx $flags $sanitize -fsanitize=fuzzer "$root/tests/fuzz/LoaderFuzz.cpp" $objects \
+  $(pkg-config --libs libpng zlib) -ljpeg -lgif -lpthread \
   -o "$out/loader_fuzz"
 
 writer=""
