@@ -558,6 +558,35 @@ TEST_F(CollisionTest, TreeEntriesFollowMovesLazily)
     EXPECT_EQ(found, std::vector<CInstance*>{plain});
 }
 
+TEST_F(CollisionTest, ANewTreeForgetsTheOldEntries)
+{
+    LoadObjects();
+    CInstance* a = Make(O_A, AddSprite(Solid(10, 10), KIND_BOX), 0, 0);
+    ASSERT_NE(a->flags & INSTANCE_IN_TREE, 0u);
+    Collision_ResetTree();
+    EXPECT_EQ(a->flags & INSTANCE_IN_TREE, 0u);
+    EXPECT_FALSE(Collision_IsObjectQueued(a));
+    // Entering the new room with the same box puts it into the new tree.
+    Collision_AddInstance(a);
+    int32_t hits = 0;
+    auto any = [](CInstance*, void*) { return true; };
+    Collision_Tree()->Search(RTreeRect{0, 0, 0, 0}, &hits, any, nullptr);
+    EXPECT_EQ(hits, 1);
+}
+
+TEST_F(CollisionTest, AnimatedPreciseInstancesSearchAgainWithoutMoving)
+{
+    LoadObjects();
+    const int32_t still = AddSprite(Solid(4, 4), KIND_PRECISE);
+    const int32_t animated = AddSprite(Solid(4, 4), KIND_PRECISE);
+    FindSprite(animated)->frameCount = 2;  // one mask serves both frames
+    CInstance* s = Make(O_A, still, 0, 0);
+    CInstance* m = Make(O_A, animated, 50, 0);
+    HandleCollision();
+    EXPECT_FALSE(Collision_IsObjectQueued(s));
+    EXPECT_TRUE(Collision_IsObjectQueued(m));
+}
+
 TEST_F(CollisionTest, QueriesAreOnlyPreparedWhereTheTreeCanAnswer)
 {
     LoadObjects();
