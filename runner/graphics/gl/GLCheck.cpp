@@ -26,13 +26,17 @@ const char* BaseName(const char* file)
 void Show(const char* text)
 {
     ++g_reports;
-    if (ErrorDialog_CanShow() &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text, nullptr) == 0)
-        return;
-    MainConsole->Output("%s\n", text);
+    Display_ShowMessage(text);
 }
 
 }  // namespace
+
+void Display_ShowMessage(const char* text)
+{
+    if (ErrorDialog_CanShow() && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text, nullptr) == 0)
+        return;
+    MainConsole->Output("%s\n", text);
+}
 
 void Display_FormatCheckResult(char* out, size_t size, uint32_t error, const char* call, int line,
                                const char* file)

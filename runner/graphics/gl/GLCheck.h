@@ -17,6 +17,10 @@ void Display_FormatCheckResult(char* out, size_t size, uint32_t error, const cha
 // context sets the device-lost flag and adds the reason.
 void Display_CheckResult(uint32_t error, const char* call, const char* file, int line);
 
+// Shows a display message: a message box where one can be shown, else a
+// line on the console.
+void Display_ShowMessage(const char* text);
+
 // Drains the GL error queue and reports the first error of `call`.
 void Display_CheckGL(const char* call, const char* file, int line);
 

@@ -476,6 +476,11 @@ bool Graphics_Init(SDL_Window* window, int width, int height, uint32_t windowFla
     Graphics_Shutdown();
     Graphics_ResetTransforms();
     RenderState_Init();
+    if (const int depth = Display_GetColourDepth(); depth != -1 && depth != 16 && depth != 32) {
+        Display_ShowMessage("This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please change "
+                            "this in your display properties and run again.");
+        return false;
+    }
     g_windowShown = false;
     g_glDevice = GLDevice::Create(window, width, height, windowFlags);
     if (!g_glDevice)
