@@ -137,6 +137,8 @@ void RunStage(benchmark::State& state, bool tree)
     }
     state.counters["events/step"] =
         benchmark::Counter(static_cast<double>(g_events) / static_cast<double>(state.iterations()));
+    if (tree)
+        state.counters["candidates/step"] = benchmark::Counter(Collision_PassStats().candidates);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
