@@ -36,9 +36,12 @@ bool ForOurWindow(Uint32 windowId)
     return ours == 0 || windowId == 0 || windowId == ours;
 }
 
-// Alt without Control: AltGr (reported as Control with Alt) types
-// ordinary characters.
+// Alt without Control makes system keys; AltGr, reported as Control with
+// Alt, does not.
 bool AltHeld(Uint16 modifiers) { return (modifiers & KMOD_ALT) != 0 && (modifiers & KMOD_CTRL) == 0; }
+// Typed text is a system character only under the left Alt: layouts that
+// report AltGr as the right Alt alone type their characters with it.
+bool TextAltHeld(Uint16 modifiers) { return (modifiers & KMOD_LALT) != 0 && (modifiers & KMOD_CTRL) == 0; }
 
 // The character messages that a key-down gives besides typed text.
 struct KeyCharacter {
@@ -103,7 +106,7 @@ bool NextCodePoint(const unsigned char*& p, int32_t* code)
 void OnText(const SDL_TextInputEvent& event)
 {
     if (!ForOurWindow(event.windowID)) return;
-    const uint32_t message = AltHeld(g_modifiers) ? WM_SYSCHAR : WM_CHAR;
+    const uint32_t message = TextAltHeld(g_modifiers) ? WM_SYSCHAR : WM_CHAR;
     const auto* p = reinterpret_cast<const unsigned char*>(event.text);
     int32_t code = 0;
     while (NextCodePoint(p, &code)) Send(message, static_cast<uintptr_t>(code), 1);

@@ -125,8 +125,11 @@ TEST_F(WindowEventPumpTest, AltMakesSystemKeysAndSystemCharacters)
     Push(text);
     PushKey(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_NONE);
     PushKey(SDL_KEYDOWN, SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE);
-    // AltGr (Control with Alt) types ordinary characters.
+    // AltGr (Control with Alt, or the right Alt alone) types ordinary
+    // characters.
     PushKey(SDL_KEYDOWN, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT | KMOD_LCTRL);
+    Push(text);
+    PushKey(SDL_KEYDOWN, SDLK_q, SDL_SCANCODE_Q, KMOD_RALT);
     Push(text);
     const std::vector<Message> expected = {
         {WM_SYSKEYDOWN, VK_MENU, 1 | KEY_CONTEXT},
@@ -137,6 +140,8 @@ TEST_F(WindowEventPumpTest, AltMakesSystemKeysAndSystemCharacters)
         {WM_SYSKEYUP, VK_MENU, 1 | kUp},
         {WM_SYSKEYDOWN, VK_F10, 1},
         {WM_KEYDOWN, 'Q', 1 | KEY_CONTEXT},
+        {WM_CHAR, 'x', 1},
+        {WM_SYSKEYDOWN, 'Q', 1 | KEY_CONTEXT},
         {WM_CHAR, 'x', 1},
     };
     EXPECT_EQ(Pump(), expected);
