@@ -139,7 +139,9 @@ bool GEN8_ReadStartup(const WadChunk& chunk)
         !CopyName(chunk, 40, "project name", &GameHeader.projectName))
         return false;
     GameHeader.gameId = Field(chunk, 20);
-    if ((Field(chunk, 68) & HEADER_FLAG_STEAM) != 0 || StartedByAnotherGame())
+    // Headers before version 8 end before the info flags.
+    bool steamGame = version >= 8 && (Field(chunk, 68) & HEADER_FLAG_STEAM) != 0;
+    if (steamGame || StartedByAnotherGame())
         GameHeader.steam = true;
     if (version >= 10 && Field(chunk, 100) != 0 &&
         !CopyName(chunk, 100, "display name", &GameHeader.displayName))

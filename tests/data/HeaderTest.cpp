@@ -96,6 +96,21 @@ TEST_F(LoaderTest, ScriptObjectFlagBuildsTheRuntimeObjects)
     EXPECT_EQ(arguments, 2);
 }
 
+TEST_F(LoaderTest, AShortOldHeaderIsReadOnlyAsFarAsItGoes)
+{
+    // Version 7: 48 bytes, the room order count at +36, nothing after it.
+    std::vector<uint8_t> payload(48, 0);
+    payload[1] = 7;
+    PutU32(payload, 44, 2);
+    std::vector<uint8_t> bytes = {'F', 'O', 'R', 'M', 0, 0, 0, 0};
+    AppendChunk(bytes, "GEN8", payload);
+    ASSERT_TRUE(Load(bytes)) << Wad_LoadError();
+    EXPECT_FALSE(GameHeader.steam);
+    EXPECT_EQ(GameHeader.windowWidth, 0u);
+    EXPECT_TRUE(GameHeader.roomOrder.empty());
+    EXPECT_EQ(GameHeader.optionBits, ~0ull);
+}
+
 TEST_F(LoaderTest, OlderHeaderTagsSelectTheOlderFormatNumber)
 {
     std::vector<uint8_t> bytes = datafile::DataFile_Build(SampleDesc());
