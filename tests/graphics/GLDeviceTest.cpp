@@ -512,6 +512,33 @@ TEST_F(GLDeviceTest, DepthTestKeepsTheNearerQuadWhateverTheOrder)
     }
 }
 
+TEST_F(GLDeviceTest, LostContextIsMadeAgainAtPresent)
+{
+    static int s_lostCalls = 0;
+    s_lostCalls = 0;
+    GLDevice_SetDeviceLostHandler([] { ++s_lostCalls; });
+    GpuVertexBuffer* buffer = GpuVertexBuffer_Create(16, 3, 0);
+    RenderState_SetBlendMode(1);
+    Display_CheckResult(GL_CONTEXT_LOST, "glDrawArrays()", __FILE__, __LINE__);
+    ASSERT_TRUE(End_Frame(true));
+    EXPECT_FALSE(Display_IsDeviceLost());
+    EXPECT_EQ(s_lostCalls, 1);
+    GLDevice_SetDeviceLostHandler(nullptr);
+
+    // The new context draws with the state the cache and manager kept.
+    ASSERT_TRUE(Start_Frame());
+    Graphics_Clear(kBlue, 1.0f, 0, Clear_Colour);
+    Quad(0, 0, 4, 4, 0x800000FFu);
+    const Pixel added = Read(1, 1);
+    EXPECT_NEAR(added[0], 128, 1);
+    EXPECT_EQ(added[2], 255);
+    // Its old vertex buffer has no GL object any more and draws nothing.
+    const uint64_t draws = m_device->DrawCalls();
+    Graphics_DrawVertexBuffer(Primitive_TriangleList, 3, 0, 16, nullptr, buffer);
+    EXPECT_EQ(m_device->DrawCalls(), draws);
+    GpuVertexBuffer_Release(buffer);
+}
+
 TEST(GLDeviceWithout, EntryPointsDoNothingWithoutADevice)
 {
     EXPECT_FALSE(Start_Frame());

@@ -18,6 +18,7 @@ namespace {
 
 std::unique_ptr<GLDevice> g_glDevice;
 GLTextureResolver g_textureResolver = nullptr;
+void (*g_deviceLostHandler)() = nullptr;
 DisplayFrameTiming g_frameTiming;
 bool g_windowShown = false;
 
@@ -53,6 +54,8 @@ void ShowWindowOnce(SDL_Window* window, uint32_t windowFlags)
 
 void GLDevice_SetTextureResolver(GLTextureResolver resolver) { g_textureResolver = resolver; }
 
+void GLDevice_SetDeviceLostHandler(void (*handler)()) { g_deviceLostHandler = handler; }
+
 GLDevice* GLDevice_Get() { return g_glDevice.get(); }
 
 void Display_SetFrameTiming(const DisplayFrameTiming& timing) { g_frameTiming = timing; }
@@ -65,27 +68,67 @@ std::unique_ptr<GLDevice> GLDevice::Create(SDL_Window* window, int width, int he
     return device;
 }
 
-bool GLDevice::Init(SDL_Window* window, int width, int height, uint32_t windowFlags)
+bool GLDevice::MakeContext()
 {
-    Display_ClearDeviceLost();
-    if (window == nullptr)
-        return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    m_context = SDL_GL_CreateContext(window);
+    m_context = SDL_GL_CreateContext(m_window);
     if (m_context == nullptr) {
         MainConsole->Output("OpenGL: no device could be made: %s\n", SDL_GetError());
         return false;
     }
-    m_window = window;
-    SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(m_context));
+    SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
     if (epoxy_gl_version() < 33) {
         MainConsole->Output("OpenGL: version 3.3 is needed, the driver offers %d.%d\n", epoxy_gl_version() / 10,
                             epoxy_gl_version() % 10);
         return false;
     }
     MainConsole->Output("OpenGL: Using %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+bool GLDevice::MakeObjects()
+{
+    if (!MakeFrameTarget(m_windowWidth, m_windowHeight))
+        return false;
+    MakeBlankTexture();
+    if (!m_shaders.Create())
+        return false;
+    glEnable(GL_SCISSOR_TEST);
+    ProbeAntialiasLevels();
+    m_state->MarkDirty(0xFFFFFFFFu);
+    std::memset(m_boundTexture, 0, sizeof m_boundTexture);
+    m_swapInterval = -1;
+    SetRenderTarget(m_frameFbo, m_windowWidth, m_windowHeight);
+    return true;
+}
+
+void GLDevice::ReleaseObjects()
+{
+    m_ring.Release();
+    // Buffers still held by drawing code lose their GL object, not their record.
+    for (GpuVertexBuffer* record : m_vertexBuffers) {
+        glDeleteBuffers(1, &record->buffer);
+        record->buffer = 0;
+    }
+    m_shaders.Release();
+    if (m_state)
+        m_state->Release();
+    ReleaseFrameTarget();
+    if (m_blankTexture != 0)
+        glDeleteTextures(1, &m_blankTexture);
+    m_blankTexture = 0;
+}
+
+bool GLDevice::Init(SDL_Window* window, int width, int height, uint32_t windowFlags)
+{
+    Display_ClearDeviceLost();
+    if (window == nullptr)
+        return false;
+    m_window = window;
+    if (!MakeContext())
+        return false;
 
     m_windowFlags = windowFlags;
     m_windowWidth = width;
@@ -105,24 +148,29 @@ bool GLDevice::Init(SDL_Window* window, int width, int height, uint32_t windowFl
         m_windowedHeight = height;
         m_fullScreenRequested = true;
         m_fullScreenAchieved = SetWindowFullScreen(true);
-        width = m_frameMaxWidth = m_desktopWidth;
-        height = m_frameMaxHeight = m_desktopHeight;
-        m_windowWidth = width;
-        m_windowHeight = height;
+        m_windowWidth = m_frameMaxWidth = m_desktopWidth;
+        m_windowHeight = m_frameMaxHeight = m_desktopHeight;
     }
     m_vsync = (windowFlags & DisplayFlag_Vsync) != 0;
     m_pacing = DisplayPacing(kEngineClock);
-
     m_state = std::make_unique<GLStateManager>();
-    if (!MakeFrameTarget(width, height))
+    return MakeObjects();
+}
+
+bool GLDevice::HandleDeviceLost()
+{
+    VertexBatch_EndFrame();
+    SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
+    ReleaseObjects();
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    m_context = nullptr;
+    m_sceneOpen = false;
+    if (!MakeContext() || !MakeObjects())
         return false;
-    MakeBlankTexture();
-    if (!m_shaders.Create())
-        return false;
-    glEnable(GL_SCISSOR_TEST);
-    ProbeAntialiasLevels();
-    m_state->MarkDirty(0xFFFFFFFFu);
-    SetRenderTarget(m_frameFbo, width, height);
+    SetViewport(m_viewport[0], m_viewport[1], m_viewport[2], m_viewport[3]);
+    Display_ClearDeviceLost();
+    if (g_deviceLostHandler)
+        g_deviceLostHandler();
     return true;
 }
 
@@ -131,17 +179,8 @@ GLDevice::~GLDevice()
     if (m_context == nullptr)
         return;
     SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
-    m_ring.Release();
-    // Buffers still held by drawing code lose their GL object, not their record.
-    for (GpuVertexBuffer* record : m_vertexBuffers) {
-        glDeleteBuffers(1, &record->buffer);
-        record->buffer = 0;
-    }
-    m_shaders.Release();
+    ReleaseObjects();
     m_state.reset();
-    ReleaseFrameTarget();
-    if (m_blankTexture != 0)
-        glDeleteTextures(1, &m_blankTexture);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
 }
 
@@ -363,6 +402,8 @@ void GLDevice::EndScene()
 
 bool GLDevice::Present(const DisplayFrameTiming& timing)
 {
+    if (Display_IsDeviceLost())
+        return HandleDeviceLost();
     ShowWindowOnce(m_window, m_windowFlags);
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(m_window, &drawableWidth, &drawableHeight);

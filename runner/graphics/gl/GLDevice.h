@@ -22,6 +22,10 @@
 using GLTextureResolver = uint32_t (*)(GraphicsTexture* texture);
 void GLDevice_SetTextureResolver(GLTextureResolver resolver);
 
+// Called after a lost device was made again, so that layers holding GPU
+// objects (textures, surfaces) drop them and make them again on next use.
+void GLDevice_SetDeviceLostHandler(void (*handler)());
+
 class GLDevice final : public IGraphicsDevice {
 public:
     // Makes the context on `window` (made with SDL_WINDOW_OPENGL) and every
@@ -45,7 +49,13 @@ public:
     void BeginScene();
     void EndScene();
     // Blits the frame target to the window and swaps, paced by `timing`.
+    // After a lost context the device is made again here instead.
     bool Present(const DisplayFrameTiming& timing);
+    // Releases every device object and the context and makes them again
+    // with the stored window, size and flags; the state manager keeps its
+    // values and sends them all again. Vertex buffers of drawing code lose
+    // their contents and draw nothing until made again.
+    bool HandleDeviceLost();
 
     // The render target drawing goes to (the frame target unless a surface
     // is bound), with its size.
@@ -95,6 +105,9 @@ public:
 private:
     GLDevice() = default;
     bool Init(SDL_Window* window, int width, int height, uint32_t windowFlags);
+    bool MakeContext();
+    bool MakeObjects();
+    void ReleaseObjects();
     void ProbeAntialiasLevels();
     bool SetWindowFullScreen(bool on);
     bool MakeFrameTarget(int width, int height);
