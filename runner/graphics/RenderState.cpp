@@ -5,7 +5,9 @@
 #include "runner/graphics/Device.h"
 #include "runner/graphics/Transform.h"
 
+#include <iterator>
 #include <cstring>
+#include <strings.h>
 
 RenderStateCache g_RenderStateCache;
 
@@ -41,6 +43,37 @@ const StateDefault kRenderDefaults[] = {
 const StateDefault kSamplerDefaults[] = {
     {SS_MagFilter, 1}, {SS_MinFilter, 1}, {SS_MipFilter, 1},
     {SS_MaxMip, 0x41800000 /* 16.0 */}, {SS_MaxAniso, 16}, {SS_MipEnable, 2},
+};
+
+const RenderStateKey kKeys[] = {
+    {"ztestenable", RS_ZEnable, false, false},
+    {"zwriteenable", RS_ZWriteEnable, false, false},
+    {"alphatestenable", RS_AlphaTestEnable, false, false},
+    {"srcblend", RS_SrcBlend, false, false},
+    {"destblend", RS_DestBlend, false, false},
+    {"cullmode", RS_CullMode, false, false},
+    {"zfunc", RS_ZFunc, false, false},
+    {"alphatestref", RS_AlphaRef, false, false},
+    {"alphatestfunc", RS_AlphaFunc, false, false},
+    {"blendenable", RS_BlendEnable, false, false},
+    {"fogenable", RS_FogEnable, false, false},
+    {"fogcolor", RS_FogColour, false, false},
+    {"fogstart", RS_FogStart, false, true},
+    {"fogend", RS_FogEnd, false, true},
+    {"colorwriteenable", RS_ColourWriteEnable, false, false},
+    {"sepalphaenable", RS_SeparateAlphaEnable, false, false},
+    {"srcblendalpha", RS_SrcBlendAlpha, false, false},
+    {"destblendalpha", RS_DestBlendAlpha, false, false},
+    {"magfilter", SS_MagFilter, true, false},
+    {"minfilter", SS_MinFilter, true, false},
+    {"addressu", SS_AddressU, true, false},
+    {"addressv", SS_AddressV, true, false},
+    {"mipfilter", SS_MipFilter, true, false},
+    {"mipmip", SS_MinMip, true, true},
+    {"maxmip", SS_MaxMip, true, true},
+    {"mipbias", SS_MipBias, true, true},
+    {"maxaniso", SS_MaxAniso, true, false},
+    {"mipenable", SS_MipEnable, true, false},
 };
 
 bool TestBit(const uint32_t* words, int bit) { return (words[bit >> 5] >> (bit & 31)) & 1u; }
@@ -98,6 +131,36 @@ void ApplyFogSettings()
 }
 
 }  // namespace
+
+const RenderStateKey* RenderState_FindKey(const char* name, int* stage)
+{
+    if (name == nullptr)
+        return nullptr;
+    for (const RenderStateKey& key : kKeys) {
+        const size_t length = std::strlen(key.name);
+        if (strncasecmp(name, key.name, length) != 0)
+            continue;
+        const char* rest = name + length;
+        if (!key.sampler) {
+            if (*rest != '\0')
+                continue;
+            *stage = 0;
+            return &key;
+        }
+        // Exactly one digit 0..7 follows a sampler name.
+        if (rest[0] < '0' || rest[0] > '7' || rest[1] != '\0')
+            continue;
+        *stage = rest[0] - '0';
+        return &key;
+    }
+    return nullptr;
+}
+
+const RenderStateKey* RenderState_Keys(int* count)
+{
+    *count = static_cast<int>(std::size(kKeys));
+    return kKeys;
+}
 
 void RenderState_Init()
 {

@@ -101,6 +101,20 @@ struct RenderStateCache {
 // The one cache of the renderer.
 extern RenderStateCache g_RenderStateCache;
 
+// The names under which the GPU state built-ins address states; sampler
+// names carry the stage number appended ("magfilter0" .. "magfilter7").
+struct RenderStateKey {
+    const char* name;
+    int id;
+    bool sampler;
+    bool isFloat;  // the value holds float bits
+};
+// Null when the name names no state. Sampler names without a stage number
+// or with one outside 0..7 name nothing; `stage` receives the stage.
+const RenderStateKey* RenderState_FindKey(const char* name, int* stage);
+// Every named state, render states first, in id order.
+const RenderStateKey* RenderState_Keys(int* count);
+
 void RenderState_Init();
 // True while any render or sampler value waits to be sent: a batch must not
 // be extended then.

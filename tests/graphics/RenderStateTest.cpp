@@ -141,6 +141,39 @@ TEST(RenderStateCache, FogKeepsLowSixteenBitsOfItsRange)
     EXPECT_EQ(RenderState_Get(RS_FogEnable), 0u);
 }
 
+TEST(RenderStateKeys, NamesFindTheirStateAndStage)
+{
+    struct Case {
+        const char* name;
+        int id;  // -1: not found
+        bool sampler;
+        int stage;
+    };
+    const Case cases[] = {
+        {"srcblend", RS_SrcBlend, false, 0},     {"ZTestEnable", RS_ZEnable, false, 0},
+        {"fogend", RS_FogEnd, false, 0},         {"magfilter0", SS_MagFilter, true, 0},
+        {"maxaniso7", SS_MaxAniso, true, 7},     {"mipmip3", SS_MinMip, true, 3},
+        {"magfilter8", -1, false, 0},            {"magfilter", -1, false, 0},
+        {"magfilter12", -1, false, 0},           {"srcblend0", -1, false, 0},
+        {"shademode", -1, false, 0},             {"", -1, false, 0},
+    };
+    for (const Case& c : cases) {
+        int stage = -1;
+        const RenderStateKey* key = RenderState_FindKey(c.name, &stage);
+        if (c.id < 0) {
+            EXPECT_EQ(key, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(key, nullptr) << c.name;
+        EXPECT_EQ(key->id, c.id) << c.name;
+        EXPECT_EQ(key->sampler, c.sampler) << c.name;
+        EXPECT_EQ(stage, c.stage) << c.name;
+    }
+    int count = 0;
+    RenderState_Keys(&count);
+    EXPECT_EQ(count, 28);
+}
+
 TEST(GpuStateStack, PopRestoresPushedValuesAndMarksThemDirty)
 {
     RecordingDeviceScope scope;

@@ -226,4 +226,25 @@ TEST(ClipFixup, DepthAndYAreTurnedIntoGLClipSpace)
     }
 }
 
+TEST(ClipFixup, ShaderMatricesFixOnlyProjectionAndFullProduct)
+{
+    RecordingDeviceScope scope;
+    Matrix4x4 world, view, projection;
+    Matrix_BuildTranslation(world, 1, 2, 3);
+    Matrix_BuildScale(view, 2, 2, 2);
+    Matrix_BuildOrtho(projection, 64, -32, 1, 100);
+    Graphics_SetMatrices(&world, &view, &projection);
+    Matrix4x4 upload[GraphicsMatrix_Count];
+    GL_MatricesForUpload(upload, true);
+    for (int i : {GraphicsMatrix_View, GraphicsMatrix_World, GraphicsMatrix_WorldView})
+        for (int e = 0; e < 16; ++e)
+            EXPECT_EQ(upload[i].m[e], GraphicsMatrices[i].m[e]) << i;
+    for (int i : {GraphicsMatrix_Projection, GraphicsMatrix_WorldViewProjection}) {
+        Matrix4x4 expected;
+        GL_FixClipMatrix(expected, GraphicsMatrices[i], true);
+        for (int e = 0; e < 16; ++e)
+            EXPECT_EQ(upload[i].m[e], expected.m[e]) << i;
+    }
+}
+
 }  // namespace

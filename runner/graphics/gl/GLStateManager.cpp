@@ -68,6 +68,15 @@ void GL_FixClipMatrix(Matrix4x4& out, const Matrix4x4& in, bool flipY)
     }
 }
 
+void GL_MatricesForUpload(Matrix4x4 out[5], bool flipY)
+{
+    for (int i = 0; i < GraphicsMatrix_Count; ++i)
+        out[i] = GraphicsMatrices[i];
+    GL_FixClipMatrix(out[GraphicsMatrix_Projection], GraphicsMatrices[GraphicsMatrix_Projection], flipY);
+    GL_FixClipMatrix(out[GraphicsMatrix_WorldViewProjection], GraphicsMatrices[GraphicsMatrix_WorldViewProjection],
+                     flipY);
+}
+
 uint32_t GL_BlendFactor(uint32_t value)
 {
     static const GLenum kFactors[16] = {

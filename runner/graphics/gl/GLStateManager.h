@@ -70,6 +70,11 @@ struct StateManagerValues {
 // render target is the top of the picture.
 void GL_FixClipMatrix(Matrix4x4& out, const Matrix4x4& in, bool flipY);
 
+// The five stored matrices in the order a shader's `kw_Matrices` receives
+// them (view, projection, world, world x view, world x view x projection),
+// with the fix-up applied to the projection and the full product.
+void GL_MatricesForUpload(Matrix4x4 out[5], bool flipY);
+
 // Blend factor and comparison translations of the cache's numbering.
 uint32_t GL_BlendFactor(uint32_t value);
 uint32_t GL_AlphaBlendFactor(uint32_t value);
