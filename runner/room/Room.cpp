@@ -6,6 +6,7 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/CodeLink.h"
+#include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
@@ -168,8 +169,10 @@ void CRoom::Reset()
     FreeTiles();
     if (RoomHooks.Layers_Reset != nullptr)
         RoomHooks.Layers_Reset(this);
-    if (RoomHooks.Collision_ResetTree != nullptr)
-        RoomHooks.Collision_ResetTree();
+    // The tree holds the current room's instances only: resetting a room in
+    // the table (room_add, room_duplicate) must not empty it.
+    if (this == g_currentRoom)
+        Collision_ResetTree();
 }
 
 void CRoom::DeleteList(CInstanceList& list, bool pending)
@@ -271,8 +274,7 @@ CInstance* CRoom::CreateInstanceOnLayer(float x, float y, int32_t layerId, int32
     if (RoomHooks.Layer_AddInstance != nullptr)
         RoomHooks.Layer_AddInstance(this, layerId, instance);
     MarkObjectInTree(instance);
-    if (RoomHooks.Collision_AddInstance != nullptr)
-        RoomHooks.Collision_AddInstance(instance);
+    Collision_AddInstance(instance);
     return instance;
 }
 
@@ -284,8 +286,7 @@ void CRoom::AddInstance(CInstance* instance)
     if (RoomHooks.Layer_PlaceInstance != nullptr)
         RoomHooks.Layer_PlaceInstance(this, instance);
     MarkObjectInTree(instance);
-    if (RoomHooks.Collision_AddInstance != nullptr)
-        RoomHooks.Collision_AddInstance(instance);
+    Collision_AddInstance(instance);
 }
 
 void CRoom::UnlinkInstance(CInstance* instance)
@@ -313,12 +314,9 @@ void CRoom::RemoveDestroyedInstances()
         for (CInstance* i = active.first; i != nullptr; i = i->next)
             destroyed += (i->flags & INSTANCE_DESTROYED) != 0 ? 1 : 0;
     }
-    bool treeDropped = false;
-    if (destroyed > kTreeRebuildThreshold && RoomHooks.Collision_TreeInUse != nullptr &&
-        RoomHooks.Collision_TreeInUse() && RoomHooks.Collision_ResetTree != nullptr) {
-        RoomHooks.Collision_ResetTree();
-        treeDropped = true;
-    }
+    bool treeDropped = destroyed > kTreeRebuildThreshold && Collision_Tree() != nullptr;
+    if (treeDropped)
+        Collision_ResetTree();
     if (destroyed > 0) {
         for (CInstance* i = active.first; i != nullptr;) {
             CInstance* next = i->next;
@@ -330,8 +328,8 @@ void CRoom::RemoveDestroyedInstances()
             i = next;
         }
     }
-    if (treeDropped && RoomHooks.Collision_RebuildTree != nullptr)
-        RoomHooks.Collision_RebuildTree(false);
+    if (treeDropped)
+        Collision_RebuildTree(false);
 }
 
 void CRoom::ApplyActivation()

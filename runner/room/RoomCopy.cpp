@@ -8,6 +8,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/CodeLink.h"
 #include "runner/data/WadImage.h"
+#include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomHooks.h"
@@ -151,8 +152,7 @@ void CRoom::MakeStoredInstances()
             RoomHooks.Layer_PlaceStoredInstance(this, instance);
         active.Insert(instance);
         InstanceIdHash.Insert(instance->id, instance);
-        if (RoomHooks.Collision_AddInstance != nullptr)
-            RoomHooks.Collision_AddInstance(instance);
+        Collision_AddInstance(instance);
         creationList[creationCount++] = instance->id;
     }
 }

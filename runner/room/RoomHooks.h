@@ -1,10 +1,10 @@
 #pragma once
 // What rooms need of the layer manager, the camera manager, the physics
-// worlds, the collision tree and the game speed, as one table of calls.
+// worlds, the asset tables and the game speed, as one table of calls.
 // Each of those subsystems stores its own functions into `RoomHooks` when it
 // starts; until then every entry answers as an engine without it: a room
-// has no layers and its views no cameras, no physics world is made, the
-// collision tree is not in use and the game speed is the room's own.
+// has no layers and its views no cameras, no physics world is made and the
+// game speed is the room's own.
 // Main thread only.
 
 #include <cstdint>
@@ -55,12 +55,6 @@ struct RoomHookTable {
     CPhysicsWorld* (*PhysicsWorld_Copy)(const CPhysicsWorld* source);
     void (*PhysicsWorld_SetGravity)(CPhysicsWorld* world, float x, float y);
     void (*PhysicsWorld_Delete)(CPhysicsWorld* world);
-
-    // The collision tree.
-    bool (*Collision_TreeInUse)();
-    void (*Collision_AddInstance)(CInstance* instance);
-    void (*Collision_ResetTree)();
-    void (*Collision_RebuildTree)(bool clearMarks);
 
     // The main loop: takes an instance out of the step's depth list.
     void (*DepthList_Remove)(CInstance* instance);

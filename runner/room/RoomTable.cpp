@@ -12,7 +12,9 @@
 #include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
+#include "runner/object/Collision.h"
 #include "runner/object/DispatchHooks.h"
+#include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomHooks.h"
@@ -173,6 +175,10 @@ bool Room_Assign(int32_t index, int32_t source)
         return false;
     CRoom* room = new CRoom;
     room->CopyFrom(from, false, true);
+    // The instances made for a room of the table are not in play: they stay
+    // out of the current room's collision tree.
+    for (CInstance* i = room->active.first; i != nullptr; i = i->next)
+        Collision_RemoveInstance(i);
     room->SetName(g_names[size_t(index)]);
     g_retired.push_back(g_rooms[size_t(index)]);
     g_rooms[size_t(index)] = room;

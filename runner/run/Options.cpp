@@ -11,6 +11,7 @@
 #include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
+#include "runner/object/Collision.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Language.h"
 #include "runner/run/OptionsIni.h"
@@ -226,6 +227,7 @@ void Options_Defaults()
     g_constants.clear();
     Error_DialogsAllowed = true;
     Error_EveryErrorFatal = false;
+    Collision_SetOptions(false, false);
 }
 
 bool Options_Load(const WadChunk& chunk)
@@ -244,6 +246,7 @@ bool Options_Load(const WadChunk& chunk)
     if (CommandLine_Options.inAWindow)
         Options_Game.fullScreen = false;
     Error_EveryErrorFatal = Options_Game.everyErrorFatal;
+    Collision_SetOptions(Options_Game.collisionTree, Options_Game.collisionSecond);
     if (!ReadLoadingImage(chunk, flagged ? kLoadingImageFlagged : kLoadingImageWord))
         return false;
     g_constants.clear();

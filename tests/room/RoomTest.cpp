@@ -2,7 +2,9 @@
 // legacy tile array, the removal and activation passes, and the saved state.
 #include <utility>
 
+#include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
+#include "runner/object/Object.h"
 #include "tests/room/RoomTestSupport.h"
 
 using namespace room_test;
@@ -153,25 +155,71 @@ TEST_F(TileTest, LayerOperationsActOnExactDepthsAndSortKeepsEqualDepthsInOrder)
 
 TEST_F(RoomFixture, DestroyedInstancesAreRemovedWithOneTreeRebuildAboveTheThreshold)
 {
-    static int resets;
-    static int rebuilds;
     static int32_t destroyed;
-    RoomHooks.Collision_TreeInUse = [] { return true; };
-    RoomHooks.Collision_ResetTree = [] { ++resets; };
-    RoomHooks.Collision_RebuildTree = [](bool) { ++rebuilds; };
     RoomHooks.Instance_TakeDestroyedCount = [] { return std::exchange(destroyed, 0); };
+    Collision_SetOptions(true, false);
     for (int32_t count : {250, 251}) {
         CRoom room;
+        Room_SetCurrent(&room);
+        Collision_ResetTree();
         for (int32_t i = 0; i < 300; ++i)
             room.CreateInstance(0, 0, -1)->flags |= i < count ? uint32_t(INSTANCE_DESTROYED) : 0u;
-        resets = rebuilds = 0;
+        const RTree* before = Collision_Tree();
         destroyed = count;
         room.RemoveDestroyedInstances();
         EXPECT_EQ(room.active.count, 300 - count);
-        EXPECT_EQ(resets, count > 250 ? 1 : 0) << count;
-        EXPECT_EQ(rebuilds, count > 250 ? 1 : 0) << count;
+        // Above 250 the tree is dropped and built once; otherwise it is kept.
+        EXPECT_EQ(Collision_Tree() != before, count > 250) << count;
         EXPECT_EQ(destroyed, 0);
+        Room_SetCurrent(nullptr);
     }
+    Collision_SetOptions(false, false);
+}
+
+TEST_F(RoomFixture, OnlyTheCurrentRoomEmptiesTheTreeAndAssignedRoomsStayOutOfIt)
+{
+    // Solid objects, so that their instances enter the tree.
+    datafile::DataFileDesc desc = OneRoom();
+    for (int i = 0; i < 5; ++i)
+        desc.objects.push_back(datafile::ObjectDesc{.name = "o" + std::to_string(i), .sprite = 0, .solid = 1});
+    ChunkTable_Set(
+        "OBJT",
+        [](const WadChunk& chunk) {
+            return Object_Load(Wad_Image, Wad_Length, chunk.offset, chunk.size, ObjectLoadInputs{});
+        },
+        nullptr);
+    Collision_SetOptions(true, false);
+    ASSERT_TRUE(Load(desc)) << Wad_LoadError();
+    Collision_InstallHooks();
+    CollisionHooks.Sprite_GetInfo = [](int32_t, CollisionSpriteInfo* out) {
+        *out = CollisionSpriteInfo{.frameCount = 1, .bboxRight = 15, .bboxBottom = 15};
+        return true;
+    };
+    Room_InstallHooks();
+    CRoom current;
+    Room_SetCurrent(&current);
+    Collision_ResetTree();
+    const RTree* tree = Collision_Tree();
+    EXPECT_EQ(Room_Add(), 1);  // a new room resets itself, not the tree
+    EXPECT_EQ(Collision_Tree(), tree);
+
+    // A start copy enters the tree; a room assigned in the table does not.
+    CRoom started;
+    started.CopyFrom(Room_Get(0), true, true);
+    ASSERT_NE(started.active.first, nullptr);
+    EXPECT_NE(started.active.first->flags & INSTANCE_IN_TREE, 0u);
+    ASSERT_TRUE(Room_Assign(0, 0));
+    ASSERT_NE(Room_Get(0)->active.first, nullptr);
+    for (CInstance* i = Room_Get(0)->active.first; i != nullptr; i = i->next)
+        EXPECT_EQ(i->flags & INSTANCE_IN_TREE, 0u) << i->id;
+
+    current.Reset();
+    EXPECT_NE(Collision_Tree(), tree);
+    started.Free();
+    Room_FreeAll();
+    Object_FreeAll();
+    CollisionHooks_Reset();
+    Collision_SetOptions(false, false);
 }
 
 TEST_F(RoomFixture, ActivationMovesInstancesBetweenTheLists)

@@ -14,6 +14,7 @@
 #include "runner/data/DataFile.h"
 #include "runner/data/DataServices.h"
 #include "runner/data/WadImage.h"
+#include "runner/object/Collision.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Options.h"
 #include "tools/datafile/DataFileDesc.h"
@@ -157,6 +158,8 @@ TEST_F(OptionsTest, FlaggedOnlyBitsAndTheObjectModel)
         ASSERT_TRUE(Load(bytes)) << Wad_LoadError();
         EXPECT_EQ(Options_Game.collisionTree, c.tree) << c.flagged << c.objectModel;
         EXPECT_EQ(Options_Game.collisionSecond, c.tree);
+        EXPECT_EQ(Collision_TreeOption(), c.tree);
+        EXPECT_EQ(Collision_RoundOption(), c.tree);
         EXPECT_EQ(Options_Game.flag23, c.late) << int(c.version);
         EXPECT_EQ(Options_Game.fileAccess, c.access);
     }
