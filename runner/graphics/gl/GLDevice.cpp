@@ -535,8 +535,10 @@ bool Graphics_Init(SDL_Window* window, int width, int height, uint32_t windowFla
     Graphics_Clear(0xFF000000u, 1.0f, 0, Clear_Colour | Clear_Depth | Clear_Stencil);
     VertexBatchFlush();
     Graphics_SetScreenSize(width, height);
-    Graphics_SetViewport(0, 0, width, height);
-    Graphics_SetView(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f);
+    // Full screen may have made the window larger than the request.
+    const int windowWidth = g_glDevice->WindowWidth(), windowHeight = g_glDevice->WindowHeight();
+    Graphics_SetViewport(0, 0, windowWidth, windowHeight);
+    Graphics_SetView(0.0f, 0.0f, static_cast<float>(windowWidth), static_cast<float>(windowHeight), 0.0f);
     return true;
 }
 
