@@ -451,14 +451,17 @@ bool Layer_WriteRoomLayers(CRoom* room, IBuffer* buffer)
 bool Layer_ReadRoomLayers(CRoom* room, IBuffer* buffer)
 {
     StateReader in{buffer};
-    // Every block holds at least its twelve header values.
-    const int32_t count = in.Count(12 * 4);
-    if (!in.ok)
-        return false;
+    // Every block holds at least its sixteen numbers and its name.
+    const int32_t count = in.Count(16 * 4 + 1);
+    std::vector<SavedLayer> layers(in.ok ? static_cast<size_t>(count) : 0);
+    for (SavedLayer& saved : layers)
+        if (!ReadLayerBlock(in, saved))
+            return false;
+    if (!in.ok || room == nullptr)
+        return in.ok;
     // The state holds the room's whole layer set: it replaces what is there.
     Layer_FreeRoomLayers(room);
-    for (int32_t i = 0; i < count; ++i)
-        if (!Layer_ReadFromBuffer(room, buffer))
-            return false;
+    for (const SavedLayer& saved : layers)
+        BuildLayer(room, saved);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/EventNames.h"
 #include "tools/datafile/JsonFields.h"
+#include "tools/datafile/LayerRecords.h"
 #include "tools/datafile/OptionTable.h"
 
 namespace datafile {
@@ -518,6 +519,7 @@ private:
         ReadItems(f, "views", r.views, &CDescriptionReader::ReadView);
         ReadItems(f, "instances", r.instances, &CDescriptionReader::ReadInstance);
         ReadItems(f, "tiles", r.tiles, &CDescriptionReader::ReadTile);
+        Description_ReadLayers(f.Take("layers"), f.PathOf("layers"), r.layers);
         f.CheckAllKnown();
         return r;
     }

@@ -1,10 +1,11 @@
 // Rooms: the fixed record, then its lists (backgrounds, views, instances,
 // tiles, layers), each a count and the offsets of its entries. The layer
-// list is present (empty) for record version 2 and later; the layer
-// records themselves are written by the layer writer.
+// list is present for record version 2 and later; the layer records
+// themselves are written by the layer writer (LayerRecords.h).
 #include "tools/datafile/ChunkWriters.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataImage.h"
+#include "tools/datafile/LayerRecords.h"
 
 namespace datafile {
 
@@ -110,7 +111,7 @@ void WriteRoom(CDataImage& image, const RoomDesc& r)
     WriteList(image, record + kTileListAt, r.tiles, WriteTile);
     if (r.recordVersion >= 2) {
         image.Patch32(record + kLayerListAt, CDataImage::Offset(image.Pos()));
-        image.U32(0);
+        Room_WriteLayers(image, r.layers);
     }
 }
 
