@@ -394,6 +394,7 @@ bool Wad_PrescanChunks(uint8_t* image, uint32_t length)
     Wad_Length = length;
     if (!Wad_CheckContainer(image, length))
         return false;
+    CodeChunks.spanOffset = CodeChunks.spanSize = 0;
     Wad_ForEachChunk(image, length, LocateCode, nullptr);
     PrescanState state;
     if (!Wad_ForEachChunk(image, length, PrescanVisit, &state))
@@ -411,6 +412,10 @@ bool Wad_ProcessChunks(uint8_t* image, uint32_t length)
         return false;
     if (!Wad_CheckContainer(image, length))
         return false;
+    // Byte-code uses are confined to this image's code chunk, whatever an
+    // earlier first pass saw.
+    CodeChunks.spanOffset = CodeChunks.spanSize = 0;
+    Wad_ForEachChunk(image, length, LocateCode, nullptr);
     ProcessState state;
     if (!Wad_ForEachChunk(image, length, ProcessVisit, &state))
         return false;
