@@ -1,5 +1,6 @@
 #include "runner/data/Sprite.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -141,13 +142,16 @@ SpriteRect CSprite::GetFrameBounds(int32_t frame) const
 // up, in single precision as drawing's culling compares it.
 void CSprite::ComputeCullRadius()
 {
-    const float dxs[2] = {float(xOrigin), float(width - xOrigin)};
-    const float dys[2] = {float(yOrigin), float(height - yOrigin)};
+    // Corner offsets are taken in 64 bits first: an origin far outside the
+    // frame must not overflow, and a radius past the integer range is kept
+    // at its largest value.
+    const float dxs[2] = {float(xOrigin), float(int64_t(width) - xOrigin)};
+    const float dys[2] = {float(yOrigin), float(int64_t(height) - yOrigin)};
     float largest = 0.0f;
     for (float dx : dxs)
         for (float dy : dys)
             largest = std::fmax(largest, std::ceil(std::sqrt(dx * dx + dy * dy)));
-    cullRadius = int32_t(largest);
+    cullRadius = largest < 2147483520.0f ? int32_t(largest) : INT32_MAX;
 }
 
 void CSprite::ComputeBoundingBox()

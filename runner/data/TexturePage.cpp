@@ -27,7 +27,7 @@ struct PageRecord {
 // image offset.
 bool ReadPageRecord(uint32_t offset, bool withExtra, PageRecord* record)
 {
-    if (!Wad_RangeInside(offset, withExtra ? 12 : 8))
+    if (offset == 0 || !Wad_RangeInside(offset, withExtra ? 12 : 8))
         return false;
     const uint8_t* at = Wad_Image + offset;
     record->flags = Wad_U32At(at);
