@@ -132,3 +132,15 @@ TEST_F(LoaderTest, GraphicsStartChangesTheModeThenStartsTheDevice)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoaderTest, AFunctionWithoutUsesMustStillBeKnown)
+{
+    datafile::DataFileDesc desc = SampleDesc();
+    desc.functions.push_back({"no_such_function", {}});
+    EXPECT_FALSE(Load(datafile::DataFile_Build(desc)));
+    EXPECT_STREQ(Wad_LoadError(), "Error on load\nUnable to find function no_such_function\n");
+}
+
+}  // namespace
