@@ -49,8 +49,8 @@ void RemoveFromLayer(CRoom* room, CInstance* instance)
         RoomHooks.Layer_RemoveInstance(room, instance);
 }
 
-// Marks the object as kept in the collision tree when an ancestor has a
-// collision event or is kept there itself.
+// Marks the object (and its children) as kept in the collision tree when an
+// ancestor has a collision event or is kept there itself.
 void MarkObjectInTree(CInstance* instance)
 {
     CObject* object = instance->object;
@@ -58,7 +58,7 @@ void MarkObjectInTree(CInstance* instance)
         return;
     for (CObject* up = object->parent; up != nullptr; up = up->parent) {
         if ((up->flags & (OBJECT_HAS_COLLISION | OBJECT_IN_TREE)) != 0) {
-            object->flags |= OBJECT_IN_TREE;
+            object->MarkInTree();
             return;
         }
     }

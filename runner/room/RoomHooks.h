@@ -56,6 +56,10 @@ struct RoomHookTable {
     void (*PhysicsWorld_SetGravity)(CPhysicsWorld* world, float x, float y);
     void (*PhysicsWorld_Delete)(CPhysicsWorld* world);
 
+    // The room drawer: the GUI size settings back to their start values
+    // (before a data file's rooms are loaded).
+    void (*Gui_ResetSize)();
+
     // The main loop: takes an instance out of the step's depth list.
     void (*DepthList_Remove)(CInstance* instance);
     // Instance destruction: the number of instances destroyed since the

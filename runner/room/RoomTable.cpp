@@ -234,6 +234,8 @@ bool Room_Prepare()
 
 void Room_ResetTables()
 {
+    if (RoomHooks.Gui_ResetSize != nullptr)
+        RoomHooks.Gui_ResetSize();
     for (CRoom* room : g_rooms)
         if (room != nullptr)
             g_retired.push_back(room);

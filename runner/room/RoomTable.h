@@ -43,7 +43,8 @@ int32_t Room_Duplicate(int32_t source);
 bool Room_Load(const WadChunk& chunk);
 // The room step of preparing the game: nothing to do.
 bool Room_Prepare();
-// Before loading: the tables become empty. Rooms that leave the table are
+// Before loading: the tables become empty and the GUI size settings go back
+// to their start values. Rooms that leave the table are
 // kept aside until `Room_FreeAll`, since a target room may still name one.
 void Room_ResetTables();
 // No current room; every room of the table and every room put aside is

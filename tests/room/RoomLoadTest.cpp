@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "runner/core/Constants.h"
 #include "tests/room/RoomTestSupport.h"
 
 using namespace room_test;
@@ -156,6 +157,9 @@ TEST_F(RoomFixture, TableNamesAndEmptySlots)
     EXPECT_STREQ(Room_GetName(7), "<undefined>");
     EXPECT_EQ(Room_FindByName("r_old"), 2);
     EXPECT_EQ(Room_FindByName("R_OLD"), -1);
+    RValue index;
+    ASSERT_TRUE(Asset_GetIndex("r_old", &index));  // asset_get_index finds rooms
+    EXPECT_EQ(Value_ToReal(&index), 2.0);
     EXPECT_EQ(Room_First(), 2);
     EXPECT_EQ(Room_Last(), 0);
 }

@@ -2,6 +2,7 @@
 // legacy tile array, the removal and activation passes, and the saved state.
 #include <utility>
 
+#include "runner/core/Error.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
@@ -316,6 +317,20 @@ TEST_F(RoomFixture, ShortSavedStatesAreRefusedAndLeaveTheRoomAsItWas)
     CRoom probe;
     EXPECT_FALSE(probe.Deserialise(&bad, false));
     EXPECT_EQ(probe.tileCount, 0);
+}
+
+TEST_F(RoomFixture, RoomsWithPhysicsRefuseToBeSaved)
+{
+    CRoom room;
+    room.physics = true;
+    Error_DialogsAllowed = false;
+    TestBuffer buffer;
+    EXPECT_FALSE(room.Serialise(&buffer));
+    EXPECT_TRUE(buffer.bytes.empty());
+    EXPECT_TRUE(Error_FatalShown);
+    Error_FatalShown = false;
+    Error_Occurred = false;
+    Error_DialogsAllowed = true;
 }
 
 }  // namespace
