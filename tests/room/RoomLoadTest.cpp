@@ -201,6 +201,32 @@ TEST_F(RoomFixture, PhysicsWorldTakesScaleUpdateSpeedAndWholeGravity)
     EXPECT_EQ(world.gy, 9.0f);
 }
 
+TEST_F(RoomFixture, StretchedBackgroundsScaleToTheRoom)
+{
+    RoomHooks.Background_GetSize = [](int32_t index, int32_t* w, int32_t* h) {
+        *w = index == 1 ? 100 : 0;
+        *h = index == 1 ? 50 : 0;
+        return index <= 1;
+    };
+    datafile::DataFileDesc desc;
+    datafile::RoomDesc r;
+    r.width = 800;
+    r.height = 600;
+    r.backgrounds = {{.background = 1, .stretch = 1},
+                     {.background = 0, .stretch = 1},   // a size of 0 keeps the scale
+                     {.background = 7, .stretch = 1},   // no such background
+                     {.background = 1, .stretch = 0}};
+    desc.rooms = {r};
+    ASSERT_TRUE(Load(desc)) << Wad_LoadError();
+    const RoomBackground* b = Room_Get(0)->backgrounds;
+    EXPECT_EQ(b[0].xscale, 8.0f);
+    EXPECT_EQ(b[0].yscale, 12.0f);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(b[i].xscale, 1.0f) << i;
+        EXPECT_EQ(b[i].yscale, 1.0f) << i;
+    }
+}
+
 // The ROOM chunk of the writer's file with one byte pattern changed.
 struct Damage {
     const char* what;

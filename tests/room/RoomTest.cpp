@@ -223,6 +223,30 @@ TEST_F(RoomFixture, OnlyTheCurrentRoomEmptiesTheTreeAndAssignedRoomsStayOutOfIt)
     Collision_SetOptions(false, false);
 }
 
+TEST_F(RoomFixture, InstancesOnALayerTakeItsDepthAndNeedOne)
+{
+    static std::vector<int32_t> added;
+    added.clear();
+    RoomHooks.Layer_GetDepth = [](CRoom*, int32_t layer, float* depth) {
+        *depth = 300.0f;
+        return layer == 9;
+    };
+    RoomHooks.Layer_AddInstance = [](CRoom*, int32_t layer, CInstance*) {
+        added.push_back(layer);
+        return true;
+    };
+    CRoom room;
+    Room_SetLastInstanceId(41);
+    EXPECT_EQ(room.CreateInstanceOnLayer(1, 2, 8, -1), nullptr);
+    CInstance* on = room.CreateInstanceOnLayer(1, 2, 9, -1);
+    ASSERT_NE(on, nullptr);
+    EXPECT_EQ(on->id, 42);
+    EXPECT_EQ(on->depth, 300.0f);
+    EXPECT_EQ(added, std::vector<int32_t>{9});
+    EXPECT_EQ(Instance_FindById(42), on);
+    EXPECT_EQ(room.active.first, on);
+}
+
 TEST_F(RoomFixture, ActivationMovesInstancesBetweenTheLists)
 {
     CRoom room;
