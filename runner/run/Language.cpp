@@ -44,7 +44,7 @@ bool Language_Load(const WadChunk& chunk)
     if (languages < 1 || entries < 1)
         return true;
     uint64_t words = kHeaderWords + uint64_t(entries) + uint64_t(languages) * (uint64_t(entries) + 2);
-    if (words * 4 > chunk.size)
+    if (words > chunk.size / 4)
         return Wad_Fail(chunk.tag, "%d languages of %d texts do not fit its %u bytes", languages, entries,
                         chunk.size);
     const uint8_t* at = chunk.payload + kHeaderWords * 4;

@@ -95,10 +95,12 @@ TEST_F(LanguageTest, DamagedTablesAreRefused)
         uint32_t word;   // payload word to change
         uint32_t value;
         const char* message;
+        bool bothCounts = false;  // the value goes into both counts
     };
     const Case cases[] = {
         {1, 0x40000000, "do not fit"},
         {2, 0x3FFFFFFF, "do not fit"},
+        {1, 0x7FFFFFFF, "do not fit", true},
         {3, 0xFFFFFFF0, "outside the file"},
         {8, 0x7FFFFFFF, "outside the file"},
     };
@@ -117,6 +119,8 @@ TEST_F(LanguageTest, DamagedTablesAreRefused)
         Options_InstallServices();
         std::vector<uint8_t> bytes = good;
         memcpy(bytes.data() + payload + 4 * c.word, &c.value, 4);
+        if (c.bothCounts)
+            memcpy(bytes.data() + payload + 8, &c.value, 4);
         EXPECT_FALSE(Load(bytes)) << c.word;
         EXPECT_THAT(Wad_LoadError(), HasSubstr(c.message)) << c.word;
         EXPECT_THAT(Wad_LoadError(), HasSubstr("LANG")) << c.word;
