@@ -222,8 +222,10 @@ int32_t CRoom::AddStoredInstance(int32_t x, int32_t y, int32_t objectIndex)
     e.y = y;
     e.objectIndex = objectIndex;
     e.id = Room_NextInstanceId();
-    e.creationCode = 0;
-    e.preCreateCode = 0;
+    // No code: index 0 would name whatever entry the code table holds first,
+    // and the new instance would run another instance's creation code.
+    e.creationCode = -1;
+    e.preCreateCode = -1;
     e.xscale = 1.0f;
     e.yscale = 1.0f;
     e.imageSpeed = 1.0f;

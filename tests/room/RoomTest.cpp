@@ -62,6 +62,21 @@ TEST_F(RoomFixture, StartCopyMakesStoredInstancesAndTiles)
     EXPECT_EQ(Instance_FindById(100007), nullptr);
 }
 
+TEST_F(RoomFixture, AddedStoredInstancesRunNoCreationCode)
+{
+    ASSERT_TRUE(Load(OneRoom())) << Wad_LoadError();
+    ASSERT_NE(Code_GetByIndex(0), nullptr);  // the code table has a first entry
+    int32_t id = Room_Get(0)->AddStoredInstance(5, 6, 2);
+    CRoom run;
+    run.CopyFrom(Room_Get(0), true, true);
+    CInstance* added = Instance_FindById(id);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->x, 5.0f);
+    EXPECT_EQ(added->creationCode, nullptr);
+    EXPECT_EQ(added->preCreateCode, nullptr);
+    EXPECT_EQ(run.creationList[run.creationCount - 1], id);
+}
+
 TEST_F(RoomFixture, CopiesOutliveTheRoomTheyWereMadeFrom)
 {
     ASSERT_TRUE(Load(OneRoom())) << Wad_LoadError();
