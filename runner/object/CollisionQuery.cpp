@@ -34,8 +34,9 @@ void KeepAllInstancesInTree()
         object->flags |= OBJECT_IN_TREE;
         for (ObjectInstanceNode* node = object->instances.first; node != nullptr; node = node->next) {
             CInstance* instance = node->instance;
+            CollisionSpriteInfo info;
             if ((instance->flags & INSTANCE_IN_TREE) == 0 && instance->IsLive() &&
-                Instance_MaskSprite(instance) >= 0)
+                CollisionHooks.Sprite_GetInfo(Instance_MaskSprite(instance), &info))
                 InsertForQuery(instance);
         }
     }
