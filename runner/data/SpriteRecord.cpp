@@ -1,6 +1,7 @@
 // Reading a sprite from its SPRT record. Every field, frame entry and
 // mask is checked against the bytes the record may use before it is kept,
 // so a damaged record ends the load with a message naming the sprite.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -142,6 +143,10 @@ bool CSprite::LoadBitmapBody(const uint8_t* body, uint32_t size)
         return RecordFail("mask count %d", maskCount);
     if (maskCount > 0) {
         const uint64_t needed = uint64_t(maskCount) * PackedMaskBytes(width, height);
+        // Masks of an empty frame take no bytes, so the file cannot bound
+        // their count; more than one per frame would only cost memory.
+        if (needed == 0 && maskCount > std::max(frameCount, 1))
+            return RecordFail("%d masks for %d frames of %d x %d pixels", maskCount, frameCount, width, height);
         if (needed > size - at)
             return RecordFail("its %d packed masks of %d x %d pixels need %llu bytes, but only %u are left in "
                               "its record",

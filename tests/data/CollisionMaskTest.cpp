@@ -286,6 +286,16 @@ TEST(CollisionMaskRunTime, MaskKindsFillTheBoxTheModeChooses)
                   (std::array{c.box.left, c.box.top, c.box.right, c.box.bottom}))
             << c.what;
     }
+
+    // An unknown mode keeps the sprite's box, which may reach past the
+    // frame: only its part inside the frame is filled.
+    auto s = RunTime({opaque});
+    s->bboxLeft = -40;
+    s->bboxTop = 3;
+    s->bboxRight = 90;
+    s->bboxBottom = 70;
+    s->SetCollisionMask(true, 5, 0, 0, 0, 0, 1, 0);
+    EXPECT_EQ(Rows(*s, s->MaskForFrame(0)), (std::vector<std::string>{".....", ".....", ".....", "#####", "#####"}));
 }
 
 TEST(CollisionMaskRunTime, AutomaticModeUsesTheToleranceAndSharedMasksAddFrameZero)

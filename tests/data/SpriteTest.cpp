@@ -3,6 +3,7 @@
 // cull radius and box, run-time frames and skeleton records.
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <cstring>
 
 #include "runner/core/Console.h"
@@ -175,6 +176,14 @@ TEST_F(SpriteTest, DamagedRecordsAreRefusedWithTheirReason)
         EXPECT_THAT(Wad_LoadError(), HasSubstr(c.at == 4 ? "sprite 0: its record offset" : c.message)) << c.what;
         EXPECT_EQ(Sprite_Get(0), nullptr) << c.what;
     }
+
+    // Masks of an empty frame take no bytes: their count is bounded by the
+    // frames instead, so a damaged count cannot make millions of masks.
+    Fresh();
+    auto bytes = WithHandMadeSprites(H::Field(4), 0);
+    PutU32(bytes, FindChunk(bytes, "SPRT").payload + H::Field(68), 0x7FFFFFFF);
+    EXPECT_FALSE(Load(bytes));
+    EXPECT_THAT(Wad_LoadError(), HasSubstr("2147483647 masks for 2 frames of 0 x 2 pixels"));
 }
 
 TEST_F(SpriteTest, WriterSpritesRoundTrip)
@@ -283,6 +292,10 @@ TEST_F(SpriteTest, BoxModesAndSetters)
     std::memset(px, 0, 8 * 6 * 4);
     s.SetBoundingBoxMode(SpriteBBox_Automatic);
     EXPECT_EQ((std::array{s.bboxLeft, s.bboxTop, s.bboxRight, s.bboxBottom}), (std::array{7, 5, 0, 0}));
+    // An origin far outside the frame keeps the radius at its largest.
+    s.xOrigin = INT32_MIN;
+    s.ComputeCullRadius();
+    EXPECT_EQ(s.cullRadius, INT32_MAX);
     EXPECT_EQ(Sprite_WrapTime(7.5f, 3.0f), 1.5f);
     EXPECT_EQ(Sprite_WrapTime(-1.0f, 4.0f), 3.0f);
     EXPECT_EQ(Sprite_WrapTime(5.0f, 0.0f), 5.0f);
