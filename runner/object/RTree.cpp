@@ -76,7 +76,7 @@ void RTree::FreeNode(RTreeNode* node)
 
 void RTree::Insert(const int32_t min[2], const int32_t max[2], CInstance* instance)
 {
-    const RTreeBranch branch{RTreeRect{min[0], min[1], max[0], max[1]}, nullptr, instance};
+    const RTreeBranch branch = RTree_LeafBranch(RTreeRect{min[0], min[1], max[0], max[1]}, instance);
     InsertRect(branch, &m_root, 0);
 }
 
@@ -87,8 +87,8 @@ bool RTree::InsertRect(const RTreeBranch& branch, RTreeNode** root, int32_t leve
         return false;
     RTreeNode* newRoot = AllocNode();
     newRoot->level = (*root)->level + 1;
-    AddBranch(RTreeBranch{NodeCover(*root), *root, nullptr}, newRoot, nullptr);
-    AddBranch(RTreeBranch{NodeCover(newNode), newNode, nullptr}, newRoot, nullptr);
+    AddBranch(RTree_NodeBranch(NodeCover(*root), *root), newRoot, nullptr);
+    AddBranch(RTree_NodeBranch(NodeCover(newNode), newNode), newRoot, nullptr);
     *root = newRoot;
     return true;
 }
@@ -104,7 +104,7 @@ bool RTree::InsertRectRec(const RTreeBranch& branch, RTreeNode* node, RTreeNode*
             return false;
         }
         chosen.rect = NodeCover(chosen.child);
-        return AddBranch(RTreeBranch{NodeCover(otherNode), otherNode, nullptr}, node, newNode);
+        return AddBranch(RTree_NodeBranch(NodeCover(otherNode), otherNode), node, newNode);
     }
     return AddBranch(branch, node, newNode);
 }

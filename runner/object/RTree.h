@@ -21,9 +21,27 @@ struct RTreeNode;
 
 struct RTreeBranch {
     RTreeRect rect;
-    RTreeNode* child;      // internal nodes
-    CInstance* instance;   // leaves
+    union {
+        RTreeNode* child;     // internal nodes
+        CInstance* instance;  // leaves
+    };
 };
+
+inline RTreeBranch RTree_NodeBranch(const RTreeRect& rect, RTreeNode* child)
+{
+    RTreeBranch branch;
+    branch.rect = rect;
+    branch.child = child;
+    return branch;
+}
+
+inline RTreeBranch RTree_LeafBranch(const RTreeRect& rect, CInstance* instance)
+{
+    RTreeBranch branch;
+    branch.rect = rect;
+    branch.instance = instance;
+    return branch;
+}
 
 constexpr int32_t RTREE_MAX_BRANCHES = 6;
 constexpr int32_t RTREE_MIN_BRANCHES = 2;
