@@ -1,13 +1,4 @@
-// Entry point of the runner. Until the data file can be read, it only
-// introduces itself and says how it is meant to be started.
-#include <cstdio>
+// Entry point of the runner: everything happens in `Runner_Main`.
+#include "runner/run/Main.h"
 
-int main(int /*argc*/, char** /*argv*/)
-{
-    std::printf("\n***************************************\n"
-                "*     Vexa Games Runner v%d.%d(%d)[r%d]    *\n"
-                "***************************************\t \n",
-                1, 0, 999, 32908);
-    std::printf("usage: runner [-game FILE] [options]\n");
-    return 0;
-}
+int main(int argc, char** argv) { return Runner_Main(argc, argv); }

@@ -1,0 +1,217 @@
+#include "runner/run/Frame.h"
+
+#include <cmath>
+
+#include "runner/core/Arguments.h"
+#include "runner/core/Console.h"
+#include "runner/core/EngineHooks.h"
+#include "runner/core/Timing.h"
+#include "runner/graphics/Device.h"
+#include "runner/room/Room.h"
+#include "runner/run/GameSpeed.h"
+#include "runner/run/GameWindow.h"
+#include "runner/run/MainState.h"
+#include "runner/run/RoomSwitch.h"
+#include "runner/run/Step.h"
+
+FrameDisplaySettings FrameDisplay;
+FrameClock Frame;
+FrameHookTable FrameHooks;
+
+namespace {
+
+constexpr int64_t kMicrosPerSecond = 1000000;
+
+void Call(void (*hook)())
+{
+    if (hook != nullptr)
+        hook();
+}
+
+void ResetDisplay() { Graphics_ResetDisplay(); }
+
+struct Target {
+    int32_t rate;
+    bool ratioMayApply;
+    bool noWait;
+};
+
+Target ChooseTarget()
+{
+    if (EngineHooks.Game_NewObjectModel()) {
+        GameSpeed.Tick();
+        if (GameSpeed.fps > 0.0)
+            return {int32_t(GameSpeed.GetFPS()), true, false};
+        return {60, false, true};
+    }
+    CRoom* room = Room_GetCurrent();
+    if (room == nullptr)
+        return {60, true, false};
+    if (room->speed <= 0)
+        room->speed = 1;
+    return {room->speed, true, false};
+}
+
+int32_t ReportedRate()
+{
+    if (EngineHooks.Game_NewObjectModel())
+        return int32_t(GameSpeed.GetFPS());
+    CRoom* room = Room_GetCurrent();
+    if (room != nullptr) {
+        if (room->speed <= 0)
+            room->speed = 1;
+        return room->speed;
+    }
+    return 60;
+}
+
+void CountFrame()
+{
+    Frame.frameMark = Timing_GetTime();
+    if (Frame.frameMark < Frame.secondMark)
+        Frame.secondMark = Frame.frameMark;
+    if (Frame.frameMark / kMicrosPerSecond > Frame.secondMark / kMicrosPerSecond) {
+        Frame.fps = Frame.frameCounter;
+        Frame.secondMark = Frame.frameMark;
+        Frame.frameCounter = 0;
+    }
+    ++Frame.frameCounter;
+}
+
+// A resize waits a few frames before the display is reset, so that the
+// window manager has settled the size.
+void ApplyPendingWindowChange()
+{
+    if (GameWindow.resetCountdown > 1) {
+        Call(FrameHooks.Display_RestoreWindowSize);
+        --GameWindow.resetCountdown;
+    } else if (GameWindow.resetCountdown == 1) {
+        Call(FrameHooks.Graphics_ResetDisplay);
+        GameWindow.resetCountdown = 0;
+    }
+}
+
+// True when the run stops with this frame.
+bool ActOnRoomChange()
+{
+    const int32_t code = Run_RoomChangeCode;
+    if (code == ROOM_CHANGE_NONE)
+        return false;
+    if (code == ROOM_CHANGE_END_GAME || code == ROOM_CHANGE_QUIT) {
+        Run_Running = 0;
+        return true;
+    }
+    if (code == ROOM_CHANGE_RESTART_GAME) {
+        Run_End();
+        Call(FrameHooks.Gamepad_RediscoverAll);
+        Call(FrameHooks.Debug_ResumeBreakpoints);
+        Run_StartGame();
+        return false;
+    }
+    if (code >= 0) {
+        SwitchRoom(code);
+    } else {
+        // Codes no command sets (a saved state is applied by the step).
+        Run_RoomChangeCode = ROOM_CHANGE_NONE;
+    }
+    return false;
+}
+
+}  // namespace
+
+void FrameHooks_Reset()
+{
+    FrameHooks = FrameHookTable{};
+    FrameHooks.Graphics_ResetDisplay = ResetDisplay;
+}
+
+namespace {
+struct FrameHooksInit {
+    FrameHooksInit() { FrameHooks_Reset(); }
+} g_frameHooksInit;
+}  // namespace
+
+FramePlan Frame_Plan(int64_t elapsed, int32_t target, bool ratioMayApply, bool noWait,
+                     const FrameDisplaySettings& display)
+{
+    FramePlan plan{0, 0};
+    if (!noWait && target > 0) {
+        float budget = 1000000.0f / float(target) - float(elapsed);
+        if (budget < 0.0f)
+            budget = 0.0f;
+        plan.wait = int64_t(budget);
+        if (plan.wait > kMicrosPerSecond)
+            plan.wait = kMicrosPerSecond;
+    }
+    if (display.timingMethod != 1 || !display.vblankAvailable)
+        return plan;
+    plan.swapInterval = display.vsync ? 1 : 0;
+    if (!ratioMayApply || target <= 0)
+        return plan;
+    const float ratio = display.refreshRate / float(target);
+    float n = std::floor(ratio);
+    float distance = ratio - n;
+    if (distance > 1.0f - distance) {
+        n = std::ceil(ratio);
+        distance = 1.0f - distance;
+    }
+    if (distance < 0.1f && n < 5.0f) {
+        plan.wait = 0;
+        if (int32_t(n) > plan.swapInterval)
+            plan.swapInterval = int32_t(n);
+    }
+    return plan;
+}
+
+void Run_EnterMainLoop()
+{
+    Frame.frameMark = Timing_GetTime();
+    Frame.secondMark = Frame.frameMark;
+    Frame.fps = 0;
+    Frame.frameCounter = 0;
+    Frame.framesRun = 0;
+    EngineHooks.ProcessMessages();
+    MainConsole->Output("**********************************.\n");
+    MainConsole->Output("Entering main loop.\n");
+    MainConsole->Output("**********************************.\n");
+    Frame.loopEntryTime = Timing_GetTime();
+    Step_Time = Frame.loopEntryTime;
+}
+
+int32_t Run_Frame()
+{
+    StringScratch_Reset();
+    Call(FrameHooks.Profiler_BeginFrame);
+    const int64_t now = Timing_GetTime();
+    if (now < Frame.frameMark)
+        Frame.frameMark = now;
+    const Target target = ChooseTarget();
+    Frame.targetFps = target.rate;
+    const FramePlan plan = Frame_Plan(now - Frame.frameMark, target.rate, target.ratioMayApply, target.noWait,
+                                      FrameDisplay);
+    if (FrameDisplay.pacing) {
+        Frame.swapInterval = plan.swapInterval;
+        Timing_SleepPrecise(plan.wait);
+    }
+    if (Run_Running == 0) {
+        Call(FrameHooks.Profiler_EndFrame);
+        return 60;
+    }
+    CountFrame();
+    ++Frame.framesRun;
+    Call(FrameHooks.SoundTick);
+    if (!Run_DebuggerPaused) {
+        ApplyPendingWindowChange();
+        Start_Frame();
+        DoAStep();
+        Call(FrameHooks.VirtualKeys_Draw);
+        End_Frame(Run_RoomChangeCode < 0 && Run_DrawEnabled);
+        if (FrameHooks.GameLaunchRequested != nullptr && FrameHooks.GameLaunchRequested())
+            Run_RoomChangeCode = ROOM_CHANGE_QUIT;
+        if (ActOnRoomChange())
+            return 60;
+    }
+    Call(FrameHooks.Profiler_EndFrame);
+    Call(FrameHooks.Debug_Tick);
+    return ReportedRate();
+}

@@ -1,0 +1,195 @@
+#include "runner/run/Main.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "runner/core/Console.h"
+#include "runner/core/EngineHooks.h"
+#include "runner/core/StackTrace.h"
+#include "runner/core/Thread.h"
+#include "runner/data/GameHeader.h"
+#include "runner/platform/EventPump.h"
+#include "runner/platform/Window.h"
+#include "runner/run/AtFiles.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Frame.h"
+#include "runner/run/GameWindow.h"
+#include "runner/run/InputState.h"
+#include "runner/run/MainState.h"
+#include "runner/run/RoomSwitch.h"
+#include "runner/run/Shutdown.h"
+#include "runner/run/Startup.h"
+
+namespace {
+
+std::string g_executablePath;
+std::string g_gameDirectory;
+std::string g_savePrePend;
+
+// Headless runs end on a crash with the script call stack on standard
+// output instead of waiting on a system dialog. Only async-signal-safe
+// calls are made here.
+void WriteText(const char* text) { (void)!write(STDOUT_FILENO, text, strlen(text)); }
+
+void HeadlessCrash(int signal, siginfo_t* info, void*)
+{
+    WriteText("\nException detected during headless!\nKWL stack frame is!\n");
+    for (StackTraceFrame* frame = StackTraceFrame_Head; frame != nullptr; frame = frame->previous) {
+        if (frame->name != nullptr)
+            WriteText(frame->name);
+        WriteText("\n");
+    }
+    char line[96];
+    snprintf(line, sizeof line, "Exception happened code=%08x address=%p\n", unsigned(signal),
+             info != nullptr ? info->si_addr : nullptr);
+    WriteText(line);
+    _exit(1);
+}
+
+void InstallHeadlessCrashHandlers()
+{
+    struct sigaction action {};
+    action.sa_sigaction = HeadlessCrash;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        sigaction(signal, &action, nullptr);
+}
+
+std::string FullPath(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    return realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : path;
+}
+
+void RunFrames()
+{
+    while (Run_Running == 1) {
+        memcpy(PointerTable_Game, PointerTable_Window, sizeof(PointerTable_Game));
+        Run_Frame();
+        if (CommandLine_Options.frameLimit >= 0 && Frame.framesRun >= CommandLine_Options.frameLimit)
+            Run_Running = 0;
+        ProcessMessages();
+    }
+}
+
+// One pass: find the game, start it, run frames, take everything down.
+// False when the pass could not start at all.
+bool RunPass(const std::vector<std::string>& arguments)
+{
+    Run_Relaunch = false;
+    Main_ResetPaths();
+    EventPump_DiscardQuit();
+    const bool beside = CommandLine_GameFileBesideProgram();
+    ParseCommandLine(arguments, beside);
+    if (!beside && !CommandLine_Options.gameFileGiven) {
+        Main_PrintUsage();
+        return false;
+    }
+    if (CommandLine_Options.headlessCrash)
+        InstallHeadlessCrashHandlers();
+    if (CommandLine_Options.gameFileGiven && !CommandLine_Options.gameFile.empty())
+        CommandLine_Options.gameFile = FullPath(CommandLine_Options.gameFile);
+    if (!Runner_InitSubsystems())
+        return false;
+    StartupSequence();
+    SDLWindow_SetKeyboardFocus();
+    RunFrames();
+    Run_End();
+    Runner_StopIO();
+    Window_PostQuit();
+    ShutdownRunner();
+    Runner_PrepareRelaunch();
+    Runner_ResetGlobals();
+    return true;
+}
+
+}  // namespace
+
+void ProcessMessages()
+{
+    if (Thread_IsMain())
+        EngineHooks.ProcessMessages();
+}
+
+const std::string& GetExecutablePath()
+{
+    if (g_executablePath.empty()) {
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (length > 0)
+            g_executablePath.assign(buffer, size_t(length));
+    }
+    return g_executablePath;
+}
+
+const std::string& GetGameDirectory()
+{
+    if (g_gameDirectory.empty()) {
+        const std::string& game = CommandLine_Options.gameFile;
+        const size_t slash = game.find_last_of('/');
+        g_gameDirectory = slash == std::string::npos ? "/" : game.substr(0, slash + 1);
+    }
+    return g_gameDirectory;
+}
+
+const std::string& GetSavePrePend()
+{
+    if (!g_savePrePend.empty() || GameHeader.gameName == nullptr || GameHeader.gameName[0] == 0)
+        return g_savePrePend;
+    std::string folder;
+    if (const char* data = getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
+        folder = data;
+    else if (const char* home = getenv("HOME"); home != nullptr && home[0] != 0)
+        folder = std::string(home) + "/.local/share";
+    else
+        return g_savePrePend;
+    g_savePrePend = folder + "/" + GameHeader.gameName + "/";
+    DebugConsole->Output("SavePrePend = %s\n", g_savePrePend.c_str());
+    return g_savePrePend;
+}
+
+void Main_ResetPaths()
+{
+    g_gameDirectory.clear();
+    g_savePrePend.clear();
+}
+
+void Main_PrintUsage()
+{
+    std::printf("\n***************************************\n"
+                "*     Vexa Games Runner v%d.%d(%d)[r%d]    *\n"
+                "***************************************\t \n",
+                1, 0, 999, 32908);
+    std::printf("usage: runner [-game FILE] [options]\n"
+                "  -game FILE       the game data file (default: data.win beside the program)\n"
+                "  -headless        no dialogs, no splash; crashes print the script call stack\n"
+                "  --frames N       end the run after N frames\n"
+                "  --screenshot FILE  write the last frame as a PNG file\n");
+    std::fflush(stdout);
+}
+
+int Runner_Main(int argc, char** argv)
+{
+    Run_ExitCode = 0;
+    Thread_MarkMain(true);
+    Runner_UnpackFlatFiles();
+    std::vector<std::string> arguments(argv, argv + argc);
+    do {
+        if (!RunPass(arguments))
+            break;
+        Run_FirstPass = false;
+        if (Run_Relaunch) {
+            std::vector<std::string> next{arguments.empty() ? std::string("runner") : arguments[0]};
+            next.insert(next.end(), Run_RelaunchArguments.begin(), Run_RelaunchArguments.end());
+            arguments.swap(next);
+        }
+    } while (Run_Relaunch);
+    return Run_ExitCode;
+}

@@ -1,0 +1,11 @@
+#include "runner/run/MainState.h"
+
+uint8_t Run_Running = 0;
+bool Run_QuitRequested = false;
+bool Run_Relaunch = false;
+bool Run_FirstPass = true;
+bool Run_LaunchedByGame = false;
+int32_t Run_ExitCode = 0;
+bool Run_DrawEnabled = true;
+bool Run_DebuggerPaused = false;
+bool Run_WaitForDebugger = false;

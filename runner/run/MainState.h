@@ -1,0 +1,24 @@
+#pragma once
+// The process-wide run state that the entry owns and the frame, the
+// start-up, the room switch and the window read. Main thread only.
+
+#include <cstdint>
+
+// 1 while frames run, 0 when stopped; no other value occurs.
+extern uint8_t Run_Running;
+// A quit message was pumped (it also stops the run).
+extern bool Run_QuitRequested;
+// The entry runs one more pass with the relaunch arguments.
+extern bool Run_Relaunch;
+// Until the first pass of the entry ends.
+extern bool Run_FirstPass;
+// This pass was started by another game.
+extern bool Run_LaunchedByGame;
+// The value the program returns.
+extern int32_t Run_ExitCode;
+// Drawing of the room is enabled (`draw_enable_drawevent`).
+extern bool Run_DrawEnabled;
+// The debugger has paused the game: frames skip their step.
+extern bool Run_DebuggerPaused;
+// The runner was asked to wait for the debugger before the first room.
+extern bool Run_WaitForDebugger;

@@ -1,0 +1,75 @@
+#pragma once
+// Starting and ending the run and moving from room to room: the game
+// starts (or restarts) in the first room of the room order; a room becomes
+// current with its instances and their creation events, or a persistent
+// room comes back as it was left; the room that ends carries its
+// persistent instances to the next one. Main thread only.
+
+#include <cstdint>
+
+class CRoom;
+
+// What scripts asked for, acted on at the end of the frame: -1 nothing, a
+// room index, or one of the codes below.
+extern int32_t Run_RoomChangeCode;
+constexpr int32_t ROOM_CHANGE_NONE = -1;
+constexpr int32_t ROOM_CHANGE_END_GAME = -100;
+constexpr int32_t ROOM_CHANGE_RESTART_GAME = -200;
+constexpr int32_t ROOM_CHANGE_LOAD_GAME = -300;
+constexpr int32_t ROOM_CHANGE_QUIT = -400;
+
+// The index of the current room (-1 before the first).
+extern int32_t Run_CurrentRoomIndex;
+
+// The command behind room_goto, game_end and their kind: sets the code.
+void Run_SetRoomChangeCode(int32_t code);
+
+// What the room switch needs of subsystems that are not always present;
+// a null entry does nothing.
+struct RoomSwitchHookTable {
+    bool (*Extension_CallInitFunctions)();
+    bool (*Extension_CallFinalFunctions)();
+    void (*Effect_Clear)();
+    void (*Particles_AttachToRoomLayers)();
+    void (*Particles_DetachFromRoomLayers)();
+    void (*IO_ClearVirtualKeys)();
+    void (*Graphics_UpdateScreenSize)();
+    void (*Window_SetCursor)(int32_t cursor);
+    void (*Draw_ResetColour)();
+    void (*Texture_SetInterpolation)(bool on);
+    void (*Audio_StopAll)();
+    void (*Text_ResetState)();
+    void (*RenderState_Init)();
+    void (*Debug_AddRoomSwitchMessage)(const char* from, const char* to);
+    void (*Profiler_Init)();
+    void (*GC_CollectAll)();
+    // Runs a room's creation code; null runs it on a temporary instance.
+    bool (*RoomCode_OnGlobal)();
+    void (*Process_Exit)(int code);
+};
+extern RoomSwitchHookTable RoomSwitchHooks;
+void RoomSwitchHooks_Reset();
+
+// The run begins: running, the game started in the first room, the frame
+// clock started.
+void Run_Start();
+// Starts (or restarts) the game in the first room of the room order.
+void Run_StartGame();
+// Makes room `index` current; `newGame` adds the game start event.
+void StartRoom(int32_t index, bool newGame);
+// Ends the current room; `gameEnding` adds the clean-up of persistent
+// instances and the game end event.
+void Room_End(bool gameEnding);
+void SwitchRoom(int32_t index);
+// Ends the game: the current room ends, every run-time room is freed.
+void Run_End();
+
+// The run-time copy of room `index` (a current or a kept persistent room),
+// or null.
+CRoom* Run_RuntimeRoom(int32_t index);
+// Persistent instances waiting to arrive in the next room.
+int32_t Run_CarriedCount();
+// Deletes every carried instance and every run-time room (shut-down).
+void Run_FreeRooms();
+// The room-change answers that event dispatch, errors and rooms ask for.
+void RoomSwitch_InstallHooks();

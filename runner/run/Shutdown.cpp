@@ -1,0 +1,121 @@
+#include "runner/run/Shutdown.h"
+
+#include <cstdio>
+
+#include "runner/core/BuiltinTable.h"
+#include "runner/core/Code.h"
+#include "runner/core/Constants.h"
+#include "runner/core/Error.h"
+#include "runner/core/GarbageCollector.h"
+#include "runner/core/Script.h"
+#include "runner/data/DataFile.h"
+#include "runner/data/GameHeader.h"
+#include "runner/data/SpriteTable.h"
+#include "runner/data/TexturePage.h"
+#include "runner/graphics/Device.h"
+#include "runner/object/EventTable.h"
+#include "runner/object/InstanceList.h"
+#include "runner/object/Object.h"
+#include "runner/room/RoomTable.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/GameWindow.h"
+#include "runner/run/InputState.h"
+#include "runner/run/Language.h"
+#include "runner/run/MainState.h"
+#include "runner/run/RoomSwitch.h"
+#include "runner/run/Step.h"
+#include "runner/support/DataStructures.h"
+
+std::string Run_LaunchGame;
+std::string Run_LaunchReturnGame;
+std::vector<std::string> Run_RelaunchArguments;
+ShutdownHookTable ShutdownHooks;
+
+namespace {
+
+void Call(void (*hook)())
+{
+    if (hook != nullptr)
+        hook();
+}
+
+}  // namespace
+
+void Runner_StopIO()
+{
+    IO_Shutdown();
+    Call(ShutdownHooks.SoundHardware_Stop);
+    if (!CommandLine_Options.profileFile.empty())
+        Call(ShutdownHooks.Profiler_Dump);
+}
+
+void ShutdownRunner()
+{
+    Call(ShutdownHooks.Gestures_Free);
+    GC_StopThread();
+    Ds_FreeAll();
+    Call(ShutdownHooks.Network_Shutdown);
+    Call(ShutdownHooks.Steam_Shutdown);
+    Call(ShutdownHooks.Highscore_Free);
+    Code_Constant_Free();
+    Function_ClearTable();
+    Call(ShutdownHooks.Motion_FreeGrids);
+    Call(ShutdownHooks.SoundHardware_Stop);
+    // Rooms own the instances they made; what is left in the id map after
+    // them (none in a clean run) goes with it.
+    Run_FreeRooms();
+    Room_FreeAll();
+    Instance_DeleteAll();
+    ObjectLists_Free();
+    Object_FreeAll();
+    Call(ShutdownHooks.Particle_FreeAll);
+    Sprite_FreeAll();
+    Call(ShutdownHooks.Background_FreeAll);
+    Texture_Reset();
+    Script_Reset();
+    Code_ClearTable();
+    Call(ShutdownHooks.Font_FreeAll);
+    Call(ShutdownHooks.File_CloseAll);
+    Language_Free();
+    Wad_Free();
+    Call(ShutdownHooks.Sound_FreeAll);
+    Call(ShutdownHooks.Profiler_Free);
+    Graphics_Shutdown();
+    Window_Destroy();
+    Call(ShutdownHooks.Extension_DeleteLibraries);
+}
+
+void Runner_PrepareRelaunch()
+{
+    Run_RelaunchArguments.clear();
+    if (!Run_LaunchGame.empty()) {
+        Run_RelaunchArguments = {"-game", Run_LaunchGame};
+        if (!Run_LaunchReturnGame.empty()) {
+            Run_RelaunchArguments.insert(Run_RelaunchArguments.end(), {"-exit", Run_LaunchReturnGame});
+            std::printf("-game \"%s\" -exit \"%s\"\n", Run_LaunchGame.c_str(), Run_LaunchReturnGame.c_str());
+        }
+        Run_LaunchedByGame = true;
+        Run_Relaunch = true;
+        Run_LaunchGame.clear();
+        Run_LaunchReturnGame.clear();
+        return;
+    }
+    if (!CommandLine_Options.returnGame.empty()) {
+        Run_RelaunchArguments = {"-game", CommandLine_Options.returnGame};
+        Run_LaunchedByGame = false;
+        Run_Relaunch = true;
+    }
+}
+
+void Runner_ResetGlobals()
+{
+    Run_Running = 0;
+    Run_QuitRequested = false;
+    Run_DebuggerPaused = false;
+    Run_DrawEnabled = true;
+    Run_RoomChangeCode = ROOM_CHANGE_NONE;
+    Run_CurrentRoomIndex = -1;
+    Step_Counter = 0;
+    Step_ClearPendingLists();
+    Error_FatalShown = false;
+}

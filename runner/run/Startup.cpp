@@ -1,0 +1,345 @@
+#include "runner/run/Startup.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "runner/core/Console.h"
+#include "runner/core/Constants.h"
+#include "runner/core/Crc32.h"
+#include "runner/core/EngineHooks.h"
+#include "runner/core/Error.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/core/Thread.h"
+#include "runner/core/Timing.h"
+#include "runner/data/ChunkTable.h"
+#include "runner/data/DataFile.h"
+#include "runner/data/DataServices.h"
+#include "runner/data/GameHeader.h"
+#include "runner/data/GraphicsStart.h"
+#include "runner/data/PrepareGame.h"
+#include "runner/data/WadImage.h"
+#include "runner/functions/MathBuiltins.h"
+#include "runner/graphics/Device.h"
+#include "runner/graphics/MatrixBuiltins.h"
+#include "runner/graphics/VertexFormatBuiltins.h"
+#include "runner/object/Collision.h"
+#include "runner/object/EventDispatch.h"
+#include "runner/object/Object.h"
+#include "runner/object/ObjectBase.h"
+#include "runner/object/VariableNames.h"
+#include "runner/platform/ErrorDialog.h"
+#include "runner/platform/EventPump.h"
+#include "runner/platform/Window.h"
+#include "runner/room/CameraManager.h"
+#include "runner/room/LayerHooks.h"
+#include "runner/room/RoomHooks.h"
+#include "runner/room/RoomTable.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/GameSpeed.h"
+#include "runner/run/GameWindow.h"
+#include "runner/run/InputEvents.h"
+#include "runner/run/InputState.h"
+#include "runner/run/MainState.h"
+#include "runner/run/Options.h"
+#include "runner/run/RoomSwitch.h"
+#include "runner/run/Step.h"
+#include "runner/support/DataStructures.h"
+
+StartupHookTable StartupHooks;
+
+namespace {
+
+void Call(void (*hook)())
+{
+    if (hook != nullptr)
+        hook();
+}
+
+void RegisterGraphics() { Matrix_RegisterBuiltins(EngineHooks.Game_NewObjectModel()); }
+
+// The groups in the order that fixes every built-in's index. Groups whose
+// subsystem is not in this build have no registrar yet.
+const BuiltinGroup kBuiltinGroups[] = {
+    {"HighScore..", nullptr},
+    {"Game..", nullptr},
+    {"Math..", Function_Math_Register},
+    {"Graphic..", RegisterGraphics},
+    {"Action..", nullptr},
+    {"File..", nullptr},
+    {"Resource..", nullptr},
+    {"Interaction..", nullptr},
+    {"3D..", nullptr},
+    {"Particle..", nullptr},
+    {"Misc..", nullptr},
+    {"DS..", InitDataStructuresFunctions},
+    {"Sound..", nullptr},
+    {"Physics..", nullptr},
+    {"Gamepad..", nullptr},
+    {"Buffers..", nullptr},
+    {"Networking..", nullptr},
+    {"Shaders..", VertexFormat_RegisterBuiltins},
+    {"Vexa..", nullptr},
+};
+
+// Run globals at their start values.
+void Run_InitGlobals()
+{
+    Run_Running = 0;
+    Run_DebuggerPaused = false;
+    Run_QuitRequested = false;
+    Run_DrawEnabled = true;
+    Run_RoomChangeCode = ROOM_CHANGE_NONE;
+    Run_CurrentRoomIndex = -1;
+}
+
+void OnQuit()
+{
+    Run_Running = 0;
+    Run_QuitRequested = true;
+}
+
+void SetExitCode(int code) { Run_ExitCode = code; }
+bool StartedByAnotherGame() { return Run_LaunchedByGame; }
+void SetGameSpeed(double fps) { GameSpeed.SetFPS(fps); }
+double GameSpeedRate() { return GameSpeed.GetFPS(); }
+
+bool StartGraphics(int32_t width, int32_t height, uint32_t infoFlags)
+{
+    return Graphics_Init(Window_GetSDLWindow(), width, height, infoFlags);
+}
+
+bool ReadObjects(const WadChunk& chunk)
+{
+    ObjectLoadInputs inputs;
+    inputs.bytecodeVersion = GameHeader.bytecodeVersion;
+    std::string error;
+    if (!Object_Load(Wad_Image, Wad_Length, chunk.offset, chunk.size, inputs, &error))
+        return Wad_FailText(error.c_str());
+    return true;
+}
+
+// Connects the subsystems of this build to each other through their hook
+// tables.
+void ConnectSubsystems()
+{
+    EventPump_Install();
+    ErrorDialog_Install();
+    GameWindow_InstallHooks();
+    Input_InstallHooks();
+    Options_InstallServices();
+    ObjectBase_Install();
+    VariableNames_Install();
+    DataServices_UseVariableNames();
+    Object_InstallHooks();
+    Collision_InstallHooks();
+    EventDispatch_InstallHooks();
+    Room_InstallHooks();
+    Layer_InstallHooks();
+    Camera_InstallHooks();
+    Step_InstallHooks();
+    RoomSwitch_InstallHooks();
+    WindowHooks.Run_OnQuit = OnQuit;
+    EngineHooks.Run_SetExitCode = SetExitCode;
+    EngineHooks.Run_StartedByAnotherGame = StartedByAnotherGame;
+    RoomHooks.GameSpeed_GetFPS = GameSpeedRate;
+    DataServices.InitKWLFunctions = InitKWLFunctions;
+    DataServices.GameSpeed_SetFPS = SetGameSpeed;
+    DataServices.GR_D3D_Init = StartGraphics;
+    if (ChunkReaderRow* row = ChunkTable_Find("OBJT"); row != nullptr && row->reader == nullptr)
+        ChunkTable_Set("OBJT", ReadObjects, nullptr);
+}
+
+void Announce(const char* label) { DebugConsole->Output("%s", label); }
+
+std::string SplashPath()
+{
+    std::string folder = Wad_GameFolder();
+    if (!folder.empty() && folder.back() != '/')
+        folder.push_back('/');
+    return folder + "splash.png";
+}
+
+uint8_t* g_splashFile = nullptr;
+uint32_t g_splashSize = 0;
+bool g_splashRead = false;
+
+uint32_t BigEndian32(const uint8_t* at)
+{
+    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | uint32_t(at[3]);
+}
+
+}  // namespace
+
+int32_t Startup_BuiltinGroupCount() { return int32_t(sizeof(kBuiltinGroups) / sizeof(kBuiltinGroups[0])); }
+const BuiltinGroup& Startup_BuiltinGroup(int32_t index) { return kBuiltinGroups[index]; }
+
+void InitKWLFunctions()
+{
+    for (const BuiltinGroup& group : kBuiltinGroups) {
+        DebugConsole->Output("%s", group.label);
+        Call(group.registrar);
+    }
+    DebugConsole->Output("Fini\n");
+}
+
+bool Runner_InitSubsystems()
+{
+    ConnectSubsystems();
+    Timing_Init();
+    CRC32_BuildTable();
+    memset(PointerTable_Window, 0, sizeof(PointerTable_Window));
+    Call(StartupHooks.Runner_InitTempDir);
+    Code_Constant_RegisterBuiltins();
+    Call(StartupHooks.Particle_InitDefaults);
+    Run_InitGlobals();
+    Call(StartupHooks.Highscore_Clear);
+    Step_ClearPendingLists();
+    EngineHooks.ProcessMessages();
+    return true;
+}
+
+void StartupSequence()
+{
+    Announce("Create Error Form\n");
+    ErrorForm_Create();
+    DebugConsole->Output("\n***************************************\n"
+                         "*     Vexa Games Runner v%d.%d(%d)[r%d]    *\n"
+                         "***************************************\t \n",
+                         1, 0, 999, 32908);
+    MemoryManager_InitMutex();
+    Thread_MarkMain(true);
+    const char* gameFile = CommandLine_Options.gameFileGiven ? CommandLine_Options.gameFile.c_str() : nullptr;
+    if (!RunnerLoadGame(gameFile)) {
+        Wad_ReportLoadFailure();
+        return;
+    }
+    Announce("Get Resolution\n");
+    if (!Wad_PrescanChunks(Wad_Image, Wad_Length)) {
+        Wad_ReportLoadFailure();
+        return;
+    }
+    Announce("Create Window\n");
+    Window_Create(int32_t(GameHeader.windowWidth), int32_t(GameHeader.windowHeight));
+    Announce("Init Graphics\n");
+    if (!Graphics_InitDevice())
+        return;
+    Announce("IO Init\n");
+    IO_Init();
+    Announce("Process Messages\n");
+    EngineHooks.ProcessMessages();
+    Announce("Splash!\n");
+    Splash_Show();
+    Announce("Start Frame\n");
+    Start_Frame();
+    Announce("Part Create Textures\n");
+    Call(StartupHooks.Particle_CreateTextures);
+    Announce("Debug Init Remote Interface\n");
+    Announce("VM Init\n");
+    Call(StartupHooks.Debug_ClearBreakpoints);
+    Announce("Create Score Form\n");
+    Announce("Create Load Form\n");
+    Announce("Do The Work\n");
+    // A game that cannot be loaded or prepared must not look like a run
+    // that ended normally.
+    if (!Runner_DoTheWork() && Run_ExitCode == 0)
+        Run_ExitCode = 1;
+}
+
+bool Runner_DoTheWork()
+{
+    srand(unsigned(time(nullptr)));
+    CRC32_BuildTable();
+    if (!LoadGameData()) {
+        MainConsole->Output("Failed to load the game\n");
+        if (Wad_LoadFailed())
+            Wad_ReportLoadFailure();
+        return false;
+    }
+    DebugConsole->Output("PrepareGame()\n");
+    if (!PrepareGame())
+        return false;
+    DebugConsole->Output("Run_Start\n");
+    Run_Start();
+    Call(StartupHooks.Audio_PostSystemStatus);
+    return true;
+}
+
+bool Splash_PngSize(const uint8_t* file, uint32_t size, uint32_t* width, uint32_t* height)
+{
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file == nullptr || size < 24 || memcmp(file, kSignature, 8) != 0 || memcmp(file + 12, "IHDR", 4) != 0)
+        return false;
+    *width = BigEndian32(file + 16);
+    *height = BigEndian32(file + 20);
+    return *width > 0 && *height > 0;
+}
+
+SplashRect Splash_Fit(float windowWidth, float windowHeight, float imageWidth, float imageHeight)
+{
+    SplashRect rect{0.0f, 0.0f, windowWidth, windowHeight};
+    if (windowWidth <= 0.0f || windowHeight <= 0.0f || imageWidth <= 0.0f || imageHeight <= 0.0f)
+        return rect;
+    const float windowAspect = windowWidth / windowHeight;
+    const float imageAspect = imageWidth / imageHeight;
+    if (windowAspect > imageAspect) {
+        const float margin = (1.0f - imageAspect / windowAspect) * 0.5f * windowWidth;
+        rect.left = margin;
+        rect.right = windowWidth - margin;
+    } else if (windowAspect < imageAspect) {
+        const float margin = (1.0f - windowAspect / imageAspect) * 0.5f * windowHeight;
+        rect.top = margin;
+        rect.bottom = windowHeight - margin;
+    }
+    return rect;
+}
+
+bool Splash_IsAvailable()
+{
+    if (Wad_GameFolder()[0] == 0)
+        return false;
+    FILE* file = fopen(SplashPath().c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    fclose(file);
+    return true;
+}
+
+void Splash_Draw(int32_t frame)
+{
+    if (frame < 0) {
+        MemoryManager_Free(g_splashFile);
+        g_splashFile = nullptr;
+        g_splashSize = 0;
+        g_splashRead = false;
+        return;
+    }
+    const bool first = !g_splashRead;
+    if (first) {
+        g_splashRead = true;
+        g_splashFile = Wad_ReadFile(SplashPath().c_str(), &g_splashSize);
+    }
+    uint32_t width = 0, height = 0;
+    if (Splash_PngSize(g_splashFile, g_splashSize, &width, &height) && StartupHooks.Splash_DrawImage != nullptr) {
+        const SplashRect rect = Splash_Fit(float(GameWindow.clientWidth), float(GameWindow.clientHeight),
+                                           float(width), float(height));
+        StartupHooks.Splash_DrawImage(g_splashFile, g_splashSize, rect.left, rect.top, rect.right, rect.bottom);
+    }
+    if (!first && g_splashFile != nullptr)
+        Timing_SleepPrecise(500000);
+}
+
+void Splash_Show()
+{
+    if (CommandLine_Options.headlessNoSplash || !Splash_IsAvailable())
+        return;
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        Start_Frame();
+        Graphics_Clear(0xFF000000u, 1.0f, 0, Clear_Colour);
+        Splash_Draw(frame);
+        End_Frame(true);
+        EngineHooks.ProcessMessages();
+    }
+    Splash_Draw(-1);
+}

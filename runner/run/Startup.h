@@ -1,0 +1,63 @@
+#pragma once
+// Bringing the runner up: `Runner_InitSubsystems` prepares the process-wide
+// services and connects the subsystems present in this build to each
+// other; `StartupSequence` loads the game, opens the window and the
+// graphics device, shows the splash image and starts the game, announcing
+// every step on the debug console. Main thread only.
+
+#include <cstdint>
+
+// What start-up needs of subsystems that are not always present; a null
+// entry is an absent subsystem and its step does nothing.
+struct StartupHookTable {
+    void (*Runner_InitTempDir)();
+    void (*Particle_InitDefaults)();
+    void (*Particle_CreateTextures)();
+    void (*Highscore_Clear)();
+    void (*Debug_ClearBreakpoints)();
+    void (*Audio_PostSystemStatus)();
+    // Draws the splash image's texture as one quad over the rectangle; the
+    // image is the file's bytes. Null: the splash frames show black.
+    void (*Splash_DrawImage)(const uint8_t* file, uint32_t size, float left, float top, float right,
+                             float bottom);
+};
+extern StartupHookTable StartupHooks;
+
+// Connects the subsystems of this build and prepares the process; true.
+bool Runner_InitSubsystems();
+// Loads and starts the game named by the command line (or data.win beside
+// the program). Stops early, leaving the run stopped, when the game cannot
+// be loaded or the graphics device cannot start.
+void StartupSequence();
+// The last start-up step: the second pass over the data file, the
+// preparation of the game and the start of the run.
+bool Runner_DoTheWork();
+// Registers every built-in function group by group, in the fixed order that
+// gives each built-in its index (the data file's first pass calls it).
+void InitKWLFunctions();
+
+// The groups `InitKWLFunctions` registers, as (label, registrar) rows; an
+// absent group has no registrar.
+struct BuiltinGroup {
+    const char* label;
+    void (*registrar)();
+};
+int32_t Startup_BuiltinGroupCount();
+const BuiltinGroup& Startup_BuiltinGroup(int32_t index);
+
+// The splash image.
+bool Splash_IsAvailable();
+void Splash_Show();
+// Frame index 0 and up draws the image (read on the first call); -1
+// releases it.
+void Splash_Draw(int32_t frame);
+
+// Where a splash image of w × h lands in a window of ww × wh, keeping its
+// aspect ratio: the margins on each side as fractions of the window size.
+struct SplashRect {
+    float left, top, right, bottom;  // window pixels
+};
+SplashRect Splash_Fit(float windowWidth, float windowHeight, float imageWidth, float imageHeight);
+// The size in a PNG file's header; false for anything that is not a PNG
+// file with a header chunk.
+bool Splash_PngSize(const uint8_t* file, uint32_t size, uint32_t* width, uint32_t* height);
