@@ -9,11 +9,14 @@
 #include "runner/core/Console.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteHooks.h"
+#include "runner/data/SpriteServices.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/TexturePageHandles.h"
 #include "runner/data/TexturePageServices.h"
 #include "runner/graphics/Bitmap32.h"
+#include "runner/object/CollisionHooks.h"
+#include "runner/object/InstanceHooks.h"
 #include "tests/data/LoaderTestSupport.h"
 
 using namespace loader_test;
@@ -28,6 +31,8 @@ protected:
         LoaderTest::TearDown();
         TextureServices_Reset();
         SpriteHooks_Reset();
+        InstanceHooks_Reset();
+        CollisionHooks_Reset();
     }
 };
 
@@ -381,4 +386,34 @@ TEST_F(SpriteTest, SkeletonRecordsThatDoNotLoadAreReported)
     EXPECT_EQ(output.Text(), bar + "\n" + bar + "\n" + first + bar + "\n" + bar + "\n" + bar + "\n" + bar + "\n" +
                                  second + bar + "\n" + bar + "\n");
     Skeleton_ErrorBuffer[0] = 0;
+}
+
+TEST_F(SpriteTest, InstalledServicesAnswerFromTheTable)
+{
+    datafile::DataFileDesc desc;
+    auto a = Sprite("spr_a", 3, 2, 2);
+    a.masks = {{"#..", "..."}};
+    a.originX = 1;
+    a.collisionKind = 2;
+    desc.sprites = {a};
+    ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << Wad_LoadError();
+    Sprite_InstallServices();
+    EXPECT_EQ(InstanceHooks.Sprite_FrameCount(0), 2);
+    EXPECT_EQ(InstanceHooks.Sprite_FrameCount(1), -1);
+    EXPECT_FALSE(InstanceHooks.Sprite_IsSkeleton(0));
+    CollisionSpriteInfo info;
+    ASSERT_TRUE(CollisionHooks.Sprite_GetInfo(0, &info));
+    EXPECT_EQ((std::array{info.frameCount, info.bboxLeft, info.bboxRight, info.originX}), (std::array{2, 0, 0, 1}));
+    EXPECT_TRUE(info.rotatedBox);
+    EXPECT_FALSE(CollisionHooks.Sprite_GetInfo(5, &info));
+    // The only solid pixel sits one column left of the origin.
+    const CollisionPlacement at = {0, {9, 10, 11, 11}, 10, 10, 1, 1, 0};
+    const int32_t hit[4] = {9, 10, 9, 10};
+    const int32_t miss[4] = {10, 10, 11, 11};
+    EXPECT_TRUE(CollisionHooks.Sprite_CollisionShape(0, at, COLLISION_SHAPE_POINT, hit));
+    EXPECT_TRUE(CollisionHooks.Sprite_CollisionShape(0, at, COLLISION_SHAPE_RECTANGLE, hit));
+    EXPECT_FALSE(CollisionHooks.Sprite_CollisionShape(0, at, COLLISION_SHAPE_RECTANGLE, miss));
+    EXPECT_TRUE(CollisionHooks.Sprite_PreciseCollision(0, at, 0, at));
+    EXPECT_FALSE(CollisionHooks.Sprite_PreciseCollision(3, at, 0, at));
+    EXPECT_EQ(DataServices.Sprite_InitTextures, &Sprite_InitTextures);
 }
