@@ -245,6 +245,37 @@ TEST_F(LayerLoadTest, ALegacyGameBindsNothing)
     EXPECT_EQ(room_->layers, nullptr);
 }
 
+TEST_F(LayerLoadTest, EnteringARoomPutsItsInstancesOnTheirRecordedLayers)
+{
+    datafile::DataFileDesc desc = GameWithLayers();
+    desc.objects = {datafile::ObjectDesc{.name = "o"}};
+    datafile::RoomDesc& r = *desc.rooms[0];
+    for (int32_t id : {100001, 100002, 100003, 100004})
+        r.instances.push_back({.object = 0, .id = id});
+    ASSERT_TRUE(Load(desc)) << Wad_LoadError();
+    CRoom* resource = Room_Get(0);
+    ASSERT_NE(resource, nullptr);
+    room_->CopyFrom(resource, false, true);
+    CLayer* layer = Layer_FindById(room_, 11);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_THAT(InstanceIds(layer), ElementsAre(100001, 100002, 100003));
+    for (CLayerElement* e = layer->firstElement; e != nullptr; e = e->next) {
+        auto* ie = static_cast<CLayerInstanceElement*>(e);
+        ASSERT_NE(ie->instance, nullptr);
+        EXPECT_EQ(ie->instance->id, ie->instanceId);
+        EXPECT_EQ(ie->instance->layerId, 11);
+        EXPECT_TRUE(ie->live);
+    }
+    CInstance* unlisted = Instance_FindById(100004);
+    ASSERT_NE(unlisted, nullptr);
+    CLayer* own = Layer_FindById(room_, unlisted->layerId);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->dynamic);
+    EXPECT_EQ(Layer_BindRoom(room_), 1);  // nothing left to bind or place
+    EXPECT_EQ(layer->elementCount, 3);
+    EXPECT_EQ(room_->layers->instanceIndex.Count(), 4);
+}
+
 // ---- damaged records ---------------------------------------------------------------
 
 struct Damage {
