@@ -574,6 +574,21 @@ TEST_F(CollisionTest, ANewTreeForgetsTheOldEntries)
     EXPECT_EQ(hits, 1);
 }
 
+TEST_F(CollisionTest, ACopyEntersTheTreeThoughItCarriesItsSourcesMark)
+{
+    LoadObjects();
+    CInstance* source = Make(O_A, AddSprite(Solid(10, 10), KIND_BOX), 0, 0);
+    ASSERT_NE(source->flags & INSTANCE_IN_TREE, 0u);
+    auto* copy = new CInstance(0, 0, 100099, O_A, true);
+    instances.push_back(copy);
+    copy->CopyFrom(source, true);
+    Collision_AddInstance(copy);
+    int32_t hits = 0;
+    auto any = [](CInstance*, void*) { return true; };
+    Collision_Tree()->Search(RTreeRect{0, 0, 0, 0}, &hits, any, nullptr);
+    EXPECT_EQ(hits, 2);
+}
+
 TEST_F(CollisionTest, AnimatedPreciseInstancesSearchAgainWithoutMoving)
 {
     LoadObjects();
