@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "runner/graphics/Transform.h"
+#include "runner/object/EventDispatch.h"
 #include "runner/room/Camera.h"
 #include "tests/room/LayerTestSupport.h"
 
@@ -189,6 +190,22 @@ TEST_F(CameraTest, WithoutALiveTargetOnlyTheDirtyRebuildHappens)
         EXPECT_FALSE(cam->IsDirty()) << t;
         EXPECT_NEAR(cam->projMat.m[0], 2.0f / 100.0f, 1e-7f) << t;
     }
+}
+
+TEST_F(CameraTest, AnUpdateScriptReplacesFollowing)
+{
+    CInstance* target = MakeInstance(100001);
+    target->x = 900.0f;
+    CameraManager.BeginRoom();
+    CCamera* cam = Camera(0.0f, 0.0f, 300.0f, 200.0f);
+    cam->target = target->id;
+    cam->updateScript = 5;  // no such script: it runs nothing
+    CurrentEvent_Object = 77;
+    cam->Update();
+    EXPECT_EQ(cam->viewX, 0.0f);
+    EXPECT_EQ(CurrentEvent_Object, 77);  // set to the camera id only while the script runs
+    CurrentEvent_Object = -1;
+    CameraManager.EndRoom();
 }
 
 // ---- the manager ----------------------------------------------------------------
