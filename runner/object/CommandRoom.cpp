@@ -1,0 +1,137 @@
+// Room changes, game restart and end, and the sprite and snapshot commands.
+
+#include "runner/object/CommandRoom.h"
+
+#include <cstdio>
+
+#include "runner/core/Code.h"
+#include "runner/core/EngineHooks.h"
+#include "runner/core/Error.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/core/Value.h"
+#include "runner/object/CommandHooks.h"
+#include "runner/object/Instance.h"
+#include "runner/object/VariableNames.h"
+
+bool Command_GameEnding = false;
+
+namespace {
+
+constexpr int32_t kEndGame = -100;
+constexpr int32_t kRestartGame = -200;
+constexpr int32_t kQuit = -400;
+constexpr int32_t kDebugEventKind = 2;
+
+void SetPending(int32_t code) { EngineHooks.Run_SetRoomChangeCode(code); }
+
+void FatalAndQuit(const char* message)
+{
+    Error_Show(message, true);
+    SetPending(kQuit);
+}
+
+// The pending room, cleared persistence, and the check that the room exists.
+void GoTo(int32_t room)
+{
+    SetPending(room);
+    CommandHooks.Run_ClearPendingPersistence();
+    if (!CommandHooks.Room_Exists(room)) {
+        char message[64];
+        std::snprintf(message, sizeof message, "Unexisting room number: %d", room);
+        FatalAndQuit(message);
+    }
+}
+
+// The global object is the instance whose slots hold the global variables.
+CInstance* GlobalInstance() { return dynamic_cast<CInstance*>(Variable_GlobalObject); }
+
+void RunGameEndCode()
+{
+    const int32_t count = CommandHooks.GameEnd_Count();
+    CInstance* global = GlobalInstance();
+    for (int32_t i = 0; i < count; ++i) {
+        CCode code(CommandHooks.GameEnd_CodeIndex(i), 0);
+        RValue result;
+        Code_Execute(nullptr, global, global, &code, &result, 0);
+        Value_Release(&result);
+    }
+    CommandHooks.GameEnd_MarkRun();
+}
+
+}  // namespace
+
+void Command_RoomGoto(int32_t room) { GoTo(room); }
+
+void Command_RoomGotoNext()
+{
+    const int32_t current = CommandHooks.Run_CurrentRoomIndex();
+    if (current == CommandHooks.Room_Last()) {
+        FatalAndQuit("Moving to next room after the last room.");
+        return;
+    }
+    GoTo(CommandHooks.Room_Next(current));
+}
+
+void Command_RoomGotoPrevious()
+{
+    const int32_t current = CommandHooks.Run_CurrentRoomIndex();
+    if (current == CommandHooks.Room_First()) {
+        FatalAndQuit("Moving to previous room before the first room.");
+        return;
+    }
+    GoTo(CommandHooks.Room_Previous(current));
+}
+
+void Command_RoomRestart() { GoTo(CommandHooks.Run_CurrentRoomIndex()); }
+
+void Command_GameRestart()
+{
+    SetPending(kRestartGame);
+    if (EngineHooks.Game_NewObjectModel() && !CommandHooks.Game_DebugBuild())
+        CommandHooks.Debug_AddEventMessage(kDebugEventKind, "Game restarted");
+}
+
+void Command_EndGame()
+{
+    if (CommandHooks.Debug_BreakpointsSuspended())
+        return;
+    Command_GameEnding = true;
+    RunGameEndCode();
+    Command_GameEnding = false;
+    SetPending(kEndGame);
+}
+
+void Command_SetSprite(CInstance* self, int32_t sprite)
+{
+    int32_t width = 0, height = 0;
+    if (!CommandHooks.Sprite_GetSize(sprite, &width, &height)) {
+        char message[96];
+        std::snprintf(message, sizeof message, "Setting instance to non-existing sprite: %d", sprite);
+        Error_Show(message, false);
+        return;
+    }
+    if (self != nullptr)
+        self->SetSpriteIndex(sprite);
+}
+
+void Command_ScreenSave(const char* fileName)
+{
+    if (fileName == nullptr || fileName[0] == '\0') {
+        Error_Show("Trying to save screen to empty image file name.", false);
+        return;
+    }
+    int32_t width = 0, height = 0;
+    uint8_t* pixels = CommandHooks.Graphics_GrabScreen(&width, &height);
+    if (pixels == nullptr)
+        return;
+    // The grab is blue first; the image file wants red first.
+    const size_t count = static_cast<size_t>(width > 0 ? width : 0) * static_cast<size_t>(height > 0 ? height : 0);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* pixel = pixels + i * 4;
+        const uint8_t first = pixel[0];
+        pixel[0] = pixel[2];
+        pixel[2] = first;
+    }
+    CommandHooks.Image_WritePNG(fileName, pixels, width, height);
+    MemoryManager_Free(pixels);
+}

@@ -1,0 +1,158 @@
+// zip_unzip over libzip, with the save area's path resolution.
+
+#include "runner/object/ZipUnzip.h"
+
+#include <zip.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/core/Console.h"
+#include "runner/object/CommandHooks.h"
+
+namespace {
+
+constexpr uint32_t kPathSize = 1024;
+constexpr size_t kChunkSize = 64 * 1024;
+constexpr const char* kPartialSuffix = ".unzip-part";
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+void ReportWriteFailure() { MainConsole->Output("UNZIP: Failed to write compressed file entry :o\n"); }
+
+// Copies the entry's bytes into `file`; false when fewer bytes than the
+// entry's size could be read or a write failed.
+enum class CopyResult { Complete, ShortRead, WriteFailed };
+
+CopyResult CopyEntry(zip_file_t* entry, zip_uint64_t size, FILE* file)
+{
+    std::vector<char> buffer(kChunkSize);
+    zip_uint64_t total = 0;
+    while (total < size) {
+        const zip_int64_t got = zip_fread(entry, buffer.data(), buffer.size());
+        if (got <= 0)
+            break;
+        if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), file) != static_cast<size_t>(got))
+            return CopyResult::WriteFailed;
+        total += static_cast<zip_uint64_t>(got);
+    }
+    return total == size ? CopyResult::Complete : CopyResult::ShortRead;
+}
+
+// Writes entry `index` to `path` through a partial file renamed into place.
+bool ExtractEntry(zip_t* archive, zip_uint64_t index, zip_uint64_t size, const std::string& path)
+{
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (entry == nullptr) {
+        MainConsole->Output("read underflow detected\n");
+        return false;
+    }
+    const std::string partial = path + kPartialSuffix;
+    FILE* file = std::fopen(partial.c_str(), "wb");
+    if (file == nullptr) {
+        zip_fclose(entry);
+        ReportWriteFailure();
+        return false;
+    }
+    CopyResult result = CopyEntry(entry, size, file);
+    // A checksum mismatch shows only when the entry is closed.
+    if (zip_fclose(entry) != 0 && result == CopyResult::Complete)
+        result = CopyResult::ShortRead;
+    if (std::fclose(file) != 0 && result == CopyResult::Complete)
+        result = CopyResult::WriteFailed;
+    if (result == CopyResult::Complete && std::rename(partial.c_str(), path.c_str()) != 0)
+        result = CopyResult::WriteFailed;
+    if (result == CopyResult::Complete)
+        return true;
+    std::remove(partial.c_str());
+    if (result == CopyResult::ShortRead)
+        MainConsole->Output("read underflow detected\n");
+    else
+        ReportWriteFailure();
+    return false;
+}
+
+// "<destination>/<entry name>" with every separator of the name as '/'.
+std::string TargetName(const char* destination, const char* name)
+{
+    std::string target = destination;
+    target += '/';
+    for (const char* c = name; *c != '\0'; ++c)
+        target += IsSeparator(*c) ? '/' : *c;
+    return target;
+}
+
+void RecordName(char* names, int32_t slotCount, int32_t slotSize, int32_t slot, const std::string& target)
+{
+    if (names == nullptr || slot >= slotCount || slotSize <= 0)
+        return;
+    std::snprintf(names + static_cast<size_t>(slot) * static_cast<size_t>(slotSize), static_cast<size_t>(slotSize),
+                  "%s", target.c_str());
+}
+
+}  // namespace
+
+bool Unzip_EntryNameIsSafe(const char* name)
+{
+    if (name == nullptr || name[0] == '\0' || IsSeparator(name[0]))
+        return false;
+    if (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':')
+        return false;
+    const char* part = name;
+    for (const char* c = name;; ++c) {
+        if (*c == '\0' || IsSeparator(*c)) {
+            if (c - part == 2 && part[0] == '.' && part[1] == '.')
+                return false;
+            if (*c == '\0')
+                return true;
+            part = c + 1;
+        }
+    }
+}
+
+int32_t Command_Unzip(const char* zipFile, const char* destination, int32_t slotCount, int32_t slotSize,
+                      char* names)
+{
+    const char* shownName = zipFile != nullptr ? zipFile : "";
+    char zipPath[kPathSize];
+    zip_t* archive = nullptr;
+    if (zipFile != nullptr && CommandHooks.Read_ResolvePath(zipFile, zipPath, kPathSize)) {
+        int error = 0;
+        archive = zip_open(zipPath, ZIP_RDONLY, &error);
+    }
+    if (archive == nullptr) {
+        MainConsole->Output("Unable to open %s for decompression\n", shownName);
+        return 0;
+    }
+    if (destination == nullptr)
+        destination = "";
+    int32_t written = 0;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count && written < INT32_MAX; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* name = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+        if (!Unzip_EntryNameIsSafe(name)) {
+            MainConsole->Output("UNZIP: Refusing entry %s outside the destination\n", name != nullptr ? name : "");
+            continue;
+        }
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 || stat.size == 0)
+            continue;
+        const std::string target = TargetName(destination, name);
+        char path[kPathSize];
+        if (!CommandHooks.Save_ResolvePath(target.c_str(), path, kPathSize)) {
+            ReportWriteFailure();
+            continue;
+        }
+        if (!ExtractEntry(archive, index, stat.size, path))
+            continue;
+        RecordName(names, slotCount, slotSize, written, target);
+        ++written;
+    }
+    zip_discard(archive);
+    return written;
+}
