@@ -136,7 +136,21 @@ struct Call {
 };
 std::vector<Call> g_calls;
 
-void kwl_Object_o_A_Collision_o_B(CInstance* self, CInstance* other) { g_calls.push_back({"A meets B", self->id, other->id}); }
+// When set, each A-meets-B event makes a new o_B instance on top of self.
+bool g_spawnOnMeet = false;
+std::vector<CInstance*> g_spawned;
+
+void kwl_Object_o_A_Collision_o_B(CInstance* self, CInstance* other)
+{
+    g_calls.push_back({"A meets B", self->id, other->id});
+    if (g_spawnOnMeet) {
+        auto* spawned = new CInstance(self->x, self->y, 200000 + static_cast<int32_t>(g_spawned.size()), O_B, true);
+        spawned->sprite_index = self->sprite_index;
+        spawned->mask_index = -1;
+        spawned->flags |= INSTANCE_BBOX_DIRTY;
+        g_spawned.push_back(spawned);
+    }
+}
 void kwl_Object_o_B_Collision_o_A(CInstance* self, CInstance* other) { g_calls.push_back({"B meets A", self->id, other->id}); }
 
 const CompiledFunctionPair kPairs[] = {
@@ -190,6 +204,10 @@ protected:
         for (CInstance* instance : instances)
             delete instance;
         instances.clear();
+        for (CInstance* instance : g_spawned)
+            delete instance;
+        g_spawned.clear();
+        g_spawnOnMeet = false;
         g_roomList.first = g_roomList.last = nullptr;
         g_roomList.count = 0;
         Collision_ResetTree();
@@ -700,6 +718,24 @@ TEST_F(CollisionTest, ListStageWalksTheObjectPairs)
         "A meets B 100003/100001", "B meets A 100001/100003",
     };
     EXPECT_EQ(Calls(), expected);
+}
+
+TEST_F(CollisionTest, InstancesMadeDuringTheListStageWaitForTheNextStep)
+{
+    Collision_SetOptions(false, false);
+    LoadObjects();
+    const int32_t sprite = AddSprite(Solid(10, 10), KIND_BOX);
+    Make(O_A, sprite, 0, 0);
+    Make(O_B, sprite, 5, 0);
+    g_spawnOnMeet = true;
+    HandleCollision();
+    // The o_B made by the event overlaps, but joins only the next stage.
+    EXPECT_EQ(g_calls.size(), 2u);
+    ASSERT_EQ(g_spawned.size(), 1u);
+    g_spawnOnMeet = false;
+    g_calls.clear();
+    HandleCollision();
+    EXPECT_EQ(g_calls.size(), 4u);
 }
 
 TEST_F(CollisionTest, SolidInstancesAreKeptApart)
