@@ -14,6 +14,7 @@
 #include "runner/data/TexturePage.h"
 #include "runner/data/TexturePageHandles.h"
 #include "runner/data/TexturePageServices.h"
+#include "runner/graphics/Bitmap.h"
 #include "runner/graphics/Bitmap32.h"
 #include "runner/object/CollisionHooks.h"
 #include "runner/object/InstanceHooks.h"
@@ -140,6 +141,16 @@ TEST_F(SpriteTest, HandMadeRecordIsReadFromItsOffsetTables)
     EXPECT_EQ(s->pageEntries[1], nullptr);
     EXPECT_EQ(TexturePage_FromHandle(s->GetTexture(0)), s->pageEntries[0]);
     EXPECT_EQ(s->GetTexture(1), -1);
+    // Bounds from the entry: target x, y and the source size past them.
+    const struct {
+        int32_t frame;
+        std::array<int32_t, 4> bounds;
+    } bounds[] = {{0, {0, 0, 3, 2}}, {1, {0, 0, 0, 0}}, {2, {0, 0, 0, 0}}, {-1, {0, 0, 0, 0}}};
+    for (const auto& b : bounds) {
+        const SpriteRect r = s->GetFrameBounds(b.frame);
+        EXPECT_EQ((std::array{r.left, r.top, r.right, r.bottom}), b.bounds) << b.frame;
+    }
+    EXPECT_EQ(s->GetBitmap(0), nullptr) << "data-file frames have no bitmaps";
     EXPECT_EQ(s->packedMaskCount, 2);
     EXPECT_TRUE(s->separateMasks);
     EXPECT_FALSE(s->masksBuilt) << "masks are expanded on first use";
@@ -346,6 +357,14 @@ TEST_F(SpriteTest, RunTimeFramesGetTexturesAndOwnedEntries)
                                    e.texturePage}),
               (std::array<int, 11>{0, 0, 5, 3, 0, 0, 5, 3, 5, 3, 0x2346}))
         << "the page field holds the low 16 bits of the texture id";
+    TBitmap* copy = s->GetBitmap(1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetWidth(), 5);
+    delete copy;
+    EXPECT_EQ(s->GetBitmap(2), nullptr);
+    EXPECT_EQ(s->GetBitmap(-1), nullptr);
+    const SpriteRect opaque = s->GetFrameBounds(0);  // through the owned entry
+    EXPECT_EQ((std::array{opaque.left, opaque.top, opaque.right, opaque.bottom}), (std::array{0, 0, 5, 3}));
     const int32_t handle = s->GetTexture(1);
     EXPECT_EQ(TexturePage_FromHandle(handle), s->pageEntries[1]);
     // Rebuilding frees the old textures first; clearing frees them and the
