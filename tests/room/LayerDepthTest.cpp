@@ -59,6 +59,24 @@ TEST_F(LayerDepthTest, DepthChangesAreQueuedOnce)
     EXPECT_EQ(Layer_DepthQueueCount(), 0);
 }
 
+TEST_F(LayerDepthTest, ARemovedInstanceLeavesTheQueueAndItsLayer)
+{
+    CInstance* kept = room_->CreateInstanceAtDepth(0.0f, 0.0f, 12.0f, -1);
+    CInstance* doomed = room_->CreateInstanceAtDepth(0.0f, 0.0f, 40.0f, -1);
+    const int32_t layerId = doomed->layerId;
+    ASSERT_NE(Layer_FindById(room_, layerId), nullptr);
+    Layer_QueueDepthChange(doomed);
+    Layer_QueueDepthChange(kept);
+    doomed->flags |= INSTANCE_DESTROYED;
+    room_->RemoveDestroyedInstances();
+    EXPECT_EQ(Layer_DepthQueueCount(), 1);
+    EXPECT_EQ(Layer_DepthQueueEntry(0), kept);
+    EXPECT_EQ(Layer_FindById(room_, layerId), nullptr);
+    kept->depth = 14.0f;
+    Layer_ApplyDepthChanges(room_);
+    EXPECT_EQ(Layer_FindById(room_, kept->layerId)->depth, 14);
+}
+
 // An instance alone on dynamic layer D at depth 100.
 class LoneInstanceTest : public LayerFixture {
 protected:

@@ -276,6 +276,23 @@ TEST_F(LayerLoadTest, EnteringARoomPutsItsInstancesOnTheirRecordedLayers)
     EXPECT_EQ(room_->layers->instanceIndex.Count(), 4);
 }
 
+TEST_F(LayerLoadTest, TheTargetRoomIsAResourceWhenOneIsSet)
+{
+    CRoom* resource = LoadResource();
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(Layer_GetTargetRoom(), room_);
+    Layer_TargetRoom = 0;
+    EXPECT_EQ(Layer_GetTargetRoom(), resource);
+    Layer_TargetRoom = 5;  // no such room: the current one
+    EXPECT_EQ(Layer_GetTargetRoom(), room_);
+    Layer_TargetRoom = -1;
+    CLayer* assets = Layer_FindById(resource, 12);
+    EXPECT_EQ(Layer_FindElementByName(assets, "SPR_A"), assets->firstElement->next);
+    EXPECT_EQ(Layer_FindElementByName(assets, nullptr), nullptr);
+    EXPECT_EQ(Layer_FindElementInLayer(assets, assets->lastElement->id), assets->lastElement);
+    EXPECT_EQ(Layer_FindElementInLayer(Layer_FindById(resource, 10), assets->lastElement->id), nullptr);
+}
+
 // ---- damaged records ---------------------------------------------------------------
 
 struct Damage {
