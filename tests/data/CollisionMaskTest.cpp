@@ -161,6 +161,11 @@ TEST_F(CollisionMaskTest, SpritesCollideOnlyWhereBothMasksAreSolid)
         EXPECT_EQ(a->PreciseCollision(0, boxA, c.ax, 10, c.axscale, 1, 0, b, 0, boxB, c.bx, 10, 1, 1, 0), c.expected)
             << c.what;
     }
+    // Flipped upside down about the top edge of row 12: row 11 reads row 0
+    // (solid in column 1), row 10 reads row 1 (empty in column 1).
+    const SpriteRect flipped = {10, 10, 12, 11};
+    EXPECT_TRUE(a->PreciseCollision(0, flipped, 10, 12, 1, -1, 0, b, 0, {11, 11, 11, 11}, 11, 10, 1, 1, 0));
+    EXPECT_FALSE(a->PreciseCollision(0, flipped, 10, 12, 1, -1, 0, b, 0, {11, 10, 11, 10}, 11, 10, 1, 1, 0));
     EXPECT_FALSE(a->PreciseCollision(0, kEverywhere, 10, 10, 0, 1, 0, b, 0, kEverywhere, 10, 10, 1, 1, 0))
         << "a zero scale collides with nothing";
     EXPECT_FALSE(a->PreciseCollision(0, kEverywhere, 10, 10, 1, 1, 0, nullptr, 0, kEverywhere, 10, 10, 1, 1, 0));
