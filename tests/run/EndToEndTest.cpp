@@ -1,0 +1,321 @@
+// The runner end to end: a data file made by the writer, with two rooms and
+// objects whose events are test routines of a compiled-code link, started
+// through the start-up sequence and run headless frame by frame. The log of
+// the routines shows the order of creation, room and step events, a room
+// change asked for inside a step event, and the carrying of a persistent
+// instance.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runner/core/Code.h"
+#include "runner/core/CodeLink.h"
+#include "runner/core/Console.h"
+#include "runner/core/EngineHooks.h"
+#include "runner/data/DataFile.h"
+#include "runner/data/DataServices.h"
+#include "runner/data/WadImage.h"
+#include "runner/object/Instance.h"
+#include "runner/object/InstanceList.h"
+#include "runner/room/Room.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Frame.h"
+#include "runner/run/MainState.h"
+#include "runner/run/RoomSwitch.h"
+#include "runner/run/Shutdown.h"
+#include "runner/run/Startup.h"
+#include "runner/run/Step.h"
+#include "tools/datafile/DataFileDesc.h"
+#include "tests/run/InputTestSupport.h"
+#include "tools/datafile/DataFileWriter.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+std::vector<std::string> g_log;
+// The step (0-based, counted in the first room) in which o_a's step event
+// asks for room 1; -1 never.
+int32_t g_gotoAtStep = -1;
+int32_t g_restartAtStep = -1;
+
+// Code entries, in data-file order: (name, log tag).
+struct TestRoutine {
+    const char* name;
+    const char* tag;
+};
+constexpr TestRoutine kRoutines[] = {
+    {"kwl_Object_o_a_PreCreate_0", "a precreate"},  // 0
+    {"kwl_Object_o_a_Create_0", "a create"},        // 1
+    {"kwl_Object_o_a_Step_1", "a begin step"},      // 2
+    {"kwl_Object_o_a_Step_0", "a step"},            // 3
+    {"kwl_Object_o_a_Step_2", "a end step"},        // 4
+    {"kwl_Object_o_a_Other_2", "a game start"},     // 5
+    {"kwl_Object_o_a_Other_4", "a room start"},     // 6
+    {"kwl_Object_o_a_Other_5", "a room end"},       // 7
+    {"kwl_Object_o_a_Other_3", "a game end"},       // 8
+    {"kwl_Object_o_a_Alarm_0", "a alarm 0"},        // 9
+    {"kwl_Object_o_p_Create_0", "p create"},        // 10
+    {"kwl_Object_o_p_Step_0", "p step"},            // 11
+    {"kwl_Object_o_p_Other_4", "p room start"},     // 12
+    {"kwl_Object_o_p_Other_5", "p room end"},       // 13
+    {"kwl_Object_o_p_CleanUp_0", "p clean up"},     // 14
+    {"kwl_Room_r0_Create", "r0 creation code"},     // 15
+    {"kwl_RoomCC_r0_0", "a creation code"},         // 16
+    {"kwl_RoomPCC_r0_0", "a precreate code"},       // 17
+    {"kwl_Object_o_a_Other_0", "a outside room"},   // 18
+};
+constexpr int32_t kRoutineCount = int32_t(sizeof(kRoutines) / sizeof(kRoutines[0]));
+
+void Log(int32_t routine, CInstance* self)
+{
+    std::string line = kRoutines[routine].tag;
+    if (self != nullptr && self->id != 0)
+        line += " " + std::to_string(self->id);
+    g_log.push_back(line);
+}
+
+template <int N>
+void Routine(CInstance* self, CInstance*)
+{
+    Log(N, self);
+    if (N == 1)
+        self->SetAlarm(0, 1);
+    if (N == 1 && self->id == 100001)
+        self->SetHSpeed(-20.0f);  // leaves the room to the left
+    if (N == 3 && Run_CurrentRoomIndex == 0 && Step_Counter == g_gotoAtStep)
+        EngineHooks.Run_SetRoomChangeCode(1);  // room_goto(r1)
+    if (N == 3 && Step_Counter == g_restartAtStep)
+        EngineHooks.Run_SetRoomChangeCode(ROOM_CHANGE_RESTART_GAME);
+}
+
+template <int... N>
+constexpr std::array<CompiledFunctionPair, sizeof...(N)> MakePairs(std::integer_sequence<int, N...>)
+{
+    return {CompiledFunctionPair{kRoutines[N].name, Routine<N>}...};
+}
+const auto kPairs = MakePairs(std::make_integer_sequence<int, kRoutineCount>{});
+
+CodeVariableRef* const kNoVariables[] = {nullptr};
+CodeBuiltinRef* const kNoBuiltins[] = {nullptr};
+
+void FillLink(CompiledCodeLink* link)
+{
+    *link = CompiledCodeLink{nullptr,     0,          0, 0, kRoutineCount, kNoVariables, kNoBuiltins,
+                             kPairs.data(), nullptr};
+}
+
+datafile::EventDesc Event(uint32_t type, int32_t number, uint32_t code) { return {type, number, code}; }
+
+datafile::DataFileDesc TwoRoomGame()
+{
+    datafile::DataFileDesc desc;
+    desc.header.roomOrder = {0, 1};
+    desc.header.windowWidth = 64;
+    desc.header.windowHeight = 48;
+    desc.header.gameSpeed = 60.0f;
+    for (const TestRoutine& routine : kRoutines)
+        desc.code.push_back({.name = routine.name});
+    datafile::ObjectDesc a;
+    a.name = "o_a";
+    a.events = {Event(14, 0, 0), Event(0, 0, 1), Event(3, 1, 2), Event(3, 0, 3), Event(3, 2, 4),
+                Event(7, 2, 5), Event(7, 4, 6), Event(7, 5, 7), Event(7, 3, 8), Event(2, 0, 9),
+                Event(7, 0, 18)};
+    datafile::ObjectDesc p;
+    p.name = "o_p";
+    p.persistent = 1;
+    p.events = {Event(0, 0, 10), Event(3, 0, 11), Event(7, 4, 12), Event(7, 5, 13), Event(12, 0, 14)};
+    desc.objects = {a, p};
+    datafile::RoomDesc r0;
+    r0.name = "r0";
+    r0.width = 64;
+    r0.height = 48;
+    r0.creationCode = 15;
+    r0.instances = {{.x = 10, .y = 10, .object = 0, .id = 100001, .creationCode = 16, .preCreateCode = 17},
+                    {.x = 20, .y = 10, .object = 1, .id = 100002}};
+    r0.layers = {{.name = "Instances", .id = 1, .kind = 2, .depth = 0, .instances = {100001, 100002}}};
+    datafile::RoomDesc r1;
+    r1.name = "r1";
+    r1.width = 64;
+    r1.height = 48;
+    r1.instances = {{.x = 30, .y = 30, .object = 0, .id = 100003}};
+    r1.layers = {{.name = "Instances", .id = 1, .kind = 2, .depth = 0, .instances = {100003}}};
+    desc.rooms = {r0, r1};
+    desc.header.lastInstanceId = 100010;
+    return desc;
+}
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_log.clear();
+        g_gotoAtStep = -1;
+        g_restartAtStep = -1;
+        char folder[] = "/tmp/runner-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+        path_ = folder_ + "/game.win";
+        std::vector<uint8_t> bytes = datafile::DataFile_Build(TwoRoomGame());
+        FILE* file = fopen(path_.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+        ParseCommandLine(std::vector<std::string>{"runner", "-game", path_}, false);
+    }
+
+    void TearDown() override
+    {
+        if (started_)
+            Stop();
+        StepHooks_Reset();
+        unlink(path_.c_str());
+        rmdir(folder_.c_str());
+    }
+
+    // The runner's start-up as the entry runs it, with the test's link.
+    void Start()
+    {
+        KeepVideoUp();
+        ASSERT_TRUE(Runner_InitSubsystems());
+        DataServices.CompiledCode_FillLink = FillLink;
+        DataServices.Process_Exit = [](int code) { FAIL() << "the run ended with " << code << ": " << Wad_LoadError(); };
+        FrameDisplay.pacing = false;  // frames back to back; the test asserts order, not time
+        StartupSequence();
+        started_ = true;
+        ASSERT_EQ(Run_Running, 1) << Wad_LoadError();
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count && Run_Running == 1; ++i)
+            Run_Frame();
+    }
+
+    void Stop()
+    {
+        started_ = false;
+        Run_End();
+        Runner_StopIO();
+        ShutdownRunner();
+        Runner_ResetGlobals();
+        FrameDisplay.pacing = true;
+    }
+
+    std::string folder_;
+    std::string path_;
+    bool started_ = false;
+};
+
+TEST_F(EndToEndTest, RoomStartCreatesInstancesInOrderThenGameStartCreationCodeAndRoomStart)
+{
+    Start();
+    EXPECT_THAT(g_log, ElementsAre("a precreate 100001", "a precreate code 100001", "a create 100001",
+                                   "a creation code 100001", "p create 100002", "a game start 100001",
+                                   "r0 creation code", "a room start 100001", "p room start 100002"));
+}
+
+TEST_F(EndToEndTest, StepsRunTheirEventsInStageOrderAndAGotoInAStepEndsTheStep)
+{
+    g_gotoAtStep = 1;
+    Start();
+    g_log.clear();
+    Frames(3);
+    EXPECT_THAT(g_log, ElementsAreArray(std::vector<std::string>{
+                           // Step 0: the alarm set by the create event fires in the next step; the
+                           // instance leaves the room in the movement stage and is told once.
+                           "a begin step 100001", "a alarm 0 100001", "a step 100001", "p step 100002",
+                           "a outside room 100001", "a end step 100001",
+                           // Step 1: room_goto in the step event; nothing after it in this step, not
+                           // even the other instance's step event.
+                           "a begin step 100001", "a step 100001",
+                           // The frame switches rooms: room end, the persistent instance carried.
+                           "a room end 100001", "p room end 100002", "a precreate 100003", "a create 100003",
+                           "a room start 100003", "p room start 100002",
+                           // Step 0 in r1.
+                           "a begin step 100003", "a alarm 0 100003", "a step 100003", "p step 100002",
+                           "a end step 100003"}));
+    EXPECT_EQ(Run_CurrentRoomIndex, 1);
+    ASSERT_NE(Room_GetCurrent(), nullptr);
+    EXPECT_EQ(Room_GetCurrent()->active.count, 2);
+    EXPECT_NE(Instance_FindById(100002), nullptr);
+    EXPECT_EQ(Instance_FindById(100001), nullptr);
+    EXPECT_EQ(Run_CarriedCount(), 0);
+}
+
+TEST_F(EndToEndTest, GameEndRunsRoomEndCleanUpOfPersistentInstancesAndGameEnd)
+{
+    Start();
+    Frames(1);
+    g_log.clear();
+    Run_End();
+    EXPECT_THAT(g_log, ElementsAre("a room end 100001", "p room end 100002", "p clean up 100002",
+                                   "a game end 100001"));
+    EXPECT_EQ(Room_GetCurrent(), nullptr);
+}
+
+TEST_F(EndToEndTest, RestartEndsTheGameAndStartsAgainInTheFirstRoom)
+{
+    g_restartAtStep = 0;
+    Start();
+    g_log.clear();
+    Frames(1);
+    EXPECT_THAT(g_log, ElementsAre("a begin step 100001", "a alarm 0 100001", "a step 100001",
+                                   // restart: room end, clean-up of persistent, game end
+                                   "a room end 100001", "p room end 100002", "p clean up 100002",
+                                   "a game end 100001",
+                                   // the game starts again in the first room
+                                   "a precreate 100001", "a precreate code 100001", "a create 100001",
+                                   "a creation code 100001", "p create 100002", "a game start 100001",
+                                   "r0 creation code", "a room start 100001", "p room start 100002"));
+    EXPECT_EQ(Step_Counter, 0);
+    EXPECT_EQ(Run_Running, 1);
+}
+
+TEST_F(EndToEndTest, EndingTheGameStopsTheRunAtTheEndOfTheFrame)
+{
+    Start();
+    EngineHooks.Run_SetRoomChangeCode(ROOM_CHANGE_END_GAME);
+    Frames(5);
+    EXPECT_EQ(Run_Running, 0);
+}
+
+TEST_F(EndToEndTest, TheStagesOfAStepRunInTheirFixedOrder)
+{
+    Start();
+    // Every stage whose subsystem is replaceable writes its name into the
+    // same log as the events, so the log shows where each stage runs.
+    StepHooks.GC_StepFrame = [] { g_log.push_back("collector"); };
+    StepHooks.RenderState_ForceApply = [] { g_log.push_back("render states"); };
+    StepHooks.Game_ApplyPendingLoad = [] { g_log.push_back("pending load"); };
+    StepHooks.IO_Update = [] { g_log.push_back("input latch"); };
+    StepHooks.Pause_UpdateEvent = [] { g_log.push_back("pause event"); };
+    StepHooks.Network_Poll = [] { g_log.push_back("network"); };
+    StepHooks.Steam_Tick = [] { g_log.push_back("steam"); };
+    StepHooks.Keyboard_Events = [] { g_log.push_back("keyboard"); };
+    StepHooks.Joystick_Events = [] { g_log.push_back("joystick"); };
+    StepHooks.Mouse_Events = [] { g_log.push_back("mouse"); };
+    StepHooks.Script_RunQueuedCalls = [] { g_log.push_back("asynchronous"); };
+    StepHooks.Collision_Stage = [] { g_log.push_back("collisions"); };
+    StepHooks.Particles_UpdateAll = [] { g_log.push_back("particles"); };
+    StepHooks.DrawRoom = [] { g_log.push_back("draw"); };
+    g_log.clear();
+    Frames(1);
+    EXPECT_THAT(g_log, ElementsAreArray(std::vector<std::string>{
+                           "collector", "render states", "pending load", "input latch", "pause event",
+                           "a begin step 100001", "network", "steam", "a alarm 0 100001", "keyboard",
+                           "joystick", "mouse", "a step 100001", "p step 100002",
+                           // movement moved o_a out of the room before the other events
+                           "a outside room 100001", "asynchronous", "collisions", "a end step 100001",
+                           "particles", "draw"}));
+    EXPECT_EQ(Step_Counter, 1);
+}
+
+}  // namespace
