@@ -8,6 +8,7 @@
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/gl/GLCheck.h"
+#include "runner/graphics/gl/GLTexture.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -279,6 +280,19 @@ void GLDevice::BindTexture(int stage, GraphicsTexture* texture)
     glActiveTexture(GL_TEXTURE0);
 }
 
+void GLDevice::BindStageTexture(int stage, GraphicsTexture* texture)
+{
+    if (stage >= 0 && stage < StateManager_Stages)
+        BindTexture(stage, texture);
+}
+
+void GLDevice::ForgetTexture(uint32_t name)
+{
+    for (uint32_t& bound : m_boundTexture)
+        if (bound == name)
+            bound = 0;
+}
+
 void GLDevice::CopyVertices(void* out, const void* vertices, uint32_t count, uint32_t stride, bool fan) const
 {
     if (!fan) {
@@ -527,6 +541,7 @@ bool Graphics_Init(SDL_Window* window, int width, int height, uint32_t windowFla
     if (!g_glDevice)
         return false;
     Graphics_SetDevice(g_glDevice.get());
+    GLTexture_Attach();
     static const GraphicsHooks kHooks = {VertexBatchFlush, Graphics_GetMatrix, Graphics_SetMatrix, nullptr};
     Graphics_InstallHooks(&kHooks);
 
@@ -549,6 +564,7 @@ void Graphics_Shutdown()
     VertexBatchFlush();
     Graphics_InstallHooks(nullptr);
     Graphics_SetDevice(nullptr);
+    GLTexture_Detach();
     g_glDevice.reset();
     VertexBatch_Release();
 }

@@ -61,6 +61,11 @@ public:
     // is bound), with its size.
     void SetRenderTarget(uint32_t framebuffer, int width, int height);
     uint32_t FrameFramebuffer() const { return m_frameFbo; }
+    // Texture stages for the texture layer: binds an object (or the blank
+    // texture) on a stage, and forgets a GL texture about to be deleted so
+    // that a name made again later is bound again.
+    void BindStageTexture(int stage, GraphicsTexture* texture);
+    void ForgetTexture(uint32_t name);
     uint32_t FrameTexture() const { return m_frameTexture; }
     // Makes the frame target again at a new size (window size changes).
     bool RecreateFrameTarget(int width, int height);

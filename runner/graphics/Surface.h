@@ -1,0 +1,84 @@
+#pragma once
+// Surfaces: off-screen pictures that scripts and the engine draw into and
+// then draw, copy or read back. A surface is a render-target texture of the
+// texture table plus a record addressed by a surface id. Setting a surface
+// as target 0 pushes the current targets, viewport and view onto a stack of
+// 17 entries; resetting pops them back.
+
+#include <cstdint>
+
+class CBitmap32;
+
+struct CSurface {
+    int32_t id;
+    int32_t textureId;  // -1 when it has no texture
+    int32_t width, height;
+};
+
+inline constexpr int Surface_StackSize = 17;
+
+// What surfaces need of the cameras of the newer object model (rooms own
+// them). Null members: there is no active camera, and a surface target is
+// viewed through the plain 2-D view.
+struct SurfaceCameraHooks {
+    // True when a camera is active; fills its view rectangle and matrices.
+    bool (*activeCamera)(float view[5], float viewMatrix[16], float projection[16]);
+    // Points the default camera at the rectangle and makes it active.
+    void (*setDefaultViewRect)(float x, float y, float width, float height, float angle);
+    // Points the active camera at the rectangle, gives it the matrices and
+    // applies it.
+    void (*restoreActiveCamera)(const float view[5], const float viewMatrix[16], const float projection[16]);
+    // Whether the GUI events are being drawn, and their default view.
+    bool (*drawingGUI)();
+    void (*setDefaultGUIView)();
+};
+extern SurfaceCameraHooks Surface_CameraHooks;
+
+// The off-view culling switch saved with each stack entry.
+extern bool Surface_CullingBypass;
+
+int32_t Surface_Create(int32_t width, int32_t height, int32_t id);
+int32_t Surface_CreateSpecial(int32_t width, int32_t height, int32_t id, int32_t formatKind);
+bool Surface_Exists(int32_t id);
+CSurface* Surface_Get(int32_t id);
+int32_t Surface_GetTexture(int32_t id);
+int32_t Surface_GetWidth(int32_t id);
+int32_t Surface_GetHeight(int32_t id);
+void Surface_Free(int32_t id, bool force);
+CSurface* Surface_DropTexture(int32_t id);
+bool Surface_ReleaseTexture(int32_t id);
+bool Surface_Resize(int32_t id, int32_t width, int32_t height);
+bool Surface_IsOnStack(int32_t id);
+void Surface_FreeAll();
+// Deletes every record without touching textures (the table is gone).
+void Surface_DeleteAllRecords();
+
+// The application surface: the surface every view draws into.
+void Surface_SetApplicationSurface(int32_t id);
+int32_t Surface_GetApplicationSurface();
+
+int32_t Surface_GetTarget();
+int32_t Surface_GetTargetExt(int slot);
+bool Surface_SetTargetExt(int slot, int32_t id);
+inline bool Surface_SetTarget(int32_t id) { return Surface_SetTargetExt(0, id); }
+bool Surface_ResetTarget();
+int Surface_StackDepth();
+
+bool Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                     float alpha);
+bool Surface_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y,
+                         float xscale, float yscale, float angle, uint32_t colour1, uint32_t colour2,
+                         uint32_t colour3, uint32_t colour4, float alpha);
+bool Surface_DrawSimple(int32_t id, float x, float y);
+bool Surface_DrawStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha);
+bool Surface_DrawTiled(int32_t id, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale,
+                       bool htiled, bool vtiled, float viewLeft, float viewTop, float viewWidth, float viewHeight,
+                       uint32_t colour, float alpha);
+bool Surface_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+                      float yscale, uint32_t colour, float alpha);
+
+// A rectangle of the surface as a new bitmap (the caller deletes it), or
+// null. Outside the surface the pixels are 0.
+CBitmap32* Surface_GetPixels(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);
+// The same as RGBA bytes, rows top first, into `out` (width x height x 4).
+bool Surface_ReadPixels(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out);
