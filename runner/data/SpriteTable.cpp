@@ -17,7 +17,8 @@ struct SpriteSlot {
 };
 
 std::vector<SpriteSlot> g_slots;
-Hash g_names(64);
+// Name to slot index; keys are the slots' own name texts.
+std::unique_ptr<Hash> g_names;
 
 char* CopyName(const char* text)
 {
@@ -27,12 +28,11 @@ char* CopyName(const char* text)
     return copy;
 }
 
+// A new empty lookup of the same capacity: the names it points at are
+// about to be freed.
 void ClearNames()
 {
-    while (g_names.Count() > 0) {
-        Hash::Slot* used = g_names.GetNthUsed(0, nullptr);
-        g_names.EraseSlot(int(used - &g_names.At(0)));
-    }
+    g_names = std::make_unique<Hash>(g_names != nullptr ? g_names->Capacity() : 64);
 }
 
 // The bytes record i may use: up to the next record that starts after it,
@@ -92,7 +92,7 @@ bool Sprite_Load(const WadChunk& chunk)
         slot.sprite = std::move(sprite);
         slot.sprite->index = int32_t(i);
         slot.sprite->name = slot.name.get();
-        g_names.Insert(slot.name.get(), intptr_t(i));
+        g_names->Insert(slot.name.get(), intptr_t(i));
     }
     return true;
 }
@@ -127,8 +127,8 @@ bool Sprite_Exists(int32_t index)
 
 int32_t Sprite_FindByName(const char* name)
 {
-    int slot = name != nullptr ? g_names.FindSlotByName(name) : -1;
-    return slot >= 0 ? int32_t(g_names.At(slot).value) : -1;
+    int slot = name != nullptr && g_names != nullptr ? g_names->FindSlotByName(name) : -1;
+    return slot >= 0 ? int32_t(g_names->At(slot).value) : -1;
 }
 
 const char* Sprite_GetName(int32_t index)
