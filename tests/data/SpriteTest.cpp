@@ -436,3 +436,29 @@ TEST_F(SpriteTest, InstalledServicesAnswerFromTheTable)
     EXPECT_FALSE(CollisionHooks.Sprite_PreciseCollision(3, at, 0, at));
     EXPECT_EQ(DataServices.Sprite_InitTextures, &Sprite_InitTextures);
 }
+
+TEST_F(SpriteTest, TheSkeletonErrorTextStaysWithinItsBuffer)
+{
+    TErrStreamConsole output;
+    tagIConsole* saved = OutputConsole;
+    OutputConsole = &output;
+    Skeleton_ErrorBuffer[0] = 0;
+    // Each report repeats the text before it; forty of them would need far
+    // more than the buffer holds.
+    datafile::DataFileDesc desc;
+    for (int i = 0; i < 40; ++i)
+        desc.sprites.push_back(Sprite(("spr_spine_" + std::to_string(i)).c_str(), 16, 16, 1));
+    auto bytes = datafile::DataFile_Build(desc);
+    const uint32_t sprt = FindChunk(bytes, "SPRT").payload;
+    for (uint32_t i = 0; i < 40; ++i) {
+        const uint32_t record = U32(bytes, sprt + 4 + 4 * i);
+        PutU32(bytes, record + 64, SpriteKind_Skeleton);
+        PutU32(bytes, record + 76, 3);  // a body version no skeleton layer reads
+    }
+    const bool loaded = Load(bytes);
+    OutputConsole = saved;
+    ASSERT_TRUE(loaded) << Wad_LoadError();
+    EXPECT_EQ(strlen(Skeleton_ErrorBuffer), SKELETON_ERROR_SIZE - 1);
+    EXPECT_EQ(std::string(Skeleton_ErrorBuffer).rfind("Spine Error Detected: spr_spine_39 - Spine", 0), 0u);
+    Skeleton_ErrorBuffer[0] = 0;
+}
