@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <iterator>
+#include <random>
 
 #include "tests/room/LayerTestSupport.h"
 
@@ -343,6 +345,30 @@ TEST_F(LayerLoadTest, DamagedRecordsAreRefusedNamingTheRoom)
         EXPECT_FALSE(Load(bytes)) << d.what;
         EXPECT_THAT(std::string(Wad_LoadError()), HasSubstr("room r_layers: layer")) << d.what;
         EXPECT_THAT(std::string(Wad_LoadError()), HasSubstr(d.message)) << d.what;
+    }
+}
+
+TEST_F(LayerLoadTest, RandomlyDamagedLayerRecordsNeverReadOutsideTheFile)
+{
+    const std::vector<uint8_t> good = datafile::DataFile_Build(GameWithLayers());
+    const uint32_t rooms = FindChunk(good, "ROOM");
+    const uint32_t list = U32(good, U32(good, rooms + 4) + 88);
+    const uint32_t end = rooms + U32(good, rooms - 4);
+    std::mt19937 random(1234);
+    const uint32_t words[] = {0, 1, 3, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, uint32_t(good.size()),
+                              uint32_t(good.size() - 2)};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<uint8_t> bytes = good;
+        for (int n = 1 + int(random() % 3); n > 0; --n) {
+            const uint32_t at = list + 4 * uint32_t(random() % ((end - list) / 4));
+            PutU32(bytes, at, words[random() % std::size(words)]);
+        }
+        Room_FreeAll();
+        Wad_Free();
+        Wad_ClearLoadError();
+        if (!Load(bytes)) {
+            EXPECT_THAT(std::string(Wad_LoadError()), HasSubstr("room r_layers")) << round;
+        }
     }
 }
 
