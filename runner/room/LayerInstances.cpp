@@ -73,10 +73,14 @@ void Layer_AddInstance(CRoom* room, CLayer* layer, CInstance* instance)
         e->id = Layer_ElementIdCounter++;
         e->instanceId = instance->id;
     }
+    // A reused element stays on the layer that holds it, and the instance
+    // records that layer: were it to record the asked one, its removal would
+    // miss the element and leave it bound to a deleted instance.
+    CLayer* holder = reused && e->layer != nullptr ? e->layer : layer;
     e->instance = instance;
     instance->flags |= INSTANCE_ON_LAYER;
-    instance->layerId = layer->id;
-    instance->depth = static_cast<float>(layer->depth);
+    instance->layerId = holder->id;
+    instance->depth = static_cast<float>(holder->depth);
     e->live = true;
     if (!reused)
         Layer_LinkElement(room, layer, e, Deactivated(instance));

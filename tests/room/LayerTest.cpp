@@ -262,6 +262,21 @@ TEST_F(LayerCoreTest, ARecordedElementIsReusedInPlace)
     EXPECT_EQ(e->instance, a);
     EXPECT_THAT(ElementIds(layer), ElementsAre(sprite, e->id));  // the element stays where it was
     EXPECT_EQ(a->depth, 0.0f);
+
+    // Asked for another layer, the instance still records the one holding
+    // its element, so that taking it off finds the element.
+    Layer_RemoveInstance(room_, a);
+    auto* again = static_cast<CLayerInstanceElement*>(Layer_AllocElement(LAYER_ELEMENT_INSTANCE));
+    again->instanceId = 100001;
+    again->id = Layer_ElementIdCounter++;
+    Layer_LinkElement(room_, layer, again, false);
+    CLayer* other = Layer_Create(room_, 30, nullptr);
+    Layer_AddInstance(room_, other, a);
+    EXPECT_EQ(a->layerId, layer->id);
+    EXPECT_EQ(a->depth, 0.0f);
+    Layer_RemoveInstance(room_, a);
+    EXPECT_EQ(ElementOf(a), nullptr);
+    EXPECT_EQ(a->flags & INSTANCE_ON_LAYER, 0u);
 }
 
 TEST_F(LayerCoreTest, DeactivatedInstancesSortToTheEnd)
