@@ -45,6 +45,9 @@ std::vector<std::string> g_log;
 // asks for room 1; -1 never.
 int32_t g_gotoAtStep = -1;
 int32_t g_restartAtStep = -1;
+// Room r0 is persistent, and o_a's first step event in r1 goes back to r0.
+bool g_persistentRoom = false;
+bool g_goBackFromRoom1 = false;
 
 // Code entries, in data-file order: (name, log tag).
 struct TestRoutine {
@@ -92,6 +95,8 @@ void Routine(CInstance* self, CInstance*)
         self->SetHSpeed(-20.0f);  // leaves the room to the left
     if (N == 3 && Run_CurrentRoomIndex == 0 && Step_Counter == g_gotoAtStep)
         EngineHooks.Run_SetRoomChangeCode(1);  // room_goto(r1)
+    if (N == 3 && Run_CurrentRoomIndex == 1 && g_goBackFromRoom1)
+        EngineHooks.Run_SetRoomChangeCode(0);
     if (N == 3 && Step_Counter == g_restartAtStep)
         EngineHooks.Run_SetRoomChangeCode(ROOM_CHANGE_RESTART_GAME);
 }
@@ -140,13 +145,15 @@ datafile::DataFileDesc TwoRoomGame()
     r0.creationCode = 15;
     r0.instances = {{.x = 10, .y = 10, .object = 0, .id = 100001, .creationCode = 16, .preCreateCode = 17},
                     {.x = 20, .y = 10, .object = 1, .id = 100002}};
+    r0.persistent = g_persistentRoom ? 1 : 0;
     r0.layers = {{.name = "Instances", .id = 1, .kind = 2, .depth = 0, .instances = {100001, 100002}}};
     datafile::RoomDesc r1;
     r1.name = "r1";
     r1.width = 64;
     r1.height = 48;
     r1.instances = {{.x = 30, .y = 30, .object = 0, .id = 100003}};
-    r1.layers = {{.name = "Instances", .id = 1, .kind = 2, .depth = 0, .instances = {100003}}};
+    r1.layers = {{.name = "Background", .id = 6, .kind = 2, .depth = 100, .instances = {}},
+                 {.name = "INSTANCES", .id = 7, .kind = 2, .depth = 0, .instances = {100003}}};
     desc.rooms = {r0, r1};
     desc.header.lastInstanceId = 100010;
     return desc;
@@ -159,6 +166,13 @@ protected:
         g_log.clear();
         g_gotoAtStep = -1;
         g_restartAtStep = -1;
+        g_persistentRoom = false;
+        g_goBackFromRoom1 = false;
+    }
+
+    // The data file, written once the test has chosen its variant.
+    void WriteGame()
+    {
         char folder[] = "/tmp/runner-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         folder_ = folder;
@@ -175,6 +189,8 @@ protected:
     {
         if (started_)
             Stop();
+        if (path_.empty())
+            return;
         StepHooks_Reset();
         unlink(path_.c_str());
         rmdir(folder_.c_str());
@@ -183,6 +199,7 @@ protected:
     // The runner's start-up as the entry runs it, with the test's link.
     void Start()
     {
+        WriteGame();
         KeepVideoUp();
         ASSERT_TRUE(Runner_InitSubsystems());
         DataServices.CompiledCode_FillLink = FillLink;
@@ -316,6 +333,41 @@ TEST_F(EndToEndTest, TheStagesOfAStepRunInTheirFixedOrder)
                            "a outside room 100001", "asynchronous", "collisions", "a end step 100001",
                            "particles", "draw"}));
     EXPECT_EQ(Step_Counter, 1);
+}
+
+TEST_F(EndToEndTest, APersistentInstanceArrivesOnTheLayerOfItsNameIgnoringCase)
+{
+    g_gotoAtStep = 1;
+    Start();
+    Frames(2);
+    ASSERT_EQ(Run_CurrentRoomIndex, 1);
+    CInstance* carried = Instance_FindById(100002);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->layerId, 7);
+    EXPECT_FLOAT_EQ(carried->x, 20.0f);
+}
+
+TEST_F(EndToEndTest, APersistentRoomComesBackAsItWasLeftWithoutCreationEvents)
+{
+    g_persistentRoom = true;
+    g_gotoAtStep = 1;
+    Start();
+    Frames(2);
+    ASSERT_EQ(Run_CurrentRoomIndex, 1);
+    ASSERT_NE(Run_RuntimeRoom(0), nullptr);  // kept
+    g_goBackFromRoom1 = true;
+    g_log.clear();
+    Frames(1);
+    ASSERT_EQ(Run_CurrentRoomIndex, 0);
+    EXPECT_THAT(g_log, ElementsAre("a begin step 100003", "a alarm 0 100003", "a step 100003",
+                                   "a room end 100003", "p room end 100002",
+                                   // no creation events, no room creation code: only room start
+                                   "a room start 100001", "p room start 100002"));
+    CInstance* kept = Instance_FindById(100001);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FLOAT_EQ(kept->x, -10.0f);  // moved once in its first visit, and kept there
+    EXPECT_EQ(Run_RuntimeRoom(1), nullptr);  // r1 is not persistent
+    EXPECT_EQ(Room_GetCurrent()->active.count, 2);
 }
 
 }  // namespace
