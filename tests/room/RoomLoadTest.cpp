@@ -199,6 +199,15 @@ TEST_F(RoomFixture, PhysicsWorldTakesScaleUpdateSpeedAndWholeGravity)
     EXPECT_EQ(world.updateSpeed, 50);  // the header's game speed in the newer object model
     EXPECT_EQ(world.gx, -2.0f);
     EXPECT_EQ(world.gy, 9.0f);
+
+    // Gravity without a whole number of its own reads as 0.
+    Clean();
+    Room_InstallHooks();
+    desc.rooms[0]->physics.gravityX = 3e10f;
+    desc.rooms[0]->physics.gravityY = std::nanf("");
+    ASSERT_TRUE(Load(desc)) << Wad_LoadError();
+    EXPECT_EQ(Room_Get(0)->gravityX, 0);
+    EXPECT_EQ(Room_Get(0)->gravityY, 0);
 }
 
 TEST_F(RoomFixture, StretchedBackgroundsScaleToTheRoom)

@@ -262,6 +262,20 @@ TEST_F(RoomFixture, InstancesOnALayerTakeItsDepthAndNeedOne)
     EXPECT_EQ(room.active.first, on);
 }
 
+TEST_F(RoomFixture, DeletingAnInstanceLeavesAnotherWithTheSameIdFindable)
+{
+    CRoom room;
+    CInstance* first = room.CreateInstance(0, 0, -1);
+    CInstance* second = new CInstance(0, 0, first->id, -1, false);
+    room.AddInstance(second);  // the id map now holds two entries under one id
+    const int32_t id = first->id;
+    room.DeleteInstance(second);
+    EXPECT_EQ(Instance_FindById(id), first);
+    room.DeleteInstance(first);
+    EXPECT_EQ(Instance_FindById(id), nullptr);
+    EXPECT_EQ(room.active.count, 0);
+}
+
 TEST_F(RoomFixture, ActivationMovesInstancesBetweenTheLists)
 {
     CRoom room;
