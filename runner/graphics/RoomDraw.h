@@ -1,0 +1,101 @@
+#pragma once
+// The drawing of one frame of the current room (`DrawRoom`): Pre-Draw into
+// the window, every enabled view (or the whole room once) into the
+// application surface, Post-Draw, the application surface scaled into the
+// window, then the GUI events on top. The game step's draw stage calls it
+// once per frame. Main thread only.
+
+#include <cstdint>
+
+class CCamera;
+
+// What the frame needs of the window, the main loop and the other drawing
+// layers. Each owner stores its functions; a null entry answers as an
+// engine without that part: the window is the frame size, its colour
+// black, nothing records view ports, no cursor sprite is set.
+struct RoomDrawHookTable {
+    // The client size of the game window.
+    void (*windowSize)(int32_t* width, int32_t* height);
+    // The window's base size becomes the application surface's size.
+    void (*setWindowBaseSize)(int32_t width, int32_t height);
+    // The colour the window is cleared with (0xBBGGRR).
+    uint32_t (*windowColour)();
+    // Records view port `index` for the mouse mapping; `enabled` false
+    // clears it.
+    void (*setViewPort)(int32_t index, bool enabled, int32_t portX, int32_t portY, int32_t portW, int32_t portH,
+                        float viewX, float viewY, float viewW, float viewH, float angle, int32_t surface,
+                        int32_t camera);
+    // The cursor sprite (-1 none), the mouse in window pixels and the step
+    // counter that animates it.
+    int32_t (*cursorSprite)();
+    void (*mousePosition)(int32_t* x, int32_t* y);
+    int32_t (*stepCounter)();
+    // The frame counter of the frame-rate display (stamps of the camera
+    // cache); advances once per frame.
+    int64_t (*frameCounter)();
+};
+extern RoomDrawHookTable RoomDrawHooks;
+void RoomDrawHooks_Reset();
+
+// The application surface.
+struct AppSurfaceState {
+    bool enabled = true;
+    bool enabledLastFrame = true;
+    bool drawEnabled = true;
+    int32_t surface = -1;
+    int32_t width = -1, height = -1;            // current size; -1: the window size
+    int32_t keptWidth = -1, keptHeight = -1;    // restored when enabled again
+    bool resizePending = false;
+    int32_t pendingWidth = 0, pendingHeight = 0;
+    bool keepAspect = false;
+};
+extern AppSurfaceState AppSurface;
+
+// `application_surface_enable`: while enabled, disabling keeps the size
+// for when it is enabled again.
+void AppSurface_SetEnabled(bool on);
+// `surface_resize` of the application surface: applied at the next frame.
+void AppSurface_RequestResize(int32_t width, int32_t height);
+// Draws the surface into the window's rectangle, letterboxed with keep
+// aspect; with `resetStates` the states that would spoil the copy are off
+// for it and the whole render-state cache is sent again afterwards.
+void AppSurface_DrawToWindow(int32_t surface, float x, float y, float width, float height, bool keepAspect,
+                             bool resetStates);
+
+// The GUI layer (`display_set_gui_size`, `display_set_gui_maximise`).
+struct GUIState {
+    int32_t width = -1, height = -1;  // -1: none
+    bool maximise = false;
+    float xscale = 1.0f, yscale = 1.0f;
+    double xoffset = 2147483648.0, yoffset = 2147483648.0;  // 2147483648: none
+    bool inGUI = false;
+    float inverseView[16] = {};  // for mapping device positions to the GUI
+};
+extern GUIState GUI;
+void Graphics_SetDefaultGUIView();
+void Graphics_SetGUIView();
+
+// The index of the view being drawn or updated (`view_current`); 0 at other
+// times.
+extern int32_t View_Current;
+// Microseconds spent in view clears and in releasing the application
+// surface target since the frame-rate display last read it.
+extern int64_t Graphics_GPUWaitTotal;
+
+// One frame of the current room.
+void DrawRoom();
+// At room start and after a loaded game: the frame size from the enabled
+// views' ports (or the room size).
+void Graphics_UpdateScreenSize();
+
+// Points a camera at a rectangle (2-D cameras reuse a cached copy of the
+// same rectangle) and applies it; nothing for a null camera.
+void Camera_SetViewRect(float x, float y, float width, float height, float angle, CCamera* camera);
+// The same on the default camera, which becomes active.
+void Camera_SetDefaultViewRect(float x, float y, float width, float height, float angle);
+// Empties the 16-entry camera cache (display reset, tests).
+void CameraCache_Clear();
+
+// Installs the surface stack's camera calls (cameras of the newer object
+// model, the GUI view while the GUI events run).
+void RoomDraw_InstallHooks();
