@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "runner/core/Constants.h"
 #include "runner/core/EngineHooks.h"

@@ -9,8 +9,6 @@
 // thread only.
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 struct WadChunk;
 
