@@ -174,6 +174,17 @@ TEST_F(OptionsTest, InAWindowForcesFullScreenOff)
     EXPECT_FALSE(Options_Game.fullScreen);
 }
 
+TEST_F(OptionsTest, NoErrorsLastsUntilTheChunksAreProcessed)
+{
+    ParseCommandLine(std::vector<std::string>{"runner", "-noerrors"}, false);
+    EXPECT_FALSE(Error_DialogsAllowed);
+    image_ = datafile::DataFile_Build(datafile::DataFileDesc{});
+    ASSERT_TRUE(Wad_PrescanChunks(image_.data(), uint32_t(image_.size())));
+    EXPECT_FALSE(Error_DialogsAllowed);  // the first pass still reports without dialogs
+    ASSERT_TRUE(LoadGameData()) << Wad_LoadError();
+    EXPECT_TRUE(Error_DialogsAllowed);
+}
+
 TEST_F(OptionsTest, ConstantsCarryTheRunnerSettingsAndTheGameConstants)
 {
     static uint32_t drawn;
