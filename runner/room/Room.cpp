@@ -1,11 +1,8 @@
 #include "runner/room/Room.h"
 
-#include <cstring>
-
-#include "runner/core/Code.h"
+#include "runner/core/CodeLink.h"
 #include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/core/CodeLink.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/Instance.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "runner/core/Code.h"
+#include "runner/core/CodeLink.h"
 #include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/core/CodeLink.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "runner/core/Code.h"
-#include "runner/core/MemoryManager.h"
 #include "runner/core/CodeLink.h"
+#include "runner/core/MemoryManager.h"
 #include "runner/data/CodeChunks.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/core/CodeLink.h"
 #include "runner/core/Constants.h"
 #include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/core/CodeLink.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
