@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "tools/datafile/PlaceholderArt.h"
+
+struct json_object;
 
 namespace datafile {
 
@@ -40,5 +43,11 @@ void Chunk_WriteStrings(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteSprites(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteTexturePages(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteTextures(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WriteTextureGroups(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WriteEmbeddedImages(CDataImage&, const DataFileDesc&, BuildState&);
+
+// The description's "texture_groups" and "embedded_images" arrays.
+void Description_ReadTextureGroups(json_object* array, const std::string& path, DataFileDesc& desc);
+void Description_ReadEmbeddedImages(json_object* array, const std::string& path, DataFileDesc& desc);
 
 }  // namespace datafile

@@ -334,6 +334,24 @@ struct SpriteDesc {
     std::vector<std::vector<std::string>> masks{};
 };
 
+// A name for the texture-page entry of a sprite frame (EMBI); `frame`
+// counts the frames of every sprite in file order.
+struct EmbeddedImageDesc {
+    std::string name{};
+    uint32_t frame = 0;
+};
+
+// A texture group (TGIN): texture pages by their number in TXTR, and the
+// indexes of the assets in it.
+struct TextureGroupDesc {
+    std::string name{};
+    std::vector<uint32_t> pages{};
+    std::vector<uint32_t> sprites{};
+    std::vector<uint32_t> skeletonSprites{};
+    std::vector<uint32_t> fonts{};
+    std::vector<uint32_t> tilesets{};
+};
+
 struct DataFileDesc {
     HeaderDesc header{};
     OptionsDesc options{};
@@ -355,6 +373,8 @@ struct DataFileDesc {
     std::vector<VariableDesc> variables{};
     std::vector<FunctionDesc> functions{};
     std::vector<CodeLocalsDesc> codeLocals{};
+    std::vector<EmbeddedImageDesc> embeddedImages{};
+    std::vector<TextureGroupDesc> textureGroups{};
 };
 
 }  // namespace datafile

@@ -13,6 +13,16 @@ bool HasSprites(const DataFileDesc& desc)
     return !desc.sprites.empty();
 }
 
+bool HasTextureGroups(const DataFileDesc& desc)
+{
+    return !desc.textureGroups.empty();
+}
+
+bool HasEmbeddedImages(const DataFileDesc& desc)
+{
+    return !desc.embeddedImages.empty();
+}
+
 struct ChunkEntry {
     char tag[5];
     ChunkWriter write;
@@ -25,7 +35,9 @@ struct ChunkEntry {
 // chunk comes last, once every text has been referenced. The sprite and
 // texture chunks are written only for a description with sprites; the page
 // entries come after the sprite records that point at them, and the pages
-// after the entries, which the runner binds to the pages' textures.
+// after the entries, which the runner binds to the pages' textures. The
+// texture groups come before the pages, whose reader maps the groups' page
+// numbers to texture ids; the embedded images name entries already written.
 constexpr ChunkEntry kChunks[] = {
     {"GEN8", Chunk_WriteHeader, nullptr},
     {"OPTN", Chunk_WriteOptions, nullptr},
@@ -40,6 +52,8 @@ constexpr ChunkEntry kChunks[] = {
     {"CODE", Chunk_WriteCode, nullptr},
     {"VARI", Chunk_WriteVariables, nullptr},
     {"FUNC", Chunk_WriteFunctions, nullptr},
+    {"TGIN", Chunk_WriteTextureGroups, HasTextureGroups},
+    {"EMBI", Chunk_WriteEmbeddedImages, HasEmbeddedImages},
     {"TXTR", Chunk_WriteTextures, HasSprites},
     {"STRG", Chunk_WriteStrings, nullptr},
 };

@@ -8,6 +8,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "tools/datafile/ChunkWriters.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/EventNames.h"
 #include "tools/datafile/JsonFields.h"
@@ -129,6 +130,8 @@ public:
         ReadVariables(top.Take("variables"), "variables");
         ReadFunctions(top.Take("functions"), "functions");
         ReadCodeLocals(top.Take("code_locals"), "code_locals");
+        Description_ReadTextureGroups(top.Take("texture_groups"), "texture_groups", m_desc);
+        Description_ReadEmbeddedImages(top.Take("embedded_images"), "embedded_images", m_desc);
         top.CheckAllKnown();
         SettleLastIds(header);
     }

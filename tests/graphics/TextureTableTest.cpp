@@ -1,0 +1,215 @@
+// The texture table: lowest free ids, texture pages from a writer-made file
+// becoming table entries that draw their frames pixel-exact, texture groups
+// and embedded images read back from the chunks the writer makes, and
+// damaged chunks refused with their reason.
+#include "TextureTestSupport.h"
+
+#include "runner/data/ChunkTable.h"
+#include "runner/data/GameHeader.h"
+#include "runner/data/TexturePage.h"
+#include "runner/data/TexturePageServices.h"
+#include "runner/data/WadImage.h"
+#include "runner/graphics/EmbeddedImage.h"
+#include "runner/graphics/TextureDataLink.h"
+#include "runner/graphics/TextureGroup.h"
+#include "runner/graphics/TextureObject.h"
+#include "runner/graphics/TextureQuads.h"
+#include "tools/datafile/DataFileDesc.h"
+#include "tools/datafile/DataFileWriter.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 | uint32_t(b.at(at + 3)) << 24;
+}
+
+void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.at(at + i) = uint8_t(v >> (8 * i));
+}
+
+uint32_t ChunkPayload(const std::vector<uint8_t>& b, const char* tag)
+{
+    for (size_t at = 8; at + 8 <= b.size(); at += 8 + U32(b, at + 4))
+        if (std::memcmp(b.data() + at, tag, 4) == 0)
+            return uint32_t(at + 8);
+    ADD_FAILURE() << "no chunk " << tag;
+    return 0;
+}
+
+// Two sprites of three and two frames, two groups and two embedded images.
+datafile::DataFileDesc TexturedDesc()
+{
+    datafile::DataFileDesc desc;
+    datafile::SpriteDesc red;
+    red.name = "spr_red";
+    red.width = 12;
+    red.height = 10;
+    red.frameCount = 3;
+    red.colour = 0x0000FF;
+    desc.sprites.push_back(red);
+    datafile::SpriteDesc green = red;
+    green.name = "spr_green";
+    green.frameCount = 2;
+    green.colour = 0x00FF00;
+    green.shape = "ellipse";
+    desc.sprites.push_back(green);
+    desc.texturePageSize = 24;  // four 12 x 10 frames a page: two pages
+    desc.textureGroups = {{"Default", {0, 1, 7}, {0}, {}, {}, {}}, {"Second", {1}, {1}, {}, {3}, {}}};
+    desc.embeddedImages = {{"pt_shape_disk", 4}, {"pt_shape_pixel", 1}};
+    return desc;
+}
+
+// The texture chunks of a writer-made file read through the reader table,
+// in file order, as the loader does.
+class TextureChunkTest : public TextureDeviceTest {
+protected:
+    void SetUp() override
+    {
+        TextureDeviceTest::SetUp();
+        ChunkTable_Restore();
+        TextureServices_Reset();
+        Texture_InstallServices();
+    }
+    void TearDown() override
+    {
+        ChunkTable_ResetAll();
+        ChunkTable_Restore();
+        TextureServices_Reset();
+        Wad_Image = nullptr;
+        Wad_Length = 0;
+        Wad_ClearLoadError();
+        TextureDeviceTest::TearDown();
+    }
+
+    bool Load(std::vector<uint8_t> bytes)
+    {
+        m_image = std::move(bytes);
+        Wad_ClearLoadError();
+        ChunkTable_ResetAll();
+        GameHeader.newObjectModel = true;
+        Wad_Image = m_image.data();
+        Wad_Length = uint32_t(m_image.size());
+        return Wad_ForEachChunk(
+            m_image.data(), Wad_Length,
+            [](const WadChunk& chunk, void*) {
+                static const char* const kRead[] = {"TPAG", "TGIN", "EMBI", "TXTR"};
+                for (const char* tag : kRead)
+                    if (std::strcmp(chunk.tag, tag) == 0)
+                        return ChunkTable_Find(tag)->reader(chunk);
+                return true;
+            },
+            nullptr);
+    }
+
+    std::vector<uint8_t> m_image;
+};
+
+TEST(TextureTableIds, FreedIdsAreReusedLowestFirst)
+{
+    const uint32_t white = 0xFFFFFFFFu;
+    int32_t ids[5];
+    for (int32_t& id : ids)
+        id = Texture_CreateFromData(1, 1, reinterpret_cast<const uint8_t*>(&white), 4);
+    EXPECT_EQ(ids[4], 4);
+    Texture_Free(3);
+    Texture_Free(2);
+    EXPECT_FALSE(Texture_Exists(2));
+    EXPECT_EQ(Texture_CreateFromData(1, 1, reinterpret_cast<const uint8_t*>(&white), 4), 2);
+    EXPECT_EQ(Texture_CreateFromData(1, 1, reinterpret_cast<const uint8_t*>(&white), 4), 3);
+    EXPECT_EQ(Texture_Count(), 5) << "the table grows only when no id is free";
+    EXPECT_EQ(Texture_GetUExtent(99), 1.0f);
+    Texture_FreeAll();
+    EXPECT_EQ(Texture_Count(), 0);
+}
+
+TEST_F(TextureChunkTest, PagesBecomeTableEntriesThatDrawTheirFrames)
+{
+    ASSERT_TRUE(Load(datafile::DataFile_Build(TexturedDesc()))) << Wad_LoadError();
+    ASSERT_EQ(Texture_PageCount(), 2);
+    for (int32_t page = 0; page < 2; ++page) {
+        const int32_t id = Texture_PageTextureId(page);
+        ASSERT_TRUE(Texture_Exists(id)) << "page " << page;
+        EXPECT_EQ(Texture_GetObject(id)->tableId, id);
+    }
+    // The embedded image of frame 1 (a red frame) draws red at its centre
+    // and leaves its surroundings alone.
+    TexturePageEntry* entry = EmbeddedImage_Find("pixel", true);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(Texture_Exists(entry->texturePage)) << "the entry is bound to its page's texture";
+    ASSERT_TRUE(PageEntry_DrawSimple(entry, 10, 10));
+    EXPECT_EQ(Read(10 + 6, 10 + 5)[0], Read(10 + 5, 10 + 4)[0]);
+    const TexturePixel centre = Read(16, 15);
+    EXPECT_GT(centre[0], 0x80);
+    EXPECT_EQ(centre[1], 0);
+    EXPECT_EQ(Read(40, 15), TexturePixelOf(0xFF000000u));
+}
+
+TEST_F(TextureChunkTest, GroupsAndEmbeddedImagesRoundTrip)
+{
+    ASSERT_TRUE(Load(datafile::DataFile_Build(TexturedDesc()))) << Wad_LoadError();
+    ASSERT_EQ(TextureGroup_Count(), 2);
+    const TextureGroup* def = TextureGroup_Find("Default");
+    ASSERT_NE(def, nullptr);
+    // Pages become their texture ids; a number past the pages stays as it is.
+    EXPECT_EQ(def->textures, (std::vector<int32_t>{Texture_PageTextureId(0), Texture_PageTextureId(1), 7}));
+    EXPECT_EQ(def->sprites, std::vector<int32_t>{0});
+    const TextureGroup* second = TextureGroup_Find("Second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->fonts, std::vector<int32_t>{3});
+    EXPECT_EQ(TextureGroup_FindByTexture(Texture_PageTextureId(1)), def) << "the first group holding it";
+    EXPECT_EQ(TextureGroup_Find("default"), nullptr) << "names compare exactly";
+
+    ASSERT_EQ(EmbeddedImage_Count(), 2);
+    EXPECT_STREQ(EmbeddedImage_At(0)->name, "pt_shape_disk");
+    EXPECT_EQ(EmbeddedImage_Find("pt_shape_disk", false), EmbeddedImage_At(0)->entry);
+    EXPECT_EQ(EmbeddedImage_Find("shape_disk", false), nullptr);
+    EXPECT_EQ(EmbeddedImage_Find("shape", true), EmbeddedImage_At(0)->entry) << "the first containing the text";
+    EXPECT_EQ(EmbeddedImage_At(0)->entry->boundingWidth, 12);
+}
+
+struct Damage {
+    const char* what;
+    const char* tag;
+    uint32_t at;  // byte offset in the payload
+    uint32_t value;
+    const char* message;
+};
+
+TEST_F(TextureChunkTest, DamagedChunksAreRefusedWithTheirReason)
+{
+    const Damage cases[] = {
+        {"EMBI version", "EMBI", 0, 2, "version 2 is not 1"},
+        {"EMBI count", "EMBI", 4, 0x10000000, "images do not fit"},
+        {"EMBI name", "EMBI", 8, 0xFFFFFFF0, "image 0: its name"},
+        {"EMBI entry past the end", "EMBI", 12, 0xFFFFFFF0, "image 0: its page entry"},
+        {"EMBI odd entry", "EMBI", 12, 3, "image 0: its page entry"},
+        {"TGIN version", "TGIN", 0, 2, "version 2 is newer than 1"},
+        {"TGIN count", "TGIN", 4, 0x40000000, "group offsets do not fit"},
+        {"TGIN record", "TGIN", 8, 0xFFFFFFFF, "group 0: its record"},
+    };
+    const std::vector<uint8_t> good = datafile::DataFile_Build(TexturedDesc());
+    for (const Damage& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        PutU32(bytes, ChunkPayload(bytes, c.tag) + c.at, c.value);
+        EXPECT_FALSE(Load(bytes)) << c.what;
+        EXPECT_THAT(std::string(Wad_LoadError()), HasSubstr(c.message)) << c.what;
+    }
+    // A list whose count runs past the end of the file.
+    std::vector<uint8_t> bytes = good;
+    const uint32_t record = U32(bytes, ChunkPayload(bytes, "TGIN") + 8);
+    PutU32(bytes, U32(bytes, record + 4), 0x7FFFFFFF);
+    EXPECT_FALSE(Load(bytes));
+    EXPECT_THAT(std::string(Wad_LoadError()), HasSubstr("group 0: list 0"));
+}
+
+}  // namespace
