@@ -3,6 +3,7 @@
 // start-up, the room switch and the window read. Main thread only.
 
 #include <cstdint>
+#include <string>
 
 // 1 while frames run, 0 when stopped; no other value occurs.
 extern uint8_t Run_Running;
@@ -22,3 +23,14 @@ extern bool Run_DrawEnabled;
 extern bool Run_DebuggerPaused;
 // The runner was asked to wait for the debugger before the first room.
 extern bool Run_WaitForDebugger;
+
+// Game values that scripts read through built-in variables; the start of a
+// run and of every game set them.
+extern double Run_Score;
+extern double Run_Lives;
+extern double Run_Health;
+extern int32_t Run_TransitionKind;
+extern int32_t Run_CursorSprite;
+extern std::string Run_CaptionScore;
+extern std::string Run_CaptionLives;
+extern std::string Run_CaptionHealth;

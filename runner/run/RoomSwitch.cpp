@@ -299,6 +299,10 @@ void Run_StartGame()
     }
     Random_Seed(0);
     ObjectLists_Rebuild();
+    Run_TransitionKind = 0;
+    Run_Score = 0.0;
+    Run_Lives = -1.0;
+    Run_CursorSprite = -1;
     Step_Counter = 0;
     if (RoomSwitchHooks.Extension_CallInitFunctions != nullptr && !RoomSwitchHooks.Extension_CallInitFunctions())
         return;

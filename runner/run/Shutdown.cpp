@@ -118,4 +118,10 @@ void Runner_ResetGlobals()
     Step_Counter = 0;
     Step_ClearPendingLists();
     Error_FatalShown = false;
+    Run_CaptionScore.clear();
+    Run_CaptionLives.clear();
+    Run_CaptionHealth.clear();
+    Run_Score = 0.0;
+    Run_Lives = -1.0;
+    Run_Health = 100.0;
 }

@@ -92,6 +92,10 @@ void Run_InitGlobals()
     Run_DrawEnabled = true;
     Run_RoomChangeCode = ROOM_CHANGE_NONE;
     Run_CurrentRoomIndex = -1;
+    Run_Health = 100.0;
+    Run_CaptionScore = "Score: '";
+    Run_CaptionLives = "Lives: ";
+    Run_CaptionHealth = "Health: ";
 }
 
 void OnQuit()

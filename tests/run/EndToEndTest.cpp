@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@
 #include "runner/room/Room.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
+#include "runner/platform/EventPump.h"
+#include "runner/run/Main.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Shutdown.h"
@@ -173,6 +176,8 @@ protected:
     // The data file, written once the test has chosen its variant.
     void WriteGame()
     {
+        if (!path_.empty())
+            return;
         char folder[] = "/tmp/runner-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         folder_ = folder;
@@ -183,6 +188,7 @@ protected:
         fwrite(bytes.data(), 1, bytes.size(), file);
         fclose(file);
         ParseCommandLine(std::vector<std::string>{"runner", "-game", path_}, false);
+        commandLineSet_ = true;
     }
 
     void TearDown() override
@@ -199,7 +205,8 @@ protected:
     // The runner's start-up as the entry runs it, with the test's link.
     void Start()
     {
-        WriteGame();
+        if (!commandLineSet_)
+            WriteGame();
         KeepVideoUp();
         ASSERT_TRUE(Runner_InitSubsystems());
         DataServices.CompiledCode_FillLink = FillLink;
@@ -224,11 +231,13 @@ protected:
         ShutdownRunner();
         Runner_ResetGlobals();
         FrameDisplay.pacing = true;
+        RoomSwitchHooks_Reset();
     }
 
     std::string folder_;
     std::string path_;
     bool started_ = false;
+    bool commandLineSet_ = false;
 };
 
 TEST_F(EndToEndTest, RoomStartCreatesInstancesInOrderThenGameStartCreationCodeAndRoomStart)
@@ -368,6 +377,32 @@ TEST_F(EndToEndTest, APersistentRoomComesBackAsItWasLeftWithoutCreationEvents)
     EXPECT_FLOAT_EQ(kept->x, -10.0f);  // moved once in its first visit, and kept there
     EXPECT_EQ(Run_RuntimeRoom(1), nullptr);  // r1 is not persistent
     EXPECT_EQ(Room_GetCurrent()->active.count, 2);
+}
+
+TEST_F(EndToEndTest, HeadlessRunsEndRightAfterTheFirstRoomsCreationCode)
+{
+    WriteGame();
+    ParseCommandLine(std::vector<std::string>{"runner", "-game", path_, "-headless"}, false);
+    RoomSwitchHooks.Process_Exit = [](int code) { g_log.push_back("exit " + std::to_string(code)); };
+    Start();
+    // The exit comes right after the creation code, before the room start
+    // (the test's exit returns, so the rest of the start follows).
+    auto exit = std::find(g_log.begin(), g_log.end(), "exit 0");
+    ASSERT_NE(exit, g_log.end());
+    ASSERT_NE(exit, g_log.begin());
+    EXPECT_EQ(*(exit - 1), "r0 creation code");
+    ASSERT_NE(exit + 1, g_log.end());
+    EXPECT_EQ(*(exit + 1), "a room start 100001");
+}
+
+TEST_F(EndToEndTest, AQuitPumpedWhileFramesRunStopsTheRun)
+{
+    Start();
+    Frames(1);
+    EventPump_PostQuit();
+    ProcessMessages();
+    EXPECT_EQ(Run_Running, 0);
+    EXPECT_TRUE(Run_QuitRequested);
 }
 
 }  // namespace
