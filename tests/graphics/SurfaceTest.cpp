@@ -1,0 +1,254 @@
+// Surfaces on the headless GL device: drawn into and read back, drawn into
+// the frame, the target stack restoring targets, viewports and views, the
+// stack's limits and misuse reports, reads outside the surface, and
+// multisampled surfaces resolved before they are read.
+#include "TextureTestSupport.h"
+
+#include "runner/core/EngineHooks.h"
+#include "runner/core/Error.h"
+#include "runner/core/RefString.h"
+#include "runner/graphics/Bitmap32.h"
+#include "runner/graphics/TextureObject.h"
+#include "runner/graphics/TextureQuads.h"
+#include "runner/graphics/gl/GLTexture.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr uint32_t kRed = 0xFF0000FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFFFF0000u;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+struct Vertex16 {
+    float x, y, z;
+    uint32_t colour;
+};
+
+void FillRect(float x0, float y0, float x1, float y1, uint32_t colour)
+{
+    const Vertex16 v[6] = {{x0, y0, 0, colour}, {x1, y0, 0, colour}, {x0, y1, 0, colour},
+                           {x1, y0, 0, colour}, {x1, y1, 0, colour}, {x0, y1, 0, colour}};
+    void* out = VertexBatchReserve(Primitive_TriangleList, nullptr, 16, 6);
+    ASSERT_NE(out, nullptr);
+    std::memcpy(out, v, sizeof v);
+}
+
+class SurfaceTest : public TextureDeviceTest {
+protected:
+    void SetUp() override
+    {
+        TextureDeviceTest::SetUp();
+        s_reports.clear();
+        EngineHooks.Run_IsHeadless = [] { return true; };
+        EngineHooks.Run_StartedByAnotherGame = [] { return true; };
+        EngineHooks.Game_End = [] {
+            s_reports.push_back(Error_Last != nullptr ? Error_Last->text : "");
+            Error_FatalShown = false;
+        };
+        Graphics_SetViewport(0, 0, kWidth, kHeight);
+        Graphics_SetView(0, 0, kWidth, kHeight, 0);
+    }
+    void TearDown() override
+    {
+        while (Surface_StackDepth() > 0)
+            Surface_ResetTarget();
+        Surface_FreeAll();
+        Display_SetAntialias(0);
+        TextureDeviceTest::TearDown();
+        EngineHooks_Reset();
+        Error_FatalShown = false;
+    }
+
+    static TexturePixel SurfacePixel(int32_t id, int x, int y)
+    {
+        uint8_t p[4] = {};
+        EXPECT_TRUE(Surface_ReadPixels(id, x, y, 1, 1, p));
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    static std::string LastReport() { return s_reports.empty() ? "" : s_reports.back(); }
+
+    static inline std::vector<std::string> s_reports;
+};
+
+TEST_F(SurfaceTest, DrawnIntoReadBackAndDrawnIntoTheFrame)
+{
+    const int32_t id = Surface_Create(16, 8, -1);
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(Surface_SetTarget(id));
+    Graphics_Clear(kRed, 1.0f, 0, Clear_Colour);
+    FillRect(0, 0, 4, 2, kGreen);  // top-left corner of the surface
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(SurfacePixel(id, 0, 0), TexturePixelOf(kGreen));
+    EXPECT_EQ(SurfacePixel(id, 3, 1), TexturePixelOf(kGreen));
+    EXPECT_EQ(SurfacePixel(id, 4, 1), TexturePixelOf(kRed));
+    EXPECT_EQ(SurfacePixel(id, 15, 7), TexturePixelOf(kRed));
+    EXPECT_EQ(Read(0, 0), TexturePixelOf(kBlack)) << "the frame was not drawn into";
+
+    ASSERT_TRUE(Surface_DrawSimple(id, 8, 4));
+    EXPECT_EQ(Read(8, 4), TexturePixelOf(kGreen));
+    EXPECT_EQ(Read(12, 5), TexturePixelOf(kRed));
+    EXPECT_EQ(Read(23, 11), TexturePixelOf(kRed));
+    EXPECT_EQ(Read(24, 11), TexturePixelOf(kBlack));
+
+    CBitmap32* bitmap = Surface_GetPixels(id, 2, 0, 4, 2);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->Pixels()[0], 0xFF00FF00u) << "0xAARRGGBB";
+    EXPECT_EQ(bitmap->Pixels()[2], 0xFFFF0000u);
+    delete bitmap;
+}
+
+TEST_F(SurfaceTest, StackRestoresThePreviousTargetViewportAndView)
+{
+    const int32_t outer = Surface_Create(16, 8, -1), inner = Surface_Create(4, 4, -1);
+    ASSERT_TRUE(Surface_SetTarget(outer));
+    EXPECT_EQ(Graphics_GetViewport().width, 16);
+    EXPECT_EQ(Graphics_GetViewArea().height, 8.0f);
+    Graphics_Clear(kRed, 1.0f, 0, Clear_Colour);
+    ASSERT_TRUE(Surface_SetTarget(inner));
+    EXPECT_EQ(Surface_GetTarget(), inner);
+    Graphics_Clear(kBlue, 1.0f, 0, Clear_Colour);
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(Surface_GetTarget(), outer);
+    EXPECT_EQ(Graphics_GetViewport().width, 16);
+    FillRect(0, 0, 1, 1, kGreen);  // lands in the outer surface again
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(Surface_GetTarget(), -1);
+    EXPECT_EQ(Graphics_GetViewport().width, kWidth);
+    EXPECT_EQ(Graphics_GetViewArea().width, float(kWidth));
+    EXPECT_EQ(SurfacePixel(outer, 0, 0), TexturePixelOf(kGreen));
+    EXPECT_EQ(SurfacePixel(outer, 5, 5), TexturePixelOf(kRed));
+    EXPECT_EQ(SurfacePixel(inner, 1, 1), TexturePixelOf(kBlue));
+
+    // The same surface twice: two entries, and the inner reset restores nothing.
+    ASSERT_TRUE(Surface_SetTarget(outer));
+    ASSERT_TRUE(Surface_SetTarget(outer));
+    EXPECT_EQ(Surface_StackDepth(), 2);
+    EXPECT_EQ(Graphics_TargetLevel(), 1) << "bound once";
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(Surface_GetTarget(), outer);
+    EXPECT_EQ(Graphics_GetViewport().width, 16);
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(Graphics_TargetLevel(), 0);
+    EXPECT_EQ(Graphics_GetViewport().width, kWidth);
+}
+
+TEST_F(SurfaceTest, StackLimitsAndMisuseAreReported)
+{
+    EXPECT_FALSE(Surface_ResetTarget());
+    EXPECT_THAT(LastReport(), HasSubstr("Unbalanced surface stack."));
+    EXPECT_FALSE(Surface_SetTarget(12345));
+    EXPECT_THAT(LastReport(), HasSubstr("Trying to set a surface target that does not exist."));
+
+    // Nine different surfaces: the device's eight levels give out first.
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 9; ++i)
+        ids.push_back(Surface_Create(2, 2, -1));
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(Surface_SetTarget(ids[size_t(i)])) << i;
+    EXPECT_FALSE(Surface_SetTarget(ids[8]));
+    EXPECT_THAT(LastReport(), HasSubstr("surface stack is full"));
+    EXPECT_EQ(Surface_StackDepth(), 8);
+    EXPECT_EQ(Graphics_TargetLevel(), 8);
+    EXPECT_FALSE(Graphics_PushTargets()) << "level 8 is the last";
+    EXPECT_EQ(Graphics_TargetLevel(), 8);
+    // A surface on the stack cannot be resized.
+    EXPECT_FALSE(Surface_Resize(ids[0], 4, 4));
+    EXPECT_THAT(LastReport(), HasSubstr("Surface in use via surface_set_target()."));
+
+    // The same surface again fills the 17 entries without new levels.
+    for (int i = 8; i < Surface_StackSize; ++i)
+        ASSERT_TRUE(Surface_SetTarget(ids[7])) << i;
+    EXPECT_FALSE(Surface_SetTarget(ids[7]));
+    EXPECT_THAT(LastReport(), HasSubstr("Surface stack is full - ensure surface_reset_target()"));
+    while (Surface_StackDepth() > 0)
+        ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(Graphics_TargetLevel(), 0);
+    EXPECT_TRUE(Surface_Resize(ids[0], 4, 4));
+    EXPECT_EQ(Surface_GetWidth(ids[0]), 4);
+}
+
+TEST_F(SurfaceTest, ATargetIsNotFreedWhileDrawnInto)
+{
+    GraphicsTexture* target = GraphicsTexture_Create(4, 4, 0, TextureCreate_RenderTarget, TextureFormat_RGBA8);
+    ASSERT_TRUE(Graphics_PushTargets());
+    ASSERT_TRUE(Graphics_SetRenderTarget(0, target));
+    RefString_Drop(Error_Last);
+    Error_Last = nullptr;
+    EXPECT_FALSE(Graphics_FreeTexture(target));
+    ASSERT_NE(Error_Last, nullptr);
+    EXPECT_THAT(std::string(Error_Last->text), HasSubstr("Cannot free this surface"));
+    Graphics_PopTargets();
+    EXPECT_TRUE(Graphics_FreeTexture(target));
+
+    // A surface freed while it is the target is reset first, then freed.
+    const int32_t id = Surface_Create(4, 4, -1);
+    ASSERT_TRUE(Surface_SetTarget(id));
+    Surface_Free(id, false);
+    EXPECT_FALSE(Surface_Exists(id));
+    EXPECT_EQ(Surface_StackDepth(), 0);
+    EXPECT_EQ(Graphics_TargetLevel(), 0);
+
+    // The application surface stays unless forced.
+    const int32_t app = Surface_Create(8, 8, -1);
+    Surface_SetApplicationSurface(app);
+    Surface_Free(app, false);
+    EXPECT_TRUE(Surface_Exists(app));
+    Surface_Free(app, true);
+    EXPECT_FALSE(Surface_Exists(app));
+}
+
+TEST_F(SurfaceTest, IdsSkipThoseInUseAndReadsOutsideAreZero)
+{
+    const int32_t first = Surface_Create(4, 4, -1);
+    EXPECT_EQ(Surface_Create(4, 4, first + 1), -1) << "an id without a record is not made";
+    EXPECT_EQ(Surface_Create(4, 4, -1), first + 1);
+    ASSERT_TRUE(Surface_SetTarget(first));
+    Graphics_Clear(kRed, 1.0f, 0, Clear_Colour);
+    ASSERT_TRUE(Surface_ResetTarget());
+    uint8_t block[4 * 4 * 4];
+    std::memset(block, 0xEE, sizeof block);
+    ASSERT_TRUE(Surface_ReadPixels(first, 2, -2, 4, 4, block));
+    auto at = [&](int x, int y) {
+        const uint8_t* p = block + (y * 4 + x) * 4;
+        return TexturePixel{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(at(0, 2), TexturePixelOf(kRed)) << "inside: surface (2, 0)";
+    EXPECT_EQ(at(1, 3), TexturePixelOf(kRed));
+    EXPECT_EQ(at(2, 2), TexturePixelOf(0)) << "right of the surface";
+    EXPECT_EQ(at(0, 1), TexturePixelOf(0)) << "above the surface";
+}
+
+TEST_F(SurfaceTest, MultisampledSurfaceIsResolvedBeforeItIsRead)
+{
+    if ((Display_GetAntialiasLevels() & 4) == 0)
+        GTEST_SKIP() << "no 4x multisampling";
+    Display_SetAntialias(4);
+    const int32_t id = Surface_Create(8, 8, -1);
+    ASSERT_TRUE(Surface_SetTarget(id));
+    GraphicsTexture* texture = Texture_GetObject(Surface_GetTexture(id));
+    ASSERT_NE(texture->gpu, nullptr);
+    EXPECT_EQ(texture->gpu->samples, 4);
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    // A triangle whose long edge crosses pixels: multisampled edge pixels
+    // come out between the two colours once resolved.
+    const Vertex16 v[3] = {{0, 0, 0, 0xFFFFFFFFu}, {8, 0, 0, 0xFFFFFFFFu}, {0, 8, 0, 0xFFFFFFFFu}};
+    void* out = VertexBatchReserve(Primitive_TriangleList, nullptr, 16, 3);
+    ASSERT_NE(out, nullptr);
+    std::memcpy(out, v, sizeof v);
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(SurfacePixel(id, 1, 1), TexturePixelOf(0xFFFFFFFFu));
+    EXPECT_EQ(SurfacePixel(id, 7, 7), TexturePixelOf(kBlack));
+    const TexturePixel edge = SurfacePixel(id, 3, 4);
+    EXPECT_GT(edge[0], 0);
+    EXPECT_LT(edge[0], 255) << "an edge pixel mixes its samples";
+}
+
+}  // namespace
