@@ -210,7 +210,9 @@ void AdvanceTimeline(CInstance* instance, CPathTimelineState* state, const Momen
         for (int32_t m = moments.FirstAtOrAfter(p); m < end; ++m)
             RunMoment(instance, index, m);
     } else {
-        const int32_t stop = moments.FirstAtOrAfter(q);
+        // Backwards the walk mirrors the forward one: every moment in
+        // (q, p], latest first.
+        const int32_t stop = moments.LastAtOrBefore(q);
         for (int32_t m = moments.LastAtOrBefore(p); m > stop; --m)
             RunMoment(instance, index, m);
     }
