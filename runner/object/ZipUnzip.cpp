@@ -23,18 +23,24 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 void ReportWriteFailure() { MainConsole->Output("UNZIP: Failed to write compressed file entry :o\n"); }
 
-// Copies the entry's bytes into `file`; false when fewer bytes than the
-// entry's size could be read or a write failed.
+// Copies the entry's bytes into `file`. The read goes on to the end of the
+// entry, since only there does the library check the entry's checksum; a
+// damaged entry, or one that holds fewer or more bytes than its size says,
+// counts as a short read.
 enum class CopyResult { Complete, ShortRead, WriteFailed };
 
 CopyResult CopyEntry(zip_file_t* entry, zip_uint64_t size, FILE* file)
 {
     std::vector<char> buffer(kChunkSize);
     zip_uint64_t total = 0;
-    while (total < size) {
+    for (;;) {
         const zip_int64_t got = zip_fread(entry, buffer.data(), buffer.size());
-        if (got <= 0)
+        if (got < 0)
+            return CopyResult::ShortRead;
+        if (got == 0)
             break;
+        if (static_cast<zip_uint64_t>(got) > size - total)
+            return CopyResult::ShortRead;
         if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), file) != static_cast<size_t>(got))
             return CopyResult::WriteFailed;
         total += static_cast<zip_uint64_t>(got);
