@@ -96,6 +96,39 @@ TEST_F(TextureGLTest, MipLevelsAreUploadedOneByOneWithTheMaximumLevelSet)
     Graphics_FreeTexture(single);
 }
 
+TEST_F(TextureGLTest, StageMipSettingRebuildsTheCopyWhenDrawn)
+{
+    const std::vector<uint32_t> image = GradientPixels(8, 4);
+    const int32_t id = Texture_CreateFromData(8, 4, reinterpret_cast<const uint8_t*>(image.data()), 8 * 4 * 4);
+    GraphicsTexture* t = Texture_GetObject(id);
+    for (auto [mode, levels] : {std::pair{1u, 4}, {0u, 1}, {1u, 4}}) {
+        SamplerState_Set(0, SS_MipEnable, mode);
+        Graphics_Flush();
+        ASSERT_TRUE(Texture_DrawSimple(id, 0, 0));
+        VertexBatchFlush();
+        ASSERT_NE(t->gpu, nullptr);
+        EXPECT_EQ(t->gpu->levels, levels) << "mipenable " << mode;
+    }
+}
+
+TEST_F(TextureGLTest, ATargetBeingDrawnIntoIsNotBoundAsATexture)
+{
+    GraphicsTexture* target = GraphicsTexture_Create(4, 4, 0, TextureCreate_RenderTarget, TextureFormat_RGBA8);
+    GraphicsTexture* other = GraphicsTexture_Create(4, 4, 0, TextureCreate_RenderTarget, TextureFormat_RGBA8);
+    ASSERT_TRUE(Graphics_PushTargets());
+    ASSERT_TRUE(Graphics_SetRenderTarget(0, target));
+    Graphics_SetTexture(1, target);
+    EXPECT_EQ(Graphics_GetBoundTexture(1), nullptr) << "refused";
+    Graphics_SetTexture(1, other);
+    EXPECT_EQ(Graphics_GetBoundTexture(1), other);
+    // Making a bound texture the target takes it off its stage.
+    ASSERT_TRUE(Graphics_SetRenderTarget(0, other));
+    EXPECT_EQ(Graphics_GetBoundTexture(1), nullptr);
+    Graphics_PopTargets();
+    Graphics_FreeTexture(target);
+    Graphics_FreeTexture(other);
+}
+
 TEST_F(TextureGLTest, OversizedTextureIsReportedAndDrawsBlank)
 {
     GraphicsTexture* t = GraphicsTexture_Create(17000, 4, 0, TextureCreate_RenderTarget, TextureFormat_RGBA8);
