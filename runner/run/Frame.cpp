@@ -7,6 +7,8 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/core/Timing.h"
 #include "runner/graphics/Device.h"
+#include "runner/graphics/DevicePacing.h"
+#include "runner/graphics/gl/GLDevice.h"
 #include "runner/room/Room.h"
 #include "runner/run/GameSpeed.h"
 #include "runner/run/GameWindow.h"
@@ -117,6 +119,18 @@ bool ActOnRoomChange()
     return false;
 }
 
+// The present step paces by vertical blanks only when this loop did not
+// already sleep the frame.
+void TellPresent()
+{
+    DisplayFrameTiming timing;
+    timing.resetCountdown = GameWindow.resetCountdown;
+    timing.targetFrameRate = Frame.targetFps;
+    timing.vblanksPerFrame = Frame.swapInterval;
+    timing.sleepTiming = FrameDisplay.timingMethod != 1 || !FrameDisplay.vblankAvailable;
+    Display_SetFrameTiming(timing);
+}
+
 }  // namespace
 
 void FrameHooks_Reset()
@@ -205,6 +219,7 @@ int32_t Run_Frame()
         Start_Frame();
         DoAStep();
         Call(FrameHooks.VirtualKeys_Draw);
+        TellPresent();
         End_Frame(Run_RoomChangeCode < 0 && Run_DrawEnabled);
         if (FrameHooks.GameLaunchRequested != nullptr && FrameHooks.GameLaunchRequested())
             Run_RoomChangeCode = ROOM_CHANGE_QUIT;
