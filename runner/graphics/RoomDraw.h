@@ -37,12 +37,12 @@ struct RoomDrawHookTable {
 extern RoomDrawHookTable RoomDrawHooks;
 void RoomDrawHooks_Reset();
 
-// The application surface.
+// The application surface (its id is the surface layer's
+// `Surface_GetApplicationSurface`).
 struct AppSurfaceState {
     bool enabled = true;
     bool enabledLastFrame = true;
     bool drawEnabled = true;
-    int32_t surface = -1;
     int32_t width = -1, height = -1;            // current size; -1: the window size
     int32_t keptWidth = -1, keptHeight = -1;    // restored when enabled again
     bool resizePending = false;
