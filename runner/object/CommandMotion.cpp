@@ -41,12 +41,23 @@ int32_t StepLimit(float maxDistance)
     return static_cast<int32_t>(std::lrint(maxDistance));
 }
 
+// The direction rounded to whole tens (ties to even). Directions are kept
+// within a turn, so a value far outside one (or not a number) counts as 0
+// rather than overflow the search's angles.
+int32_t BounceBase(float direction)
+{
+    const float tens = direction / 10.0f;
+    if (!(std::fabs(tens) < 1.0e6f))
+        return 0;
+    return static_cast<int32_t>(std::lrint(tens)) * 10;
+}
+
 // Searches the free directions on both sides of the current one, in steps
 // of 10 degrees. When nothing was hit, the first free direction on the far
 // side leaves the motion as it is.
 void BouncePrecise(CInstance* self, bool all, bool collided)
 {
-    const int32_t d = static_cast<int32_t>(std::lrint(self->direction / 10.0f)) * 10;
+    const int32_t d = BounceBase(self->direction);
     int32_t e = d;
     for (int32_t i = 1; i <= kBounceSteps; ++i) {
         e = d - 10 * i;

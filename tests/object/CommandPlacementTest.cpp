@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -472,6 +473,13 @@ TEST_P(CommandPlacementTest, PreciseBouncingReflectsOffAWallAndLeavesFreeMotionA
     Command_MoveBounce(ball, true, false);
     EXPECT_EQ(ball->direction, 180.0f);
     EXPECT_EQ(ball->hspeed, -4.0f);
+
+    // A direction written straight into the field, far outside a turn or
+    // not a number, is searched from 0 instead of overflowing the angles.
+    for (float odd : {std::numeric_limits<float>::quiet_NaN(), 3.0e38f}) {
+        ball->direction = odd;
+        Command_MoveBounce(ball, true, false);
+    }
 }
 
 TEST_P(CommandPlacementTest, MoveTowardsPointAimsWithTheSpeed)
