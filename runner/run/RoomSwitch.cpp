@@ -126,17 +126,22 @@ void ArriveCarried(CRoom* room)
                 Layer_RemoveInstance(room, target);
             }
             target->CopyFrom(copy, true);
+            target->BuildPhysicsBody(room);
+            target->flags = (target->flags & ~INSTANCE_ON_LAYER) | INSTANCE_CARRIED;
+            PlaceArrival(room, target, layer);
         } else {
+            // A new instance joins the room as any other does (physics, the
+            // lists, its layer, the collision tree and its object's mark),
+            // on the layer found for it.
             target = new CInstance(copy->x, copy->y, copy->id, copy->object_index, false);
             target->depth = copy->depth;
             target->CopyFrom(copy, true);
-            room->active.Insert(target);
-            InstanceIdHash.Insert(target->id, target);
-            Collision_AddInstance(target);
+            target->flags = (target->flags & ~INSTANCE_ON_LAYER) | INSTANCE_CARRIED;
+            target->layerId = layer != nullptr ? layer->id : -1;
+            room->AddInstance(target);
+            if (layer != nullptr && NewObjectModel())
+                target->depth = float(layer->depth);
         }
-        target->BuildPhysicsBody(room);
-        target->flags = (target->flags & ~INSTANCE_ON_LAYER) | INSTANCE_CARRIED;
-        PlaceArrival(room, target, layer);
         delete copy;
     }
     g_carried.clear();

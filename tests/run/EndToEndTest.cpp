@@ -24,6 +24,7 @@
 #include "runner/data/WadImage.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
+#include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
@@ -353,6 +354,7 @@ TEST_F(EndToEndTest, APersistentInstanceArrivesOnTheLayerOfItsNameIgnoringCase)
     CInstance* carried = Instance_FindById(100002);
     ASSERT_NE(carried, nullptr);
     EXPECT_EQ(carried->layerId, 7);
+    EXPECT_EQ(Layer_GetInstanceLayerId(Room_GetCurrent(), 100002), 7);  // an element of that layer
     EXPECT_FLOAT_EQ(carried->x, 20.0f);
 }
 
