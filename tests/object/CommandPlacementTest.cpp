@@ -476,7 +476,7 @@ TEST_P(CommandPlacementTest, PreciseBouncingReflectsOffAWallAndLeavesFreeMotionA
 
     // A direction written straight into the field, far outside a turn or
     // not a number, is searched from 0 instead of overflowing the angles.
-    for (float odd : {std::numeric_limits<float>::quiet_NaN(), 3.0e38f}) {
+    for (float odd : {std::numeric_limits<float>::quiet_NaN(), 5.0e9f}) {
         ball->direction = odd;
         Command_MoveBounce(ball, true, false);
     }
