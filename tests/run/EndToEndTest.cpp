@@ -52,6 +52,8 @@ int32_t g_restartAtStep = -1;
 // Room r0 is persistent, and o_a's first step event in r1 goes back to r0.
 bool g_persistentRoom = false;
 bool g_goBackFromRoom1 = false;
+// o_a destroys itself in its pre-create event.
+bool g_destroyInPreCreate = false;
 
 // Code entries, in data-file order: (name, log tag).
 struct TestRoutine {
@@ -93,6 +95,8 @@ template <int N>
 void Routine(CInstance* self, CInstance*)
 {
     Log(N, self);
+    if (N == 0 && g_destroyInPreCreate)
+        self->flags |= INSTANCE_DESTROYED;
     if (N == 1)
         self->SetAlarm(0, 1);
     if (N == 1 && self->id == 100001)
@@ -172,6 +176,7 @@ protected:
         g_restartAtStep = -1;
         g_persistentRoom = false;
         g_goBackFromRoom1 = false;
+        g_destroyInPreCreate = false;
     }
 
     // The data file, written once the test has chosen its variant.
@@ -247,6 +252,16 @@ TEST_F(EndToEndTest, RoomStartCreatesInstancesInOrderThenGameStartCreationCodeAn
     EXPECT_THAT(g_log, ElementsAre("a precreate 100001", "a precreate code 100001", "a create 100001",
                                    "a creation code 100001", "p create 100002", "a game start 100001",
                                    "r0 creation code", "a room start 100001", "p room start 100002"));
+}
+
+TEST_F(EndToEndTest, AnInstanceDestroyedByItsPreCreateEventStillGetsItsCreationThenGoes)
+{
+    g_destroyInPreCreate = true;
+    Start();
+    EXPECT_THAT(g_log, ElementsAre("a precreate 100001", "a precreate code 100001", "a create 100001",
+                                   "a creation code 100001", "p create 100002", "r0 creation code",
+                                   "p room start 100002"));
+    EXPECT_EQ(Instance_FindById(100001), nullptr);
 }
 
 TEST_F(EndToEndTest, StepsRunTheirEventsInStageOrderAndAGotoInAStepEndsTheStep)
