@@ -21,8 +21,8 @@ constexpr int32_t kTreeSearch = 1;
 constexpr int32_t kNothingMatches = -1;
 
 // Calls `visit` on every candidate of the target in list order until it
-// answers false. The next entry is read first: a visit may append to a
-// list whose code runs no events, but keep the walk robust anyway.
+// answers false. The next entry is read before each visit, so a visit may
+// take the current entry off its list.
 template <typename Visit>
 void ForEachCandidate(int32_t target, Visit visit)
 {
