@@ -23,11 +23,14 @@ void ReadFlag(const IniLookup& ini, const char* key, bool* setting)
         *setting = strtol(text, nullptr, 10) != 0;
 }
 
-// An integer key; "True" and "False" read as 0.
-bool ReadInteger(const IniLookup& ini, const char* key)
+// A switch given as an integer ("True" and "False" read as 0). A present key
+// replaces what the command line set, so 0 turns the switch off; a missing
+// key leaves it alone.
+void ApplyIntegerSwitch(const IniLookup& ini, const char* key, void (*apply)(bool))
 {
     const char* text = ini.read(ini.ini, kSection, key);
-    return text != nullptr && strtol(text, nullptr, 10) != 0;
+    if (text != nullptr && apply != nullptr)
+        apply(strtol(text, nullptr, 10) != 0);
 }
 
 }  // namespace
@@ -48,8 +51,6 @@ void Options_ReadIni(const IniLookup& ini)
     ReadFlag(ini, "OrientPortraitFlipped", &portraitFlipped);
     if (DataServices.Display_SetAllowedOrientations != nullptr)
         DataServices.Display_SetAllowedOrientations(landscape, portrait, landscapeFlipped, portraitFlipped);
-    if (ReadInteger(ini, "Debug") && DataServices.Option_SetDebugMode != nullptr)
-        DataServices.Option_SetDebugMode(true);
-    if (ReadInteger(ini, "Trace") && DataServices.Option_SetTrace != nullptr)
-        DataServices.Option_SetTrace(true);
+    ApplyIntegerSwitch(ini, "Debug", DataServices.Option_SetDebugMode);
+    ApplyIntegerSwitch(ini, "Trace", DataServices.Option_SetTrace);
 }

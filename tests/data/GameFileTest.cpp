@@ -172,23 +172,25 @@ TEST(OptionsIni, ReadsOrientationsAndTheDebugAndTraceKeys)
     DataServices.Display_SetAllowedOrientations = [](bool l, bool p, bool lf, bool pf) {
         flags[0] = l, flags[1] = p, flags[2] = lf, flags[3] = pf;
     };
-    DataServices.Option_SetDebugMode = [](bool) { ++debug; };
-    DataServices.Option_SetTrace = [](bool) { ++trace; };
+    // -1: the switch was left alone; 0 or 1: it was set to that.
+    DataServices.Option_SetDebugMode = [](bool on) { debug = on ? 1 : 0; };
+    DataServices.Option_SetTrace = [](bool on) { trace = on ? 1 : 0; };
     struct {
         std::map<std::string, std::string> keys;
         bool landscape, portrait, landscapeFlipped, portraitFlipped;
         int debug, trace;
     } const cases[] = {
-        {{}, false, false, false, false, 0, 0},
+        {{}, false, false, false, false, -1, -1},
         {{{"DEFAULT/OrientLandscape", "True"}, {"DEFAULT/OrientPortrait", "7"}, {"DEFAULT/Debug", "True"}},
-         true, true, false, false, 0, 0},
+         true, true, false, false, 0, -1},
+        {{{"DEFAULT/Trace", "0"}}, false, false, false, false, -1, 0},
         {{{"DEFAULT/OrientLandscapeFlipped", "1"}, {"DEFAULT/OrientPortraitFlipped", "False"},
           {"DEFAULT/Debug", "1"}, {"DEFAULT/Trace", "2"}},
          false, false, true, false, 1, 1},
     };
     for (const auto& c : cases) {
         g_ini = c.keys;
-        debug = trace = 0;
+        debug = trace = -1;
         Options_ReadIni(kIni);
         EXPECT_EQ(flags[0], c.landscape);
         EXPECT_EQ(flags[1], c.portrait);
