@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cstring>
 
+void (*GraphicsTexture_LogUnpacked)(const GraphicsTexture*) = nullptr;
+void (*GraphicsTexture_LogFlushed)(const GraphicsTexture*) = nullptr;
+
 namespace {
 
 GraphicsTexture* g_first = nullptr;
@@ -197,7 +200,11 @@ void Graphics_DropGpuCopy(GraphicsTexture* t)
 {
     if (t == nullptr)
         return;
-    t->flags &= ~uint32_t(TextureFlag_Reported);
+    if (t->flags & TextureFlag_Reported) {
+        t->flags &= ~uint32_t(TextureFlag_Reported);
+        if (GraphicsTexture_LogFlushed != nullptr)
+            GraphicsTexture_LogFlushed(t);
+    }
     if (t->gpu != nullptr && TextureDevice_Available())
         TextureDevice_Release(t);
     t->gpu = nullptr;

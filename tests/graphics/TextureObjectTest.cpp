@@ -129,6 +129,22 @@ TEST_F(TextureGLTest, ATargetBeingDrawnIntoIsNotBoundAsATexture)
     Graphics_FreeTexture(other);
 }
 
+TEST_F(TextureGLTest, TexturesAreMadeAgainAfterALostContext)
+{
+    const std::vector<uint32_t> image = GradientPixels(8, 4);
+    const int32_t id = Texture_CreateFromData(8, 4, reinterpret_cast<const uint8_t*>(image.data()), 8 * 4 * 4);
+    ASSERT_TRUE(Texture_DrawSimple(id, 0, 0));
+    VertexBatchFlush();
+    ASSERT_NE(Texture_GetObject(id)->gpu, nullptr);
+    Display_CheckResult(GL_CONTEXT_LOST, "glDrawArrays()", __FILE__, __LINE__);
+    ASSERT_TRUE(End_Frame(true));
+    EXPECT_EQ(Texture_GetObject(id)->gpu, nullptr) << "the old copy went with its context";
+    ASSERT_TRUE(Start_Frame());
+    Graphics_Clear(0xFF000000u, 1.0f, 0, Clear_Colour);
+    ASSERT_TRUE(Texture_DrawSimple(id, 2, 2));
+    EXPECT_EQ(Read(2 + 5, 2 + 3), TexturePixelOf(image[3 * 8 + 5]));
+}
+
 TEST_F(TextureGLTest, OversizedTextureIsReportedAndDrawsBlank)
 {
     GraphicsTexture* t = GraphicsTexture_Create(17000, 4, 0, TextureCreate_RenderTarget, TextureFormat_RGBA8);

@@ -253,7 +253,11 @@ bool TextureDevice_Setup(GraphicsTexture* t, int mipMode)
     if (source.decoded)
         Image_FreeDecoded();
     t->gpu = gpu;
-    t->flags |= TextureFlag_Reported;
+    if (!(t->flags & TextureFlag_Reported)) {
+        t->flags |= TextureFlag_Reported;
+        if (GraphicsTexture_LogUnpacked != nullptr)
+            GraphicsTexture_LogUnpacked(t);
+    }
     return true;
 }
 
