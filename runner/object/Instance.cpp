@@ -233,7 +233,9 @@ void CInstance::CopyFrom(const CInstance* source, bool link)
         CopyVariableMap(source);
     }
 
-    flags = source->flags;
+    // The in-tree mark stands for an entry of the collision tree, which
+    // belongs to the source alone; this instance keeps its own mark.
+    flags = (source->flags & ~INSTANCE_IN_TREE) | (flags & INSTANCE_IN_TREE);
 
     if (const CPathTimelineState* from = source->pathTimeline) {
         CPathTimelineState* to = PathTimeline();

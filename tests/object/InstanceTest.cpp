@@ -430,7 +430,7 @@ TEST_F(InstanceTest, CopyFromCarriesStateVariablesAndPathButNotTheAnchor)
 {
     FakeObject& object = Object(6, -1, 3);
     CInstance* source = Make(6, false, 40, 50);
-    source->flags |= INSTANCE_CARRIED;
+    source->flags |= INSTANCE_CARRIED | INSTANCE_IN_TREE;
     source->SetSpeed(3);
     source->SetAlarm(4, 9);
     source->layerId = 12;
@@ -452,7 +452,7 @@ TEST_F(InstanceTest, CopyFromCarriesStateVariablesAndPathButNotTheAnchor)
     EXPECT_EQ(copy->hspeed, 3.0f);
     EXPECT_EQ(copy->depth, 3.0f);
     EXPECT_EQ(copy->GetAlarm(4), 9);
-    EXPECT_EQ(copy->flags, source->flags);
+    EXPECT_EQ(copy->flags, source->flags & ~INSTANCE_IN_TREE) << "the tree entry stays the source's";
     EXPECT_EQ(copy->layerId, 12);
     EXPECT_EQ(copy->object, AsObject(&object));
     EXPECT_EQ(object.instances, std::vector<CInstance*>{copy});
