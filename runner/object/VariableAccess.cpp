@@ -571,7 +571,9 @@ void Variable_SetScoped(int32_t id, int32_t arrayIndex, const RValue* value)
     if (target == nullptr)
         return;
     if (IsAccessor(target) && VariableScopeHooks.CallSetter != nullptr) {
-        VariableScopeHooks.CallSetter(target->pObject, value, target);
+        // The setter runs on the object that holds the accessor, as the
+        // getter does.
+        VariableScopeHooks.CallSetter(owner, value, target);
         return;
     }
     AssignKeepingFlags(owner, target, value, arrayIndex);

@@ -553,6 +553,43 @@ TEST_F(VariableAccessTest, ScopeChainFindsWritesAndDeletesAlongTheChain)
     g_chainTail = nullptr;
 }
 
+VXObjectBase* g_getterSelf = nullptr;
+VXObjectBase* g_setterSelf = nullptr;
+double g_setterValue = 0.0;
+
+TEST_F(VariableAccessTest, AccessorsOnTheChainRunOnTheObjectThatHoldsThem)
+{
+    VXObjectBase tail(4, VALUE_UNSET);
+    VXObjectBase accessor(2, VALUE_UNSET);
+    accessor.m_objectKind = OBJECT_KIND_ACCESSOR;
+    g_chainTail = &tail;
+    VariableScopeHooks.Next = [](VXObjectBase* object) { return object == g_chainTail ? nullptr : g_chainTail; };
+    VariableScopeHooks.CallGetter = [](VXObjectBase* owner, RValue* value, const RValue*) {
+        g_getterSelf = owner;
+        *value = Number(5);
+    };
+    VariableScopeHooks.CallSetter = [](VXObjectBase* owner, const RValue* value, RValue*) {
+        g_setterSelf = owner;
+        g_setterValue = Value_ToReal(value);
+    };
+    RValue* held = tail.GetOrCreateVar(1);
+    held->kind = VALUE_OBJECT;
+    held->pObject = &accessor;
+
+    RValue out;
+    EXPECT_TRUE(Variable_GetScoped(VARIABLE_ID_BASE + 1, ARRAY_INDEX_NONE, &out));
+    EXPECT_EQ(Value_ToReal(&out), 5);
+    EXPECT_EQ(g_getterSelf, &tail);
+    const RValue eleven = Number(11);
+    Variable_SetScoped(VARIABLE_ID_BASE + 1, ARRAY_INDEX_NONE, &eleven);
+    EXPECT_EQ(g_setterSelf, &tail) << "the holder, not the accessor itself";
+    EXPECT_EQ(g_setterValue, 11);
+    EXPECT_EQ(held->pObject, &accessor) << "the accessor stays in place";
+
+    Value_SetUnset(held);
+    g_chainTail = nullptr;
+}
+
 // ---- messages --------------------------------------------------------------------
 
 TEST_F(VariableAccessTest, TargetObjectNamesForMessages)
