@@ -254,9 +254,13 @@ bool Command_PlaceEmpty(CInstance* self, float x, float y, int32_t target)
         SearchTreeRect(target, kNoList, Collision_NormalisedBox(self), Collision_QueryMeetingCallback, self);
         return Collision_Query.placeFree;
     }
+    // Only an instance named by its id must be live; in the list scans the
+    // instance test alone decides, so a deactivated instance still on a
+    // list blocks the place.
+    const bool byId = target >= TARGET_INSTANCE_ID_BASE;
     bool empty = true;
     ForEachCandidate(target, [&](CInstance* candidate) {
-        if (candidate->IsLive() && Instance_CollisionInstance(candidate, self, true))
+        if ((!byId || candidate->IsLive()) && Instance_CollisionInstance(candidate, self, true))
             empty = false;
         return empty;
     });
@@ -272,10 +276,11 @@ bool Command_PlaceFree(CInstance* self, float x, float y)
         SearchTreeRect(TARGET_ALL, kNoList, Collision_NormalisedBox(self), Collision_QuerySolidCallback, self);
         return Collision_Query.placeFree;
     }
+    // As in `Command_PlaceEmpty`'s list scans, the instance test alone
+    // decides which solid instances count.
     bool free = true;
     ForEachCandidate(TARGET_ALL, [&](CInstance* candidate) {
-        if (candidate->IsLive() && (candidate->flags & INSTANCE_SOLID) != 0 &&
-            Instance_CollisionInstance(candidate, self, true))
+        if ((candidate->flags & INSTANCE_SOLID) != 0 && Instance_CollisionInstance(candidate, self, true))
             free = false;
         return free;
     });
