@@ -69,6 +69,11 @@ void RobinHoodMap<Key, Value, HashFn>::Place(Slot carried)
             return;
         }
         const int32_t residentDistance = Distance(index, slot.hash);
+        // The same key again replaces the value instead of adding an entry.
+        if (residentDistance == distance && slot.hash == carried.hash && slot.key == carried.key) {
+            slot.value = carried.value;
+            return;
+        }
         if (residentDistance < distance) {
             Slot resident = slot;
             slot = carried;

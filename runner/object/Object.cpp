@@ -625,10 +625,8 @@ bool ObjectChunkReader::ReadEvent(CObject* object, int32_t type, size_t at)
     event->object = object->index;
     event->LoadFromData(codeIndex, inputs.makeCode);
     RememberEvent(event);
-    const int64_t key = Event_Key(type, number);
-    // A second record for the same event keeps the first, as a lookup would.
-    if (object->events.FindSlot(key) < 0)
-        object->events.Insert(key, event);
+    // A second record for the same event replaces the first.
+    object->events.Insert(Event_Key(type, number), event);
     return true;
 }
 

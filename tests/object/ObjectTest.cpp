@@ -451,6 +451,12 @@ TEST_F(ObjectTest, EventMapFindsEveryKeyThroughGrowthAndRemoval)
     for (size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(map.Find(keys[i]) != nullptr, i % 2 == 1) << i;
     EXPECT_GE(map.Capacity(), 512);
+
+    // Inserting a key that is there already replaces its value.
+    const int32_t count = map.Count();
+    map.Insert(keys[1], &events[599]);
+    EXPECT_EQ(map.Count(), count);
+    EXPECT_EQ(map.Find(keys[1]), &events[599]);
 }
 
 }  // namespace
