@@ -251,13 +251,16 @@ int32_t Variable_DefineName(const char* name, int32_t scope, int32_t slot)
             found = Variable_Slot_FindInstance(name);
         return found >= 0 ? found + VARIABLE_ID_BASE : Variable_BuiltIn_Lookup(name);
     }
-    if (slot < 0 || slot > kSlotIdLimit)
+    if (slot > kSlotIdLimit)
         return -1;
     if (scope == VARSCOPE_GLOBAL) {
-        if (slot >= kTableLimit || !g_names.globals.Reserve(slot + 1))
+        if (slot < 0 || slot >= kTableLimit || !g_names.globals.Reserve(slot + 1))
             return -1;
         g_names.globals.Place(slot, CopyName(name));
     } else if (scope == VARSCOPE_INSTANCE) {
+        // A negative slot has no table entry and no slot for the hash.
+        if (slot < 0)
+            return -1;
         if (slot < g_names.instances.capacity)
             g_names.instances.Place(slot, CopyName(name));
         InstanceHash().Insert(CopyName(name), slot);

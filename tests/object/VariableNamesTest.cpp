@@ -102,6 +102,8 @@ TEST_F(VariableNamesTest, DefinedNamesAnswerTheirIdsAndNames)
         {"score", VARSCOPE_LOOKUP, 0, 100002}, {"hp", VARSCOPE_LOOKUP, 0, 100001},
         {"y", VARSCOPE_LOOKUP, 0, 1},          {"ignored", VARSCOPE_LOOKUP, 0, -1},
         {"hp", VARSCOPE_INSTANCE, -1, -1},
+        // Other scopes record nothing and answer the id whatever the slot.
+        {"local", VARSCOPE_LOCAL, -2, 99998},
     };
     for (const Case& c : lookups)
         EXPECT_EQ(Variable_DefineName(c.name, c.scope, c.slot), c.id) << c.name;
