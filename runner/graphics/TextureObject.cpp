@@ -18,6 +18,7 @@ namespace {
 
 GraphicsTexture* g_first = nullptr;
 GraphicsTexture* g_stages[GraphicsTexture_Stages] = {};
+uint64_t g_stagesFrame = 0;
 int32_t g_maxTextureSize = 2048;
 
 constexpr uint32_t kRawHeaderSize = 16;
@@ -52,6 +53,17 @@ void BatchForget(const GraphicsTexture* texture)
 }
 
 void CopyRow(uint8_t* out, const uint8_t* in, int32_t pixels) { std::memcpy(out, in, size_t(pixels) * 4); }
+
+// The device shows the blank texture on every stage when a frame begins;
+// what was recorded for an earlier frame no longer holds.
+void ForgetStagesOfEarlierFrames()
+{
+    if (g_stagesFrame == g_VertexBatch.frameNumber)
+        return;
+    g_stagesFrame = g_VertexBatch.frameNumber;
+    for (GraphicsTexture*& stage : g_stages)
+        stage = nullptr;
+}
 
 bool GpuCopyFits(const GraphicsTexture* t, int mipMode)
 {
@@ -264,6 +276,7 @@ void Graphics_BindTexture(int stage, GraphicsTexture* t, bool skipChecks)
 {
     if (stage < 0 || stage >= GraphicsTexture_Stages)
         return;
+    ForgetStagesOfEarlierFrames();
     if (!skipChecks) {
         if (g_stages[stage] == t)
             return;
@@ -293,6 +306,7 @@ void Graphics_SetTexture(int stage, GraphicsTexture* t) { Graphics_BindTexture(s
 
 GraphicsTexture* Graphics_GetBoundTexture(int stage)
 {
+    ForgetStagesOfEarlierFrames();
     return stage >= 0 && stage < GraphicsTexture_Stages ? g_stages[stage] : nullptr;
 }
 

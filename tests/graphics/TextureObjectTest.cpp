@@ -145,6 +145,28 @@ TEST_F(TextureGLTest, TexturesAreMadeAgainAfterALostContext)
     EXPECT_EQ(Read(2 + 5, 2 + 3), TexturePixelOf(image[3 * 8 + 5]));
 }
 
+TEST_F(TextureGLTest, NewPixelsReachTheGpuCopy)
+{
+    const std::vector<uint32_t> image = GradientPixels(4, 4);
+    const int32_t id = Texture_CreateFromData(4, 4, reinterpret_cast<const uint8_t*>(image.data()), 4 * 4 * 4);
+    GraphicsTexture* t = Texture_GetObject(id);
+    ASSERT_TRUE(Texture_DrawSimple(id, 0, 0));
+    EXPECT_EQ(Read(1, 1), TexturePixelOf(image[5]));
+    const std::vector<uint32_t> red(16, 0xFF0000FFu);
+    ASSERT_TRUE(GraphicsTexture_SetPixels(t, 4, 4, reinterpret_cast<const uint8_t*>(red.data())));
+    ASSERT_TRUE(Texture_DrawSimple(id, 0, 0));
+    EXPECT_EQ(Read(1, 1), TexturePixelOf(0xFF0000FFu));
+    // A rectangle of the CPU pixels, clipped to the texture.
+    std::memset(t->pixels + (2 * 4 + 2) * 4, 0xFF, 4);
+    EXPECT_TRUE(Graphics_UpdateTextureRegion(t, 2, 2, 9, 9));
+    ASSERT_TRUE(Texture_DrawSimple(id, 0, 0));
+    EXPECT_EQ(Read(2, 2), TexturePixelOf(0xFFFFFFFFu));
+    EXPECT_EQ(Read(1, 1), TexturePixelOf(0xFF0000FFu));
+    GraphicsTexture* target = GraphicsTexture_Create(4, 4, 0, TextureCreate_RenderTarget, TextureFormat_RGBA8);
+    EXPECT_FALSE(Graphics_UpdateTextureRegion(target, 0, 0, 1, 1)) << "a render target has no CPU pixels";
+    Graphics_FreeTexture(target);
+}
+
 TEST_F(TextureGLTest, OversizedTextureIsReportedAndDrawsBlank)
 {
     GraphicsTexture* t = GraphicsTexture_Create(17000, 4, 0, TextureCreate_RenderTarget, TextureFormat_RGBA8);
