@@ -54,6 +54,10 @@ bool g_persistentRoom = false;
 bool g_goBackFromRoom1 = false;
 // o_a destroys itself in its pre-create event.
 bool g_destroyInPreCreate = false;
+// In the first pass of the entry o_a's step event asks for another game (this
+// one again); in later passes it ends the game.
+bool g_relaunchOnce = false;
+std::string g_relaunchGame;
 
 // Code entries, in data-file order: (name, log tag).
 struct TestRoutine {
@@ -105,6 +109,10 @@ void Routine(CInstance* self, CInstance*)
         EngineHooks.Run_SetRoomChangeCode(1);  // room_goto(r1)
     if (N == 3 && Run_CurrentRoomIndex == 1 && g_goBackFromRoom1)
         EngineHooks.Run_SetRoomChangeCode(0);
+    if (N == 3 && g_relaunchOnce && Run_FirstPass)
+        Run_LaunchGame = g_relaunchGame;  // vxg_player_run
+    if (N == 3 && g_relaunchOnce && !Run_FirstPass)
+        EngineHooks.Run_SetRoomChangeCode(ROOM_CHANGE_END_GAME);
     if (N == 3 && Step_Counter == g_restartAtStep)
         EngineHooks.Run_SetRoomChangeCode(ROOM_CHANGE_RESTART_GAME);
 }
@@ -177,6 +185,7 @@ protected:
         g_persistentRoom = false;
         g_goBackFromRoom1 = false;
         g_destroyInPreCreate = false;
+        g_relaunchOnce = false;
     }
 
     // The data file, written once the test has chosen its variant.
@@ -420,6 +429,28 @@ TEST_F(EndToEndTest, AQuitPumpedWhileFramesRunStopsTheRun)
     ProcessMessages();
     EXPECT_EQ(Run_Running, 0);
     EXPECT_TRUE(Run_QuitRequested);
+}
+
+TEST_F(EndToEndTest, TheEntryRunsAGameThatAnotherGameLaunchedAsASecondPass)
+{
+    WriteGame();
+    KeepVideoUp();
+    g_relaunchOnce = true;
+    g_relaunchGame = path_;
+    DataServices.CompiledCode_FillLink = FillLink;
+    FrameHooks.GameLaunchRequested = [] { return !Run_LaunchGame.empty(); };
+    std::string game = path_;
+    char* argv[] = {const_cast<char*>("runner"), const_cast<char*>("-game"), game.data(), nullptr};
+    EXPECT_EQ(Runner_Main(3, argv), 0);
+    FrameHooks_Reset();
+    // Two whole runs: each starts the game in its first room and ends it.
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "r0 creation code"), 2);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a game end 100001"), 2);
+    EXPECT_FALSE(Run_FirstPass);
+    EXPECT_TRUE(Run_LaunchedByGame);
+    EXPECT_FALSE(Run_Relaunch);
+    Run_FirstPass = true;
+    Run_LaunchedByGame = false;
 }
 
 }  // namespace
