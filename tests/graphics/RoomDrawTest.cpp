@@ -288,6 +288,35 @@ TEST_F(RoomDrawTest, AViewCameraShiftsTheRoom)
     EXPECT_EQ(CameraManager.GetActiveCamera(), nullptr) << "no view camera stays active after the frame";
 }
 
+bool OldModel() { return false; }
+
+TEST_F(RoomDrawTest, ViewsFillTheirPortsInBothObjectModels)
+{
+    CLayer* layer = AddLayer(0);
+    AddInstance(layer, SPR_BAR, 4, 10);
+    room_->enableViews = true;
+    for (int v = 0; v < 2; ++v) {
+        RoomView& view = room_->views[v];
+        view.enabled = true;
+        view.viewW = 32;
+        view.viewH = float(kHeight);
+        view.portX = 32 * v;
+        view.portW = 32;
+        view.portH = kHeight;
+        view.cameraId = CameraManager.CreateFromView(&view)->GetID();
+    }
+    room_->views[1].surfaceId = 77;  // no such surface: drawn into its port
+
+    for (bool newModel : {true, false}) {
+        SCOPED_TRACE(newModel ? "newer object model" : "legacy object model");
+        EngineHooks.Game_NewObjectModel = newModel ? NewModel : OldModel;
+        DrawRoom();
+        EXPECT_EQ(AppPixel(6, 11), kRed) << "first port";
+        EXPECT_EQ(AppPixel(38, 11), kRed) << "second port";
+        EXPECT_EQ(AppPixel(20, 11), kBlack);
+    }
+}
+
 TEST_F(RoomDrawTest, GUIEventsDrawOverTheApplicationSurfaceInTheWindow)
 {
     CLayer* layer = AddLayer(0);
