@@ -140,6 +140,23 @@ TEST_F(SurfaceTest, StackRestoresThePreviousTargetViewportAndView)
     EXPECT_EQ(Graphics_GetViewport().width, kWidth);
 }
 
+TEST_F(SurfaceTest, ExtraTargetSlotsAreDrawnIntoTogetherAndResetWithSlotZero)
+{
+    const int32_t a = Surface_Create(8, 8, -1), b = Surface_Create(8, 8, -1);
+    ASSERT_TRUE(Surface_SetTarget(a));
+    ASSERT_TRUE(Surface_SetTargetExt(1, b));
+    EXPECT_EQ(Surface_GetTargetExt(1), b);
+    EXPECT_TRUE(Surface_IsOnStack(b));
+    Graphics_Clear(kGreen, 1.0f, 0, Clear_Colour);  // every bound target
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(Surface_GetTargetExt(1), -1);
+    EXPECT_EQ(Graphics_TargetLevel(), 0);
+    EXPECT_EQ(SurfacePixel(a, 4, 4), TexturePixelOf(kGreen));
+    EXPECT_EQ(SurfacePixel(b, 4, 4), TexturePixelOf(kGreen));
+    EXPECT_EQ(Read(4, 4), TexturePixelOf(kBlack));
+    EXPECT_FALSE(Surface_SetTargetExt(4, a)) << "four slots";
+}
+
 TEST_F(SurfaceTest, StackLimitsAndMisuseAreReported)
 {
     EXPECT_FALSE(Surface_ResetTarget());
