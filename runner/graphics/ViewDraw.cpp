@@ -131,10 +131,12 @@ float NextParticleDepth(float below)
     return ViewDrawHooks.particleMaxDrawDepth != nullptr ? ViewDrawHooks.particleMaxDrawDepth(below) : -1e9f;
 }
 
+// The room's active list runs from the least depth to the greatest; drawing
+// goes the other way, greatest depth first.
 CInstance* NextDrawable(CInstance* from)
 {
     while (from != nullptr && !Instance_IsDrawable(from))
-        from = from->next;
+        from = from->prev;
     return from;
 }
 
@@ -151,7 +153,7 @@ int32_t NextVisibleTile(const CRoom* room, int32_t from)
 void DrawMerged(CRoom* room, const GraphicsRect& view, bool withTiles, bool depthAlways)
 {
     constexpr float kNone = -1e30f;
-    CInstance* instance = NextDrawable(room->active.first);
+    CInstance* instance = NextDrawable(room->active.last);
     float particles = NextParticleDepth(1e30f);
     int32_t tile = withTiles ? NextVisibleTile(room, 0) : room->tileCount;
     auto depthFor = [&](float d) {
@@ -171,7 +173,7 @@ void DrawMerged(CRoom* room, const GraphicsRect& view, bool withTiles, bool dept
             particles = NextParticleDepth(particles);
         } else if (instance != nullptr && instanceDepth >= tileDepth) {
             depthFor(instanceDepth);
-            CInstance* next = instance->next;
+            CInstance* next = instance->prev;
             Instance_Draw(instance);
             instance = NextDrawable(next);
         } else {
@@ -273,7 +275,7 @@ bool Dispatch(const GraphicsRect& view, int32_t type, int32_t number, bool setDe
         }
         return cleared;
     }
-    for (CInstance* i = room->active.first; i != nullptr; i = i->next) {
+    for (CInstance* i = room->active.last; i != nullptr; i = i->prev) {
         if (!Instance_IsDrawable(i) || !HasEvent(i, type, number))
             continue;
         if (beforeFirst != nullptr && !cleared) {
@@ -357,8 +359,8 @@ void Room_DrawInstancesAndParticles(CRoom* room, const GraphicsRect& view) { Dra
 
 void Room_DrawInstances(CRoom* room)
 {
-    for (CInstance* i = room->active.first; i != nullptr;) {
-        CInstance* next = i->next;
+    for (CInstance* i = room->active.last; i != nullptr;) {
+        CInstance* next = i->prev;
         if (Instance_IsDrawable(i)) {
             if (Graphics_3DMode)
                 SetDrawDepth(std::min(i->depth, 11000.0f));

@@ -317,6 +317,31 @@ TEST_F(RoomDrawTest, ViewsFillTheirPortsInBothObjectModels)
     }
 }
 
+TEST_F(RoomDrawTest, ARoomWithoutLayersIsDrawnByDepthOverItsColour)
+{
+    EngineHooks.Game_NewObjectModel = OldModel;
+    room_->colour = 0x00FF00;
+    CInstance* front = new CInstance(8, 8, 100010, object_, false);
+    CInstance* back = new CInstance(0, 0, 100011, object_, false);
+    front->sprite_index = SPR_BAR;
+    back->sprite_index = SPR_BLOCK;
+    front->depth = -10;
+    back->depth = 10;
+    for (CInstance* i : {front, back}) {
+        i->flags |= INSTANCE_VISIBLE;
+        room_->AddInstance(i);
+    }
+
+    DrawRoom();
+    EXPECT_EQ(AppPixel(2, 2), kBlue);
+    EXPECT_EQ(AppPixel(12, 10), kRed) << "the smaller depth is drawn later";
+    EXPECT_EQ(AppPixel(40, 20), kGreen) << "the room colour under everything";
+
+    back->flags |= INSTANCE_DEACTIVATED;
+    DrawRoom();
+    EXPECT_EQ(AppPixel(2, 2), kGreen) << "a deactivated instance is not drawn";
+}
+
 TEST_F(RoomDrawTest, GUIEventsDrawOverTheApplicationSurfaceInTheWindow)
 {
     CLayer* layer = AddLayer(0);
