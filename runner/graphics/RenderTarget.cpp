@@ -21,10 +21,21 @@ bool Graphics_SetRenderTarget(int slot, GraphicsTexture* texture)
     VertexBatchFlush();
     if (slot < 0 || slot >= RenderTarget_Slots)
         return false;
-    g_levels[g_level].colour[slot] = texture;
+    TargetLevel& level = g_levels[g_level];
+    GraphicsTexture* const previous = level.colour[slot];
+    GraphicsTexture* const previousDepth = level.depth;
+    level.colour[slot] = texture;
     if (slot == 0)
-        g_levels[g_level].depth = texture;
+        level.depth = texture;
     Graphics_ApplyTargets();
+    // A target without a GPU copy (too large, no device format) would leave
+    // drawing going somewhere else unnoticed: the slot keeps what it had.
+    if (texture != nullptr && TextureDevice_Available() && texture->gpu == nullptr) {
+        level.colour[slot] = previous;
+        level.depth = previousDepth;
+        Graphics_ApplyTargets();
+        return false;
+    }
     return true;
 }
 

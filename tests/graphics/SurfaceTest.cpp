@@ -157,6 +157,18 @@ TEST_F(SurfaceTest, ExtraTargetSlotsAreDrawnIntoTogetherAndResetWithSlotZero)
     EXPECT_FALSE(Surface_SetTargetExt(4, a)) << "four slots";
 }
 
+TEST_F(SurfaceTest, ASurfaceWithoutAGpuCopyIsNotMadeTheTarget)
+{
+    const int32_t huge = Surface_Create(17000, 2, -1);
+    ASSERT_GE(huge, 0);
+    EXPECT_FALSE(Surface_SetTarget(huge));
+    EXPECT_EQ(Surface_StackDepth(), 0);
+    EXPECT_EQ(Surface_GetTarget(), -1);
+    EXPECT_EQ(Graphics_TargetLevel(), 0);
+    Graphics_Clear(kRed, 1.0f, 0, Clear_Colour);
+    EXPECT_EQ(Read(0, 0), TexturePixelOf(kRed)) << "drawing still reaches the frame";
+}
+
 TEST_F(SurfaceTest, StackLimitsAndMisuseAreReported)
 {
     EXPECT_FALSE(Surface_ResetTarget());
