@@ -1,38 +1,87 @@
 #!/bin/sh
-# Builds the loader's libFuzzer target with clang and writes its seed
-# corpus with the data-file writer. Not part of the normal build or CI.
+# Builds every libFuzzer target with clang and writes their seed corpora
+# with the project's own writers. Not part of the normal build or CI.
 #
-#   tests/fuzz/build.sh [BUILD_DIR]        (default: build-fuzz)
-#   BUILD_DIR/loader_fuzz -dict=tests/fuzz/loader.dict -max_total_time=600 \
-#       BUILD_DIR/corpus BUILD_DIR/seeds
+#   tests/fuzz/build.sh [BUILD_DIR]              builds all (default: build-fuzz)
+#   tests/fuzz/run.sh TARGET SECONDS [BUILD_DIR] runs one target for a while
+#
+# Targets: loader, image, wave, description, state (see each *Fuzz.cpp).
+# The engine sources are compiled once into one archive per subsystem, so a
+# target links only the members it reaches; ninja rebuilds what changed.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-$root/build-fuzz}
-mkdir -p "$out/obj" "$out/seeds" "$out/corpus"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 
 cxx=${CXX_FUZZ:-clang++}
 flags="-std=c++20 -g -O1 -ffp-contract=off -fno-omit-frame-pointer -I$root -I$root/tests"
+flags="$flags $(pkg-config --cflags json-c libpng zlib sdl2 epoxy libzip)"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+libs="$(pkg-config --libs libpng zlib json-c sdl2 epoxy libzip) -ljpeg -lgif -lpthread"
 
-objects=""
-# The loader with what its chunk readers use: the core, objects, the
-# data-file readers and the graphics helpers (images, bitmaps).
-for source in "$root"/runner/core/*.cpp "$root"/runner/object/*.cpp "$root"/runner/data/*.cpp \
-              "$root"/runner/graphics/*.cpp; do
-  name=$(echo "$source" | sed "s|$root/||; s|/|_|g; s|\.cpp$|.o|")
-  $cxx $flags $sanitize -fsanitize=fuzzer-no-link -c "$source" -o "$out/obj/$name"
-  objects="$objects $out/obj/$name"
-done
-$cxx $flags $sanitize -fsanitize=fuzzer "$root/tests/fuzz/LoaderFuzz.cpp" $objects \
-  $(pkg-config --libs libpng zlib) -ljpeg -lgif -lpthread \
-  -o "$out/loader_fuzz"
+ninja_file="$out/build.ninja"
+{
+  echo "cxx = $cxx"
+  echo "flags = $flags"
+  echo "sanitize = $sanitize"
+  echo "libs = $libs"
+  echo "rule cc"
+  echo "  command = \$cxx \$flags \$sanitize \$extra -MMD -MF \$out.d -c \$in -o \$out"
+  echo "  depfile = \$out.d"
+  echo "  deps = gcc"
+  echo "rule ar"
+  echo "  command = rm -f \$out && ar qcs \$out \$in"
+  echo "rule link"
+  echo "  command = \$cxx \$sanitize \$extra \$in -Wl,--start-group \$archives -Wl,--end-group \$libs \$morelibs -o \$out"
+  echo "rule seeds"
+  echo "  command = ./make_seeds seeds && touch seeds/.done"
 
-writer=""
-for source in "$root"/tools/datafile/*.cpp; do
-  case "$source" in */make_datafile.cpp) continue ;; esac
-  writer="$writer $source"
-done
-$cxx $flags $(pkg-config --cflags json-c libpng zlib) "$root/tests/fuzz/MakeSeeds.cpp" $writer \
-  $(pkg-config --libs json-c libpng zlib) -o "$out/make_seeds"
-"$out/make_seeds" "$out/seeds"
-echo "built $out/loader_fuzz; seeds in $out/seeds"
+  # One archive per engine subsystem, instrumented for the fuzzer.
+  for sub in core object data graphics room sound support run platform functions; do
+    members=""
+    for source in $(find "$root/runner/$sub" -name '*.cpp' | sort); do
+      case "$source" in */run/Main.cpp) continue ;; esac
+      object="obj/$(echo "$source" | sed "s|$root/||; s|/|_|g; s|\.cpp$|.o|")"
+      echo "build $object: cc $source"
+      echo "  extra = -fsanitize=fuzzer-no-link"
+      members="$members $object"
+    done
+    echo "build lib/$sub.a: ar$members"
+  done
+
+  # The data-file writer: read by one target, and used to write the seeds.
+  writer=""
+  for source in "$root"/tools/datafile/*.cpp; do
+    case "$source" in */make_datafile.cpp) continue ;; esac
+    object="obj/$(echo "$source" | sed "s|$root/||; s|/|_|g; s|\.cpp$|.o|")"
+    echo "build $object: cc $source"
+    echo "  extra = -fsanitize=fuzzer-no-link"
+    writer="$writer $object"
+  done
+  echo "build lib/writer.a: ar$writer"
+
+  archives="lib/run.a lib/room.a lib/data.a lib/object.a lib/graphics.a lib/sound.a lib/functions.a lib/support.a lib/platform.a lib/core.a lib/writer.a"
+  for target in loader image wave description state; do
+    name=$(echo "$target" | sed 's/^./\U&/')
+    echo "build obj/fuzz_$target.o: cc $root/tests/fuzz/${name}Fuzz.cpp"
+    echo "  extra = -fsanitize=fuzzer-no-link"
+    echo "build ${target}_fuzz: link obj/fuzz_$target.o | $archives"
+    echo "  extra = -fsanitize=fuzzer"
+    echo "  archives = $archives"
+  done
+
+  # The seed writer reuses the image test fixtures, made with the codecs.
+  echo "build obj/make_seeds.o: cc $root/tests/fuzz/MakeSeeds.cpp"
+  echo "build obj/image_fixtures.o: cc $root/tests/graphics/ImageFixtures.cpp"
+  echo "build make_seeds: link obj/make_seeds.o obj/image_fixtures.o | $archives"
+  echo "  extra = -fsanitize=fuzzer-no-link"
+  echo "  morelibs = -lgtest"
+  echo "  archives = $archives"
+  echo "build seeds/.done: seeds make_seeds"
+  echo "default loader_fuzz image_fuzz wave_fuzz description_fuzz state_fuzz seeds/.done"
+} > "$ninja_file"
+
+mkdir -p "$out/seeds"
+ninja -C "$out" -j "${FUZZ_JOBS:-3}"
+echo "built the targets in $out; seeds in $out/seeds/<target>"
