@@ -23,6 +23,7 @@
 #include "runner/functions/MathBuiltins.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/MatrixBuiltins.h"
+#include "runner/graphics/RenderState.h"
 #include "runner/graphics/VertexFormatBuiltins.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
@@ -114,6 +115,9 @@ bool StartGraphics(int32_t width, int32_t height, uint32_t infoFlags)
     return Graphics_Init(Window_GetSDLWindow(), width, height, infoFlags);
 }
 
+// What the room switch resets of the drawing state.
+void ConnectRoomDrawing() { RoomSwitchHooks.RenderState_Init = RenderState_Init; }
+
 bool ReadObjects(const WadChunk& chunk)
 {
     ObjectLoadInputs inputs;
@@ -151,6 +155,7 @@ void ConnectSubsystems()
     DataServices.InitKWLFunctions = InitKWLFunctions;
     DataServices.GameSpeed_SetFPS = SetGameSpeed;
     DataServices.GR_D3D_Init = StartGraphics;
+    ConnectRoomDrawing();
     if (ChunkReaderRow* row = ChunkTable_Find("OBJT"); row != nullptr && row->reader == nullptr)
         ChunkTable_Set("OBJT", ReadObjects, nullptr);
 }
