@@ -2,6 +2,7 @@
 
 #include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
+#include "runner/data/GameHeader.h"
 #include "runner/data/SpriteDraw.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/graphics/Batcher.h"
@@ -528,6 +529,11 @@ void DrawRoom()
 {
     ++g_ownFrameCounter;
     const WindowSizeValue window = WindowSize();
+    // A window without area (minimised) has nothing to draw into, and its
+    // views would divide by zero sizes.
+    if (window.width <= 0 || window.height <= 0)
+        return;
+    AppSurface.keepAspect = (GameHeader.infoFlags & DisplayFlag_KeepAspect) != 0;
     AppSurfaceUpkeep(window);
     AppSurface.enabledLastFrame = AppSurface.enabled;
     CRoom* room = Room_GetCurrent();

@@ -47,7 +47,7 @@ struct AppSurfaceState {
     int32_t keptWidth = -1, keptHeight = -1;    // restored when enabled again
     bool resizePending = false;
     int32_t pendingWidth = 0, pendingHeight = 0;
-    bool keepAspect = false;
+    bool keepAspect = false;  // letterboxed: the game's window flag, read each frame
 };
 extern AppSurfaceState AppSurface;
 

@@ -342,6 +342,44 @@ TEST_F(RoomDrawTest, ARoomWithoutLayersIsDrawnByDepthOverItsColour)
     EXPECT_EQ(AppPixel(2, 2), kGreen) << "a deactivated instance is not drawn";
 }
 
+TEST_F(RoomDrawTest, WithoutTheApplicationSurfaceViewsDrawStraightIntoTheWindow)
+{
+    AddInstance(AddLayer(0), SPR_BAR, 10, 10);
+    DrawRoom();
+    const int32_t first = Surface_GetApplicationSurface();
+    ASSERT_TRUE(Surface_Exists(first));
+
+    AppSurface_SetEnabled(false);
+    Graphics_Clear(0xFF000000u, 1.0f, 0, Clear_Colour);
+    DrawRoom();
+    EXPECT_FALSE(Surface_Exists(first)) << "freed in the next frame";
+    EXPECT_EQ(Surface_GetApplicationSurface(), -1);
+    EXPECT_EQ(Read(12, 11), kRed);
+
+    AppSurface_SetEnabled(true);
+    DrawRoom();
+    EXPECT_EQ(Surface_GetWidth(Surface_GetApplicationSurface()), kWidth) << "made again at the kept size";
+    EXPECT_EQ(AppPixel(12, 11), kRed);
+}
+
+TEST_F(RoomDrawTest, KeepAspectLetterboxesTheSurfaceInTheWindow)
+{
+    const int32_t square = Surface_Create(16, 16, -1);
+    ASSERT_TRUE(Surface_SetTarget(square));
+    Graphics_Clear(0xFF0000FFu, 1.0f, 0, Clear_Colour);
+    ASSERT_TRUE(Surface_ResetTarget());
+    Graphics_SetViewArea(0, 0, kWidth, kHeight);
+    Graphics_SetView(0, 0, float(kWidth), float(kHeight), 0);
+
+    AppSurface_DrawToWindow(square, 0, 0, float(kWidth), float(kHeight), true, true);
+    EXPECT_EQ(Read(8, 16), kBlack) << "bar left of a square surface in a wide window";
+    EXPECT_EQ(Read(32, 16), kRed);
+    EXPECT_EQ(Read(56, 16), kBlack);
+
+    AppSurface_DrawToWindow(square, 0, 0, float(kWidth), float(kHeight), false, true);
+    EXPECT_EQ(Read(8, 16), kRed) << "stretched over the whole window";
+}
+
 TEST_F(RoomDrawTest, GUIEventsDrawOverTheApplicationSurfaceInTheWindow)
 {
     CLayer* layer = AddLayer(0);
