@@ -37,6 +37,7 @@ struct SurfaceStackEntry {
 std::unordered_map<int32_t, CSurface*> g_surfaces;
 int32_t g_nextId = 0;
 int32_t g_applicationSurface = -1;
+int32_t g_applicationWidth = 1, g_applicationHeight = 1;
 int32_t g_targets[RenderTarget_Slots] = {-1, -1, -1, -1};
 SurfaceStackEntry g_stack[Surface_StackSize];
 int g_depth = 0;
@@ -45,10 +46,8 @@ void SetApplicationSize(int32_t id, int32_t width, int32_t height)
 {
     if (id != g_applicationSurface)
         return;
-    if (CSurface* s = Surface_Get(id)) {
-        s->width = width;
-        s->height = height;
-    }
+    g_applicationWidth = width;
+    g_applicationHeight = height;
 }
 
 void RemoveRecord(int32_t id)
@@ -76,14 +75,14 @@ int32_t CreateWith(int32_t width, int32_t height, int32_t id, bool special, int3
     }
     const int32_t texture = width > 0 && height > 0 ? Texture_CreateEmpty(width, height, true, special, formatKind) : -1;
     if (texture < 0) {
-        if (id == g_applicationSurface)
-            g_applicationSurface = -1;
+        SetApplicationSize(id, 1, 1);
         RemoveRecord(id);
         return -1;
     }
     s->textureId = texture;
     s->width = width;
     s->height = height;
+    SetApplicationSize(id, width, height);
     return id;
 }
 
@@ -174,12 +173,16 @@ int32_t Surface_GetTexture(int32_t id)
 
 int32_t Surface_GetWidth(int32_t id)
 {
+    if (id == g_applicationSurface && id >= 0)
+        return g_applicationWidth;
     const CSurface* s = Surface_Get(id);
     return s != nullptr ? s->width : -1;
 }
 
 int32_t Surface_GetHeight(int32_t id)
 {
+    if (id == g_applicationSurface && id >= 0)
+        return g_applicationHeight;
     const CSurface* s = Surface_Get(id);
     return s != nullptr ? s->height : -1;
 }
@@ -266,7 +269,14 @@ void Surface_DeleteAllRecords()
     std::fill(g_targets, g_targets + RenderTarget_Slots, -1);
 }
 
-void Surface_SetApplicationSurface(int32_t id) { g_applicationSurface = id; }
+void Surface_SetApplicationSurface(int32_t id)
+{
+    g_applicationSurface = id;
+    if (const CSurface* s = Surface_Get(id)) {
+        g_applicationWidth = s->width;
+        g_applicationHeight = s->height;
+    }
+}
 
 int32_t Surface_GetApplicationSurface() { return g_applicationSurface; }
 

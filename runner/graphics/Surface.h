@@ -53,7 +53,9 @@ void Surface_FreeAll();
 // Deletes every record without touching textures (the table is gone).
 void Surface_DeleteAllRecords();
 
-// The application surface: the surface every view draws into.
+// The application surface: the surface every view draws into. Its size,
+// as the size queries answer it, follows its texture: 1 x 1 while it has
+// none.
 void Surface_SetApplicationSurface(int32_t id);
 int32_t Surface_GetApplicationSurface();
 

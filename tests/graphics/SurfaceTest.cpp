@@ -230,6 +230,10 @@ TEST_F(SurfaceTest, ATargetIsNotFreedWhileDrawnInto)
     Surface_SetApplicationSurface(app);
     Surface_Free(app, false);
     EXPECT_TRUE(Surface_Exists(app));
+    EXPECT_TRUE(Surface_ReleaseTexture(app));
+    EXPECT_EQ(Surface_GetWidth(app), 1) << "the application surface without a texture";
+    EXPECT_TRUE(Surface_Resize(app, 6, 5));
+    EXPECT_EQ(Surface_GetHeight(app), 5);
     Surface_Free(app, true);
     EXPECT_FALSE(Surface_Exists(app));
 }
