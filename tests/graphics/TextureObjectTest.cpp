@@ -167,6 +167,23 @@ TEST_F(TextureGLTest, NewPixelsReachTheGpuCopy)
     Graphics_FreeTexture(target);
 }
 
+TEST_F(TextureGLTest, RawBlocksOfBothTexelSizesDraw)
+{
+    // 2 x 1 blocks: red then green, as 32-bit bytes and as 5:6:5 words.
+    const uint8_t raw32[16 + 8] = {'R', 'A', 'W', ' ', 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
+                                   0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF};
+    const uint8_t raw16[16 + 4] = {'R', 'A', 'W', ' ', 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0x00, 0xF8, 0xE0, 0x07};
+    for (const auto& [data, size] : {std::pair{raw32, sizeof raw32}, {raw16, sizeof raw16}}) {
+        const int32_t id = Texture_CreateFromPageData(data, uint32_t(size), true);
+        ASSERT_GE(id, 0);
+        EXPECT_EQ(Texture_GetObject(id)->format, size == sizeof raw16 ? TextureFormat_RGB565 : TextureFormat_RGBA8);
+        ASSERT_TRUE(Texture_DrawSimple(id, 0, 0));
+        EXPECT_EQ(Read(0, 0), TexturePixelOf(0xFF0000FFu)) << size;
+        EXPECT_EQ(Read(1, 0), TexturePixelOf(0xFF00FF00u)) << size;
+        Texture_Free(id);
+    }
+}
+
 TEST_F(TextureGLTest, OversizedTextureIsReportedAndDrawsBlank)
 {
     GraphicsTexture* t = GraphicsTexture_Create(17000, 4, 0, TextureCreate_RenderTarget, TextureFormat_RGBA8);
