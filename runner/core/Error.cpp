@@ -81,7 +81,10 @@ void WriteCallChain(TErrStreamConsole& chain)
 }
 
 // The first lines of a report: where the error happened and the message.
-// The text is cut to fit the buffer.
+// The text is cut to fit the buffer. Event type -1 is also "no event" (an
+// error in global initialisation code, or between events): only a report
+// made while a shader failure is being reported names a shader; any other
+// takes the event header, rather than blaming a shader that never failed.
 void FormatHeader(char* header, size_t size, const char* prefix, int actionNumber, const char* message)
 {
     const int eventType = EngineHooks.Event_CurrentType();

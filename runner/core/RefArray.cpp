@@ -232,7 +232,8 @@ bool Value_GetArrayElement(RValue* out, RValue* source, int32_t index)
         }
     }
     RecordFailedAccess(array, at);
-    // Whatever `out` held is let go: the caller reads a plain 0 from it.
+    // Whatever `out` held is released before it becomes 0; overwriting it
+    // unreleased would leak the string or array it held.
     Value_Release(out);
     out->kind = VALUE_NUMBER;
     out->val = 0.0;

@@ -261,6 +261,8 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int argc, 
     CScript* script = Script_GetByIndex(index);
     if (script == nullptr)
         return false;
+    // A call without an argument list has no arguments, whatever its count
+    // says: the argument variables must never read through a null list.
     RValue* values = arguments != nullptr ? arguments->values : nullptr;
     if (values == nullptr || argc < 0)
         argc = 0;

@@ -156,6 +156,7 @@ const void* Value_FromTyped(RValue* out, int typeCode, const void* source)
         return at + sizeof(RValue);
     case 6:
         // A string holder pointer taken as it is: the slot keeps its count.
+        // Pointers are native, so the slot is a whole pointer wide.
         std::memcpy(&out->pString, at, sizeof out->pString);
         out->kind = VALUE_STRING;
         return at + sizeof out->pString;
@@ -169,6 +170,12 @@ const void* Value_FromTyped(RValue* out, int typeCode, const void* source)
 }
 
 // ---- conversions ------------------------------------------------------------
+//
+// Addresses are native 64-bit words: a pointer value gives its whole address
+// to the 64-bit, real and pointer conversions, and numbers, int32 and int64
+// become pointers with all 64 bits (sign-extended for int32), where 32-bit
+// addresses kept only the low word. The int32 conversion still gives the
+// low 32 bits.
 
 bool Value_ToBool(const RValue* value)
 {
@@ -313,10 +320,17 @@ bool String_ParseInt(const char* text, int32_t* out)
     if (text == nullptr)
         return false;
     char* end = nullptr;
-    long x = std::strtol(text, &end, 10);
+    long long x = std::strtoll(text, &end, 10);
     if (end == text)
         return false;
-    *out = int32_t(uint32_t(static_cast<unsigned long>(x)));
+    // The parse is the 32-bit strtol that stored files and games were made
+    // with: a number beyond the int32 range saturates at its nearer end
+    // instead of keeping its low 32 bits.
+    if (x > INT32_MAX)
+        x = INT32_MAX;
+    else if (x < INT32_MIN)
+        x = INT32_MIN;
+    *out = int32_t(x);
     return true;
 }
 

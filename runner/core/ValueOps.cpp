@@ -39,7 +39,9 @@ int64_t Mul64(int64_t a, int64_t b) { return int64_t(uint64_t(a) * uint64_t(b));
 
 // Integer division and remainder never trap: a zero divisor, and the lowest
 // integer divided by -1 (whose quotient does not fit), are reported and give
-// 0 instead of ending the program. The matching remainder is simply 0.
+// 0 instead of ending the program. The matching remainder is simply 0. The
+// "unable to mod by 0" text belongs to the real remainder alone: an integer
+// remainder by zero is reported as the division it is.
 template <class Int>
 Int DivideInt(Int a, Int b)
 {
@@ -58,7 +60,7 @@ template <class Int>
 Int RemainderInt(Int a, Int b)
 {
     if (b == 0) {
-        Error_Raise(kModByZero);
+        Error_Raise(kDivideByZero);
         return 0;
     }
     return b == -1 ? 0 : a % b;

@@ -186,7 +186,9 @@ bool ReadString(Reader& reader, RValue* value)
     if (text == nullptr)
         return Corrupt("the value is cut short", reader.budget);
     reader.budget -= int64_t(std::strlen(text)) + 1;
-    Value_InitString(value, text);
+    // Stored as any string is set: the value is released first, so a string
+    // comes back with its flags cleared.
+    Value_SetString(value, text);
     MemoryManager_Free(text);
     if (reader.budget < 0)
         return Corrupt("a text runs past the end of the value", reader.budget);

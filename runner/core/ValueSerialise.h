@@ -23,7 +23,8 @@ struct RValue;
 bool Value_WriteToBuffer(const RValue* value, IBuffer* buffer);
 
 // Reads one value's byte form at the buffer's cursor into a value that holds
-// nothing (its payload is zeroed first; its flags are kept). Every count is
+// nothing (its payload is zeroed first; its flags are kept, except that a
+// string is set as usual, which clears them). Every count is
 // checked against the bytes the buffer still holds: a truncated or corrupt
 // form is reported on the main console and answers false, leaving the value
 // as far as it was read (a valid value the caller releases as usual).

@@ -242,16 +242,32 @@ TEST(ValueSerialiseTest, StringWithoutTextStaysInStep)
     Value_Release(&first);
 }
 
-TEST(ValueSerialiseTest, ReadKeepsTheFlags)
+TEST(ValueSerialiseTest, ReadKeepsTheFlagsButAStringIsSetAfresh)
 {
-    MemoryBuffer buffer;
-    RValue number = MakeNumber(2);
-    Value_WriteToBuffer(&number, &buffer);
-    RValue back;
-    back.flags = 0x30;
-    ASSERT_TRUE(Value_ReadFromBuffer(&back, &buffer));
-    EXPECT_EQ(back.flags, 0x30u);
-    EXPECT_EQ(back.val, 2.0);
+    HeldValue text("t");
+    const RValue number = MakeNumber(2);
+    const RValue int32 = MakeInt32(-4);
+    const RValue undefined = MakeKind(VALUE_UNDEFINED);
+    const struct {
+        const char* label;
+        const RValue* value;
+        uint32_t flagsAfter;
+    } cases[] = {
+        {"number", &number, 0x30u},
+        {"int32", &int32, 0x30u},
+        {"undefined", &undefined, 0x30u},
+        {"string", &text.value, 0u},
+    };
+    for (const auto& c : cases) {
+        MemoryBuffer buffer;
+        Value_WriteToBuffer(c.value, &buffer);
+        RValue back;
+        back.flags = 0x30;
+        ASSERT_TRUE(Value_ReadFromBuffer(&back, &buffer)) << c.label;
+        EXPECT_EQ(back.flags, c.flagsAfter) << c.label;
+        EXPECT_EQ(back.kind, c.value->kind) << c.label;
+        Value_Release(&back);
+    }
 }
 
 TEST(ValueSerialiseTest, EveryTruncationIsRefusedWithAReleasableValue)

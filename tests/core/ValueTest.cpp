@@ -204,7 +204,10 @@ TEST(ValueConversionTest, StringsAreParsed)
         {"42abc", true, 42, 42, 42.0, 0x42abc},
         {"  -3", false, -3, -3, -3.0, uintptr_t(-3)},
         {"1e3", true, 1, 1, 1000.0, 0x1e3},
-        {"9000000000", true, int32_t(uint32_t(9000000000 & 0xFFFFFFFF)), 9000000000, 9e9, 0x9000000000},
+        // int32 parses saturate at the ends of their range.
+        {"9000000000", true, INT32_MAX, 9000000000, 9e9, 0x9000000000},
+        {"-9000000000", false, INT32_MIN, -9000000000, -9e9, uintptr_t(-0x9000000000)},
+        {"2147483648", true, INT32_MAX, 2147483648, 2147483648.0, 0x2147483648},
     };
     for (const auto& c : cases) {
         HeldValue s(c.text);
