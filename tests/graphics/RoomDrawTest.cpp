@@ -264,6 +264,15 @@ TEST_F(RoomDrawTest, LayersAreDrawnFromTheGreatestDepth)
     middle->visible = false;
     DrawRoom();
     EXPECT_EQ(AppPixel(2, 2), kGreen) << "an invisible layer draws nothing";
+
+    AddInstance(back, SPR_BLOCK, 32, 0);
+    AddInstance(back, SPR_BLOCK, 48, 0);
+    Layer_RemoveElement(room_, back, fill, false);
+    CInstance* first = static_cast<CLayerInstanceElement*>(back->firstElement)->instance;
+    first->flags |= INSTANCE_DEACTIVATED;
+    DrawRoom();
+    const int behind = first->x < 40 ? 52 : 36;
+    EXPECT_EQ(AppPixel(behind, 4), kBlack) << "a deactivated instance ends its layer's walk";
 }
 
 TEST_F(RoomDrawTest, AViewCameraShiftsTheRoom)
@@ -395,6 +404,12 @@ TEST_F(RoomDrawTest, GUIEventsDrawOverTheApplicationSurfaceInTheWindow)
     EXPECT_EQ(Read(5, 5), kGreen) << "the GUI dot over the block";
     EXPECT_EQ(Read(9, 9), kBlue);
     EXPECT_EQ(AppPixel(5, 5), kBlue) << "the GUI is not drawn into the application surface";
+
+    GUI.width = 32;
+    GUI.height = 16;
+    DrawRoom();
+    EXPECT_EQ(Read(14, 14), kGreen) << "a GUI of half the window's size is drawn twice as large";
+    EXPECT_EQ(Read(5, 5), kBlue);
 }
 
 TEST_F(RoomDrawTest, AnUnbalancedSurfaceStackEndsTheFrameAndIsUnwound)
