@@ -148,9 +148,10 @@ void Command_MoveTowardsPoint(CInstance* self, float x, float y, float speed)
 {
     if (self == nullptr)
         return;
-    self->hspeed = x - self->x;
-    self->vspeed = y - self->y;
-    self->ComputeSpeedFromHV();
+    // Through the setters: a component that does not change leaves the
+    // direction as it was.
+    self->SetHSpeed(x - self->x);
+    self->SetVSpeed(y - self->y);
     self->SetSpeed(speed);
 }
 

@@ -496,6 +496,15 @@ TEST_P(CommandPlacementTest, MoveTowardsPointAimsWithTheSpeed)
     EXPECT_FLOAT_EQ(ball->vspeed, -4.0f);
     EXPECT_EQ(ball->speed, 5.0f);
     EXPECT_NEAR(ball->direction, 53.130102f, 1e-3);
+
+    // Aimed at its own position while at rest with a direction (as a path
+    // leaves it): no component changes, so the direction stays.
+    CInstance* still = Make(O_BALL, S_SMALL, 50, 50);
+    still->direction = 90.0f;
+    Command_MoveTowardsPoint(still, 50, 50, 2);
+    EXPECT_EQ(still->direction, 90.0f);
+    EXPECT_EQ(still->hspeed, 0.0f);
+    EXPECT_EQ(still->vspeed, -2.0f);
 }
 
 TEST_P(CommandPlacementTest, MoveSnapRoundsToTheGridTiesToEven)
