@@ -13,6 +13,11 @@ constexpr int64_t kMicrosPerSecond = 1000000;
 constexpr int64_t kNanosPerMicro = 1000;
 constexpr int64_t kMicrosPerMilli = 1000;
 constexpr int64_t kLongestSleep = 3000000;
+// Inside the margin the wait still pumps messages, but in short sleeps
+// rather than a busy loop: a sleep this short wakes within a few tens of
+// microseconds here, so only the last stretch needs real spinning.
+constexpr int64_t kMarginSlice = 200;
+constexpr int64_t kSpinTail = 1000;
 
 int64_t g_startTime = 0;
 
@@ -62,6 +67,9 @@ int64_t Timing_SleepPrecise(int64_t microseconds)
     do {
         if (pump) EngineHooks.ProcessMessages();
         now = Timing_GetTime();
+        const int64_t left = target - now;
+        if (left > kSpinTail && now >= start)
+            SleepUntil(now + (left - kSpinTail < kMarginSlice ? left - kSpinTail : kMarginSlice));
     } while (now < target && now >= start);
     return now;
 }
