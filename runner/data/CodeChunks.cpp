@@ -54,8 +54,10 @@ uint32_t ConvertOldWord(uint32_t word)
     uint32_t old = (word >> 24) & 0x1F;
     uint32_t opcode = kOldOpcodeTable[old];
     uint32_t converted = (word & 0xE0FFFFFF) | opcode << 24;
+    // The kind is taken from the whole top byte, flag bits included, as
+    // stored files were converted that way.
     if (opcode == kCompareOpcode)
-        converted = (converted & 0xFFFF00FF) | ((old - 16) & 0xFF) << 8;
+        converted = (converted & 0xFFFF00FF) | (((word >> 24) - 16) & 0xFF) << 8;
     return converted;
 }
 

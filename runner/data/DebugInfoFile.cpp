@@ -34,8 +34,7 @@ bool DebugInfo_Scan(uint8_t* file, uint32_t size)
     DebugInfo_Free();
     DebugInfoFile.file = file;
     DebugInfoFile.size = size;
-    bool sized = file != nullptr && size >= 8 && memcmp(file, "FORM", 4) == 0 &&
-                 uint64_t(Wad_U32At(file + 4)) + 8 == size;
+    bool sized = file != nullptr && size >= 8 && uint64_t(Wad_U32At(file + 4)) + 8 == size;
     if (!sized || !Wad_ForEachChunk(file, size, KeepPayload, nullptr)) {
         DebugConsole->Output("The debug file is damaged and is not used\n");
         DebugInfo_Free();

@@ -51,6 +51,9 @@ void Options_ReadIni(const IniLookup& ini)
     ReadFlag(ini, "OrientPortraitFlipped", &portraitFlipped);
     if (DataServices.Display_SetAllowedOrientations != nullptr)
         DataServices.Display_SetAllowedOrientations(landscape, portrait, landscapeFlipped, portraitFlipped);
-    ApplyIntegerSwitch(ini, "Debug", DataServices.Option_SetDebugMode);
+    // Debug only ever switches debug mode on; Trace sets its flag either way.
+    const char* debug = ini.read(ini.ini, kSection, "Debug");
+    if (debug != nullptr && strtol(debug, nullptr, 10) != 0 && DataServices.Option_SetDebugMode != nullptr)
+        DataServices.Option_SetDebugMode(true);
     ApplyIntegerSwitch(ini, "Trace", DataServices.Option_SetTrace);
 }

@@ -159,16 +159,16 @@ void CSprite::ComputeBoundingBox()
     ComputeCullRadius();
     if (bboxMode == SpriteBBox_Manual)
         return;
+    // The full-image and empty boxes do not end the computation: a vector
+    // sprite still takes its timeline's bounds and an automatic box its
+    // frames' opaque rectangle, as stored games expect.
     if (!transparent || bboxMode == SpriteBBox_FullImage) {
         bboxLeft = bboxTop = 0;
         bboxRight = width - 1;
         bboxBottom = height - 1;
-        return;
     }
-    if (frameCount == 0) {
+    if (frameCount == 0)
         bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
-        return;
-    }
     if (kind == SpriteKind_Vector) {
         float b[4] = {};
         if (vectorData != nullptr && SpriteHooks.VectorBounds != nullptr && SpriteHooks.VectorBounds(this, b)) {
@@ -179,6 +179,8 @@ void CSprite::ComputeBoundingBox()
         }
         return;
     }
+    if (bboxMode != SpriteBBox_Automatic)
+        return;
     if (bitmaps.empty())
         BitmapsFromPages();
     if (bitmaps.empty())

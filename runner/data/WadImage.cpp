@@ -53,8 +53,9 @@ bool Wad_CheckContainer(const uint8_t* image, uint32_t length)
 {
     if (image == nullptr || length < kChunkHeaderSize)
         return Wad_Fail("FORM", "the file is %u bytes long, too short for the container", length);
-    if (memcmp(image, "FORM", 4) != 0)
-        return Wad_Fail("FORM", "the file does not start with \"FORM\"");
+    // The container's own tag is not tested: the size field and the chunks
+    // decide, so files whose first tag was written in the other byte order
+    // load too.
     uint32_t size = Wad_U32At(image + 4);
     if (uint64_t(size) + kChunkHeaderSize != length)
         return Wad_Fail("FORM", "its size field %u does not match the file length %u (expected %u)", size, length,

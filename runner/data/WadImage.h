@@ -27,7 +27,7 @@ struct WadChunk {
     uint8_t* payload;   // Wad_Image + offset
 };
 
-// The container test: "FORM", its size field plus 8 equal to `length`, and
+// The container test: its size field plus 8 equal to `length`, and
 // every chunk header and payload inside the file. On failure the load
 // error names what is wrong.
 bool Wad_CheckContainer(const uint8_t* image, uint32_t length);

@@ -33,6 +33,7 @@ TEST(OldOpcodes, ConvertOneWordAtATime)
         {0x01000000, 0x05000000},
         {0x17ABCDEF, 0x16ABCDEF},  // low bits kept
         {0xBD00FFFF, 0xBC00FFFF},  // 29 becomes 28; flags kept (bit 30 clear: no operand)
+        {0x92000000, 0x95008200},  // flag bits count in the comparison kind: 0x92 - 16
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> code = Words({c.old});
@@ -46,7 +47,7 @@ TEST(OldOpcodes, OperandsAreSteppedOverNotConverted)
     // Bit 30 with type 0: an eight-byte operand follows.
     std::vector<uint8_t> code = Words({0x52000000, 0x12000000, 0x12000000, 0x12000000});
     ASSERT_TRUE(Code_ConvertOldOpcodes(code.data(), uint32_t(code.size())));
-    EXPECT_EQ(code, Words({0x55000200, 0x12000000, 0x12000000, 0x15000200}));
+    EXPECT_EQ(code, Words({0x55004200, 0x12000000, 0x12000000, 0x15000200}));
 }
 
 TEST(OldOpcodes, AnOperandCutOffByTheEndIsRefused)

@@ -39,7 +39,6 @@ struct Damage {
 const Damage kDamages[] = {
     {"FORM size off by one", [](Bytes& b) { PutU32(b, 4, U32(b, 4) + 1); },
      "chunk FORM: its size field"},
-    {"not a FORM file", [](Bytes& b) { b[0] = 'X'; }, "chunk FORM: the file does not start with \"FORM\""},
     {"shorter than a container", [](Bytes& b) { b.resize(6); }, "chunk FORM: the file is 6 bytes long"},
     {"last chunk truncated",
      [](Bytes& b) {

@@ -182,8 +182,8 @@ TEST(OptionsIni, ReadsOrientationsAndTheDebugAndTraceKeys)
     } const cases[] = {
         {{}, false, false, false, false, -1, -1},
         {{{"DEFAULT/OrientLandscape", "True"}, {"DEFAULT/OrientPortrait", "7"}, {"DEFAULT/Debug", "True"}},
-         true, true, false, false, 0, -1},
-        {{{"DEFAULT/Trace", "0"}}, false, false, false, false, -1, 0},
+         true, true, false, false, -1, -1},
+        {{{"DEFAULT/Trace", "0"}, {"DEFAULT/Debug", "0"}}, false, false, false, false, -1, 0},
         {{{"DEFAULT/OrientLandscapeFlipped", "1"}, {"DEFAULT/OrientPortraitFlipped", "False"},
           {"DEFAULT/Debug", "1"}, {"DEFAULT/Trace", "2"}},
          false, false, true, false, 1, 1},

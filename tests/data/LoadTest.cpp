@@ -116,6 +116,14 @@ TEST_F(LoaderTest, HandMadeFileLoads)
     EXPECT_THAT(DebugText(), HasSubstr("Process Chunk: VARI   12\n"));
 }
 
+TEST_F(LoaderTest, TheContainerTagIsNotTested)
+{
+    std::vector<uint8_t> bytes = datafile::DataFile_Build(SampleDesc());
+    std::copy_n("MROF", 4, bytes.begin());
+    EXPECT_TRUE(Load(bytes)) << Wad_LoadError();
+    EXPECT_STREQ(GameHeader.gameName, "sample");
+}
+
 TEST_F(LoaderTest, UnknownChunkIsReportedAndTheWalkGoesOn)
 {
     static int objectReads;

@@ -317,6 +317,38 @@ TEST_F(SpriteTest, BoxModesAndSetters)
     EXPECT_EQ(Sprite_WrapTime(5.0f, 0.0f), 5.0f);
 }
 
+TEST(SpriteBox, FullAndEmptyBoxesFallThroughToTheLaterSteps)
+{
+    // One opaque pixel at (3, 2) and a faint one at (5, 4) in an 8 x 6 frame.
+    struct {
+        bool transparent;
+        int32_t mode;
+        int32_t frames;
+        std::array<int32_t, 4> box;
+    } const cases[] = {
+        {false, SpriteBBox_Automatic, 1, {3, 2, 5, 4}},  // the full box is replaced by the opaque one
+        {false, SpriteBBox_FullImage, 1, {0, 0, 7, 5}},
+        {true, SpriteBBox_FullImage, 0, {0, 0, 0, 0}},  // no frames: the empty box wins
+        {true, SpriteBBox_Automatic, 1, {3, 2, 5, 4}},
+    };
+    for (const auto& c : cases) {
+        CSprite s;
+        s.width = 8;
+        s.height = 6;
+        s.transparent = c.transparent;
+        s.bboxMode = c.mode;
+        s.frameCount = c.frames;
+        s.bitmaps.push_back(std::make_unique<CBitmap32>(8, 6, 0u));
+        uint32_t* px = s.bitmaps[0]->Pixels();
+        std::memset(px, 0, 8 * 6 * 4);
+        px[2 * 8 + 3] = 0xFF000000;
+        px[4 * 8 + 5] = 0x01000000;
+        s.ComputeBoundingBox();
+        EXPECT_EQ((std::array{s.bboxLeft, s.bboxTop, s.bboxRight, s.bboxBottom}), c.box)
+            << c.transparent << " " << c.mode << " " << c.frames;
+    }
+}
+
 namespace {
 
 struct TextureDouble {
