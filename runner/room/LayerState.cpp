@@ -198,8 +198,10 @@ SavedTilemap ReadTilemap(StateReader& in)
     t.width = in.S32();
     t.height = in.S32();
     t.frame = in.F32();
+    // Both sides may be near 2^31, so the cell count is compared with the
+    // words left rather than multiplied into bytes.
     const int64_t cells = int64_t(t.width) * int64_t(t.height);
-    if (t.width < 0 || t.height < 0 || cells * 4 > in.buffer->BytesLeft())
+    if (t.width < 0 || t.height < 0 || cells > in.buffer->BytesLeft() / 4)
         in.ok = false;
     if (in.ok) {
         t.cells.resize(static_cast<size_t>(cells));
