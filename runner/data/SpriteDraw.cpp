@@ -128,11 +128,11 @@ float ScaledRadius(const CSprite* sprite, float xscale, float yscale)
     return std::max(std::fabs(r * xscale), std::fabs(r * yscale));
 }
 
-// Draws with the instance's values; shared by the scaled and simple forms.
+// The instance whose skeleton is drawn, for the call only: the current
+// instance is cleared after it, whatever was current before.
 struct InstanceScope {
-    explicit InstanceScope(CInstance* instance) : saved(Draw_CurrentInstance) { Draw_CurrentInstance = instance; }
-    ~InstanceScope() { Draw_CurrentInstance = saved; }
-    CInstance* saved;
+    explicit InstanceScope(CInstance* instance) { Draw_CurrentInstance = instance; }
+    ~InstanceScope() { Draw_CurrentInstance = nullptr; }
 };
 
 }  // namespace
