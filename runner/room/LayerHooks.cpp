@@ -34,13 +34,14 @@ bool LoadRoomLayers(CRoom* room, const uint8_t* recordBase, uint32_t listOffset)
     return Layer_LoadFromData(room, Wad_Image, Wad_Length, listOffset);
 }
 
+// An instance that no layer record lists stays off every layer here: room
+// start places it by depth (`Layer_BindRoom`), and a room copied into the
+// table makes no dynamic layer for it.
 void PlaceStoredInstance(CRoom* room, CInstance* instance)
 {
     CLayer* layer = Layer_FindById(room, Layer_GetInstanceLayerId(room, instance->id));
     if (layer != nullptr)
         Layer_AddInstance(room, layer, instance);
-    else
-        Layer_PlaceInstance(room, instance);
 }
 
 bool AddInstanceById(CRoom* room, int32_t layerId, CInstance* instance)

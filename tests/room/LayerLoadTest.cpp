@@ -268,12 +268,18 @@ TEST_F(LayerLoadTest, EnteringARoomPutsItsInstancesOnTheirRecordedLayers)
         EXPECT_EQ(ie->instance->layerId, 11);
         EXPECT_TRUE(ie->live);
     }
+    // An instance no layer record lists waits for room start, which puts
+    // it on a dynamic layer of its depth; the copy itself makes no layer.
     CInstance* unlisted = Instance_FindById(100004);
     ASSERT_NE(unlisted, nullptr);
+    EXPECT_EQ(unlisted->layerId, -1);
+    EXPECT_EQ(unlisted->flags & INSTANCE_ON_LAYER, 0u);
+    EXPECT_EQ(room_->layers->count, 5);
+    EXPECT_EQ(Layer_LastRuntimeId, 0);
+    EXPECT_EQ(Layer_BindRoom(room_), 1);
     CLayer* own = Layer_FindById(room_, unlisted->layerId);
     ASSERT_NE(own, nullptr);
     EXPECT_TRUE(own->dynamic);
-    EXPECT_EQ(Layer_BindRoom(room_), 1);  // nothing left to bind or place
     EXPECT_EQ(layer->elementCount, 3);
     EXPECT_EQ(room_->layers->instanceIndex.Count(), 4);
 }
