@@ -122,7 +122,9 @@ struct ALCcontext {
 // A new context with the initial values above.
 ALCcontext* ALCcontext_Create(ALCdevice_struct* device);
 // Frees the context with every source and buffer it still holds (and the
-// data of buffers that own theirs). Nothing may use its names afterwards.
+// data of buffers that own theirs). Nothing may use its names afterwards;
+// freeing them here is what keeps a layer that is closed and opened again
+// (a second run in one process) from leaking every record of the first.
 void ALCcontext_Destroy(ALCcontext* context);
 // Always true. The mixing thread reads the current context at every block.
 bool ALCcontext_MakeCurrent(ALCcontext* context);

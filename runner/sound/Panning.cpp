@@ -373,15 +373,16 @@ void ALCdevice_ApplyLayout(const char* layout, const char* key, float* angles, i
     char text[256];
     std::strncpy(text, layout, sizeof text - 1);
     text[sizeof text - 1] = '\0';
+    // Blanks and extra commas are skipped after a comma only: blanks at the
+    // very start belong to the first name, which then matches no speaker.
     char* entry = text;
     while (*entry != '\0') {
-        while (IsBlank(*entry) || *entry == ',') ++entry;
-        if (*entry == '\0') break;
         char* end = std::strchr(entry, ',');
         if (end != nullptr) *end = '\0';
         ApplyLayoutEntry(entry, key, angles, channels, count);
         if (end == nullptr) break;
         entry = end + 1;
+        while (IsBlank(*entry) || *entry == ',') ++entry;
     }
     SortSpeakers(angles, channels, count);
 }

@@ -206,17 +206,33 @@ TEST_F(Panning, PanIndexAngles)
 
 TEST_F(Panning, LayoutTextMovesAndReordersSpeakers)
 {
-    ConsoleCapture console;
-    float angles[2] = {-1.5707964f, 1.5707964f};
-    int channels[2] = {ALChannel_FrontLeft, ALChannel_FrontRight};
-    ALCdevice_ApplyLayout(" fl = 60,, fr=-60 ,bogus=3, fc=200,=5, noequals", "layout", angles, channels, 2);
-    EXPECT_EQ(channels[0], ALChannel_FrontRight);
-    EXPECT_EQ(channels[1], ALChannel_FrontLeft);
-    EXPECT_NEAR(angles[0], -60 * 3.14159265f / 180, 1e-6f);
-    EXPECT_NEAR(angles[1], 60 * 3.14159265f / 180, 1e-6f);
-    EXPECT_EQ(console.Main(),
-              "Unknown speaker for layout: \"bogus\"\n"
-              "Invalid angle for speaker \"fc\": 200\n");
+    const float degree = 3.14159265f / 180;
+    const struct {
+        const char* text;
+        int channels[2];
+        float degrees[2];
+        const char* console;
+    } cases[] = {
+        {"fl = 60,, fr=-60 ,bogus=3, fc=200,=5, noequals",
+         {ALChannel_FrontRight, ALChannel_FrontLeft},
+         {-60, 60},
+         "Unknown speaker for layout: \"bogus\"\n"
+         "Invalid angle for speaker \"fc\": 200\n"},
+        // Blanks are skipped after a comma only, not before the first name.
+        {" fl=60", {ALChannel_FrontLeft, ALChannel_FrontRight}, {-90, 90}, "Unknown speaker for layout: \" fl\"\n"},
+        {",, fl=60", {ALChannel_FrontLeft, ALChannel_FrontRight}, {60, 90}, ""},
+    };
+    for (const auto& c : cases) {
+        ConsoleCapture console;
+        float angles[2] = {-90 * degree, 90 * degree};
+        int channels[2] = {ALChannel_FrontLeft, ALChannel_FrontRight};
+        ALCdevice_ApplyLayout(c.text, "layout", angles, channels, 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(channels[i], c.channels[i]) << c.text << " " << i;
+            EXPECT_NEAR(angles[i], c.degrees[i] * degree, 1e-6f) << c.text << " " << i;
+        }
+        EXPECT_EQ(console.Main(), c.console) << c.text;
+    }
 }
 
 }  // namespace
