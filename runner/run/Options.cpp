@@ -137,10 +137,11 @@ void ReadWords(const WadChunk& chunk)
         Options_Game.flag23 = Word(chunk, kLateFlagWord) != 0;
 }
 
-// An unsigned number, decimal or hexadecimal after "0x".
+// An unsigned number, decimal or hexadecimal after a lower-case "0x" (an
+// upper-case "0X" reads as the decimal 0).
 uint32_t ParseColour(const char* text)
 {
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    if (text[0] == '0' && text[1] == 'x')
         return uint32_t(strtoul(text + 2, nullptr, 16));
     return uint32_t(strtoul(text, nullptr, 10));
 }

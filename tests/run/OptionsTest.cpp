@@ -209,10 +209,20 @@ TEST_F(OptionsTest, ConstantsCarryTheRunnerSettingsAndTheGameConstants)
     EXPECT_TRUE(DataServices.Code_Constant_Prepare());
     EXPECT_NE(Code_Constant_Find("SPEED_MAX"), nullptr);
 
-    desc.options.constants = {{"@@DrawColour", "4278190335"}};
-    ASSERT_TRUE(Load(desc)) << Wad_LoadError();
-    EXPECT_EQ(drawn, 4278190335u);
-    EXPECT_EQ(Options_ConstantCount(), 0);
+    const struct {
+        const char* text;
+        uint32_t colour;
+    } colours[] = {
+        {"4278190335", 4278190335u},
+        {"0x80", 0x80u},
+        {"0X80", 0u},  // only a lower-case prefix reads as hexadecimal
+    };
+    for (const auto& c : colours) {
+        desc.options.constants = {{"@@DrawColour", c.text}};
+        ASSERT_TRUE(Load(desc)) << Wad_LoadError();
+        EXPECT_EQ(drawn, c.colour) << c.text;
+        EXPECT_EQ(Options_ConstantCount(), 0);
+    }
 }
 
 TEST_F(OptionsTest, DefaultsAreTheStartValues)
