@@ -5,6 +5,7 @@
 namespace {
 
 IGraphicsDevice* g_device = nullptr;
+uint64_t g_clearCount = 0;
 
 }  // namespace
 
@@ -19,6 +20,13 @@ void Graphics_Clear(uint32_t colour, float depth, int stencil, int mask)
     // Vertices batched before the clear belong under it, not on top.
     VertexBatchFlush();
     g_device->Clear(colour, depth, stencil, mask);
+    ++g_clearCount;
 }
 
+uint64_t Graphics_GetClearCount() { return g_clearCount; }
+
 bool Graphics_ShadersSupported() { return true; }
+
+void Graphics_PreDialog() {}
+void Graphics_PostInit() {}
+void Graphics_PreShutdown() {}

@@ -87,6 +87,8 @@ bool End_Frame(bool present);
 
 // Clears the current render target (colour 0xAABBGGRR).
 void Graphics_Clear(uint32_t colour, float depth, int stencil, int mask);
+// Clears that reached the device since the program started (statistics).
+uint64_t Graphics_GetClearCount();
 
 // GPU vertex buffers that drawing code fills once and draws many times.
 // Flag 2 makes a buffer the CPU rewrites often. Without a device, creation
@@ -96,6 +98,9 @@ inline constexpr uint32_t GpuVertexBuffer_Dynamic = 2;
 GpuVertexBuffer* GpuVertexBuffer_Create(int32_t format, uint32_t vertexCount, uint32_t flags);
 // Writes min(length, size) bytes from the start of the buffer.
 void GpuVertexBuffer_Update(GpuVertexBuffer* buffer, const void* data, uint32_t length);
+// Releases the buffer's GPU storage and empties the record, which stays
+// valid: it draws and takes updates no more until released.
+void GpuVertexBuffer_Clear(GpuVertexBuffer* buffer);
 void GpuVertexBuffer_Release(GpuVertexBuffer* buffer);
 // Flushes the batch and draws `vertexCount` vertices from `byteOffset`;
 // a range that does not lie inside the buffer is refused.
@@ -104,6 +109,11 @@ void Graphics_DrawVertexBuffer(int primitive, uint32_t vertexCount, uint32_t byt
 
 // Always true: the device runs the engine's and the games' shaders.
 bool Graphics_ShadersSupported();
+// Hooks around modal dialogs, the end of graphics start-up and the start of
+// shut-down; the GL device needs none of them.
+void Graphics_PreDialog();
+void Graphics_PostInit();
+void Graphics_PreShutdown();
 
 // Display queries; -1 where the display cannot tell.
 int Display_GetWidth();   // desktop size read when the device was made
@@ -112,6 +122,23 @@ int Display_GetFrameMaxWidth();
 int Display_GetFrameMaxHeight();
 int Display_GetColourDepth();
 int Display_GetFrequency();
+// The pointer's desktop position; 0 without video.
+int Display_GetCursorX();
+int Display_GetCursorY();
+// Moves the pointer to a desktop position, only while the game window has
+// the input focus.
+void Display_SetCursorPos(int x, int y);
+
+// Display modes: the fields above 0 are changed, the others kept from the
+// current mode. A mode the display does not list is refused (false). The
+// chosen mode is the one full screen shows; windowed drawing keeps the
+// desktop.
+bool Display_ChangeMode(int width, int height, int frequency, int bitsPerPixel);
+bool Display_SetSize(int width, int height);
+bool Display_SetColourDepth(int bitsPerPixel);
+bool Display_SetFrequency(int frequency);
+// Whether `Display_ChangeMode` would accept the mode; changes nothing.
+bool Display_TestMode(int width, int height, int frequency, int bitsPerPixel);
 
 // Settings that take effect at the next display reset.
 void Display_SetVsync(bool on);
@@ -124,6 +151,13 @@ void Display_SetFullScreen(bool on);
 bool Display_IsFullScreen();
 // A window size to apply at the next display reset (windowed mode).
 void Display_SetPendingWindowSize(int width, int height);
+// While a display reset is counting down: a pending size is applied to the
+// window again, keeping its top-left corner, and becomes the screen size.
+// Nothing in full screen or without a pending size.
+void Display_RestoreWindowSize();
+// True while the display is changing the window itself, so that the window
+// procedure does not take the resulting size changes for the user's.
+bool Display_IsBeingRecreated();
 
 // Applies the requested window mode and size: the window is resized or
 // made full screen, the frame target is made again at the new size and

@@ -144,4 +144,20 @@ TEST(VertexBatcher, WithoutADeviceNothingIsDrawn)
     VertexBatch_Release();
 }
 
+TEST(VertexBatcher, ClearDrawsTheBatchFirstAndIsCounted)
+{
+    const uint64_t before = Graphics_GetClearCount();
+    {
+        RecordingDeviceScope scope;
+        ASSERT_NE(VertexBatchReserve(Primitive_TriangleList, kTextureA, 24, 6), nullptr);
+        Graphics_Clear(0xFF000000u, 1.0f, 0, Clear_Colour | Clear_Depth);
+        Graphics_Clear(0xFF000000u, 1.0f, 0, 0);  // nothing to clear
+        const std::vector<std::string> expected = {"draw 6", "clear 3"};
+        EXPECT_EQ(scope.device.events, expected);
+        EXPECT_EQ(Graphics_GetClearCount(), before + 1);
+    }
+    Graphics_Clear(0xFF000000u, 1.0f, 0, Clear_Colour);  // no device
+    EXPECT_EQ(Graphics_GetClearCount(), before + 1);
+}
+
 }  // namespace

@@ -38,7 +38,7 @@ struct RecordingDevice : IGraphicsDevice {
         events.push_back("draw " + std::to_string(count));
     }
     void SetViewport(int, int, int, int) override {}
-    void Clear(uint32_t, float, int, int) override {}
+    void Clear(uint32_t, float, int, int mask) override { events.push_back("clear " + std::to_string(mask)); }
     int FrameMaxWidth() const override { return frameMax[0]; }
     int FrameMaxHeight() const override { return frameMax[1]; }
     bool InterpolationDefault() const override { return false; }

@@ -67,7 +67,7 @@ protected:
     Pixel Read(int x, int y)
     {
         VertexBatchFlush();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_device->FrameFramebuffer());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_device->FrameReadFramebuffer());
         return ReadBound(x, y);
     }
 
@@ -380,6 +380,115 @@ TEST_F(GLDeviceTest, AntialiasLevelIsKeptOnlyWhenSupported)
         Display_SetAntialias(4);
         EXPECT_EQ(Display_GetAntialias(), 4);
     }
+}
+
+TEST_F(GLDeviceTest, MultisampledFrameTargetDrawsAnAntialiasedEdgeAndResolvesForPresent)
+{
+    if ((Display_GetAntialiasLevels() & 4) == 0)
+        GTEST_SKIP() << "no 4x multisampling";
+    Display_SetAntialias(4);
+    ASSERT_TRUE(Graphics_ResetDisplay());
+    EXPECT_EQ(m_device->FrameSamples(), 4);
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour | Clear_Depth);
+    // The long edge x + y = 32 runs through the centres of the pixels
+    // (i, 31 - i): half their samples are covered.
+    const Vertex16 v[3] = {{0, 0, 0, 0xFFFFFFFFu}, {32, 0, 0, 0xFFFFFFFFu}, {0, 32, 0, 0xFFFFFFFFu}};
+    Triangles(v, 3);
+    EXPECT_EQ(Read(2, 2), PixelOf(0xFFFFFFFFu));
+    EXPECT_EQ(Read(30, 30), PixelOf(kBlack));
+    const Pixel edge = Read(15, 16);
+    EXPECT_GT(edge[0], 0);
+    EXPECT_LT(edge[0], 255) << "an edge pixel mixes its samples";
+
+    // The present step shows the resolved picture, turned the window's way up.
+    DisplayFrameTiming timing;
+    timing.resetCountdown = 1;
+    Display_SetFrameTiming(timing);
+    ASSERT_TRUE(End_Frame(true));
+    Display_SetFrameTiming(DisplayFrameTiming{});
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    EXPECT_EQ(ReadBound(2, kHeight - 1 - 2), PixelOf(0xFFFFFFFFu));
+    EXPECT_EQ(ReadBound(15, kHeight - 1 - 16), edge);
+
+    // Back to one sample at the next reset: edges are hard again.
+    Display_SetAntialias(0);
+    ASSERT_TRUE(Graphics_ResetDisplay());
+    EXPECT_EQ(m_device->FrameSamples(), 0);
+    ASSERT_TRUE(Start_Frame());
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    Triangles(v, 3);
+    const int hard = Read(15, 16)[0];
+    EXPECT_TRUE(hard == 0 || hard == 255) << hard;
+}
+
+TEST_F(GLDeviceTest, ClearedVertexBufferDrawsAndTakesUpdatesNoMore)
+{
+    const Vertex16 triangle[3] = {{0, 0, 0, kGreen}, {8, 0, 0, kGreen}, {0, 8, 0, kGreen}};
+    GpuVertexBuffer* buffer = GpuVertexBuffer_Create(16, 3, GpuVertexBuffer_Dynamic);
+    ASSERT_NE(buffer, nullptr);
+    GpuVertexBuffer_Update(buffer, triangle, sizeof triangle);
+    GpuVertexBuffer_Clear(buffer);
+    const uint64_t draws = m_device->DrawCalls();
+    GpuVertexBuffer_Update(buffer, triangle, sizeof triangle);
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    Graphics_DrawVertexBuffer(Primitive_TriangleList, 3, 0, 16, nullptr, buffer);
+    EXPECT_EQ(m_device->DrawCalls(), draws);
+    EXPECT_EQ(Read(1, 1), PixelOf(kBlack));
+    GpuVertexBuffer_Clear(buffer);  // twice is harmless
+    GpuVertexBuffer_Release(buffer);
+}
+
+TEST_F(GLDeviceTest, RestoringTheWindowSizeKeepsItsCornerAndSetsTheScreenSize)
+{
+    SDL_SetWindowPosition(m_window, 20, 10);
+    int x0 = 0, y0 = 0;
+    SDL_GetWindowPosition(m_window, &x0, &y0);
+    Display_RestoreWindowSize();  // nothing pending: nothing changes
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    EXPECT_EQ(w, kWidth);
+
+    Display_SetPendingWindowSize(48, 24);
+    Display_RestoreWindowSize();
+    SDL_GetWindowSize(m_window, &w, &h);
+    EXPECT_EQ(w, 48);
+    EXPECT_EQ(h, 24);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    EXPECT_EQ(x, x0);
+    EXPECT_EQ(y, y0);
+    Graphics_GetScreenSize(&w, &h);
+    EXPECT_EQ(w, 48);
+    EXPECT_EQ(h, 24);
+    EXPECT_FALSE(Display_IsBeingRecreated());
+    // The display itself changes only at the reset.
+    EXPECT_EQ(m_device->WindowWidth(), kWidth);
+}
+
+TEST_F(GLDeviceTest, DisplayModesAreCheckedAgainstTheModesTheDisplayLists)
+{
+    const int width = Display_GetWidth(), height = Display_GetHeight();
+    ASSERT_GT(width, 0);
+    struct Case {
+        int width, height, frequency, bits;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, true},           // every field kept
+        {width, height, 0, 0, true},  // the desktop's own size
+        {12345, 7, 0, 0, false},
+        {0, 0, 12345, 0, false},
+        {0, 0, 0, 7, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Display_TestMode(c.width, c.height, c.frequency, c.bits), c.accepted)
+            << c.width << " x " << c.height << " @ " << c.frequency << ", " << c.bits;
+        EXPECT_EQ(Display_ChangeMode(c.width, c.height, c.frequency, c.bits), c.accepted);
+    }
+    EXPECT_FALSE(Display_SetSize(12345, 7));
+    EXPECT_FALSE(Display_SetFrequency(12345));
+    EXPECT_FALSE(Display_SetColourDepth(7));
+    EXPECT_EQ(Display_GetWidth(), width) << "the desktop size stays as read at start";
 }
 
 TEST_F(GLDeviceTest, VertexBufferDrawsDirectlyAndRefusesRangesOutsideIt)

@@ -144,14 +144,17 @@ bool GLDevice::Init(SDL_Window* window, int width, int height, uint32_t windowFl
     }
     m_frameMaxWidth = width;
     m_frameMaxHeight = height;
-    if ((windowFlags & DisplayFlag_FullScreen) && m_desktopWidth > 0) {
+    int screenWidth = 0, screenHeight = 0;
+    ScreenSize(&screenWidth, &screenHeight);
+    if ((windowFlags & DisplayFlag_FullScreen) && screenWidth > 0) {
         m_windowedWidth = width;
         m_windowedHeight = height;
         m_fullScreenRequested = true;
         m_fullScreenAchieved = SetWindowFullScreen(true);
-        m_windowWidth = m_frameMaxWidth = m_desktopWidth;
-        m_windowHeight = m_frameMaxHeight = m_desktopHeight;
+        m_windowWidth = m_frameMaxWidth = screenWidth;
+        m_windowHeight = m_frameMaxHeight = screenHeight;
     }
+    m_monitor = display;
     m_vsync = (windowFlags & DisplayFlag_Vsync) != 0;
     m_pacing = DisplayPacing(kEngineClock);
     m_state = std::make_unique<GLStateManager>();
@@ -185,7 +188,48 @@ GLDevice::~GLDevice()
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
 }
 
+namespace {
+
+bool FramebufferComplete(GLenum target)
+{
+    const GLenum status = glCheckFramebufferStatus(target);
+    if (status == GL_FRAMEBUFFER_COMPLETE)
+        return true;
+    Display_CheckResult(status, "glCheckFramebufferStatus(GL_FRAMEBUFFER)", __FILE__, __LINE__);
+    return false;
+}
+
+GLuint MakeRenderbuffer(int samples, GLenum format, int width, int height)
+{
+    GLuint name = 0;
+    glGenRenderbuffers(1, &name);
+    glBindRenderbuffer(GL_RENDERBUFFER, name);
+    GL_CHECK(glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height));
+    return name;
+}
+
+}  // namespace
+
+// The frame target: a texture of the window size that the present step
+// reads, with a depth-stencil buffer. With an antialias level in effect the
+// frame is drawn into multisampled colour and depth buffers instead and
+// resolved into the texture before anything reads it.
 bool GLDevice::MakeFrameTarget(int width, int height)
+{
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int samples = m_antialias >= 2 && m_antialias <= maxSamples ? m_antialias : 0;
+    if (MakeFrameTargetWith(samples, width, height))
+        return true;
+    if (samples == 0 || width <= 0 || height <= 0)
+        return false;
+    // A multisampled frame the driver refuses is drawn without
+    // antialiasing rather than not at all.
+    MainConsole->Output("OpenGL: no %dx multisampled frame target; drawing without antialiasing\n", samples);
+    return MakeFrameTargetWith(0, width, height);
+}
+
+bool GLDevice::MakeFrameTargetWith(int samples, int width, int height)
 {
     ReleaseFrameTarget();
     if (width <= 0 || height <= 0)
@@ -196,43 +240,81 @@ bool GLDevice::MakeFrameTarget(int width, int height)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     GL_CHECK(glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr));
-    glGenRenderbuffers(1, &m_frameDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_frameDepth);
-    GL_CHECK(glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height));
+    m_frameDepth = MakeRenderbuffer(samples, GL_DEPTH24_STENCIL8, width, height);
     glGenFramebuffers(1, &m_frameFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, m_frameFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frameTexture, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_frameDepth);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        Display_CheckResult(status, "glCheckFramebufferStatus(GL_FRAMEBUFFER)", __FILE__, __LINE__);
-        return false;
+    if (samples > 0) {
+        m_frameColour = MakeRenderbuffer(samples, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_frameColour);
+    } else {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frameTexture, 0);
     }
-    return true;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_frameDepth);
+    bool complete = FramebufferComplete(GL_FRAMEBUFFER);
+    if (complete && samples > 0) {
+        glGenFramebuffers(1, &m_resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_resolveFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_frameTexture, 0);
+        complete = FramebufferComplete(GL_FRAMEBUFFER);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m_frameFbo);
+    m_frameSamples = complete ? samples : 0;
+    m_frameWidth = width;
+    m_frameHeight = height;
+    return complete;
 }
 
 void GLDevice::ReleaseFrameTarget()
 {
-    if (m_frameFbo != 0)
-        glDeleteFramebuffers(1, &m_frameFbo);
-    if (m_frameDepth != 0)
-        glDeleteRenderbuffers(1, &m_frameDepth);
-    if (m_frameTexture != 0)
+    for (uint32_t* fbo : {&m_frameFbo, &m_resolveFbo})
+        if (*fbo != 0)
+            glDeleteFramebuffers(1, fbo);
+    for (uint32_t* buffer : {&m_frameDepth, &m_frameColour})
+        if (*buffer != 0)
+            glDeleteRenderbuffers(1, buffer);
+    if (m_frameTexture != 0) {
+        ForgetTexture(m_frameTexture);
         glDeleteTextures(1, &m_frameTexture);
-    m_frameFbo = m_frameDepth = m_frameTexture = 0;
+    }
+    m_frameFbo = m_resolveFbo = m_frameDepth = m_frameColour = m_frameTexture = 0;
+    m_frameSamples = 0;
+}
+
+uint32_t GLDevice::FrameReadFramebuffer()
+{
+    if (m_frameSamples == 0)
+        return m_frameFbo;
+    GLint read = 0, draw = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resolveFbo);
+    // A blit honours the scissor rectangle; a resolve copies everything.
+    glDisable(GL_SCISSOR_TEST);
+    GL_CHECK(glBlitFramebuffer(0, 0, m_frameWidth, m_frameHeight, 0, 0, m_frameWidth, m_frameHeight,
+                               GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+    return m_resolveFbo;
 }
 
 bool GLDevice::RecreateFrameTarget(int width, int height)
 {
     VertexBatchFlush();
     const bool wasFrameTarget = m_targetFbo == m_frameFbo;
-    if (!MakeFrameTarget(width, height))
-        return false;
-    m_windowWidth = width;
-    m_windowHeight = height;
+    const bool made = MakeFrameTarget(width, height);
+    if (made) {
+        m_windowWidth = width;
+        m_windowHeight = height;
+    }
+    // Making the target bound its framebuffer; a surface being drawn into
+    // stays the target.
     if (wasFrameTarget)
-        SetRenderTarget(m_frameFbo, width, height);
-    return true;
+        SetRenderTarget(m_frameFbo, m_windowWidth, m_windowHeight);
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
+    return made;
 }
 
 void GLDevice::MakeBlankTexture()
@@ -423,7 +505,7 @@ bool GLDevice::Present(const DisplayFrameTiming& timing)
     SDL_GL_GetDrawableSize(m_window, &drawableWidth, &drawableHeight);
     // Row 0 of the frame target is the top of the picture; the window's
     // row 0 is its bottom, so the blit turns the picture over.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_frameFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameReadFramebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     const bool sameSize = drawableWidth == m_windowWidth && drawableHeight == m_windowHeight;
@@ -440,6 +522,11 @@ bool GLDevice::Present(const DisplayFrameTiming& timing)
         SDL_GL_SwapWindow(m_window);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
+    // On another monitor vsync-based pacing is worth trying again.
+    if (const int monitor = SDL_GetWindowDisplayIndex(m_window); monitor >= 0 && monitor != m_monitor) {
+        m_monitor = monitor;
+        m_pacing.ResetFallback();
+    }
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0)
         m_refreshRate = static_cast<float>(mode.refresh_rate);
@@ -472,6 +559,18 @@ void GLDevice::UpdateVertexBuffer(GpuVertexBuffer* buffer, const void* data, uin
     VertexBatchFlush();
     glBindBuffer(GL_ARRAY_BUFFER, buffer->buffer);
     GL_CHECK(glBufferSubData(GL_ARRAY_BUFFER, 0, length < buffer->size ? length : buffer->size, data));
+}
+
+void GLDevice::ClearVertexBuffer(GpuVertexBuffer* buffer)
+{
+    if (m_vertexBuffers.count(buffer) != 0 && buffer->buffer != 0) {
+        VertexBatchFlush();
+        m_shaders.ForgetBuffer(buffer->buffer);
+        glDeleteBuffers(1, &buffer->buffer);
+    }
+    buffer->buffer = 0;
+    buffer->size = buffer->offset = 0;
+    buffer->lastFrame = 0;
 }
 
 void GLDevice::ReleaseVertexBuffer(GpuVertexBuffer* buffer)
@@ -508,6 +607,20 @@ void GpuVertexBuffer_Update(GpuVertexBuffer* buffer, const void* data, uint32_t 
 {
     if (g_glDevice)
         g_glDevice->UpdateVertexBuffer(buffer, data, length);
+}
+
+void GpuVertexBuffer_Clear(GpuVertexBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    if (g_glDevice) {
+        g_glDevice->ClearVertexBuffer(buffer);
+        return;
+    }
+    // The device took the GL object with it.
+    buffer->buffer = 0;
+    buffer->size = buffer->offset = 0;
+    buffer->lastFrame = 0;
 }
 
 void GpuVertexBuffer_Release(GpuVertexBuffer* buffer)

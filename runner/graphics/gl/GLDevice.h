@@ -60,12 +60,21 @@ public:
     // The render target drawing goes to (the frame target unless a surface
     // is bound), with its size.
     void SetRenderTarget(uint32_t framebuffer, int width, int height);
+    // The framebuffer drawing goes to; multisampled while an antialias
+    // level was in effect when the frame target was made, and then not
+    // readable directly.
     uint32_t FrameFramebuffer() const { return m_frameFbo; }
+    // Resolves a multisampled frame target and answers the framebuffer
+    // that holds the picture as single-sample pixels (for reads and the
+    // present blit).
+    uint32_t FrameReadFramebuffer();
+    int FrameSamples() const { return m_frameSamples; }
     // Texture stages for the texture layer: binds an object (or the blank
     // texture) on a stage, and forgets a GL texture about to be deleted so
     // that a name made again later is bound again.
     void BindStageTexture(int stage, GraphicsTexture* texture);
     void ForgetTexture(uint32_t name);
+    // The frame's picture as a texture; current after `FrameReadFramebuffer`.
     uint32_t FrameTexture() const { return m_frameTexture; }
     // Makes the frame target again at a new size (window size changes).
     bool RecreateFrameTarget(int width, int height);
@@ -73,6 +82,7 @@ public:
     // Vertex buffers filled by drawing code (not the batch ring).
     GpuVertexBuffer* CreateVertexBuffer(int32_t format, uint32_t vertexCount, uint32_t flags);
     void UpdateVertexBuffer(GpuVertexBuffer* buffer, const void* data, uint32_t length);
+    void ClearVertexBuffer(GpuVertexBuffer* buffer);
     void ReleaseVertexBuffer(GpuVertexBuffer* buffer);
     void DrawVertexBuffer(int primitive, uint32_t vertexCount, uint32_t byteOffset, int32_t format,
                           GraphicsTexture* texture, GpuVertexBuffer* buffer);
@@ -81,6 +91,10 @@ public:
     // `ApplyWindowMode` (display reset).
     bool ApplyWindowMode();
     void SetPendingWindowSize(int width, int height);
+    void RestoreWindowSize();
+    // Set while `ApplyWindowMode` changes the window.
+    bool Recreating() const { return m_recreating; }
+    SDL_Window* Window() const { return m_window; }
     void SetFullScreenRequested(bool on) { m_fullScreenRequested = on; }
     bool FullScreenRequested() const { return m_fullScreenRequested; }
     bool FullScreenAchieved() const { return m_fullScreenAchieved; }
@@ -115,7 +129,10 @@ private:
     void ReleaseObjects();
     void ProbeAntialiasLevels();
     bool SetWindowFullScreen(bool on);
+    // The size full screen takes: the chosen display mode's, else the desktop's.
+    void ScreenSize(int* width, int* height) const;
     bool MakeFrameTarget(int width, int height);
+    bool MakeFrameTargetWith(int samples, int width, int height);
     void ReleaseFrameTarget();
     void MakeBlankTexture();
     void BindTexture(int stage, GraphicsTexture* texture);
@@ -132,6 +149,11 @@ private:
     DisplayPacing m_pacing{DisplayPacingClock{nullptr, nullptr}};
 
     uint32_t m_frameFbo = 0, m_frameTexture = 0, m_frameDepth = 0;
+    // With multisampling: the colour renderbuffer drawn into, and the
+    // framebuffer over `m_frameTexture` that it is resolved into.
+    uint32_t m_frameColour = 0, m_resolveFbo = 0;
+    int m_frameSamples = 0;
+    int m_frameWidth = 0, m_frameHeight = 0;
     uint32_t m_blankTexture = 0;
     uint32_t m_targetFbo = 0;
     int m_targetWidth = 0, m_targetHeight = 0;
@@ -143,6 +165,8 @@ private:
     int m_pendingWidth = -1, m_pendingHeight = -1;
     bool m_fullScreenRequested = false, m_fullScreenAchieved = false;
     bool m_keepPlacement = false;
+    bool m_recreating = false;
+    int m_monitor = -1;  // the display the window was last on
     int m_antialias = 0, m_antialiasLevels = 0;
     bool m_vsync = false;
     int m_swapInterval = -1;

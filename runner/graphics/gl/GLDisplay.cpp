@@ -5,9 +5,65 @@
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/gl/GLDevice.h"
+#include "runner/platform/Window.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+
+namespace {
+
+// The display mode chosen by `Display_ChangeMode` (one per process, like
+// the display it describes); full screen shows it.
+bool g_modeChosen = false;
+SDL_DisplayMode g_chosenMode{};
+
+int BitsOf(const SDL_DisplayMode& mode) { return SDL_BYTESPERPIXEL(mode.format) * 8; }
+
+int WindowDisplay(SDL_Window* window)
+{
+    const int display = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+    return display < 0 ? 0 : display;
+}
+
+SDL_Window* DisplayWindow()
+{
+    GLDevice* device = GLDevice_Get();
+    return device != nullptr ? device->Window() : Window_GetSDLWindow();
+}
+
+// The mode that has every field above 0 that was asked for, preferring the
+// current mode's values for the others. The current mode counts as offered
+// even where the driver's list leaves it out.
+bool FindMode(int width, int height, int frequency, int bits, SDL_DisplayMode* out)
+{
+    const int display = WindowDisplay(DisplayWindow());
+    SDL_DisplayMode current{};
+    if (SDL_GetCurrentDisplayMode(display, &current) != 0)
+        return false;
+    const int wantWidth = width > 0 ? width : current.w;
+    const int wantHeight = height > 0 ? height : current.h;
+    bool found = false;
+    int bestScore = -1;
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = -1; i < count; ++i) {
+        SDL_DisplayMode mode = current;
+        if (i >= 0 && SDL_GetDisplayMode(display, i, &mode) != 0)
+            continue;
+        if (mode.w != wantWidth || mode.h != wantHeight)
+            continue;
+        if ((frequency > 0 && mode.refresh_rate != frequency) || (bits > 0 && BitsOf(mode) != bits))
+            continue;
+        const int score = (mode.refresh_rate == current.refresh_rate ? 2 : 0) + (BitsOf(mode) == BitsOf(current) ? 1 : 0);
+        if (score > bestScore) {
+            bestScore = score;
+            *out = mode;
+            found = true;
+        }
+    }
+    return found;
+}
+
+}  // namespace
 
 void GLDevice::ProbeAntialiasLevels()
 {
@@ -32,7 +88,33 @@ void GLDevice::SetPendingWindowSize(int width, int height)
 
 bool GLDevice::SetWindowFullScreen(bool on)
 {
-    return SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (!on)
+        return SDL_SetWindowFullscreen(m_window, 0) == 0;
+    // A chosen mode is shown by a full screen of its own; otherwise full
+    // screen covers the desktop as it is.
+    if (g_modeChosen && SDL_SetWindowDisplayMode(m_window, &g_chosenMode) == 0)
+        return SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) == 0;
+    return SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+void GLDevice::ScreenSize(int* width, int* height) const
+{
+    *width = g_modeChosen ? g_chosenMode.w : m_desktopWidth;
+    *height = g_modeChosen ? g_chosenMode.h : m_desktopHeight;
+}
+
+void GLDevice::RestoreWindowSize()
+{
+    if (m_fullScreenRequested || m_pendingWidth <= 0 || m_pendingHeight <= 0)
+        return;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    m_recreating = true;
+    SDL_SetWindowAlwaysOnTop(m_window, SDL_FALSE);
+    SDL_SetWindowSize(m_window, m_pendingWidth, m_pendingHeight);
+    SDL_SetWindowPosition(m_window, x, y);
+    m_recreating = false;
+    Graphics_SetScreenSize(m_pendingWidth, m_pendingHeight);
 }
 
 bool GLDevice::ApplyWindowMode()
@@ -51,13 +133,16 @@ bool GLDevice::ApplyWindowMode()
     if (targetWidth == m_windowWidth && targetHeight == m_windowHeight)
         m_keepPlacement = true;
 
-    if (m_fullScreenRequested && m_desktopWidth > 0) {
+    int screenWidth = 0, screenHeight = 0;
+    ScreenSize(&screenWidth, &screenHeight);
+    m_recreating = true;
+    if (m_fullScreenRequested && screenWidth > 0) {
         if (pending || m_windowedWidth <= 0) {
             m_windowedWidth = targetWidth;
             m_windowedHeight = targetHeight;
         }
-        m_windowWidth = m_frameMaxWidth = m_desktopWidth;
-        m_windowHeight = m_frameMaxHeight = m_desktopHeight;
+        m_windowWidth = m_frameMaxWidth = screenWidth;
+        m_windowHeight = m_frameMaxHeight = screenHeight;
         if (!m_keepPlacement)
             MainConsole->Output("Resizing fullscreen window...\n");
         m_fullScreenAchieved = SetWindowFullScreen(true);
@@ -73,7 +158,9 @@ bool GLDevice::ApplyWindowMode()
             SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
     }
+    m_recreating = false;
     m_keepPlacement = false;
+    m_monitor = WindowDisplay(m_window);
     if (!RecreateFrameTarget(m_windowWidth, m_windowHeight))
         return false;
     Graphics_SetScreenSize(m_windowWidth, m_windowHeight);
@@ -146,6 +233,55 @@ void Display_SetPendingWindowSize(int width, int height)
     if (GLDevice* device = GLDevice_Get())
         device->SetPendingWindowSize(width, height);
 }
+
+void Display_RestoreWindowSize()
+{
+    if (GLDevice* device = GLDevice_Get())
+        device->RestoreWindowSize();
+}
+
+bool Display_IsBeingRecreated() { return GLDevice_Get() != nullptr && GLDevice_Get()->Recreating(); }
+
+int Display_GetCursorX()
+{
+    int32_t x = 0, y = 0;
+    SDLWindow_CursorScreenPosition(&x, &y);
+    return x;
+}
+
+int Display_GetCursorY()
+{
+    int32_t x = 0, y = 0;
+    SDLWindow_CursorScreenPosition(&x, &y);
+    return y;
+}
+
+void Display_SetCursorPos(int x, int y)
+{
+    SDL_Window* window = DisplayWindow();
+    if (window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0)
+        SDL_WarpMouseGlobal(x, y);
+}
+
+bool Display_TestMode(int width, int height, int frequency, int bitsPerPixel)
+{
+    SDL_DisplayMode mode{};
+    return FindMode(width, height, frequency, bitsPerPixel, &mode);
+}
+
+bool Display_ChangeMode(int width, int height, int frequency, int bitsPerPixel)
+{
+    SDL_DisplayMode mode{};
+    if (!FindMode(width, height, frequency, bitsPerPixel, &mode))
+        return false;
+    g_chosenMode = mode;
+    g_modeChosen = true;
+    return true;
+}
+
+bool Display_SetSize(int width, int height) { return Display_ChangeMode(width, height, 0, 0); }
+bool Display_SetColourDepth(int bitsPerPixel) { return Display_ChangeMode(0, 0, 0, bitsPerPixel); }
+bool Display_SetFrequency(int frequency) { return Display_ChangeMode(0, 0, frequency, 0); }
 
 bool Graphics_ResetDisplay()
 {
