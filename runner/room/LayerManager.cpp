@@ -96,6 +96,9 @@ void ReleaseKindData(CRoomLayerSet* set, CLayerElement* e, bool destroyInstance)
     }
     case LAYER_ELEMENT_INSTANCE: {
         auto* ie = static_cast<CLayerInstanceElement*>(e);
+        // Only this element's own entry goes: when two records list one
+        // instance id the index names the other element, which must stay
+        // findable so that it lets go of its instance when that one leaves.
         if (set->instanceIndex.Get<CLayerInstanceElement>(ie->instanceId) == ie)
             set->instanceIndex.Remove(ie->instanceId);
         if (destroyInstance && ie->instanceId != kKeepInstanceId) {

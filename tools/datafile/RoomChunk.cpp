@@ -91,7 +91,7 @@ void WriteRecord(CDataImage& image, const RoomDesc& r)
     image.U16(static_cast<uint16_t>((r.viewsEnabled ? 1 : 0) | (r.viewsClearScreen ? 2 : 0) |
                                     (r.noClearDisplay ? 4 : 0)));
     image.U16(static_cast<uint16_t>(r.recordVersion));
-    image.Zero(16);  // the five list offsets, filled as the lists are written
+    image.Zero(16);  // the four list offsets at +40, filled as the lists are written
     image.U32(r.physics.enabled);
     for (int32_t bound : r.physics.bounds)
         image.S32(bound);
