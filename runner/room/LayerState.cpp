@@ -324,7 +324,7 @@ void BuildLayer(CRoom* room, const SavedLayer& saved)
 {
     CLayer* layer = Layer_AllocLayer();
     layer->id = saved.id;
-    layer->name = saved.name.empty() ? nullptr : VM_CopyString(saved.name.c_str());
+    layer->name = VM_CopyString(saved.name.c_str());
     layer->depth = saved.depth;
     layer->x = saved.x;
     layer->y = saved.y;

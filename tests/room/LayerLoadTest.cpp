@@ -396,6 +396,7 @@ TEST_F(LayerLoadTest, SavedLayersComeBackLiveIntoTheCurrentRoom)
     EXPECT_EQ(LayerIds(room_), LayerIds(&saved));
     EXPECT_NE(Layer_ScriptInstance, nullptr);
     EXPECT_TRUE(Layer_FindById(room_, dynamicLayer->id)->dynamic);
+    EXPECT_STREQ(Layer_FindById(room_, dynamicLayer->id)->name, "");  // every read name is a copy
     auto* back = Only<CLayerBackgroundElement>(Layer_FindById(room_, 10));
     EXPECT_TRUE(back->live);
     EXPECT_EQ(back->name, nullptr);
