@@ -90,6 +90,12 @@ void Graphics_Clear(uint32_t colour, float depth, int stencil, int mask);
 // Clears that reached the device since the program started (statistics).
 uint64_t Graphics_GetClearCount();
 
+// The texture-table id of a 1 x 1 white texture for untextured drawing,
+// made on first use while a device exists (-1 without one) and freed by
+// `Graphics_Shutdown`.
+int32_t Graphics_GetWhiteTexture();
+void Graphics_FreeWhiteTexture();
+
 // GPU vertex buffers that drawing code fills once and draws many times.
 // Flag 2 makes a buffer the CPU rewrites often. Without a device, creation
 // answers null and the other calls do nothing. A buffer outlives the device

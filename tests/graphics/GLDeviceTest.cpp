@@ -6,6 +6,8 @@
 #include "runner/graphics/VertexFormat.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/Surface.h"
+#include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/gl/GLCheck.h"
 #include "runner/graphics/gl/GLDevice.h"
@@ -358,8 +360,11 @@ TEST_F(GLDeviceTest, InstalledHooksReachTheStoredMatrices)
 
 TEST_F(GLDeviceTest, DisplayResetAppliesAPendingWindowSize)
 {
+    const int32_t surface = Surface_Create(8, 8, -1);
+    ASSERT_TRUE(Surface_Exists(surface));
     Display_SetPendingWindowSize(48, 24);
     ASSERT_TRUE(Graphics_ResetDisplay());
+    EXPECT_FALSE(Surface_Exists(surface)) << "surfaces do not survive a display reset";
     EXPECT_EQ(m_device->WindowWidth(), 48);
     EXPECT_EQ(Display_GetFrameMaxHeight(), 24);
     int w = 0, h = 0;
@@ -419,6 +424,21 @@ TEST_F(GLDeviceTest, MultisampledFrameTargetDrawsAnAntialiasedEdgeAndResolvesFor
     Triangles(v, 3);
     const int hard = Read(15, 16)[0];
     EXPECT_TRUE(hard == 0 || hard == 255) << hard;
+}
+
+TEST_F(GLDeviceTest, WhiteTextureIsMadeOnceAndAgainAfterTheTableWasEmptied)
+{
+    const int32_t white = Graphics_GetWhiteTexture();
+    ASSERT_GE(white, 0);
+    EXPECT_EQ(Graphics_GetWhiteTexture(), white);
+    EXPECT_EQ(Texture_GetEntry(white)->width, 1);
+    Texture_FreeAll();
+    const int32_t again = Graphics_GetWhiteTexture();
+    ASSERT_GE(again, 0);
+    EXPECT_NE(Texture_GetObject(again), nullptr);
+    Graphics_Shutdown();
+    EXPECT_FALSE(Texture_Exists(again));
+    EXPECT_EQ(Graphics_GetWhiteTexture(), -1) << "no device";
 }
 
 TEST_F(GLDeviceTest, ClearedVertexBufferDrawsAndTakesUpdatesNoMore)

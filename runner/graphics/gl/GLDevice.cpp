@@ -6,6 +6,7 @@
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/GraphicsHooks.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/Surface.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/gl/GLCheck.h"
 #include "runner/graphics/gl/GLTexture.h"
@@ -675,6 +676,8 @@ void Graphics_Shutdown()
     if (!g_glDevice)
         return;
     VertexBatchFlush();
+    Graphics_FreeWhiteTexture();
+    Surface_FreeAll();
     Graphics_InstallHooks(nullptr);
     Graphics_SetDevice(nullptr);
     GLTexture_Detach();

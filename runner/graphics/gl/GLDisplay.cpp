@@ -3,6 +3,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/EngineHooks.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/Surface.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/gl/GLDevice.h"
 #include "runner/platform/Window.h"
@@ -286,7 +287,12 @@ bool Display_SetFrequency(int frequency) { return Display_ChangeMode(0, 0, frequ
 bool Graphics_ResetDisplay()
 {
     GLDevice* device = GLDevice_Get();
-    if (device == nullptr || !device->ApplyWindowMode())
+    if (device == nullptr)
+        return false;
+    // Surfaces do not survive a display reset; the application surface is
+    // made again by the next frame's drawing.
+    Surface_FreeAll();
+    if (!device->ApplyWindowMode())
         return false;
     if (EngineHooks.Game_NewObjectModel())
         RenderState_ForceApply();
