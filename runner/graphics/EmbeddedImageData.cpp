@@ -163,7 +163,7 @@ float ShapeLine(int x, int y)
 {
     if (x < 4 || x > 59)
         return 0;
-    // Full in the middle rows, fading over the outer rows of the bar.
+    // Full in the middle rows, fading over the outer rows and toward both ends.
     static const RampPoint kAcross[] = {{2.5f, 255}, {3.5f, 190}, {4.5f, 110}, {5.5f, 40}, {5.51f, 0}};
     static const RampPoint kAlong[] = {{23.5f, 1}, {27.5f, 0.1f}};
     return Ramp(kAcross, std::fabs(float(y) - 32)) * Ramp(kAlong, std::fabs(float(x) - kCentre));

@@ -18,7 +18,10 @@ namespace {
 
 constexpr int kShapeSide = EmbeddedTable_ShapeSide;
 
-uint32_t U32(const uint8_t* at) { return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24; }
+uint32_t U32(const uint8_t* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
 
 struct TableImage {
     const uint8_t* data;
