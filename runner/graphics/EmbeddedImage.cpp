@@ -109,6 +109,9 @@ bool EmbeddedTextures_Init(const uint8_t* table, uint32_t size)
             return false;
         bytes += imageSize;
     }
+    // The whole table counts as its own, header included: the images lie
+    // after the header, so the sum of their sizes alone would leave the
+    // last of them outside.
     g_table = table;
     g_tableCount = count;
     g_tableBytes = bytes < size ? bytes : size;

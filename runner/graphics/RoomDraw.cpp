@@ -139,6 +139,28 @@ void FitRect(int32_t surface, float& x, float& y, float& width, float& height, b
     }
 }
 
+// Where the application surface is shown in the window, in whole pixels
+// as the mouse mapping has it: the letterbox bars are truncated, so a
+// fractional bar makes the shown area a pixel smaller than the exact fit.
+GraphicsRect AppSurfaceRect(const WindowSizeValue& window)
+{
+    GraphicsRect r{0, 0, window.width, window.height};
+    const int32_t app = Surface_GetApplicationSurface();
+    const int32_t sw = Surface_GetWidth(app), sh = Surface_GetHeight(app);
+    if (!AppSurface.keepAspect || !AppSurface.enabled || !Surface_Exists(app) || sw <= 0 || sh <= 0)
+        return r;
+    const float a = float(sw) / float(sh);
+    const float w = float(window.width), h = float(window.height);
+    if (h > w / a) {
+        r.top = int32_t((h - w / a) * 0.5f);
+        r.bottom = int32_t(float(r.top) + w / a);
+    } else {
+        r.left = int32_t((w - h * a) * 0.5f);
+        r.right = int32_t(float(r.left) + h * a);
+    }
+    return r;
+}
+
 bool AppSurfaceInUse() { return AppSurface.enabled && Surface_Exists(Surface_GetApplicationSurface()); }
 
 void AppSurfaceUpkeep(const WindowSizeValue& window)
@@ -407,6 +429,8 @@ bool DrawFrame(CRoom* room, const WindowSizeValue& window)
         ClearWindow();
     Room_DispatchDrawEvent(windowRect, DrawEvent_Type, DrawEvent_PostDraw);
     if (!SurfaceStackBalanced()) {
+        // The frame ends early, but the game's 3-D mode is kept rather than
+        // lost to an unrelated error.
         Graphics_3DMode = saved3DPost;
         return false;
     }
@@ -493,10 +517,8 @@ void Graphics_SetGUIView()
         ApplicationSize(window, &appWidth, &appHeight);
         const float guiW = float(GUI.width >= 0 ? GUI.width : appWidth);
         const float guiH = float(GUI.height >= 0 ? GUI.height : appHeight);
-        float x1 = 0, y1 = 0, w = ww, h = wh;
-        const int32_t app = Surface_GetApplicationSurface();
-        if (AppSurface.enabled && Surface_Exists(app))
-            FitRect(app, x1, y1, w, h, AppSurface.keepAspect);
+        const GraphicsRect shown = AppSurfaceRect(window);
+        const float w = float(shown.right - shown.left), h = float(shown.bottom - shown.top);
         // A GUI of no size is drawn unscaled rather than through an
         // infinite scale.
         sx = guiW > 0 ? w / guiW : 1.0f;

@@ -73,7 +73,9 @@ int32_t CreateWith(int32_t width, int32_t height, int32_t id, bool special, int3
         if (s == nullptr)
             return -1;
     }
-    const int32_t texture = width > 0 && height > 0 ? Texture_CreateEmpty(width, height, true, special, formatKind) : -1;
+    // Sizes are taken as given: a size below 1 makes an empty texture that
+    // never becomes a target and draws nothing.
+    const int32_t texture = Texture_CreateEmpty(width, height, true, special, formatKind);
     if (texture < 0) {
         SetApplicationSize(id, 1, 1);
         RemoveRecord(id);
@@ -132,10 +134,13 @@ bool PushTarget0(int32_t id, GraphicsTexture* texture, const CSurface& s)
     if (id == g_targets[0])
         return true;
     if (!Graphics_PushTargets()) {
+        // The report ends the run; the entry is not left behind meanwhile.
         --g_depth;
         Error_Raise("surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
         return false;
     }
+    // A surface that cannot be bound (no GPU copy) leaves the stack as it
+    // was, so that drawing does not go on into another target unnoticed.
     if (!Graphics_SetRenderTarget(0, texture)) {
         Graphics_PopTargets();
         --g_depth;
@@ -303,13 +308,12 @@ bool Surface_SetTargetExt(int slot, int32_t id)
     GraphicsTexture* texture = TargetObject(id);
     if (texture == nullptr)
         return false;
-    if (slot == 0) {
-        if (g_depth >= Surface_StackSize) {
-            Error_Raise("Surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
-            return false;
-        }
-        return PushTarget0(id, texture, *s);
+    if (g_depth >= Surface_StackSize) {
+        Error_Raise("Surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
+        return false;
     }
+    if (slot == 0)
+        return PushTarget0(id, texture, *s);
     if (id == g_targets[slot])
         return true;
     g_targets[slot] = id;

@@ -71,6 +71,9 @@ bool GpuCopyFits(const GraphicsTexture* t, int mipMode)
     switch (mipMode) {
     case 0: return !mips;
     case 1: return mips || !TextureDevice_MipCapable(t);
+    // A copy that can have no levels (not 4-byte texels, or a render
+    // target) fits whatever its mark says; testing the mark alone would
+    // rebuild such a copy on every bind without ever changing it.
     case 2: return !TextureDevice_MipCapable(t) || mips == ((t->flags & TextureFlag_MipMarked) != 0);
     default: return true;
     }
@@ -228,6 +231,8 @@ void Graphics_FlushTexture(GraphicsTexture* t)
         return;
     BatchForget(t);
     Graphics_ForgetTarget(t);
+    // A stage record of the object would make the next bind of it a no-op
+    // while the GL name it showed is already deleted.
     for (GraphicsTexture*& stage : g_stages)
         if (stage == t)
             stage = nullptr;
@@ -281,7 +286,9 @@ void Graphics_BindTexture(int stage, GraphicsTexture* t, bool skipChecks)
         if (g_stages[stage] == t)
             return;
         if (t != nullptr && Graphics_TargetLevel() >= 1) {
-            if (Graphics_IsCurrentDepthTarget(t) && (t->flags & TextureFlag_Depth)) {
+            // Target 0 is always the level's depth target too, so a surface
+            // bound as target 0 is reported as the depth buffer.
+            if (Graphics_IsCurrentDepthTarget(t)) {
                 DebugConsole->Output("Trying to set texture that is also bound as depth buffer - bailing...\n");
                 return;
             }

@@ -134,17 +134,21 @@ void Corners(const Placer& at, float left, float top, float right, float bottom,
 
 }  // namespace
 
+// Both packings settle the range before converting, so that an alpha far
+// outside 0..1 (or NaN, which packs as 0) never reaches an integer
+// conversion that cannot hold it.
 uint32_t TextureQuad_PackPlain(uint32_t colour, float alpha)
 {
-    const int32_t a = int32_t(alpha * 255.0f);
-    const uint32_t byte = a < 0 ? 0u : (a > 255 ? 255u : uint32_t(a));
+    const float a = alpha * 255.0f;
+    const uint32_t byte = a >= 255.0f ? 255u : (a > 0.0f ? uint32_t(a) : 0u);
     return (colour & 0xFFFFFFu) | byte << 24;
 }
 
 uint32_t TextureQuad_PackRounded(uint32_t colour, float alpha)
 {
-    const float a = std::clamp(alpha * 255.0f, 0.0f, 255.0f);
-    return (colour & 0xFFFFFFu) | uint32_t(std::lround(a)) << 24;
+    const float a = alpha * 255.0f;
+    const float clamped = a >= 255.0f ? 255.0f : (a > 0.0f ? a : 0.0f);
+    return (colour & 0xFFFFFFu) | uint32_t(std::lround(clamped)) << 24;
 }
 
 bool Texture_DrawQuad(GraphicsTexture* texture, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
@@ -397,7 +401,6 @@ bool PageEntry_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, 
         PageEntry_DrawExt(entry, xOrigin, yOrigin, x, y, xscale, yscale, 0, colour, alpha);
         return true;
     }
-    FixTargetSize(entry);
     const TexturePageEntry& e = *entry;
     const float cw = float(e.boundingWidth) * xscale, ch = float(e.boundingHeight) * yscale;
     // A frame without a bounding size covers nothing; tiling it would never end.

@@ -389,6 +389,32 @@ TEST_F(RoomDrawTest, KeepAspectLetterboxesTheSurfaceInTheWindow)
     EXPECT_EQ(Read(8, 16), kRed) << "stretched over the whole window";
 }
 
+TEST_F(RoomDrawTest, TheGUIIsScaledIntoTheWholePixelsTheSurfaceIsShownIn)
+{
+    // The 64 x 32 window; the GUI takes the application surface's size.
+    struct Case {
+        int32_t width, height;
+        bool keepAspect;
+        float xscale, yscale;
+    } cases[] = {
+        {48, 20, false, 64.0f / 48, 32.0f / 20},
+        {48, 20, true, 64.0f / 48, 26.0f / 20},  // bars of 2.67 above and below: rows 2..28
+        {40, 30, true, 42.0f / 40, 32.0f / 30},  // bars of 10.67 left and right: columns 10..52
+        {20, 20, true, 32.0f / 20, 32.0f / 20},
+    };
+    for (const Case& c : cases) {
+        const int32_t app = Surface_Create(c.width, c.height, -1);
+        Surface_SetApplicationSurface(app);
+        AppSurface.keepAspect = c.keepAspect;
+        Graphics_SetDefaultGUIView();
+        float view[16];
+        Graphics_GetMatrix(GraphicsMatrix_View, view);
+        EXPECT_FLOAT_EQ(view[0], c.xscale) << c.width << " x " << c.height << " keep " << c.keepAspect;
+        EXPECT_FLOAT_EQ(view[5], c.yscale) << c.width << " x " << c.height << " keep " << c.keepAspect;
+        Surface_Free(app, true);
+    }
+}
+
 TEST_F(RoomDrawTest, GUIEventsDrawOverTheApplicationSurfaceInTheWindow)
 {
     CLayer* layer = AddLayer(0);

@@ -197,6 +197,10 @@ TEST_F(SurfaceTest, StackLimitsAndMisuseAreReported)
         ASSERT_TRUE(Surface_SetTarget(ids[7])) << i;
     EXPECT_FALSE(Surface_SetTarget(ids[7]));
     EXPECT_THAT(LastReport(), HasSubstr("Surface stack is full - ensure surface_reset_target()"));
+    s_reports.clear();
+    EXPECT_FALSE(Surface_SetTargetExt(1, ids[0])) << "the other slots meet the full stack too";
+    EXPECT_THAT(LastReport(), HasSubstr("Surface stack is full - ensure surface_reset_target()"));
+    EXPECT_EQ(Surface_GetTargetExt(1), -1);
     while (Surface_StackDepth() > 0)
         ASSERT_TRUE(Surface_ResetTarget());
     EXPECT_EQ(Graphics_TargetLevel(), 0);
@@ -257,6 +261,13 @@ TEST_F(SurfaceTest, IdsSkipThoseInUseAndReadsOutsideAreZero)
     EXPECT_EQ(at(1, 3), TexturePixelOf(kRed));
     EXPECT_EQ(at(2, 2), TexturePixelOf(0)) << "right of the surface";
     EXPECT_EQ(at(0, 1), TexturePixelOf(0)) << "above the surface";
+
+    // A size below 1 is taken as given: a surface that never becomes a target.
+    const int32_t odd = Surface_Create(-5, 10, -1);
+    ASSERT_GE(odd, 0);
+    EXPECT_EQ(Surface_GetWidth(odd), -5);
+    EXPECT_FALSE(Surface_SetTarget(odd));
+    EXPECT_EQ(Surface_StackDepth(), 0);
 }
 
 TEST_F(SurfaceTest, MultisampledSurfaceIsResolvedBeforeItIsRead)

@@ -3,6 +3,7 @@
 // oversized refusal.
 #include "TextureTestSupport.h"
 
+#include "runner/core/Console.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureQuads.h"
@@ -127,6 +128,41 @@ TEST_F(TextureGLTest, ATargetBeingDrawnIntoIsNotBoundAsATexture)
     Graphics_PopTargets();
     Graphics_FreeTexture(target);
     Graphics_FreeTexture(other);
+}
+
+TEST_F(TextureGLTest, RefusedBindingsNameWhatTheTargetIs)
+{
+    struct Case {
+        int slot;
+        bool depthBuffer;
+        const char* line;
+    } cases[] = {
+        {0, false, "Trying to set texture that is also bound as depth buffer - bailing...\n"},
+        {0, true, "Trying to set texture that is also bound as depth buffer - bailing...\n"},
+        {1, false, "Trying to set texture that is also bound as surface - bailing...\n"},
+    };
+    tagIConsole* const saved = DebugConsole;
+    for (const Case& c : cases) {
+        const uint32_t flags = TextureCreate_RenderTarget | (c.depthBuffer ? TextureCreate_Depth : 0u);
+        GraphicsTexture* target = GraphicsTexture_Create(4, 4, 0, flags, TextureFormat_RGBA8);
+        GraphicsTexture* first = GraphicsTexture_Create(4, 4, 0, TextureCreate_RenderTarget, TextureFormat_RGBA8);
+        ASSERT_TRUE(Graphics_PushTargets());
+        if (c.slot != 0) {
+            ASSERT_TRUE(Graphics_SetRenderTarget(0, first));
+        }
+        ASSERT_TRUE(Graphics_SetRenderTarget(c.slot, target));
+        TErrStreamConsole log;
+        DebugConsole = &log;
+        Graphics_SetTexture(2, target);
+        DebugConsole = saved;
+        EXPECT_STREQ(log.Text(), c.line) << "slot " << c.slot;
+        EXPECT_EQ(Graphics_GetBoundTexture(2), nullptr);
+        Graphics_SetRenderTarget(c.slot, nullptr);
+        Graphics_SetRenderTarget(0, nullptr);
+        Graphics_PopTargets();
+        Graphics_FreeTexture(target);
+        Graphics_FreeTexture(first);
+    }
 }
 
 TEST_F(TextureGLTest, TexturesAreMadeAgainAfterALostContext)

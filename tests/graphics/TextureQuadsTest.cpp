@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -50,7 +51,8 @@ TEST_F(TextureQuadsTest, AlphaPackings)
     struct Case {
         float alpha;
         uint32_t plain, rounded;
-    } cases[] = {{1.5f, 255, 255}, {-0.2f, 0, 0}, {0.999f, 254, 255}, {0.5f, 127, 128}, {0.0f, 0, 0}};
+    } cases[] = {{1.5f, 255, 255}, {-0.2f, 0, 0}, {0.999f, 254, 255}, {0.5f, 127, 128}, {0.0f, 0, 0},
+                 {1e10f, 255, 255}, {-1e10f, 0, 0}, {std::nanf(""), 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(TextureQuad_PackPlain(0x123456, c.alpha), c.plain << 24 | 0x123456u) << c.alpha;
         EXPECT_EQ(TextureQuad_PackRounded(0xAB123456, c.alpha), c.rounded << 24 | 0x123456u) << c.alpha;
@@ -143,6 +145,14 @@ TEST_F(TextureQuadsTest, TiledPageEntryCoversTheViewWithTiledCornerOrder)
     EXPECT_EQ(v[4].colour & 0xFF, 1u) << "bottom-left corner 1";
     // First column: fmod(3 - 0, 10) + 0 - 10 = -7, plus the crop offset 2.
     EXPECT_FLOAT_EQ(v[0].x, -5);
+
+    // Only the Ext and Simple emitters write a target width of 0 back as 1.
+    TexturePageEntry thin = Entry();
+    thin.targetWidth = 0;
+    VertexBatch_Release();
+    ASSERT_TRUE(PageEntry_DrawTiled(&thin, 0, 0, 3, 2, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+    EXPECT_EQ(thin.targetWidth, 0);
+    EXPECT_FLOAT_EQ(Vertices()[1].x, Vertices()[0].x);
 
     TexturePageEntry flat = Entry();
     flat.boundingWidth = 0;
