@@ -18,6 +18,7 @@
 #include "runner/data/DebugInfoFile.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/Object.h"
+#include "runner/room/CameraManager.h"
 #include "runner/room/RoomTable.h"
 
 namespace {
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (Wad_PrescanChunks(image.data(), length))
         Wad_ProcessChunks(image.data(), length);
     Room_FreeAll();
+    CameraManager.FreeAll();
     Object_FreeAll();
     Wad_Free();
     Script_Reset();
