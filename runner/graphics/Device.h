@@ -84,6 +84,11 @@ void Graphics_Shutdown();
 // Both answer false without a device.
 bool Start_Frame();
 bool End_Frame(bool present);
+// Microseconds the last present took, less its wait for the vertical
+// blank, and that wait; 0 for a frame that was not presented. Read by the
+// profiler and the debug overlay.
+int64_t Display_GetPresentTime();
+int64_t Display_GetPresentWaitTime();
 
 // Clears the current render target (colour 0xAABBGGRR).
 void Graphics_Clear(uint32_t colour, float depth, int stencil, int mask);

@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,6 +24,7 @@ GLTextureResolver g_textureResolver = nullptr;
 void (*g_deviceLostHandler)() = nullptr;
 DisplayFrameTiming g_frameTiming;
 bool g_windowShown = false;
+int64_t g_presentTime = 0;
 
 const DisplayPacingClock kEngineClock = {
     [] { return Timing_GetTime(); },
@@ -39,6 +41,13 @@ GLenum Topology(int primitive)
     case Primitive_TriangleStrip: return GL_TRIANGLE_STRIP;
     default: return GL_POINTS;
     }
+}
+
+void EmptyRecord(GpuVertexBuffer* record)
+{
+    record->buffer = 0;
+    record->size = record->offset = 0;
+    record->lastFrame = 0;
 }
 
 void ShowWindowOnce(SDL_Window* window, uint32_t windowFlags)
@@ -569,9 +578,7 @@ void GLDevice::ClearVertexBuffer(GpuVertexBuffer* buffer)
         m_shaders.ForgetBuffer(buffer->buffer);
         glDeleteBuffers(1, &buffer->buffer);
     }
-    buffer->buffer = 0;
-    buffer->size = buffer->offset = 0;
-    buffer->lastFrame = 0;
+    EmptyRecord(buffer);
 }
 
 void GLDevice::ReleaseVertexBuffer(GpuVertexBuffer* buffer)
@@ -614,14 +621,10 @@ void GpuVertexBuffer_Clear(GpuVertexBuffer* buffer)
 {
     if (buffer == nullptr)
         return;
-    if (g_glDevice) {
+    if (g_glDevice)
         g_glDevice->ClearVertexBuffer(buffer);
-        return;
-    }
-    // The device took the GL object with it.
-    buffer->buffer = 0;
-    buffer->size = buffer->offset = 0;
-    buffer->lastFrame = 0;
+    else
+        EmptyRecord(buffer);  // the device took the GL object with it
 }
 
 void GpuVertexBuffer_Release(GpuVertexBuffer* buffer)
@@ -698,9 +701,17 @@ bool End_Frame(bool present)
     if (!g_glDevice)
         return false;
     g_glDevice->EndScene();
-    if (present)
+    g_presentTime = 0;
+    if (present) {
+        const int64_t start = Timing_GetTime();
         g_glDevice->Present(g_frameTiming);
-    else
+        g_presentTime = std::max<int64_t>(Timing_GetTime() - start - g_glDevice->Pacing().LastWaitTime(), 0);
+    } else {
         g_glDevice->Pacing().WaitVBlank(g_frameTiming, g_glDevice->RefreshRate(), nullptr);
+    }
     return true;
 }
+
+int64_t Display_GetPresentTime() { return g_presentTime; }
+
+int64_t Display_GetPresentWaitTime() { return g_glDevice ? g_glDevice->Pacing().LastWaitTime() : 0; }
