@@ -99,6 +99,9 @@ bool TextureGroup_Read(const uint8_t* bytes, uint32_t length, uint32_t payloadOf
 
 void TextureGroup_Reset() { g_groups.clear(); }
 
+// Only the entries the chunk gave are page numbers. The skeleton sprites'
+// textures after them are ids already, however many each sprite has, so
+// the mapped part is counted in textures, not in skeleton sprites.
 void TextureGroup_MapPages(int32_t pageCount, int32_t (*pageTexture)(int32_t page))
 {
     for (TextureGroup& group : g_groups)

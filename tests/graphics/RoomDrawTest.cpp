@@ -389,6 +389,27 @@ TEST_F(RoomDrawTest, KeepAspectLetterboxesTheSurfaceInTheWindow)
     EXPECT_EQ(Read(8, 16), kRed) << "stretched over the whole window";
 }
 
+TEST_F(RoomDrawTest, ACameraTurnsItsViewAsALegacyViewIsTurned)
+{
+    // Only the angle a camera's matrices read back as differs (a full turn
+    // less the angle); what is drawn turns the same way in both models.
+    auto viewProjection = [] {
+        Matrix4x4 view, projection, product;
+        Graphics_GetMatrix(GraphicsMatrix_View, view.m);
+        Graphics_GetMatrix(GraphicsMatrix_Projection, projection.m);
+        Matrix_Multiply(product, view, projection);
+        return product;
+    };
+    for (float angle : {0.0f, 30.0f, -45.0f, 90.0f, 200.0f}) {
+        Camera_SetDefaultViewRect(8, 4, 48, 24, angle);
+        const Matrix4x4 camera = viewProjection();
+        Graphics_SetView(8, 4, 48, 24, angle);
+        const Matrix4x4 legacy = viewProjection();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(camera.m[i], legacy.m[i], 1e-5f) << "angle " << angle << ", element " << i;
+    }
+}
+
 TEST_F(RoomDrawTest, TheGUIIsScaledIntoTheWholePixelsTheSurfaceIsShownIn)
 {
     // The 64 x 32 window; the GUI takes the application surface's size.
