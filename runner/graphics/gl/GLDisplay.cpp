@@ -1,5 +1,6 @@
 // Display changes and queries of the GL device: window mode, window size,
-// vsync and antialiasing settings, and what the display reports.
+// vsync and antialiasing settings, display modes, the pointer's desktop
+// position, and what the display reports.
 #include "runner/core/Console.h"
 #include "runner/core/EngineHooks.h"
 #include "runner/graphics/RenderState.h"
