@@ -67,14 +67,40 @@ bool FindMode(int width, int height, int frequency, int bits, SDL_DisplayMode* o
 
 }  // namespace
 
+namespace {
+
+// The sample counts 2, 4, 8 and 16 that renderbuffers of `format` offer, as
+// bits; every count up to the general limit where the driver cannot say.
+int SampleCountBits(GLenum format, GLint maxSamples)
+{
+    int bits = 0;
+    if (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_internalformat_query")) {
+        GLint count = 0;
+        glGetInternalformativ(GL_RENDERBUFFER, format, GL_NUM_SAMPLE_COUNTS, 1, &count);
+        GLint samples[32] = {};
+        if (count > 0) {
+            glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, count > 32 ? 32 : count, samples);
+            for (GLint i = 0; i < count && i < 32; ++i)
+                if (samples[i] == 2 || samples[i] == 4 || samples[i] == 8 || samples[i] == 16)
+                    bits |= samples[i];
+            return bits;
+        }
+    }
+    for (int count : {2, 4, 8, 16})
+        if (count <= maxSamples)
+            bits |= count;
+    return bits;
+}
+
+}  // namespace
+
+// A count is offered when both the colour and the depth-stencil format of
+// render targets can be multisampled with it.
 void GLDevice::ProbeAntialiasLevels()
 {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    m_antialiasLevels = 0;
-    for (int count : {2, 4, 8, 16})
-        if (count <= maxSamples)
-            m_antialiasLevels |= count;
+    m_antialiasLevels = SampleCountBits(GL_RGBA8, maxSamples) & SampleCountBits(GL_DEPTH24_STENCIL8, maxSamples);
 }
 
 void GLDevice::SetAntialias(int level)
