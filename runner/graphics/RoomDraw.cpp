@@ -178,9 +178,12 @@ void AppSurfaceUpkeep(const WindowSizeValue& window)
         AppSurface.width = AppSurface.keptWidth;
         AppSurface.height = AppSurface.keptHeight;
     }
+    // The surface starts at the game's window size from its header, which
+    // a window made full-screen no longer has.
     if (AppSurface.width <= 0 || AppSurface.height <= 0) {
-        AppSurface.width = window.width;
-        AppSurface.height = window.height;
+        const bool fromHeader = GameHeader.windowWidth > 0 && GameHeader.windowHeight > 0;
+        AppSurface.width = fromHeader ? int32_t(GameHeader.windowWidth) : window.width;
+        AppSurface.height = fromHeader ? int32_t(GameHeader.windowHeight) : window.height;
     }
     if (!Surface_Exists(id)) {
         id = Surface_Create(AppSurface.width, AppSurface.height, -1);

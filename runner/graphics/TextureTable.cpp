@@ -187,6 +187,8 @@ void Texture_ClearTable()
 
 void Texture_FreeAll()
 {
+    // At shut-down nothing is drawn any more: a surface still bound as a
+    // target would otherwise refuse to be freed and be lost.
     Graphics_ResetTargets();
     for (TextureEntry* e : g_table)
         if (e->inUse)

@@ -389,6 +389,19 @@ TEST_F(RoomDrawTest, KeepAspectLetterboxesTheSurfaceInTheWindow)
     EXPECT_EQ(Read(8, 16), kRed) << "stretched over the whole window";
 }
 
+TEST_F(RoomDrawTest, TheApplicationSurfaceStartsAtTheHeadersWindowSize)
+{
+    // The window is 64 x 32 (made full-screen, say); the game asked for 48 x 24.
+    GameHeader.windowWidth = 48;
+    GameHeader.windowHeight = 24;
+    DrawRoom();
+    GameHeader.windowWidth = GameHeader.windowHeight = 0;
+    const int32_t app = Surface_GetApplicationSurface();
+    ASSERT_TRUE(Surface_Exists(app));
+    EXPECT_EQ(Surface_GetWidth(app), 48);
+    EXPECT_EQ(Surface_GetHeight(app), 24);
+}
+
 TEST_F(RoomDrawTest, ACameraTurnsItsViewAsALegacyViewIsTurned)
 {
     // Only the angle a camera's matrices read back as differs (a full turn
