@@ -157,6 +157,12 @@ TEST_F(TextureGLTest, RefusedBindingsNameWhatTheTargetIs)
         DebugConsole = saved;
         EXPECT_STREQ(log.Text(), c.line) << "slot " << c.slot;
         EXPECT_EQ(Graphics_GetBoundTexture(2), nullptr);
+        TErrStreamConsole batchLog;
+        DebugConsole = &batchLog;
+        Texture_DrawQuad(target, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 1, ~0u, ~0u, ~0u, ~0u);
+        VertexBatchFlush();
+        DebugConsole = saved;
+        EXPECT_STREQ(batchLog.Text(), c.line) << "slot " << c.slot << " drawn through the batch";
         Graphics_SetRenderTarget(c.slot, nullptr);
         Graphics_SetRenderTarget(0, nullptr);
         Graphics_PopTargets();

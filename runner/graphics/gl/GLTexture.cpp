@@ -176,6 +176,11 @@ void ReleaseRecord(GpuTexture* gpu)
 // (0) for a texture without a copy or one that is being drawn into.
 uint32_t ResolveForDraw(GraphicsTexture* t)
 {
+    // Reported as a binding on a stage is: target 0 as the depth buffer.
+    if (Graphics_TargetLevel() >= 1 && Graphics_IsCurrentDepthTarget(t)) {
+        DebugConsole->Output("Trying to set texture that is also bound as depth buffer - bailing...\n");
+        return 0;
+    }
     if (Graphics_TargetLevel() >= 1 && Graphics_IsCurrentColourTarget(t)) {
         DebugConsole->Output("Trying to set texture that is also bound as surface - bailing...\n");
         return 0;
