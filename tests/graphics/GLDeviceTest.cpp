@@ -439,6 +439,7 @@ TEST_F(GLDeviceTest, WhiteTextureIsMadeOnceAndAgainAfterTheTableWasEmptied)
     Graphics_Shutdown();
     EXPECT_FALSE(Texture_Exists(again));
     EXPECT_EQ(Graphics_GetWhiteTexture(), -1) << "no device";
+    Texture_FreeAll();  // the table keeps freed entries for reuse
 }
 
 TEST_F(GLDeviceTest, ClearedVertexBufferDrawsAndTakesUpdatesNoMore)
@@ -483,6 +484,23 @@ TEST_F(GLDeviceTest, RestoringTheWindowSizeKeepsItsCornerAndSetsTheScreenSize)
     EXPECT_FALSE(Display_IsBeingRecreated());
     // The display itself changes only at the reset.
     EXPECT_EQ(m_device->WindowWidth(), kWidth);
+}
+
+TEST_F(GLDeviceTest, FullScreenTakesTheScreenAndLeavingItRestoresTheWindowedSize)
+{
+    Display_SetFullScreen(true);
+    ASSERT_TRUE(Graphics_ResetDisplay());
+    EXPECT_EQ(m_device->WindowWidth(), Display_GetWidth());
+    EXPECT_EQ(Display_GetFrameMaxHeight(), Display_GetHeight());
+    Display_SetFullScreen(false);
+    ASSERT_TRUE(Graphics_ResetDisplay());
+    EXPECT_FALSE(Display_IsFullScreen());
+    EXPECT_EQ(m_device->WindowWidth(), kWidth);
+    EXPECT_EQ(m_device->WindowHeight(), kHeight);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
 }
 
 TEST_F(GLDeviceTest, DisplayModesAreCheckedAgainstTheModesTheDisplayLists)
