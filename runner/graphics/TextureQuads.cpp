@@ -136,7 +136,8 @@ void Corners(const Placer& at, float left, float top, float right, float bottom,
 
 // Both packings settle the range before converting, so that an alpha far
 // outside 0..1 (or NaN, which packs as 0) never reaches an integer
-// conversion that cannot hold it.
+// conversion that cannot hold it. Rounding is the default one, ties to
+// even.
 uint32_t TextureQuad_PackPlain(uint32_t colour, float alpha)
 {
     const float a = alpha * 255.0f;
@@ -148,7 +149,7 @@ uint32_t TextureQuad_PackRounded(uint32_t colour, float alpha)
 {
     const float a = alpha * 255.0f;
     const float clamped = a >= 255.0f ? 255.0f : (a > 0.0f ? a : 0.0f);
-    return (colour & 0xFFFFFFu) | uint32_t(std::lround(clamped)) << 24;
+    return (colour & 0xFFFFFFu) | uint32_t(std::lrint(clamped)) << 24;
 }
 
 bool Texture_DrawQuad(GraphicsTexture* texture, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
@@ -338,9 +339,10 @@ namespace {
 
 // The first tile position of a tiled axis: the anchor wrapped to the tile
 // size and moved up to the view.
+// Nearest is the default rounding, ties to even.
 int64_t FirstTile(float anchor, int64_t tile, bool tiled, float viewStart)
 {
-    int64_t c = std::lround(anchor);
+    int64_t c = std::llrint(anchor);
     if (!tiled)
         return c;
     c %= tile;

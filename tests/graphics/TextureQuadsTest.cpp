@@ -172,6 +172,9 @@ TEST_F(TextureQuadsTest, TiledTextureStepsByTheTruncatedTileSize)
     EXPECT_FLOAT_EQ(last[0].x, 37);
     EXPECT_FLOAT_EQ(last[0].y, 3);
     EXPECT_FLOAT_EQ(last[2].x, 37 + 16);
+    // x 2.5 is taken as 2 (ties to even): columns at -14 and 2 over a 10-wide view.
+    ASSERT_TRUE(Texture_DrawTiled(m_page, 0, 0, 2.5f, 3, 0.25f, 0.25f, true, false, 0, 0, 10, 10, 0xFFFFFF, 1));
+    EXPECT_FLOAT_EQ(Vertices()[0].x, 2);
     EXPECT_FALSE(Texture_DrawTiled(m_page, 0, 0, 0, 0, 0.001f, 1, true, true, 0, 0, 10, 10, 0, 1))
         << "a tile narrower than a unit is refused";
 }
