@@ -60,6 +60,8 @@ protected:
 
     void TearDown() override
     {
+        // The table keeps freed entries for reuse until it is emptied.
+        Texture_FreeAll();
         Graphics_Shutdown();
         if (m_window)
             SDL_DestroyWindow(m_window);
@@ -439,7 +441,6 @@ TEST_F(GLDeviceTest, WhiteTextureIsMadeOnceAndAgainAfterTheTableWasEmptied)
     Graphics_Shutdown();
     EXPECT_FALSE(Texture_Exists(again));
     EXPECT_EQ(Graphics_GetWhiteTexture(), -1) << "no device";
-    Texture_FreeAll();  // the table keeps freed entries for reuse
 }
 
 TEST_F(GLDeviceTest, ClearedVertexBufferDrawsAndTakesUpdatesNoMore)
