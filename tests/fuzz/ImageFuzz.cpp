@@ -19,21 +19,24 @@ bool Install()
     return true;
 }
 
-// Touches every decoded byte so a short allocation shows under ASan.
-uint32_t Sum(const uint8_t* pixels, int32_t width, int32_t height)
+// Touches the first and last byte of every decoded row, so a short
+// allocation shows under ASan without reading a whole large image.
+volatile uint32_t g_touched = 0;
+
+void Touch(const uint8_t* pixels, int32_t width, int32_t height)
 {
     uint32_t sum = 0;
-    size_t count = size_t(width) * size_t(height) * 4;
-    for (size_t i = 0; i < count; ++i)
-        sum += pixels[i];
-    return sum;
+    size_t rowBytes = size_t(width) * 4;
+    for (int32_t y = 0; y < height && rowBytes > 0; ++y)
+        sum += pixels[size_t(y) * rowBytes] + pixels[size_t(y) * rowBytes + rowBytes - 1];
+    g_touched = sum;
 }
 
 void DecodePNG(const uint8_t* data, uint32_t size)
 {
     int32_t width = 0, height = 0;
     if (uint8_t* pixels = Image_DecodePNG(data, size, &width, &height, false))
-        Sum(pixels, width, height);
+        Touch(pixels, width, height);
     Image_FreeDecoded();
     Image_ReadPNGSize(data, size, &width, &height);
 }
@@ -42,7 +45,7 @@ void DecodeJPEG(const uint8_t* data, uint32_t size)
 {
     int32_t width = 0, height = 0;
     if (uint8_t* pixels = Image_DecodeJPEG(data, size, &width, &height)) {
-        Sum(pixels, width, height);
+        Touch(pixels, width, height);
         MemoryManager_Free(pixels);
     }
 }
@@ -51,7 +54,7 @@ void DecodeGIF(const uint8_t* data, uint32_t size)
 {
     int32_t width = 0, height = 0;
     if (uint8_t* pixels = Image_DecodeGIF(data, size, &width, &height)) {
-        Sum(pixels, width, height);
+        Touch(pixels, width, height);
         MemoryManager_Free(pixels);
     }
 }
@@ -66,7 +69,7 @@ void ReadBitmap(const uint8_t* data, uint32_t size)
     for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
         if (bitmap.Lock(y, &row, &pitch) == nullptr)
             return;
-        Sum(row, pitch / 4, 1);
+        Touch(row, pitch / 4, 1);
     }
 }
 
