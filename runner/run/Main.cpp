@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "runner/core/Console.h"
+#include "runner/core/EngineGlobals.h"
 #include "runner/core/EngineHooks.h"
 #include "runner/core/StackTrace.h"
 #include "runner/core/Thread.h"
 #include "runner/data/GameHeader.h"
+#include "runner/graphics/Screenshot.h"
 #include "runner/platform/EventPump.h"
 #include "runner/platform/Window.h"
 #include "runner/run/AtFiles.h"
@@ -79,6 +81,17 @@ void RunFrames()
     }
 }
 
+// `--screenshot FILE`: the last frame drawn, written once the frames end.
+// A frame that was asked for and cannot be written fails the run.
+void SaveScreenshot()
+{
+    const std::string& path = CommandLine_Options.screenshotFile;
+    if (path.empty() || Frame.framesRun <= 0)
+        return;
+    if (!Graphics_SaveScreenshot(path.c_str()) && Run_ExitCode == 0)
+        Run_ExitCode = 1;
+}
+
 // One pass: find the game, start it, run frames, take everything down.
 // False when the pass could not start at all.
 bool RunPass(const std::vector<std::string>& arguments)
@@ -101,6 +114,7 @@ bool RunPass(const std::vector<std::string>& arguments)
     StartupSequence();
     SDLWindow_SetKeyboardFocus();
     RunFrames();
+    SaveScreenshot();
     Run_End();
     Runner_StopIO();
     Window_PostQuit();
@@ -178,6 +192,12 @@ void Main_PrintUsage()
 int Runner_Main(int argc, char** argv)
 {
     Run_ExitCode = 0;
+    // The process-wide tables are built before the entry; asking also
+    // keeps their construction in the linked program.
+    if (!EngineGlobals_Constructed()) {
+        std::printf("The engine's global tables were not constructed\n");
+        return 1;
+    }
     Thread_MarkMain(true);
     Runner_UnpackFlatFiles();
     std::vector<std::string> arguments(argv, argv + argc);

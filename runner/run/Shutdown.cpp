@@ -13,9 +13,12 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
 #include "runner/graphics/Device.h"
+#include "runner/graphics/TextureTable.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
+#include "runner/room/CameraManager.h"
+#include "runner/room/Layer.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/GameWindow.h"
@@ -68,10 +71,17 @@ void ShutdownRunner()
     Instance_DeleteAll();
     ObjectLists_Free();
     Object_FreeAll();
+    // Layers and cameras outlive the rooms that used them: their pools go
+    // once no instance can name them.
+    Layer_FreePools();
+    CameraManager.FreeAll();
     Call(ShutdownHooks.Particle_FreeAll);
     Sprite_FreeAll();
     Call(ShutdownHooks.Background_FreeAll);
     Texture_Reset();
+    // The texture table owns every texture and surface made in the run,
+    // the application surface included; they go while the device is up.
+    Texture_FreeAll();
     Script_Reset();
     Code_ClearTable();
     Call(ShutdownHooks.Font_FreeAll);

@@ -19,11 +19,13 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/GraphicsStart.h"
 #include "runner/data/PrepareGame.h"
+#include "runner/data/SpriteServices.h"
 #include "runner/data/WadImage.h"
 #include "runner/functions/MathBuiltins.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/MatrixBuiltins.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/TextureDataLink.h"
 #include "runner/graphics/VertexFormatBuiltins.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
@@ -45,6 +47,7 @@
 #include "runner/run/MainState.h"
 #include "runner/run/Options.h"
 #include "runner/run/RoomSwitch.h"
+#include "runner/run/StartupConnect.h"
 #include "runner/run/Step.h"
 #include "runner/support/DataStructures.h"
 
@@ -146,8 +149,13 @@ void ConnectSubsystems()
     Room_InstallHooks();
     Layer_InstallHooks();
     Camera_InstallHooks();
+    Sprite_InstallServices();
+    Texture_InstallServices();
     Step_InstallHooks();
     RoomSwitch_InstallHooks();
+    Startup_ConnectCommands();
+    Startup_ConnectInstanceTargets();
+    Startup_ConnectDrawing();
     WindowHooks.Run_OnQuit = OnQuit;
     EngineHooks.Run_SetExitCode = SetExitCode;
     EngineHooks.Run_StartedByAnotherGame = StartedByAnotherGame;

@@ -17,6 +17,8 @@
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
+#include "runner/object/InstanceTargets.h"
+#include "runner/object/VariableAccess.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 #include "runner/run/GameSpeed.h"
@@ -452,6 +454,17 @@ void UpdateActiveLists()
 
 namespace {
 
+// The targets walk the pending lists as they stand; the view is rebuilt
+// on every call, so it never outlives a change of the list.
+const InstanceArray* View(std::vector<CInstance*>& list)
+{
+    static InstanceArray view;
+    view = InstanceArray{list.data(), int32_t(list.size()), int32_t(list.size())};
+    return &view;
+}
+const InstanceArray* ChangedObjects() { return View(g_changedObject); }
+const InstanceArray* Activated() { return View(g_activation); }
+
 void MarkChanged()
 {
     g_activationPending = true;
@@ -466,4 +479,6 @@ void Step_InstallHooks()
     InstanceHooks.Instance_DestroyPending = Step_ForgetInstance;
     InstanceHooks.ChangedObjectList_Add = Step_QueueChangedObject;
     InstanceHooks.ActiveLists_MarkChanged = MarkChanged;
+    InstanceTargetHooks.ChangedObjectList = ChangedObjects;
+    InstanceTargetHooks.ActivatedList = Activated;
 }

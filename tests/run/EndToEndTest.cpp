@@ -22,6 +22,7 @@
 #include "runner/data/DataFile.h"
 #include "runner/data/DataServices.h"
 #include "runner/data/WadImage.h"
+#include "runner/object/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/room/Layer.h"
@@ -100,7 +101,7 @@ void Routine(CInstance* self, CInstance*)
 {
     Log(N, self);
     if (N == 0 && g_destroyInPreCreate)
-        self->flags |= INSTANCE_DESTROYED;
+        Command_InstanceDestroy(self);  // instance_destroy()
     if (N == 1)
         self->SetAlarm(0, 1);
     if (N == 1 && self->id == 100001)
