@@ -26,7 +26,12 @@ VXObjectBase* CScriptRef_Create(int32_t slotCount, uint32_t defaultKind)
                                                     : nullptr;
 }
 
-int32_t ScriptRuntime_InstanceSlotCount() { return 0; }
+namespace {
+int32_t g_instanceSlotCount = 0;
+}  // namespace
+
+int32_t ScriptRuntime_InstanceSlotCount() { return g_instanceSlotCount; }
+void ScriptRuntime_SetInstanceSlotCount(int32_t count) { g_instanceSlotCount = count > 0 ? count : 0; }
 
 int32_t VXObjectBase_GetVisitStamp(const VXObjectBase* object)
 {

@@ -54,8 +54,10 @@ extern ScriptObjectHookTable ScriptObjects;
 VXObjectBase* VXObjectBase_Alloc(int32_t slotCount, uint32_t defaultKind, bool withSlotArray);
 // A new script function reference object built the same way, or null.
 VXObjectBase* CScriptRef_Create(int32_t slotCount, uint32_t defaultKind);
-// Number of instance variables a new object is sized for.
+// Number of instance variables a new object is sized for: the game's
+// instance-variable count once its variable tables are sized, 0 before.
 int32_t ScriptRuntime_InstanceSlotCount();
+void ScriptRuntime_SetInstanceSlotCount(int32_t count);
 
 // The object's text-conversion mark.
 int32_t VXObjectBase_GetVisitStamp(const VXObjectBase* object);

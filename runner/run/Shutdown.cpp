@@ -8,6 +8,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/GarbageCollector.h"
 #include "runner/core/Script.h"
+#include "runner/core/ScriptRuntime.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"
@@ -134,4 +135,5 @@ void Runner_ResetGlobals()
     Run_Score = 0.0;
     Run_Lives = -1.0;
     Run_Health = 100.0;
+    ScriptRuntime_SetInstanceSlotCount(0);
 }

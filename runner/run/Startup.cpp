@@ -155,6 +155,7 @@ void ConnectSubsystems()
     RoomSwitch_InstallHooks();
     Startup_ConnectCommands();
     Startup_ConnectInstanceTargets();
+    Startup_ConnectVariables();
     Startup_ConnectDrawing();
     WindowHooks.Run_OnQuit = OnQuit;
     EngineHooks.Run_SetExitCode = SetExitCode;

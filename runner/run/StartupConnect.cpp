@@ -4,6 +4,7 @@
 
 #include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/core/ScriptRuntime.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
@@ -17,6 +18,7 @@
 #include "runner/object/CommandInstance.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/InstanceTargets.h"
+#include "runner/object/VariableNames.h"
 #include "runner/object/VariableAccess.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
@@ -112,6 +114,15 @@ void ResetCameras()
     Camera_CreateDefault();
 }
 
+// ---- variables ---------------------------------------------------------------------------------
+
+// Objects made from here on are sized for the game's instance variables.
+void InitVariableTables(int32_t globalCount, int32_t instanceCount, int32_t localCount)
+{
+    Variable_InitTables(globalCount, instanceCount, localCount);
+    ScriptRuntime_SetInstanceSlotCount(instanceCount);
+}
+
 // ---- instance targets --------------------------------------------------------------------------
 
 CInstanceList* DeactivatedList(CRoom* room) { return room != nullptr ? &room->inactive : nullptr; }
@@ -157,6 +168,13 @@ void Startup_ConnectDrawing()
     DataServices.Camera_ResetAll = ResetCameras;
     StepHooks.DrawRoom = DrawRoom;
     RoomSwitchHooks.Graphics_UpdateScreenSize = Graphics_UpdateScreenSize;
+}
+
+void Startup_ConnectVariables()
+{
+    ScriptRuntime_SetInstanceSlotCount(0);
+    if (DataServices.Variable_InitTables != nullptr)
+        DataServices.Variable_InitTables = InitVariableTables;
 }
 
 void Startup_ConnectInstanceTargets()

@@ -11,6 +11,8 @@
 void Startup_ConnectCommands();
 void Startup_ConnectDrawing();
 void Startup_ConnectInstanceTargets();
+// The variable tables' sizing also sizes every object made afterwards.
+void Startup_ConnectVariables();
 
 // The current frame (the application surface) as 4-byte pixels, blue
 // first, in a new memory-manager block the caller frees; null when there

@@ -18,6 +18,7 @@
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
+#include "runner/core/ScriptRuntime.h"
 #include "runner/core/EngineHooks.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/DataServices.h"
@@ -173,6 +174,8 @@ datafile::DataFileDesc TwoRoomGame()
                  {.name = "INSTANCES", .id = 7, .kind = 2, .depth = 0, .instances = {100003}}};
     desc.rooms = {r0, r1};
     desc.header.lastInstanceId = 100010;
+    desc.instanceVariableCount = 3;
+    desc.variables = {{.name = "hp", .scope = -1, .id = 0}};
     return desc;
 }
 
@@ -452,6 +455,18 @@ TEST_F(EndToEndTest, TheEntryRunsAGameThatAnotherGameLaunchedAsASecondPass)
     EXPECT_FALSE(Run_Relaunch);
     Run_FirstPass = true;
     Run_LaunchedByGame = false;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EndToEndTest, InstancesAreSizedForTheGamesInstanceVariablesWhileItRuns)
+{
+    Start();
+    EXPECT_EQ(ScriptRuntime_InstanceSlotCount(), 3);
+    Stop();
+    EXPECT_EQ(ScriptRuntime_InstanceSlotCount(), 0);  // a later pass starts unsized
 }
 
 }  // namespace
