@@ -117,15 +117,11 @@ protected:
         for (std::string& word : words)
             argv.push_back(word.data());
         argv.push_back(nullptr);
-        // The software GL driver leaves allocations at exit whose call
-        // stacks lie in code it has already unloaded, so no suppression can
-        // name them: the child runs without the exit-time leak check (the
-        // in-process end-to-end tests cover the same paths with it).
-        std::vector<std::string> variables{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                           "ASAN_OPTIONS=detect_leaks=0"};
+        // The child keeps the sanitizer settings of the test run, leak
+        // check and suppressions included.
+        std::vector<std::string> variables{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
         for (char** e = environ; *e != nullptr; ++e)
-            if (strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0 &&
-                strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            if (strncmp(*e, "SDL_VIDEODRIVER=", 16) != 0 && strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
                 variables.push_back(*e);
         std::vector<char*> envp;
         for (std::string& variable : variables)

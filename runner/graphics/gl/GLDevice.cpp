@@ -1,4 +1,5 @@
 #include "runner/graphics/gl/GLDevice.h"
+#include "runner/graphics/gl/GLDriverResidency.h"
 
 #include "runner/core/Console.h"
 #include "runner/core/EngineHooks.h"
@@ -90,6 +91,7 @@ bool GLDevice::MakeContext()
         return false;
     }
     SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
+    GLDriver_KeepResident();
     if (epoxy_gl_version() < 33) {
         MainConsole->Output("OpenGL: version 3.3 is needed, the driver offers %d.%d\n", epoxy_gl_version() / 10,
                             epoxy_gl_version() % 10);
