@@ -30,7 +30,31 @@ void Call(void (*hook)())
         hook();
 }
 
-void ResetDisplay() { Graphics_ResetDisplay(); }
+// The window procedure keeps the size the user asked for; the display
+// applies its own copy, so the size is handed over before every use. An
+// empty size (-1) is not handed over: it would cancel a size asked for
+// elsewhere.
+void HandOverPendingSize()
+{
+    if (GameWindow.pendingWidth > 0 && GameWindow.pendingHeight > 0)
+        Display_SetPendingWindowSize(GameWindow.pendingWidth, GameWindow.pendingHeight);
+}
+
+void RestoreWindowSize()
+{
+    HandOverPendingSize();
+    Display_RestoreWindowSize();
+}
+
+// The reset applies the size once; a later reset (full screen toggled)
+// must not bring back a size the user has since left.
+void ResetDisplay()
+{
+    HandOverPendingSize();
+    GameWindow.pendingWidth = -1;
+    GameWindow.pendingHeight = -1;
+    Graphics_ResetDisplay();
+}
 
 struct Target {
     int32_t rate;
@@ -136,6 +160,7 @@ void TellPresent()
 void FrameHooks_Reset()
 {
     FrameHooks = FrameHookTable{};
+    FrameHooks.Display_RestoreWindowSize = RestoreWindowSize;
     FrameHooks.Graphics_ResetDisplay = ResetDisplay;
 }
 

@@ -2,6 +2,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/EngineHooks.h"
+#include "runner/graphics/Device.h"
 #include "runner/platform/EventPump.h"
 #include "runner/platform/Window.h"
 #include "runner/platform/WindowMessages.h"
@@ -180,5 +181,6 @@ void GameWindow_InstallHooks()
 {
     EventPump_Install();
     EngineHooks.Window_PostQuit = Window_PostQuit;
+    WindowHooks.Display_IsBeingRecreated = Display_IsBeingRecreated;
     InputHooks.Cursor_ScreenPosition = SDLWindow_CursorScreenPosition;
 }

@@ -1,5 +1,6 @@
 #include "runner/run/Startup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -19,10 +20,12 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/GraphicsStart.h"
 #include "runner/data/PrepareGame.h"
+#include "runner/data/SpriteHooks.h"
 #include "runner/data/SpriteServices.h"
 #include "runner/data/WadImage.h"
 #include "runner/functions/MathBuiltins.h"
 #include "runner/graphics/Device.h"
+#include "runner/graphics/EmbeddedImageData.h"
 #include "runner/graphics/MatrixBuiltins.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/TextureDataLink.h"
@@ -52,6 +55,7 @@
 #include "runner/support/DataStructures.h"
 
 StartupHookTable StartupHooks;
+uint8_t Runner_ReleaseMode = 1;
 
 namespace {
 
@@ -169,6 +173,10 @@ void ConnectSubsystems()
         ChunkTable_Set("OBJT", ReadObjects, nullptr);
 }
 
+// Running out of memory is fatal: nothing after a failed allocation can be
+// trusted to go on.
+void ReportOutOfMemory(const char* message, int) { Error_Raise("%s", message); }
+
 void Announce(const char* label) { DebugConsole->Output("%s", label); }
 
 std::string SplashPath()
@@ -205,6 +213,8 @@ void InitKWLFunctions()
 bool Runner_InitSubsystems()
 {
     ConnectSubsystems();
+    MemoryManager_OutOfMemoryHandler = ReportOutOfMemory;
+    EmbeddedImages_Install();
     Timing_Init();
     CRC32_BuildTable();
     memset(PointerTable_Window, 0, sizeof(PointerTable_Window));
@@ -263,6 +273,28 @@ void StartupSequence()
     // that ended normally.
     if (!Runner_DoTheWork() && Run_ExitCode == 0)
         Run_ExitCode = 1;
+    Startup_ReportSkeletonErrors();
+}
+
+void Startup_ReportSkeletonErrors()
+{
+    const int32_t count = StartupHooks.Skeleton_ErrorCount != nullptr ? StartupHooks.Skeleton_ErrorCount() : 0;
+    if (count <= 0)
+        return;
+    char text[SKELETON_ERROR_SIZE + 128];
+    snprintf(text, sizeof text,
+             "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
+             count, Skeleton_ErrorBuffer);
+    Error_ShowMessage(text, true);
+}
+
+void Runner_SetReleaseMode(bool on)
+{
+    Runner_ReleaseMode = on ? 1 : 0;
+    if (StartupHooks.DsGrid_UseReleaseVersions != nullptr)
+        StartupHooks.DsGrid_UseReleaseVersions(on);
+    if (StartupHooks.VertexBuffer_UseFastWriters != nullptr)
+        StartupHooks.VertexBuffer_UseFastWriters(on);
 }
 
 bool Runner_DoTheWork()

@@ -20,6 +20,13 @@ struct StartupHookTable {
     // image is the file's bytes. Null: the splash frames show black.
     void (*Splash_DrawImage)(const uint8_t* file, uint32_t size, float left, float top, float right,
                              float bottom);
+    // How many skeleton animations failed to load with the game; their last
+    // message is in `Skeleton_ErrorBuffer`. Null: no skeletons in this build.
+    int32_t (*Skeleton_ErrorCount)();
+    // Switch `ds_grid_set`/`ds_grid_get` and the vertex-buffer writers
+    // between their fast (release) and their checked versions.
+    void (*DsGrid_UseReleaseVersions)(bool on);
+    void (*VertexBuffer_UseFastWriters)(bool on);
 };
 extern StartupHookTable StartupHooks;
 
@@ -32,6 +39,15 @@ void StartupSequence();
 // The last start-up step: the second pass over the data file, the
 // preparation of the game and the start of the run.
 bool Runner_DoTheWork();
+// Release mode: 1 at start; the fast versions of a few built-ins are used
+// while it is on.
+extern uint8_t Runner_ReleaseMode;
+void Runner_SetReleaseMode(bool on);
+
+// A fatal report on the error console when skeleton animations failed to
+// load with the game; nothing otherwise.
+void Startup_ReportSkeletonErrors();
+
 // Registers every built-in function group by group, in the fixed order that
 // gives each built-in its index (the data file's first pass calls it).
 void InitKWLFunctions();

@@ -6,6 +6,7 @@
 // instance.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <SDL.h>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -23,6 +24,9 @@
 #include "runner/data/DataFile.h"
 #include "runner/data/DataServices.h"
 #include "runner/data/WadImage.h"
+#include "runner/graphics/EmbeddedImage.h"
+#include "runner/graphics/TextureObject.h"
+#include "runner/graphics/Transform.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
@@ -31,6 +35,9 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/platform/EventPump.h"
+#include "runner/platform/Window.h"
+#include "runner/platform/WindowMessages.h"
+#include "runner/run/GameWindow.h"
 #include "runner/run/Main.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
@@ -467,6 +474,40 @@ TEST_F(EndToEndTest, InstancesAreSizedForTheGamesInstanceVariablesWhileItRuns)
     EXPECT_EQ(ScriptRuntime_InstanceSlotCount(), 3);
     Stop();
     EXPECT_EQ(ScriptRuntime_InstanceSlotCount(), 0);  // a later pass starts unsized
+}
+
+TEST_F(EndToEndTest, StartUpMakesTheEmbeddedImagesAvailableAsTextures)
+{
+    Start();
+    GraphicsTexture* shape = Graphics_CreateEmbeddedTexture(1);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_TRUE(Graphics_FreeTexture(shape));
+}
+
+// The window procedure's size travels to the display when the reset's
+// countdown runs out, and the frames draw at that size from then on.
+TEST_F(EndToEndTest, AResizeOfTheWindowBecomesTheDisplaySizeAfterTheCountdown)
+{
+    Start();
+    Frames(1);
+    int width = 0, height = 0;
+    Graphics_GetScreenSize(&width, &height);
+    ASSERT_NE(width, 432);
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDLWindow_Id();
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.data1 = 432;
+    event.window.data2 = 234;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    ProcessMessages();
+    ASSERT_EQ(GameWindow.resetCountdown, WINDOW_RESET_COUNTDOWN);
+    Frames(WINDOW_RESET_COUNTDOWN);
+    ASSERT_EQ(Run_Running, 1);
+    EXPECT_EQ(GameWindow.resetCountdown, 0);
+    Graphics_GetScreenSize(&width, &height);
+    EXPECT_EQ(width, 432);
+    EXPECT_EQ(height, 234);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Console.h"
+#include "runner/core/EngineHooks.h"
+#include "runner/core/Error.h"
+#include "runner/core/RefString.h"
+#include "runner/data/SpriteHooks.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/MainState.h"
 #include "runner/run/Shutdown.h"
@@ -39,6 +43,67 @@ TEST(StartupTest, BuiltinGroupsRegisterInTheirFixedOrderAndAnnounceThemselves)
     EXPECT_LT(math, ds);
     EXPECT_LT(ds, vertexFormat);
     Function_ClearTable();
+}
+
+// Skeleton animations that failed while the game loaded end the run with
+// one report naming how many failed and the last failure; without any, or
+// without skeletons in the build, start-up says nothing.
+TEST(StartupTest, SkeletonLoadFailuresEndTheRunWithOneReport)
+{
+    const EngineHookTable savedHooks = EngineHooks;
+    static int quits = 0;
+    quits = 0;
+    EngineHooks.Run_IsHeadless = [] { return true; };
+    EngineHooks.Run_SetRoomChangeCode = [](int) {};
+    EngineHooks.Window_PostQuit = [] { ++quits; };
+    EngineHooks.IO_Clear = [] {};
+    TErrStreamConsole output;
+    tagIConsole* savedOutput = OutputConsole;
+    OutputConsole = &output;
+    snprintf(Skeleton_ErrorBuffer, sizeof Skeleton_ErrorBuffer, "Spine Error Detected: spr_hero - \n");
+
+    static int32_t count = 0;
+    StartupHooks.Skeleton_ErrorCount = nullptr;
+    Startup_ReportSkeletonErrors();
+    StartupHooks.Skeleton_ErrorCount = [] { return count; };
+    Startup_ReportSkeletonErrors();
+    EXPECT_FALSE(Error_FatalShown);
+    EXPECT_EQ(quits, 0);
+
+    count = 3;
+    Startup_ReportSkeletonErrors();
+    EXPECT_TRUE(Error_FatalShown);
+    EXPECT_EQ(quits, 1);
+    ASSERT_NE(Error_Last, nullptr);
+    EXPECT_STREQ(Error_Last->text, "Spine Errors Detected: 3 errors found - last error:\n"
+                                   "Spine Error Detected: spr_hero - \n\n"
+                                   " see console output for further errors");
+
+    StartupHooks.Skeleton_ErrorCount = nullptr;
+    Skeleton_ErrorBuffer[0] = 0;
+    Error_Shutdown();
+    Error_FatalShown = false;
+    Error_Occurred = false;
+    OutputConsole = savedOutput;
+    EngineHooks = savedHooks;
+}
+
+// The switch is kept for the built-ins that have a fast and a checked
+// version, and each of them is told.
+TEST(StartupTest, ReleaseModeStartsOnAndTellsEveryFastBuiltin)
+{
+    EXPECT_EQ(Runner_ReleaseMode, 1);
+    static std::vector<std::string> told;
+    told.clear();
+    StartupHooks.DsGrid_UseReleaseVersions = [](bool on) { told.push_back(on ? "grid on" : "grid off"); };
+    StartupHooks.VertexBuffer_UseFastWriters = [](bool on) { told.push_back(on ? "vb on" : "vb off"); };
+    Runner_SetReleaseMode(false);
+    EXPECT_EQ(Runner_ReleaseMode, 0);
+    Runner_SetReleaseMode(true);
+    EXPECT_EQ(Runner_ReleaseMode, 1);
+    EXPECT_THAT(told, ElementsAre("grid off", "vb off", "grid on", "vb on"));
+    StartupHooks.DsGrid_UseReleaseVersions = nullptr;
+    StartupHooks.VertexBuffer_UseFastWriters = nullptr;
 }
 
 struct FitCase {
