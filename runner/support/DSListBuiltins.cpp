@@ -6,29 +6,16 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/Console.h"
 #include "runner/support/DSList.h"
+#include "runner/support/DataStructures.h"
 
 namespace {
-
-void SetReal(RValue& result, double value)
-{
-    Value_Release(&result);
-    result.val = value;
-    result.kind = VALUE_NUMBER;
-}
-
-// The stored value as a look-up hands it out: without marks.
-void SetUnmarkedCopy(RValue& result, const RValue& stored)
-{
-    result = stored;
-    result.kind &= DS_RESULT_KIND_MASK;
-}
 
 CDS_List* ListArgument(RValue* args) { return DsList_GetChecked(VXGI32(args, 0)); }
 
 // ds_list_create()
 void F_DsListCreate(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
-    SetReal(result, double(DsList_Create()));
+    Ds_SetRealResult(result, double(DsList_Create()));
 }
 
 // ds_list_destroy(id): an empty slot below the count is no error.
@@ -72,9 +59,9 @@ void F_DsListSize(RValue& result, CInstance*, CInstance*, int argc, RValue* args
 {
     RValue spare[1];
     args = Ds_PadArguments(argc, args, 1, spare);
-    SetReal(result, 0.0);
+    Ds_SetRealResult(result, 0.0);
     if (CDS_List* list = ListArgument(args))
-        SetReal(result, double(list->GetSize()));
+        Ds_SetRealResult(result, double(list->GetSize()));
 }
 
 // ds_list_empty(id)
@@ -83,7 +70,7 @@ void F_DsListEmpty(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     RValue spare[1];
     args = Ds_PadArguments(argc, args, 1, spare);
     if (CDS_List* list = ListArgument(args))
-        SetReal(result, list->IsEmpty() ? 1.0 : 0.0);
+        Ds_SetRealResult(result, list->IsEmpty() ? 1.0 : 0.0);
 }
 
 // ds_list_add(id, value, ...): a call without a value is refused like a
@@ -134,7 +121,7 @@ void F_DsListFindIndex(RValue& result, CInstance*, CInstance*, int argc, RValue*
     RValue spare[2];
     args = Ds_PadArguments(argc, args, 2, spare);
     if (CDS_List* list = ListArgument(args))
-        SetReal(result, double(list->FindIndex(&args[1])));
+        Ds_SetRealResult(result, double(list->FindIndex(&args[1])));
 }
 
 // ds_list_find_value(id, position): undefined outside the list.
@@ -146,7 +133,7 @@ void F_DsListFindValue(RValue& result, CInstance*, CInstance*, int argc, RValue*
     if (list == nullptr)
         return;
     if (const RValue* item = list->GetItem(VXGI32(args, 1)))
-        SetUnmarkedCopy(result, *item);
+        Ds_SetUnmarkedCopy(result, *item);
 }
 
 // The mark built-ins: -1 unless the item exists; then the item is marked
@@ -155,13 +142,13 @@ void MarkItem(RValue& result, int argc, RValue* args, uint32_t mark)
 {
     RValue spare[2];
     args = Ds_PadArguments(argc, args, 2, spare);
-    SetReal(result, -1.0);
+    Ds_SetRealResult(result, -1.0);
     CDS_List* list = ListArgument(args);
     if (list == nullptr)
         return;
     if (RValue* item = list->GetItem(VXGI32(args, 1))) {
         item->kind |= mark;
-        SetUnmarkedCopy(result, *item);
+        Ds_SetUnmarkedCopy(result, *item);
     }
 }
 

@@ -7,22 +7,9 @@
 #include "runner/core/Error.h"
 #include "runner/core/ValueOps.h"
 #include "runner/support/DSMap.h"
+#include "runner/support/DataStructures.h"
 
 namespace {
-
-void SetReal(RValue& result, double value)
-{
-    Value_Release(&result);
-    result.val = value;
-    result.kind = VALUE_NUMBER;
-}
-
-// The stored value as a look-up hands it out: without marks.
-void SetUnmarkedCopy(RValue& result, const RValue& stored)
-{
-    result = stored;
-    result.kind &= DS_RESULT_KIND_MASK;
-}
 
 CDS_Map* MapArgument(RValue* args, int index)
 {
@@ -39,7 +26,7 @@ void F_DsMapCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     int32_t buckets = argc >= 1 ? VXGI32(args, 0) : DS_MAP_DEFAULT_BUCKETS;
     int32_t id = DsTable_Reserve(&DsMapTable);
     DsMapTable.slots[id] = new CDS_Map(buckets);
-    SetReal(result, double(id));
+    Ds_SetRealResult(result, double(id));
 }
 
 // ds_map_destroy(id): an empty slot below the count is no error.
@@ -88,7 +75,7 @@ void F_DsMapSize(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     args = Ds_PadArguments(argc, args, 1, spare);
     DsLock lock;
     if (CDS_Map* map = MapArgument(args, 0))
-        SetReal(result, double(map->GetSize()));
+        Ds_SetRealResult(result, double(map->GetSize()));
 }
 
 // ds_map_empty(id)
@@ -98,7 +85,7 @@ void F_DsMapEmpty(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     args = Ds_PadArguments(argc, args, 1, spare);
     DsLock lock;
     if (CDS_Map* map = MapArgument(args, 0))
-        SetReal(result, map->IsEmpty() ? 1.0 : 0.0);
+        Ds_SetRealResult(result, map->IsEmpty() ? 1.0 : 0.0);
 }
 
 // ds_map_add(id, key, value): 1 when added, 0 when the key was present.
@@ -107,9 +94,9 @@ void F_DsMapAdd(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     RValue spare[3];
     args = Ds_PadArguments(argc, args, 3, spare);
     DsLock lock;
-    SetReal(result, 0.0);
+    Ds_SetRealResult(result, 0.0);
     if (CDS_Map* map = MapArgument(args, 0))
-        SetReal(result, map->Add(&args[1], &args[2]) ? 1.0 : 0.0);
+        Ds_SetRealResult(result, map->Add(&args[1], &args[2]) ? 1.0 : 0.0);
 }
 
 // ds_map_set(id, key, value)
@@ -149,7 +136,7 @@ void F_DsMapSetPost(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 void AddNested(RValue& result, RValue* args, const DsTable* table, uint32_t mark, const char* invalidText)
 {
     DsLock lock;
-    SetReal(result, 0.0);
+    Ds_SetRealResult(result, 0.0);
     CDS_Map* map = MapArgument(args, 0);
     if (map == nullptr)
         return;
@@ -159,14 +146,14 @@ void AddNested(RValue& result, RValue* args, const DsTable* table, uint32_t mark
     }
     RValue marked = args[2];
     marked.kind = mark;
-    SetReal(result, map->Add(&args[1], &marked) ? 1.0 : 0.0);
+    Ds_SetRealResult(result, map->Add(&args[1], &marked) ? 1.0 : 0.0);
 }
 
 // The replace forms take anything that reads as an id of a live structure
 // and keep the low 28 bits of its kind word under the mark.
 void ReplaceNested(RValue& result, RValue* args, const DsTable* table, uint32_t mark, const char* invalidText)
 {
-    SetReal(result, 0.0);
+    Ds_SetRealResult(result, 0.0);
     RValue marked = args[2];
     marked.kind = (marked.kind & 0x0FFFFFFFu) | mark;
     CDS_Map* map = MapArgument(args, 0);
@@ -174,7 +161,7 @@ void ReplaceNested(RValue& result, RValue* args, const DsTable* table, uint32_t 
         if (!DsTable_IsValid(table, VXGI32(args, 2)))
             Error_Show(invalidText, false);
         else
-            SetReal(result, map->Replace(&args[1], &marked) ? 1.0 : 0.0);
+            Ds_SetRealResult(result, map->Replace(&args[1], &marked) ? 1.0 : 0.0);
     }
     Value_Release(&marked);
 }
@@ -202,9 +189,9 @@ void F_DsMapReplace(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
     RValue spare[3];
     args = Ds_PadArguments(argc, args, 3, spare);
     DsLock lock;
-    SetReal(result, 0.0);
+    Ds_SetRealResult(result, 0.0);
     if (CDS_Map* map = MapArgument(args, 0))
-        SetReal(result, map->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
+        Ds_SetRealResult(result, map->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
 }
 
 // ds_map_replace_list(id, key, list)
@@ -222,7 +209,7 @@ void F_DsMapReplaceMap(RValue& result, CInstance*, CInstance*, int argc, RValue*
     RValue spare[3];
     args = Ds_PadArguments(argc, args, 3, spare);
     DsLock lock;
-    SetReal(result, 0.0);
+    Ds_SetRealResult(result, 0.0);
     if (VXGI32(args, 0) == VXGI32(args, 2)) {
         Error_Show("Unable to use same map for replace", false);
         return;
@@ -247,7 +234,7 @@ void F_DsMapExists(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     args = Ds_PadArguments(argc, args, 2, spare);
     DsLock lock;
     if (CDS_Map* map = MapArgument(args, 0))
-        SetReal(result, map->Exists(&args[1]) ? 1.0 : 0.0);
+        Ds_SetRealResult(result, map->Exists(&args[1]) ? 1.0 : 0.0);
 }
 
 // ds_map_find_value(id, key): undefined when absent.
@@ -260,14 +247,14 @@ void F_DsMapFindValue(RValue& result, CInstance*, CInstance*, int argc, RValue* 
     if (map == nullptr)
         return;
     if (const DsMapEntry* entry = map->Find(&args[1]))
-        SetUnmarkedCopy(result, entry->value);
+        Ds_SetUnmarkedCopy(result, entry->value);
 }
 
 // The walks answer a key, undefined at the end.
 void AnswerKey(RValue& result, const DsMapEntry* entry)
 {
     if (entry != nullptr)
-        SetUnmarkedCopy(result, entry->key);
+        Ds_SetUnmarkedCopy(result, entry->key);
 }
 
 // ds_map_find_first(id)

@@ -26,6 +26,19 @@ const char* const DS_ERROR_MISSING = "Data structure with index does not exist."
 void (*Ds_ForgetAsyncLoadMap)() = nullptr;
 void (*Ds_ForgetNetworkEventMap)() = nullptr;
 
+void Ds_SetRealResult(RValue& result, double value)
+{
+    Value_Release(&result);
+    result.val = value;
+    result.kind = VALUE_NUMBER;
+}
+
+void Ds_SetUnmarkedCopy(RValue& result, const RValue& stored)
+{
+    result = stored;
+    result.kind &= DS_RESULT_KIND_MASK;
+}
+
 namespace {
 
 constexpr int32_t kTableGrowth = 16;

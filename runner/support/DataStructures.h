@@ -88,6 +88,12 @@ public:
 extern const char* const DS_ERROR_MISSING;  // "Data structure with index does not exist."
 void Ds_ReportMissing();
 
+// The result writers the list and map built-ins share: a number (releasing
+// what the result held), and a stored value as a look-up hands it out,
+// without marks.
+void Ds_SetRealResult(RValue& result, double value);
+void Ds_SetUnmarkedCopy(RValue& result, const RValue& stored);
+
 // The nested-structure rule that the clears of lists and maps apply to every
 // value they drop: a value marked as a map (tested first) or a list whose id
 // is valid has that structure destroyed and its slot emptied. A structure
