@@ -25,15 +25,7 @@ bool GetInfo(int32_t index, CollisionSpriteInfo* out)
     const CSprite* s = Sprite_Get(index);
     if (s == nullptr)
         return false;
-    out->frameCount = s->frameCount;
-    out->bboxLeft = s->bboxLeft;
-    out->bboxTop = s->bboxTop;
-    out->bboxRight = s->bboxRight;
-    out->bboxBottom = s->bboxBottom;
-    out->originX = s->xOrigin;
-    out->originY = s->yOrigin;
-    out->precise = s->precise;
-    out->rotatedBox = s->rotatedBox;
+    Sprite_FillCollisionInfo(*s, out);
     return true;
 }
 
@@ -47,8 +39,7 @@ bool PreciseCollision(int32_t index1, const CollisionPlacement& a, int32_t index
     CSprite* first = Sprite_Get(index1);
     if (first == nullptr)
         return false;
-    return first->PreciseCollision(a.frame, Rect(a.box), a.x, a.y, a.xscale, a.yscale, a.angle, Sprite_Get(index2),
-                                   b.frame, Rect(b.box), b.x, b.y, b.xscale, b.yscale, b.angle);
+    return Sprite_PreciseCollisionWith(*first, a, Sprite_Get(index2), b);
 }
 
 bool CollisionShape(int32_t index, const CollisionPlacement& p, CollisionShapeKind kind, const int32_t c[4])
@@ -56,19 +47,7 @@ bool CollisionShape(int32_t index, const CollisionPlacement& p, CollisionShapeKi
     CSprite* s = Sprite_Get(index);
     if (s == nullptr)
         return false;
-    const SpriteRect box = Rect(p.box);
-    const SpriteRect shape = {c[0], c[1], c[2], c[3]};
-    switch (kind) {
-    case COLLISION_SHAPE_POINT:
-        return s->CollisionPoint(p.frame, box, p.x, p.y, p.xscale, p.yscale, p.angle, float(c[0]), float(c[1]));
-    case COLLISION_SHAPE_RECTANGLE:
-        return s->CollisionRectangle(p.frame, box, p.x, p.y, p.xscale, p.yscale, p.angle, shape);
-    case COLLISION_SHAPE_ELLIPSE:
-        return s->CollisionEllipse(p.frame, box, p.x, p.y, p.xscale, p.yscale, p.angle, shape);
-    case COLLISION_SHAPE_LINE:
-        return s->CollisionLine(p.frame, box, p.x, p.y, p.xscale, p.yscale, p.angle, c[0], c[1], c[2], c[3]);
-    }
-    return false;
+    return Sprite_CollisionShapeOf(*s, p, kind, c);
 }
 
 }  // namespace
@@ -81,4 +60,42 @@ void Sprite_InstallServices()
     CollisionHooks.Sprite_PreciseCollision = PreciseCollision;
     CollisionHooks.Sprite_CollisionShape = CollisionShape;
     DataServices.Sprite_InitTextures = Sprite_InitTextures;
+}
+
+void Sprite_FillCollisionInfo(const CSprite& sprite, CollisionSpriteInfo* out)
+{
+    out->frameCount = sprite.frameCount;
+    out->bboxLeft = sprite.bboxLeft;
+    out->bboxTop = sprite.bboxTop;
+    out->bboxRight = sprite.bboxRight;
+    out->bboxBottom = sprite.bboxBottom;
+    out->originX = sprite.xOrigin;
+    out->originY = sprite.yOrigin;
+    out->precise = sprite.precise;
+    out->rotatedBox = sprite.rotatedBox;
+}
+
+bool Sprite_PreciseCollisionWith(CSprite& first, const CollisionPlacement& a, CSprite* second,
+                                 const CollisionPlacement& b)
+{
+    return first.PreciseCollision(a.frame, Rect(a.box), a.x, a.y, a.xscale, a.yscale, a.angle, second, b.frame,
+                                  Rect(b.box), b.x, b.y, b.xscale, b.yscale, b.angle);
+}
+
+bool Sprite_CollisionShapeOf(CSprite& sprite, const CollisionPlacement& p, CollisionShapeKind kind,
+                             const int32_t c[4])
+{
+    const SpriteRect box = Rect(p.box);
+    const SpriteRect shape = {c[0], c[1], c[2], c[3]};
+    switch (kind) {
+    case COLLISION_SHAPE_POINT:
+        return sprite.CollisionPoint(p.frame, box, p.x, p.y, p.xscale, p.yscale, p.angle, float(c[0]), float(c[1]));
+    case COLLISION_SHAPE_RECTANGLE:
+        return sprite.CollisionRectangle(p.frame, box, p.x, p.y, p.xscale, p.yscale, p.angle, shape);
+    case COLLISION_SHAPE_ELLIPSE:
+        return sprite.CollisionEllipse(p.frame, box, p.x, p.y, p.xscale, p.yscale, p.angle, shape);
+    case COLLISION_SHAPE_LINE:
+        return sprite.CollisionLine(p.frame, box, p.x, p.y, p.xscale, p.yscale, p.angle, c[0], c[1], c[2], c[3]);
+    }
+    return false;
 }

@@ -10,6 +10,7 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/Sprite.h"
+#include "runner/data/SpriteServices.h"
 #include "runner/object/Collision.h"
 #include "runner/object/DispatchHooks.h"
 #include "runner/object/EventDispatch.h"
@@ -41,49 +42,23 @@ CSprite* FindSprite(int32_t index)
     return g_sprites[static_cast<size_t>(index)].sprite.get();
 }
 
-SpriteRect ToSpriteRect(const CollisionRect& r) { return SpriteRect{r.left, r.top, r.right, r.bottom}; }
-
 bool SpriteInfo(int32_t index, CollisionSpriteInfo* out)
 {
     const CSprite* s = FindSprite(index);
     if (s == nullptr)
         return false;
-    out->frameCount = s->frameCount;
-    out->bboxLeft = s->bboxLeft;
-    out->bboxTop = s->bboxTop;
-    out->bboxRight = s->bboxRight;
-    out->bboxBottom = s->bboxBottom;
-    out->originX = s->xOrigin;
-    out->originY = s->yOrigin;
-    out->precise = s->precise;
-    out->rotatedBox = s->rotatedBox;
+    Sprite_FillCollisionInfo(*s, out);
     return true;
 }
 
 bool SpritePrecise(int32_t s1, const CollisionPlacement& p1, int32_t s2, const CollisionPlacement& p2)
 {
-    return FindSprite(s1)->PreciseCollision(p1.frame, ToSpriteRect(p1.box), p1.x, p1.y, p1.xscale, p1.yscale,
-                                            p1.angle, FindSprite(s2), p2.frame, ToSpriteRect(p2.box), p2.x, p2.y,
-                                            p2.xscale, p2.yscale, p2.angle);
+    return Sprite_PreciseCollisionWith(*FindSprite(s1), p1, FindSprite(s2), p2);
 }
 
 bool SpriteShape(int32_t index, const CollisionPlacement& p, CollisionShapeKind kind, const int32_t c[4])
 {
-    CSprite* s = FindSprite(index);
-    const SpriteRect box = ToSpriteRect(p.box);
-    switch (kind) {
-    case COLLISION_SHAPE_POINT:
-        return s->CollisionPoint(p.frame, box, p.x, p.y, p.xscale, p.yscale, p.angle, float(c[0]), float(c[1]));
-    case COLLISION_SHAPE_RECTANGLE:
-        return s->CollisionRectangle(p.frame, box, p.x, p.y, p.xscale, p.yscale, p.angle,
-                                     SpriteRect{c[0], c[1], c[2], c[3]});
-    case COLLISION_SHAPE_ELLIPSE:
-        return s->CollisionEllipse(p.frame, box, p.x, p.y, p.xscale, p.yscale, p.angle,
-                                   SpriteRect{c[0], c[1], c[2], c[3]});
-    case COLLISION_SHAPE_LINE:
-        return s->CollisionLine(p.frame, box, p.x, p.y, p.xscale, p.yscale, p.angle, c[0], c[1], c[2], c[3]);
-    }
-    return false;
+    return Sprite_CollisionShapeOf(*FindSprite(index), p, kind, c);
 }
 
 enum CollisionKind { KIND_BOX, KIND_PRECISE, KIND_ROTATED };
