@@ -8,6 +8,7 @@
 #include "runner/object/InstanceHooks.h"
 #include "runner/room/Layer.h"
 #include "runner/room/LayerHooks.h"
+#include "runner/room/LinkedList.h"
 #include "runner/room/Room.h"
 
 namespace {
@@ -22,65 +23,6 @@ struct DepthQueue {
 };
 
 DepthQueue g_queue;
-
-void InsertAfterLayer(CRoomLayerSet* set, CLayer* at, CLayer* layer)
-{
-    layer->prev = at;
-    layer->next = at->next;
-    if (at->next != nullptr)
-        at->next->prev = layer;
-    else
-        set->last = layer;
-    at->next = layer;
-}
-
-void InsertBeforeLayer(CRoomLayerSet* set, CLayer* at, CLayer* layer)
-{
-    layer->next = at;
-    layer->prev = at->prev;
-    if (at->prev != nullptr)
-        at->prev->next = layer;
-    else
-        set->first = layer;
-    at->prev = layer;
-}
-
-// Unlinks from the list only; the layer stays in the index.
-void CutLayer(CRoomLayerSet* set, CLayer* layer)
-{
-    if (layer->prev != nullptr)
-        layer->prev->next = layer->next;
-    else
-        set->first = layer->next;
-    if (layer->next != nullptr)
-        layer->next->prev = layer->prev;
-    else
-        set->last = layer->prev;
-    layer->next = nullptr;
-    layer->prev = nullptr;
-}
-
-void PushFrontLayer(CRoomLayerSet* set, CLayer* layer)
-{
-    layer->prev = nullptr;
-    layer->next = set->first;
-    if (set->first != nullptr)
-        set->first->prev = layer;
-    else
-        set->last = layer;
-    set->first = layer;
-}
-
-void AppendLayer(CRoomLayerSet* set, CLayer* layer)
-{
-    layer->next = nullptr;
-    layer->prev = set->last;
-    if (set->last != nullptr)
-        set->last->next = layer;
-    else
-        set->first = layer;
-    set->last = layer;
-}
 
 // Every element of `from` moves to `into` as one run at its end.
 void MergeInto(CRoom* room, CLayer* from, CLayer* into)
@@ -210,11 +152,11 @@ int32_t Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge)
         if (at != nullptr) {
             if (at->next == layer)
                 return depth;
-            CutLayer(set, layer);
-            InsertAfterLayer(set, at, layer);
+            LinkedList_Unlink(set->first, set->last, layer);
+            LinkedList_InsertAfter(set->last, at, layer);
         } else {
-            CutLayer(set, layer);
-            PushFrontLayer(set, layer);
+            LinkedList_Unlink(set->first, set->last, layer);
+            LinkedList_PushFront(set->first, set->last, layer);
         }
         return depth;
     }
@@ -222,8 +164,8 @@ int32_t Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge)
         if (at->depth > depth) {
             if (at->prev == layer)
                 return depth;
-            CutLayer(set, layer);
-            InsertBeforeLayer(set, at, layer);
+            LinkedList_Unlink(set->first, set->last, layer);
+            LinkedList_InsertBefore(set->first, at, layer);
             return depth;
         }
         if (at->depth == depth && merge && at->dynamic && layer->dynamic) {
@@ -231,8 +173,8 @@ int32_t Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge)
             return depth;
         }
     }
-    CutLayer(set, layer);
-    AppendLayer(set, layer);
+    LinkedList_Unlink(set->first, set->last, layer);
+    LinkedList_Append(set->first, set->last, layer);
     return depth;
 }
 

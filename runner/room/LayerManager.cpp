@@ -12,6 +12,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/room/Layer.h"
 #include "runner/room/LayerHooks.h"
+#include "runner/room/LinkedList.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
 
@@ -36,39 +37,6 @@ bool IsActiveBoundInstance(const CLayerElement* e)
         return false;
     const CInstance* i = static_cast<const CLayerInstanceElement*>(e)->instance;
     return i != nullptr && (i->flags & INSTANCE_DEACTIVATED) == 0;
-}
-
-void PushFront(CLayer* layer, CLayerElement* e)
-{
-    e->prev = nullptr;
-    e->next = layer->firstElement;
-    if (layer->firstElement != nullptr)
-        layer->firstElement->prev = e;
-    else
-        layer->lastElement = e;
-    layer->firstElement = e;
-}
-
-void Append(CLayer* layer, CLayerElement* e)
-{
-    e->next = nullptr;
-    e->prev = layer->lastElement;
-    if (layer->lastElement != nullptr)
-        layer->lastElement->next = e;
-    else
-        layer->firstElement = e;
-    layer->lastElement = e;
-}
-
-void InsertAfter(CLayer* layer, CLayerElement* at, CLayerElement* e)
-{
-    e->prev = at;
-    e->next = at->next;
-    if (at->next != nullptr)
-        at->next->prev = e;
-    else
-        layer->lastElement = e;
-    at->next = e;
 }
 
 void DestroyInstance(CInstance* instance)
@@ -267,15 +235,15 @@ void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* element, bool 
     if (set == nullptr || layer == nullptr || element == nullptr)
         return;
     if (atEnd) {
-        Append(layer, element);
+        LinkedList_Append(layer->firstElement, layer->lastElement, element);
     } else if (element->kind == LAYER_ELEMENT_INSTANCE || layer->firstElement == nullptr ||
                !IsActiveBoundInstance(layer->firstElement)) {
-        PushFront(layer, element);
+        LinkedList_PushFront(layer->firstElement, layer->lastElement, element);
     } else {
         CLayerElement* at = layer->firstElement;
         while (at->next != nullptr && IsActiveBoundInstance(at->next))
             at = at->next;
-        InsertAfter(layer, at, element);
+        LinkedList_InsertAfter(layer->lastElement, at, element);
     }
     ++layer->elementCount;
     element->layer = layer;
@@ -290,16 +258,7 @@ void Layer_UnlinkElement(CLayer* layer, CLayerElement* element)
 {
     if (layer == nullptr || element == nullptr)
         return;
-    if (element->prev != nullptr)
-        element->prev->next = element->next;
-    else
-        layer->firstElement = element->next;
-    if (element->next != nullptr)
-        element->next->prev = element->prev;
-    else
-        layer->lastElement = element->prev;
-    element->next = nullptr;
-    element->prev = nullptr;
+    LinkedList_Unlink(layer->firstElement, layer->lastElement, element);
     --layer->elementCount;
 }
 
@@ -412,16 +371,7 @@ void Layer_UnlinkLayer(CRoom* room, CLayer* layer)
     CRoomLayerSet* set = Layer_RoomSetIfAny(room);
     if (set == nullptr || layer == nullptr)
         return;
-    if (layer->prev != nullptr)
-        layer->prev->next = layer->next;
-    else
-        set->first = layer->next;
-    if (layer->next != nullptr)
-        layer->next->prev = layer->prev;
-    else
-        set->last = layer->prev;
-    layer->next = nullptr;
-    layer->prev = nullptr;
+    LinkedList_Unlink(set->first, set->last, layer);
     --set->count;
     if (set->layerIndex.Get<CLayer>(layer->id) == layer)
         set->layerIndex.Remove(layer->id);
