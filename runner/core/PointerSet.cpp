@@ -1,8 +1,7 @@
 #include "runner/core/PointerSet.h"
 
-#include <utility>
-
 #include "runner/core/MemoryManager.h"
+#include "runner/core/RobinHood.h"
 
 namespace {
 
@@ -56,42 +55,14 @@ void PointerSet::Insert(void* key, void* value)
         Grow();
     ++count;
     Entry carried{value, key, HashOf(key)};
-    int32_t distance = 0;
-    int32_t i = static_cast<int32_t>(carried.hash & uint32_t(mask));
-    for (;;) {
-        Entry& resident = entries[i];
-        if (resident.hash == 0) {
-            resident = carried;
-            return;
-        }
-        const int32_t residentDistance = DistanceAt(i);
-        if (residentDistance < distance) {
-            std::swap(carried, resident);
-            distance = residentDistance;
-        } else if (residentDistance == distance && resident.hash == carried.hash && resident.key == carried.key) {
-            resident.value = carried.value;
-            --count;
-            return;
-        }
-        ++distance;
-        i = (i + 1) & mask;
-    }
+    if (!RobinHood_Place(entries, mask, carried, [this](int32_t i) { return DistanceAt(i); }))
+        --count;
 }
 
 int32_t PointerSet::FindSlot(const void* key) const
 {
     const uint32_t h = HashOf(key);
-    int32_t i = static_cast<int32_t>(h & uint32_t(mask));
-    for (int32_t distance = 0;; ++distance) {
-        const Entry& resident = entries[i];
-        if (resident.hash == 0)
-            return -1;
-        if (resident.hash == h && resident.key == key)
-            return i;
-        if (distance > DistanceAt(i))
-            return -1;
-        i = (i + 1) & mask;
-    }
+    return RobinHood_Find(entries, mask, h, key, [this](int32_t i) { return DistanceAt(i); });
 }
 
 void PointerSet::RemoveAt(int32_t index)

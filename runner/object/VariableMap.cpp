@@ -1,8 +1,7 @@
 #include "runner/object/VariableMap.h"
 
-#include <utility>
-
 #include "runner/core/MemoryManager.h"
+#include "runner/core/RobinHood.h"
 
 namespace {
 
@@ -51,26 +50,8 @@ void CVariableMap::Insert(int32_t key, RValue* value)
         Grow();
     ++count;
     Entry carried{value, key, static_cast<int32_t>(HashOf(key))};
-    int32_t distance = 0;
-    int32_t i = carried.hash & mask;
-    for (;;) {
-        Entry& resident = entries[i];
-        if (resident.hash == 0) {
-            resident = carried;
-            return;
-        }
-        const int32_t residentDistance = DistanceAt(i);
-        if (residentDistance < distance) {
-            std::swap(carried, resident);
-            distance = residentDistance;
-        } else if (residentDistance == distance && resident.hash == carried.hash && resident.key == carried.key) {
-            resident.value = carried.value;
-            --count;
-            return;
-        }
-        ++distance;
-        i = (i + 1) & mask;
-    }
+    if (!RobinHood_Place(entries, mask, carried, [this](int32_t i) { return DistanceAt(i); }))
+        --count;
 }
 
 int32_t CVariableMap::FindSlot(int32_t key) const
@@ -78,17 +59,7 @@ int32_t CVariableMap::FindSlot(int32_t key) const
     if (entries == nullptr)
         return -1;
     const auto h = static_cast<int32_t>(HashOf(key));
-    int32_t i = h & mask;
-    for (int32_t distance = 0;; ++distance) {
-        const Entry& resident = entries[i];
-        if (resident.hash == 0)
-            return -1;
-        if (resident.hash == h && resident.key == key)
-            return i;
-        if (distance > DistanceAt(i))
-            return -1;
-        i = (i + 1) & mask;
-    }
+    return RobinHood_Find(entries, mask, h, key, [this](int32_t i) { return DistanceAt(i); });
 }
 
 RValue* CVariableMap::Find(int32_t key) const
