@@ -12,6 +12,7 @@
 #include "runner/core/ScriptRuntime.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
+#include "runner/object/StateRecord.h"
 #include "runner/object/VariableMap.h"
 #include "runner/support/IBuffer.h"
 #include "runner/core/Console.h"
@@ -469,60 +470,6 @@ void CInstance::RebuildPhysicsBody(CRoom* room)
 
 namespace {
 
-// Typed items of the saved-state record. A writer remembers whether every
-// item was taken; a reader whether every item was there.
-struct RecordWriter {
-    IBuffer* buffer;
-    bool ok = true;
-
-    void Put(int32_t type, double number)
-    {
-        RValue item;
-        item.val = number;
-        item.kind = VALUE_NUMBER;
-        if (buffer->Write(type, item) != 0)
-            ok = false;
-    }
-    void S32(int32_t v) { Put(BUFFER_S32, v); }
-    void U32(uint32_t v) { Put(BUFFER_U32, v); }
-    void F32(float v) { Put(BUFFER_F32, v); }
-};
-
-struct RecordReader {
-    IBuffer* buffer;
-    bool ok = true;
-
-    RValue Get(int32_t type)
-    {
-        RValue item;
-        if (ok && buffer->Read(type, item) != 0)
-            ok = false;
-        if (!ok) {
-            Value_Release(&item);
-            item.val = 0.0;
-            item.kind = VALUE_NUMBER;
-        }
-        return item;
-    }
-    int32_t S32()
-    {
-        RValue item = Get(BUFFER_S32);
-        return Value_Kind(&item) == VALUE_INT32 ? item.v32 : static_cast<int32_t>(Value_ToInt64(&item));
-    }
-    uint32_t U32()
-    {
-        RValue item = Get(BUFFER_U32);
-        return Value_Kind(&item) == VALUE_INT64 ? static_cast<uint32_t>(item.v64)
-                                                 : static_cast<uint32_t>(Value_ToInt64(&item));
-    }
-    float F32()
-    {
-        RValue item = Get(BUFFER_F32);
-        return Value_Kind(&item) == VALUE_NUMBER ? static_cast<float>(item.val)
-                                                  : static_cast<float>(Value_ToReal(&item));
-    }
-};
-
 // Everything of the record before the variables, read in full before any
 // of it is applied, so that a short record leaves the instance as it was.
 struct SavedInstance {
@@ -548,7 +495,7 @@ float* MotionField(CInstance* instance, int index)
     return fields[index];
 }
 
-bool ReadRecord(RecordReader& in, SavedInstance& saved)
+bool ReadRecord(StateReader& in, SavedInstance& saved)
 {
     saved.id = in.S32();
     saved.flags = in.U32();
@@ -599,7 +546,7 @@ bool CInstance::WriteToBuffer(IBuffer* buffer)
 {
     if ((flags & INSTANCE_BBOX_DIRTY) != 0)
         InstanceHooks.Instance_ComputeBoundingBox(this);
-    RecordWriter out{buffer};
+    StateWriter out{buffer};
     out.S32(id);
     out.U32(flags);
     out.S32(object_index);
@@ -649,7 +596,7 @@ bool CInstance::WriteToBuffer(IBuffer* buffer)
 
 bool CInstance::ReadFromBuffer(IBuffer* buffer, bool link)
 {
-    RecordReader in{buffer};
+    StateReader in{buffer};
     SavedInstance saved{};
     if (!ReadRecord(in, saved)) {
         MainConsole->Output("game_load: instance record is truncated\n");

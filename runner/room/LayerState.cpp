@@ -14,6 +14,7 @@
 #include "runner/core/CodeLink.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
+#include "runner/object/StateRecord.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 #include "runner/support/IBuffer.h"
@@ -24,94 +25,6 @@ constexpr int64_t kBackgroundBytes = 13 * 4;
 constexpr int64_t kTilemapBytes = 9 * 4 + 1;  // without its cells
 constexpr int64_t kSpriteBytes = 10 * 4;
 constexpr int64_t kTileBytes = 13 * 4;
-
-struct StateWriter {
-    IBuffer* buffer;
-    bool ok = true;
-
-    void Put(int32_t type, double number)
-    {
-        RValue item;
-        item.val = number;
-        item.kind = VALUE_NUMBER;
-        if (buffer->Write(type, item) != 0)
-            ok = false;
-    }
-    void S32(int32_t v) { Put(BUFFER_S32, v); }
-    void U32(uint32_t v) { Put(BUFFER_U32, v); }
-    void F32(float v) { Put(BUFFER_F32, v); }
-    void Flag(bool v) { S32(v ? 1 : 0); }
-    void Text(const char* text)
-    {
-        if (buffer->WriteString(text != nullptr ? text : "") != 0)
-            ok = false;
-    }
-};
-
-struct StateReader {
-    IBuffer* buffer;
-    bool ok = true;
-
-    RValue Get(int32_t type)
-    {
-        RValue item;
-        item.val = 0.0;
-        item.kind = VALUE_NUMBER;
-        if (ok && buffer->Read(type, item) != 0)
-            ok = false;
-        if (!ok) {
-            Value_Release(&item);
-            item.val = 0.0;
-            item.kind = VALUE_NUMBER;
-        }
-        return item;
-    }
-    int32_t S32()
-    {
-        RValue item = Get(BUFFER_S32);
-        const int32_t v = Value_Kind(&item) == VALUE_INT32 ? item.v32 : static_cast<int32_t>(Value_ToInt64(&item));
-        Value_Release(&item);
-        return v;
-    }
-    uint32_t U32()
-    {
-        RValue item = Get(BUFFER_U32);
-        const uint32_t v = Value_Kind(&item) == VALUE_INT64 ? static_cast<uint32_t>(item.v64)
-                                                             : static_cast<uint32_t>(Value_ToInt64(&item));
-        Value_Release(&item);
-        return v;
-    }
-    float F32()
-    {
-        RValue item = Get(BUFFER_F32);
-        const float v = Value_Kind(&item) == VALUE_NUMBER ? static_cast<float>(item.val)
-                                                          : static_cast<float>(Value_ToReal(&item));
-        Value_Release(&item);
-        return v;
-    }
-    bool Flag() { return S32() != 0; }
-    std::string Text()
-    {
-        if (!ok)
-            return {};
-        char* text = buffer->ReadString();
-        if (text == nullptr) {
-            ok = false;
-            return {};
-        }
-        std::string copy(text);
-        MemoryManager_Free(text);
-        return copy;
-    }
-    // A count of entries of at least `entryBytes` bytes each.
-    int32_t Count(int64_t entryBytes)
-    {
-        const int32_t n = S32();
-        if (n < 0 || int64_t(n) * entryBytes > buffer->BytesLeft())
-            ok = false;
-        return ok ? n : 0;
-    }
-};
 
 struct SavedTilemap {
     int32_t tileset;
@@ -192,7 +105,7 @@ SavedTilemap ReadTilemap(StateReader& in)
 {
     SavedTilemap t;
     t.tileset = in.S32();
-    t.name = in.Text();
+    t.name = in.TextString();
     t.x = in.F32();
     t.y = in.F32();
     t.width = in.S32();
@@ -292,7 +205,7 @@ void ReadEntries(StateReader& in, int64_t entryBytes, std::vector<Entry>& out, R
 bool ReadLayerBlock(StateReader& in, SavedLayer& saved)
 {
     saved.id = in.S32();
-    saved.name = in.Text();
+    saved.name = in.TextString();
     saved.depth = in.S32();
     saved.x = in.F32();
     saved.y = in.F32();

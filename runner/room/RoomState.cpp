@@ -8,87 +8,12 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/object/Instance.h"
+#include "runner/object/StateRecord.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomHooks.h"
 #include "runner/support/IBuffer.h"
 
 namespace {
-
-struct StateWriter {
-    IBuffer* buffer;
-    bool ok = true;
-
-    void Put(int32_t type, double number)
-    {
-        RValue item;
-        item.val = number;
-        item.kind = VALUE_NUMBER;
-        if (buffer->Write(type, item) != 0)
-            ok = false;
-    }
-    void S32(int32_t v) { Put(BUFFER_S32, v); }
-    void Bool(bool v) { Put(BUFFER_S32, v ? 1 : 0); }
-    void U32(uint32_t v) { Put(BUFFER_U32, v); }
-    void F32(float v) { Put(BUFFER_F32, v); }
-    void Text(const char* text)
-    {
-        if (buffer->WriteString(text != nullptr ? text : "") != 0)
-            ok = false;
-    }
-};
-
-struct StateReader {
-    IBuffer* buffer;
-    bool ok = true;
-
-    RValue Get(int32_t type)
-    {
-        RValue item;
-        if (ok && buffer->Read(type, item) != 0)
-            ok = false;
-        if (!ok) {
-            Value_Release(&item);
-            item.val = 0.0;
-            item.kind = VALUE_NUMBER;
-        }
-        return item;
-    }
-    int32_t S32()
-    {
-        RValue item = Get(BUFFER_S32);
-        return Value_Kind(&item) == VALUE_INT32 ? item.v32 : int32_t(Value_ToInt64(&item));
-    }
-    bool Bool() { return S32() != 0; }
-    uint32_t U32()
-    {
-        RValue item = Get(BUFFER_U32);
-        return Value_Kind(&item) == VALUE_INT64 ? uint32_t(item.v64) : uint32_t(Value_ToInt64(&item));
-    }
-    float F32()
-    {
-        RValue item = Get(BUFFER_F32);
-        return Value_Kind(&item) == VALUE_NUMBER ? float(item.val) : float(Value_ToReal(&item));
-    }
-    // A new memory-manager copy, or null (and the read failed).
-    char* Text()
-    {
-        if (!ok)
-            return nullptr;
-        char* text = buffer->ReadString();
-        if (text == nullptr)
-            ok = false;
-        return text;
-    }
-    // A count of items of at least `itemBytes` bytes each, refused when the
-    // buffer cannot hold that many.
-    int32_t Count(int64_t itemBytes)
-    {
-        int32_t count = S32();
-        if (ok && (count < 0 || count > buffer->BytesLeft() / itemBytes))
-            ok = false;
-        return ok ? count : 0;
-    }
-};
 
 // Views keep whole numbers of their view rectangle in the saved state.
 int32_t WholeView(float value)
@@ -100,13 +25,13 @@ int32_t WholeView(float value)
 
 void WriteBackground(StateWriter& out, const RoomBackground& b)
 {
-    out.Bool(b.visible);
-    out.Bool(b.foreground);
+    out.Flag(b.visible);
+    out.Flag(b.foreground);
     out.S32(b.index);
     out.F32(b.x);
     out.F32(b.y);
-    out.Bool(b.tileH);
-    out.Bool(b.tileV);
+    out.Flag(b.tileH);
+    out.Flag(b.tileV);
     out.F32(b.hspeed);
     out.F32(b.vspeed);
     out.F32(b.xscale);
@@ -117,13 +42,13 @@ void WriteBackground(StateWriter& out, const RoomBackground& b)
 
 void ReadBackground(StateReader& in, RoomBackground& b)
 {
-    b.visible = in.Bool();
-    b.foreground = in.Bool();
+    b.visible = in.Flag();
+    b.foreground = in.Flag();
     b.index = in.S32();
     b.x = in.F32();
     b.y = in.F32();
-    b.tileH = in.Bool();
-    b.tileV = in.Bool();
+    b.tileH = in.Flag();
+    b.tileV = in.Flag();
     b.hspeed = in.F32();
     b.vspeed = in.F32();
     b.xscale = in.F32();
@@ -134,7 +59,7 @@ void ReadBackground(StateReader& in, RoomBackground& b)
 
 void WriteView(StateWriter& out, const RoomView& v)
 {
-    out.Bool(v.enabled);
+    out.Flag(v.enabled);
     for (float f : {v.viewX, v.viewY, v.viewW, v.viewH})
         out.S32(WholeView(f));
     for (int32_t i : {v.portX, v.portY, v.portW, v.portH})
@@ -146,7 +71,7 @@ void WriteView(StateWriter& out, const RoomView& v)
 
 void ReadView(StateReader& in, RoomView& v)
 {
-    v.enabled = in.Bool();
+    v.enabled = in.Flag();
     v.viewX = float(in.S32());
     v.viewY = float(in.S32());
     v.viewW = float(in.S32());
@@ -170,7 +95,7 @@ void WriteTile(StateWriter& out, const RoomTile& t)
     out.F32(t.yscale);
     out.S32(t.blend);
     out.F32(t.alpha);
-    out.Bool(t.visible);
+    out.Flag(t.visible);
 }
 
 RoomTile ReadTile(StateReader& in)
@@ -186,7 +111,7 @@ RoomTile ReadTile(StateReader& in)
     t.yscale = in.F32();
     t.blend = in.S32();
     t.alpha = in.F32();
-    t.visible = in.Bool();
+    t.visible = in.Flag();
     return t;
 }
 
@@ -220,13 +145,13 @@ bool ReadSettings(StateReader& in, SavedRoom& s)
     s.width = in.S32();
     s.height = in.S32();
     s.speed = in.S32();
-    s.persistent = in.Bool();
+    s.persistent = in.Flag();
     s.colour = in.U32();
-    s.showColour = in.Bool();
+    s.showColour = in.Flag();
     s.creationCodeText = in.Text();
     for (RoomBackground& b : s.backgrounds)
         ReadBackground(in, b);
-    s.enableViews = in.Bool();
+    s.enableViews = in.Flag();
     for (RoomView& v : s.views)
         ReadView(in, v);
     int32_t tileCount = in.Count(kTileBytes);
@@ -248,13 +173,13 @@ bool CRoom::Serialise(IBuffer* buffer)
     out.S32(width);
     out.S32(height);
     out.S32(speed);
-    out.Bool(persistent);
+    out.Flag(persistent);
     out.U32(uint32_t(colour));
-    out.Bool(showColour);
+    out.Flag(showColour);
     out.Text(creationCodeText);
     for (const RoomBackground& b : backgrounds)
         WriteBackground(out, b);
-    out.Bool(enableViews);
+    out.Flag(enableViews);
     for (const RoomView& v : views)
         WriteView(out, v);
     out.S32(tileCount);
