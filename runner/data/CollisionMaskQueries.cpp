@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "runner/data/Sprite.h"
 
@@ -148,6 +149,19 @@ bool Unrotated(float xscale, float yscale, float angle)
     return xscale == 1.0f && yscale == 1.0f && std::fabs(angle) < kNoAngle;
 }
 
+// What a shape test answers before it looks at a pixel: a sprite whose masks
+// could not be built collides everywhere, one without frames nowhere; none
+// when the masks decide.
+std::optional<bool> AnswerBeforePixels(CSprite* sprite)
+{
+    sprite->ExpandMasks();
+    if (!sprite->masksBuilt)
+        return true;
+    if (sprite->frameCount <= 0)
+        return false;
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool CSprite::PreciseCollision(int32_t frame1, const SpriteRect& box1, int32_t x1, int32_t y1, float xscale1,
@@ -176,11 +190,8 @@ bool CSprite::PreciseCollision(int32_t frame1, const SpriteRect& box1, int32_t x
 bool CSprite::CollisionPoint(int32_t frame, const SpriteRect&, int32_t x, int32_t y, float xscale, float yscale,
                              float angle, float qx, float qy)
 {
-    ExpandMasks();
-    if (!masksBuilt)
-        return true;
-    if (frameCount <= 0)
-        return false;
+    if (const std::optional<bool> answer = AnswerBeforePixels(this))
+        return *answer;
     const ShapeMapping m(this, frame, x, y, xscale, yscale, angle);
     if (std::fabs(angle) < kNoAngle)
         return m.At(std::floor((qx - m.x) / xscale + float(xOrigin)), std::floor((qy - m.y) / yscale + float(yOrigin)));
@@ -190,11 +201,8 @@ bool CSprite::CollisionPoint(int32_t frame, const SpriteRect&, int32_t x, int32_
 bool CSprite::CollisionRectangle(int32_t frame, const SpriteRect& box, int32_t x, int32_t y, float xscale,
                                  float yscale, float angle, const SpriteRect& rectangle)
 {
-    ExpandMasks();
-    if (!masksBuilt)
-        return true;
-    if (frameCount <= 0)
-        return false;
+    if (const std::optional<bool> answer = AnswerBeforePixels(this))
+        return *answer;
     const ShapeMapping m(this, frame, x, y, xscale, yscale, angle);
     const SpriteRect scan = Overlap(box, rectangle);
     if (Unrotated(xscale, yscale, angle))
@@ -207,11 +215,8 @@ bool CSprite::CollisionRectangle(int32_t frame, const SpriteRect& box, int32_t x
 bool CSprite::CollisionEllipse(int32_t frame, const SpriteRect& box, int32_t x, int32_t y, float xscale,
                                float yscale, float angle, const SpriteRect& rectangle)
 {
-    ExpandMasks();
-    if (!masksBuilt)
-        return true;
-    if (frameCount <= 0)
-        return false;
+    if (const std::optional<bool> answer = AnswerBeforePixels(this))
+        return *answer;
     const ShapeMapping m(this, frame, x, y, xscale, yscale, angle);
     const int32_t cx = (rectangle.left + rectangle.right) / 2, rx = (rectangle.right - rectangle.left) / 2;
     const int32_t cy = (rectangle.top + rectangle.bottom) / 2, ry = (rectangle.bottom - rectangle.top) / 2;
@@ -234,11 +239,8 @@ bool CSprite::CollisionLine(int32_t frame, const SpriteRect& box, int32_t x, int
     if (x1 == x2 || y1 == y2)
         return CollisionRectangle(frame, box, x, y, xscale, yscale, angle,
                                   {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)});
-    ExpandMasks();
-    if (!masksBuilt)
-        return true;
-    if (frameCount <= 0)
-        return false;
+    if (const std::optional<bool> answer = AnswerBeforePixels(this))
+        return *answer;
     const ShapeMapping m(this, frame, x, y, xscale, yscale, angle);
     if (std::llabs(int64_t(y2) - y1) <= std::llabs(int64_t(x2) - x1)) {
         if (x1 > x2) {
