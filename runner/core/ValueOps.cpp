@@ -530,28 +530,40 @@ RValue& RValue::operator%=(const RValue& right)
     return *this;
 }
 
-RValue& RValue::operator+=(int right)
+namespace {
+
+// += of a whole number, shared by the int and int64 overloads: they differ
+// only in how a refused right side is shown in the error (`shown` makes it).
+template <class MakeShown>
+void AddWhole(RValue& value, int64_t right, MakeShown shown)
 {
-    switch (Value_Kind(this)) {
+    switch (Value_Kind(&value)) {
     case VALUE_NUMBER:
     case VALUE_BOOL:
-        val += double(right);
+        value.val += double(right);
         break;
     case VALUE_STRING:
         Error_Raise(kAddNumberToString);
         break;
     case VALUE_INT32:
-        v32 = Add32(v32, right);
+        value.v32 = Add32(value.v32, int32_t(right));
         break;
     case VALUE_INT64:
-        v64 = Add64(v64, int64_t(right));
+        value.v64 = Add64(value.v64, right);
         break;
     default: {
-        RValue number = NumberValue(double(right));
-        Value_InvalidTypeError("+=", this, &number);
+        RValue number = shown();
+        Value_InvalidTypeError("+=", &value, &number);
         break;
     }
     }
+}
+
+}  // namespace
+
+RValue& RValue::operator+=(int right)
+{
+    AddWhole(*this, right, [right] { return NumberValue(double(right)); });
     return *this;
 }
 
@@ -583,26 +595,7 @@ RValue& RValue::operator+=(double right)
 
 RValue& RValue::operator+=(int64_t right)
 {
-    switch (Value_Kind(this)) {
-    case VALUE_NUMBER:
-    case VALUE_BOOL:
-        val += double(right);
-        break;
-    case VALUE_STRING:
-        Error_Raise(kAddNumberToString);
-        break;
-    case VALUE_INT32:
-        v32 = Add32(v32, int32_t(right));
-        break;
-    case VALUE_INT64:
-        v64 = Add64(v64, right);
-        break;
-    default: {
-        RValue number = Int64Value(right);
-        Value_InvalidTypeError("+=", this, &number);
-        break;
-    }
-    }
+    AddWhole(*this, right, [right] { return Int64Value(right); });
     return *this;
 }
 
