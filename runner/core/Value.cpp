@@ -78,6 +78,18 @@ const char* StringText(const RValue* value)
     return value->pString != nullptr ? value->pString->text : nullptr;
 }
 
+// A string value read as `T`: 0 (false) without text, an error raised when
+// the text does not spell a `T` (`typeName` in the message).
+template <class T>
+T ParseStringOrRaise(const RValue* value, bool (*parse)(const char*, T*), const char* typeName)
+{
+    const char* text = StringText(value);
+    T result{};
+    if (text != nullptr && !parse(text, &result))
+        Error_Raise("unable to convert string \"%s\" to %s", text, typeName);
+    return result;
+}
+
 }  // namespace
 
 // ---- release, copy, kinds ---------------------------------------------------
@@ -190,13 +202,8 @@ bool Value_ToBool(const RValue* value)
         return value->v64 > 0;
     case VALUE_UNDEFINED:
         return false;
-    case VALUE_STRING: {
-        const char* text = StringText(value);
-        bool result = false;
-        if (text != nullptr && !String_ParseBool(text, &result))
-            Error_Raise("unable to convert string \"%s\" to bool", text);
-        return result;
-    }
+    case VALUE_STRING:
+        return ParseStringOrRaise<bool>(value, String_ParseBool, "bool");
     default:
         RaiseConversionError(kBoolErrors, kind);
         return false;
@@ -215,13 +222,8 @@ int32_t Value_ToInt32(const RValue* value)
     case VALUE_INT64:
     case VALUE_PTR:
         return int32_t(uint32_t(uint64_t(value->v64)));
-    case VALUE_STRING: {
-        const char* text = StringText(value);
-        int32_t result = 0;
-        if (text != nullptr && !String_ParseInt(text, &result))
-            Error_Raise("unable to convert string \"%s\" to integer", text);
-        return result;
-    }
+    case VALUE_STRING:
+        return ParseStringOrRaise<int32_t>(value, String_ParseInt, "integer");
     default:
         RaiseConversionError(kInt32Errors, kind);
         return 0;
@@ -240,13 +242,8 @@ int64_t Value_ToInt64(const RValue* value)
     case VALUE_INT64:
     case VALUE_PTR:
         return value->v64;
-    case VALUE_STRING: {
-        const char* text = StringText(value);
-        int64_t result = 0;
-        if (text != nullptr && !String_ParseInt64(text, &result))
-            Error_Raise("unable to convert string \"%s\" to int64", text);
-        return result;
-    }
+    case VALUE_STRING:
+        return ParseStringOrRaise<int64_t>(value, String_ParseInt64, "int64");
     default:
         RaiseConversionError(kInt64Errors, kind);
         return 0;
@@ -265,13 +262,8 @@ double Value_ToReal(const RValue* value)
     case VALUE_INT64:
     case VALUE_PTR:
         return double(value->v64);
-    case VALUE_STRING: {
-        const char* text = StringText(value);
-        double result = 0.0;
-        if (text != nullptr && !String_ParseReal(text, &result))
-            Error_Raise("unable to convert string \"%s\" to number", text);
-        return result;
-    }
+    case VALUE_STRING:
+        return ParseStringOrRaise<double>(value, String_ParseReal, "number");
     default:
         RaiseConversionError(kRealErrors, kind);
         return 0.0;
