@@ -591,20 +591,6 @@ private:
         return v;
     }
 
-    // Blend colour and alpha in one word: alpha x 255 in the top byte.
-    static uint32_t ReadBlend(CJsonFields& f)
-    {
-        uint32_t blend = 0xFFFFFF;
-        float alpha = 1.0f;
-        Json_OptWord(f, "colour", blend);
-        Json_OptFloat(f, "alpha", alpha);
-        if (blend > 0xFFFFFF)
-            Json_Fail(f.PathOf("colour"), "expected a blend colour up to 0xFFFFFF (alpha is its own field)");
-        if (!(alpha >= 0.0f && alpha <= 1.0f))
-            Json_Fail(f.PathOf("alpha"), "expected a number from 0 to 1");
-        return blend | static_cast<uint32_t>(std::lround(alpha * 255.0f)) << 24;
-    }
-
     RoomInstanceDesc ReadInstance(json_object* node, const std::string& path)
     {
         RoomInstanceDesc i;
@@ -620,7 +606,7 @@ private:
         Json_OptFloat(f, "image_speed", i.imageSpeed);
         Json_OptInt(f, "image_index", i.imageIndex);
         Json_OptFloat(f, "rotation", i.rotation);
-        i.colour = ReadBlend(f);
+        i.colour = Json_OptBlend(f);
         f.CheckAllKnown();
         return i;
     }
@@ -640,7 +626,7 @@ private:
         t.id = m_tileIds.Take(f.Take("id"), f.PathOf("id"));
         Json_OptFloat(f, "scale_x", t.scaleX);
         Json_OptFloat(f, "scale_y", t.scaleY);
-        t.colour = ReadBlend(f);
+        t.colour = Json_OptBlend(f);
         f.CheckAllKnown();
         return t;
     }

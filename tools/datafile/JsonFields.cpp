@@ -169,4 +169,17 @@ void Json_OptWord(CJsonFields& fields, const char* key, uint32_t& out)
         out = Json_Word(v, fields.PathOf(key));
 }
 
+uint32_t Json_OptBlend(CJsonFields& fields)
+{
+    uint32_t blend = 0xFFFFFF;
+    float alpha = 1.0f;
+    Json_OptWord(fields, "colour", blend);
+    Json_OptFloat(fields, "alpha", alpha);
+    if (blend > 0xFFFFFF)
+        Json_Fail(fields.PathOf("colour"), "expected a blend colour up to 0xFFFFFF (alpha is its own field)");
+    if (!(alpha >= 0.0f && alpha <= 1.0f))
+        Json_Fail(fields.PathOf("alpha"), "expected a number from 0 to 1");
+    return blend | static_cast<uint32_t>(std::lround(alpha * 255.0f)) << 24;
+}
+
 }  // namespace datafile

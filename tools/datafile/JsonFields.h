@@ -69,5 +69,8 @@ void Json_OptFloat(CJsonFields& fields, const char* key, float& out);
 void Json_OptFlag(CJsonFields& fields, const char* key, uint32_t& out);
 void Json_OptText(CJsonFields& fields, const char* key, std::string& out);
 void Json_OptWord(CJsonFields& fields, const char* key, uint32_t& out);
+// The optional "colour" and "alpha" fields as one blend word: alpha x 255
+// in the top byte (white and opaque when absent).
+uint32_t Json_OptBlend(CJsonFields& fields);
 
 }  // namespace datafile

@@ -151,20 +151,6 @@ uint32_t ReadKind(json_object* value, const std::string& path)
     Json_Fail(path, "unknown layer kind \"" + name + "\"");
 }
 
-// Blend colour and alpha in one word: alpha x 255 in the top byte.
-uint32_t ReadBlend(CJsonFields& f)
-{
-    uint32_t blend = 0xFFFFFF;
-    float alpha = 1.0f;
-    Json_OptWord(f, "colour", blend);
-    Json_OptFloat(f, "alpha", alpha);
-    if (blend > 0xFFFFFF)
-        Json_Fail(f.PathOf("colour"), "expected a blend colour up to 0xFFFFFF (alpha is its own field)");
-    if (!(alpha >= 0.0f && alpha <= 1.0f))
-        Json_Fail(f.PathOf("alpha"), "expected a number from 0 to 1");
-    return blend | static_cast<uint32_t>(std::lround(alpha * 255.0f)) << 24;
-}
-
 RoomLayerBackgroundDesc ReadBackground(json_object* node, const std::string& path)
 {
     RoomLayerBackgroundDesc b;
@@ -178,7 +164,7 @@ RoomLayerBackgroundDesc ReadBackground(json_object* node, const std::string& pat
     Json_OptFloat(f, "image_index", b.imageIndex);
     Json_OptFloat(f, "image_speed", b.imageSpeed);
     Json_OptInt(f, "speed_type", b.speedType);
-    b.colour = ReadBlend(f);
+    b.colour = Json_OptBlend(f);
     f.CheckAllKnown();
     return b;
 }
@@ -196,7 +182,7 @@ RoomLayerTileDesc ReadTile(json_object* node, const std::string& path)
     Json_OptInt(f, "height", t.height);
     Json_OptFloat(f, "scale_x", t.scaleX);
     Json_OptFloat(f, "scale_y", t.scaleY);
-    t.colour = ReadBlend(f);
+    t.colour = Json_OptBlend(f);
     f.CheckAllKnown();
     return t;
 }
@@ -215,7 +201,7 @@ RoomLayerSpriteDesc ReadSprite(json_object* node, const std::string& path)
     Json_OptInt(f, "speed_type", s.speedType);
     Json_OptFloat(f, "image_index", s.imageIndex);
     Json_OptFloat(f, "rotation", s.rotation);
-    s.colour = ReadBlend(f);
+    s.colour = Json_OptBlend(f);
     f.CheckAllKnown();
     return s;
 }
