@@ -9,6 +9,7 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Layer.h"
+#include "runner/room/LinkedList.h"
 #include "runner/room/Room.h"
 
 namespace {
@@ -176,23 +177,10 @@ void Layer_ReorderInstanceElement(CRoom* room, CInstance* instance)
         return;
     Layer_UnlinkElement(layer, e);
     ++layer->elementCount;
-    if (Deactivated(instance)) {
-        e->prev = layer->lastElement;
-        e->next = nullptr;
-        if (layer->lastElement != nullptr)
-            layer->lastElement->next = e;
-        else
-            layer->firstElement = e;
-        layer->lastElement = e;
-    } else {
-        e->prev = nullptr;
-        e->next = layer->firstElement;
-        if (layer->firstElement != nullptr)
-            layer->firstElement->prev = e;
-        else
-            layer->lastElement = e;
-        layer->firstElement = e;
-    }
+    if (Deactivated(instance))
+        LinkedList_Append(layer->firstElement, layer->lastElement, e);
+    else
+        LinkedList_PushFront(layer->firstElement, layer->lastElement, e);
 }
 
 void Layer_DeactivateInstances(CLayer* layer, void (*changed)(CInstance* instance))

@@ -2,10 +2,13 @@
 // The doubly linked lists of the layer system (a room's layers, a layer's
 // elements): nodes carry `prev` and `next`, the owner keeps the first and
 // last node. Both ends are null when the list is empty; a node that leaves
-// has both links cleared, so a stale neighbour is never followed.
+// has both links cleared, so a stale neighbour is never followed. The list's
+// own node type is taken from its ends, so a derived node can be linked.
+
+#include <type_traits>
 
 template <class Node>
-void LinkedList_PushFront(Node*& first, Node*& last, Node* node)
+void LinkedList_PushFront(Node*& first, Node*& last, std::type_identity_t<Node>* node)
 {
     node->prev = nullptr;
     node->next = first;
@@ -17,7 +20,7 @@ void LinkedList_PushFront(Node*& first, Node*& last, Node* node)
 }
 
 template <class Node>
-void LinkedList_Append(Node*& first, Node*& last, Node* node)
+void LinkedList_Append(Node*& first, Node*& last, std::type_identity_t<Node>* node)
 {
     node->next = nullptr;
     node->prev = last;
@@ -29,7 +32,7 @@ void LinkedList_Append(Node*& first, Node*& last, Node* node)
 }
 
 template <class Node>
-void LinkedList_InsertAfter(Node*& last, Node* at, Node* node)
+void LinkedList_InsertAfter(Node*& last, Node* at, std::type_identity_t<Node>* node)
 {
     node->prev = at;
     node->next = at->next;
@@ -41,7 +44,7 @@ void LinkedList_InsertAfter(Node*& last, Node* at, Node* node)
 }
 
 template <class Node>
-void LinkedList_InsertBefore(Node*& first, Node* at, Node* node)
+void LinkedList_InsertBefore(Node*& first, Node* at, std::type_identity_t<Node>* node)
 {
     node->next = at;
     node->prev = at->prev;
@@ -53,7 +56,7 @@ void LinkedList_InsertBefore(Node*& first, Node* at, Node* node)
 }
 
 template <class Node>
-void LinkedList_Unlink(Node*& first, Node*& last, Node* node)
+void LinkedList_Unlink(Node*& first, Node*& last, std::type_identity_t<Node>* node)
 {
     if (node->prev != nullptr)
         node->prev->next = node->next;
