@@ -3,6 +3,7 @@
 #include "runner/core/Code.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/MurmurHash.h"
+#include "runner/core/RobinHood.h"
 #include "runner/core/Value.h"
 #include "runner/object/DispatchHooks.h"
 #include "runner/object/InstanceHooks.h"
@@ -45,43 +46,14 @@ RobinHoodMap<Key, Value, HashFn>::~RobinHoodMap()
 template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
 int32_t RobinHoodMap<Key, Value, HashFn>::FindSlot(Key key) const
 {
-    const uint32_t hash = HashFn(key);
-    int32_t index = static_cast<int32_t>(hash & static_cast<uint32_t>(mask));
-    for (int32_t distance = 0;; ++distance) {
-        const Slot& slot = slots[index];
-        if (slot.hash == 0 || distance > Distance(index, slot.hash))
-            return -1;
-        if (slot.hash == hash && slot.key == key)
-            return index;
-        index = (index + 1) & mask;
-    }
+    return RobinHood_Find(slots, mask, HashFn(key), key, [this](int32_t i) { return Distance(i, slots[i].hash); });
 }
 
 template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
 void RobinHoodMap<Key, Value, HashFn>::Place(Slot carried)
 {
-    int32_t index = static_cast<int32_t>(carried.hash & static_cast<uint32_t>(mask));
-    for (int32_t distance = 0;; ++distance) {
-        Slot& slot = slots[index];
-        if (slot.hash == 0) {
-            slot = carried;
-            ++count;
-            return;
-        }
-        const int32_t residentDistance = Distance(index, slot.hash);
-        // The same key again replaces the value instead of adding an entry.
-        if (residentDistance == distance && slot.hash == carried.hash && slot.key == carried.key) {
-            slot.value = carried.value;
-            return;
-        }
-        if (residentDistance < distance) {
-            Slot resident = slot;
-            slot = carried;
-            carried = resident;
-            distance = residentDistance;
-        }
-        index = (index + 1) & mask;
-    }
+    if (RobinHood_Place(slots, mask, carried, [this](int32_t i) { return Distance(i, slots[i].hash); }))
+        ++count;
 }
 
 template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
