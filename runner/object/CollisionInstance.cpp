@@ -8,29 +8,13 @@
 #include "runner/core/Code.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
+#include "runner/object/ProfilerMarker.h"
 
 namespace {
 
-constexpr int32_t kProfilerEngineLabel = 6;
 enum : int32_t {
     PROFILE_COLLISION_INSTANCE = 1,
     PROFILE_COMPUTE_BOUNDING_BOX = 2,
-};
-
-class ProfilerMarker {
-public:
-    explicit ProfilerMarker(int32_t label)
-    {
-        if (Code_Services.profilerBegin != nullptr)
-            Code_Services.profilerBegin(kProfilerEngineLabel, label);
-    }
-    ~ProfilerMarker()
-    {
-        if (Code_Services.profilerBegin != nullptr && Code_Services.profilerEnd != nullptr)
-            Code_Services.profilerEnd();
-    }
-    ProfilerMarker(const ProfilerMarker&) = delete;
-    ProfilerMarker& operator=(const ProfilerMarker&) = delete;
 };
 
 // A float already made whole, into int32 without undefined behaviour.

@@ -11,11 +11,11 @@
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/object/Object.h"
+#include "runner/object/ProfilerMarker.h"
 #include "runner/object/RTree.h"
 
 namespace {
 
-constexpr int32_t kProfilerEngineLabel = 6;
 constexpr int32_t PROFILE_HANDLE_COLLISION = 0;
 
 struct CollisionHit {
@@ -176,14 +176,11 @@ void HandleCollisionPairs()
 
 void HandleCollision()
 {
-    if (Code_Services.profilerBegin != nullptr)
-        Code_Services.profilerBegin(kProfilerEngineLabel, PROFILE_HANDLE_COLLISION);
+    ProfilerMarker marker(PROFILE_HANDLE_COLLISION);
     if (Collision_TreeOption())
         HandleCollisionTree();
     else
         HandleCollisionPairs();
-    if (Code_Services.profilerBegin != nullptr && Code_Services.profilerEnd != nullptr)
-        Code_Services.profilerEnd();
 }
 
 CollisionPassStats Collision_PassStats()

@@ -11,6 +11,7 @@
 #include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
+#include "runner/object/ProfilerMarker.h"
 
 int32_t CurrentEvent_Type = 0;
 int32_t CurrentEvent_Object = 0;
@@ -19,30 +20,11 @@ int32_t PerformEvent_Depth = 0;
 
 namespace {
 
-constexpr int32_t kProfilerEngineLabel = 6;
 enum : int32_t {
     PROFILE_HANDLE_STEP = 4,
     PROFILE_HANDLE_ALARM = 8,
     PROFILE_HANDLE_MOUSE = 9,
     PROFILE_HANDLE_OTHER = 10,
-};
-
-// Opens an engine marker of the profiler for the dispatcher's lifetime,
-// when a profiler is installed.
-class ProfilerMarker {
-public:
-    explicit ProfilerMarker(int32_t label)
-    {
-        if (Code_Services.profilerBegin != nullptr)
-            Code_Services.profilerBegin(kProfilerEngineLabel, label);
-    }
-    ~ProfilerMarker()
-    {
-        if (Code_Services.profilerBegin != nullptr && Code_Services.profilerEnd != nullptr)
-            Code_Services.profilerEnd();
-    }
-    ProfilerMarker(const ProfilerMarker&) = delete;
-    ProfilerMarker& operator=(const ProfilerMarker&) = delete;
 };
 
 // Saves the current event and restores it on scope exit.
