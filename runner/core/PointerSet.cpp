@@ -3,21 +3,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/RobinHood.h"
 
-namespace {
-
-int32_t RoundCapacity(int32_t requested)
-{
-    int32_t c = 1;
-    while (c < requested && c < (1 << 30))
-        c <<= 1;
-    return c;
-}
-
-int32_t ThresholdFor(int32_t capacity) { return static_cast<int32_t>(static_cast<float>(capacity) * 0.6f); }
-
-}  // namespace
-
-PointerSet::PointerSet(int32_t initialCapacity) { Init(RoundCapacity(initialCapacity)); }
+PointerSet::PointerSet(int32_t initialCapacity) { Init(RobinHood_RoundCapacity(initialCapacity)); }
 
 PointerSet::~PointerSet() { MemoryManager_Free(entries); }
 
@@ -25,7 +11,7 @@ void PointerSet::Init(int32_t newCapacity)
 {
     capacity = newCapacity;
     mask = newCapacity - 1;
-    threshold = ThresholdFor(newCapacity);
+    threshold = RobinHood_Threshold(newCapacity);
     count = 0;
     const auto bytes = static_cast<uint32_t>(static_cast<size_t>(newCapacity) * sizeof(Entry));
     entries = static_cast<Entry*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, true));

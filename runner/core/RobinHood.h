@@ -9,6 +9,22 @@
 #include <cstdint>
 #include <utility>
 
+// The capacity for a requested size: the next power of two, at most 2^30.
+constexpr int32_t RobinHood_RoundCapacity(int32_t requested)
+{
+    int32_t c = 1;
+    while (c < requested && c < (1 << 30))
+        c <<= 1;
+    return c;
+}
+
+// The count above which a table grows: capacity x 0.6 in single precision,
+// truncated.
+constexpr int32_t RobinHood_Threshold(int32_t capacity)
+{
+    return static_cast<int32_t>(static_cast<float>(capacity) * 0.6f);
+}
+
 template <class Entry>
 int32_t RobinHood_Home(const Entry& entry, int32_t mask)
 {

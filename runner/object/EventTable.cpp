@@ -13,17 +13,6 @@
 
 namespace {
 
-int32_t RoundCapacity(int32_t requested)
-{
-    int32_t c = 1;
-    while (c < requested && c < (1 << 30))
-        c <<= 1;
-    return c;
-}
-
-// capacity × 0.6 in single precision, truncated.
-int32_t ThresholdFor(int32_t capacity) { return static_cast<int32_t>(static_cast<float>(capacity) * 0.6f); }
-
 // Slot 0 marks an empty slot, so no key may hash to it.
 uint32_t NonZero(uint32_t hash) { return hash != 0 ? hash : 1; }
 
@@ -31,7 +20,7 @@ uint32_t NonZero(uint32_t hash) { return hash != 0 ? hash : 1; }
 
 template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
 RobinHoodMap<Key, Value, HashFn>::RobinHoodMap(int32_t initialCapacity)
-    : capacity(RoundCapacity(initialCapacity)), mask(capacity - 1), threshold(ThresholdFor(capacity))
+    : capacity(RobinHood_RoundCapacity(initialCapacity)), mask(capacity - 1), threshold(RobinHood_Threshold(capacity))
 {
     slots = static_cast<Slot*>(MemoryManager_Alloc(static_cast<uint32_t>(capacity) * sizeof(Slot),
                                                    __FILE__, __LINE__, true));
@@ -63,7 +52,7 @@ void RobinHoodMap<Key, Value, HashFn>::Grow()
     const int32_t oldCapacity = capacity;
     capacity = oldCapacity * 2;
     mask = capacity - 1;
-    threshold = ThresholdFor(capacity);
+    threshold = RobinHood_Threshold(capacity);
     slots = static_cast<Slot*>(MemoryManager_Alloc(static_cast<uint32_t>(capacity) * sizeof(Slot),
                                                    __FILE__, __LINE__, true));
     count = 0;

@@ -3,12 +3,6 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/RobinHood.h"
 
-namespace {
-
-int32_t ThresholdFor(int32_t capacity) { return static_cast<int32_t>(static_cast<float>(capacity) * 0.6f); }
-
-}  // namespace
-
 uint32_t CVariableMap::HashOf(int32_t key)
 {
     // The one key whose formula gives 0 is stored as 1 rather than as an
@@ -24,7 +18,7 @@ void CVariableMap::Init(int32_t newCapacity)
 {
     capacity = newCapacity;
     mask = newCapacity - 1;
-    threshold = ThresholdFor(newCapacity);
+    threshold = RobinHood_Threshold(newCapacity);
     count = 0;
     const auto bytes = static_cast<uint32_t>(static_cast<size_t>(newCapacity) * sizeof(Entry));
     entries = static_cast<Entry*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, true));
