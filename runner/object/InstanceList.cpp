@@ -1,5 +1,6 @@
 #include "runner/object/InstanceList.h"
 
+#include "runner/core/LinkedList.h"
 #include "runner/object/Instance.h"
 
 ChainedHash<CInstance> InstanceIdHash(512);
@@ -19,35 +20,17 @@ void CInstanceList::Insert(CInstance* instance)
     CInstance* after = last;
     while (after != nullptr && after->sortDepth > d)
         after = after->prev;
-    if (after == nullptr) {
-        instance->prev = nullptr;
-        instance->next = first;
-        first->prev = instance;
-        first = instance;
-        return;
-    }
-    instance->prev = after;
-    instance->next = after->next;
-    if (after->next != nullptr)
-        after->next->prev = instance;
+    if (after == nullptr)
+        LinkedList_PushFront(first, last, instance);
     else
-        last = instance;
-    after->next = instance;
+        LinkedList_InsertAfter(last, after, instance);
 }
 
 bool CInstanceList::Remove(CInstance* instance)
 {
     if (instance->prev == nullptr && first != instance)
         return false;
-    if (instance->prev != nullptr)
-        instance->prev->next = instance->next;
-    else
-        first = instance->next;
-    if (instance->next != nullptr)
-        instance->next->prev = instance->prev;
-    else
-        last = instance->prev;
-    instance->next = instance->prev = nullptr;
+    LinkedList_Unlink(first, last, instance);
     --count;
     return true;
 }

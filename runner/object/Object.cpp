@@ -6,6 +6,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Constants.h"
+#include "runner/core/LinkedList.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Timing.h"
 #include "runner/object/Instance.h"
@@ -68,13 +69,7 @@ void ObjectInstanceList::Append(CInstance* instance)
     if (node == nullptr)
         return;
     node->instance = instance;
-    node->next = nullptr;
-    node->prev = last;
-    if (last != nullptr)
-        last->next = node;
-    else
-        first = node;
-    last = node;
+    LinkedList_Append(first, last, node);
     ++count;
 }
 
@@ -83,14 +78,7 @@ bool ObjectInstanceList::Remove(CInstance* instance)
     for (ObjectInstanceNode* node = first; node != nullptr; node = node->next) {
         if (node->instance != instance)
             continue;
-        if (node->prev != nullptr)
-            node->prev->next = node->next;
-        else
-            first = node->next;
-        if (node->next != nullptr)
-            node->next->prev = node->prev;
-        else
-            last = node->prev;
+        LinkedList_Unlink(first, last, node);
         MemoryManager_Free(node);
         --count;
         return true;

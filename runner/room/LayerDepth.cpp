@@ -8,7 +8,7 @@
 #include "runner/object/InstanceHooks.h"
 #include "runner/room/Layer.h"
 #include "runner/room/LayerHooks.h"
-#include "runner/room/LinkedList.h"
+#include "runner/core/LinkedList.h"
 #include "runner/room/Room.h"
 
 namespace {

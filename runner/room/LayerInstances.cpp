@@ -9,7 +9,7 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Layer.h"
-#include "runner/room/LinkedList.h"
+#include "runner/core/LinkedList.h"
 #include "runner/room/Room.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/room/Layer.h"
 #include "runner/room/LayerHooks.h"
-#include "runner/room/LinkedList.h"
+#include "runner/core/LinkedList.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The doubly linked lists of the layer system (a room's layers, a layer's
-// elements): nodes carry `prev` and `next`, the owner keeps the first and
+// The engine's doubly linked lists (a room's layers, a layer's elements,
+// the instance lists): nodes carry `prev` and `next`, the owner keeps the first and
 // last node. Both ends are null when the list is empty; a node that leaves
 // has both links cleared, so a stale neighbour is never followed. The list's
 // own node type is taken from its ends, so a derived node can be linked.
