@@ -7,6 +7,7 @@
 #include "runner/core/Crc32.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/support/DataStructures.h"
 
 namespace {
 
@@ -25,25 +26,6 @@ DsMapHash* NewHash(int32_t bucketCount)
 }
 
 uint32_t HashOfReal(double number) { return CRC32_Buffer(&number, sizeof(number)); }
-
-RValue StringValue(const char* text)
-{
-    RValue value;
-    value.flags = 0;
-    value.kind = VALUE_STRING;
-    value.pString = nullptr;
-    Value_InitString(&value, text);
-    return value;
-}
-
-RValue RealValue(double number)
-{
-    RValue value;
-    value.val = number;
-    value.flags = 0;
-    value.kind = VALUE_NUMBER;
-    return value;
-}
 
 }  // namespace
 
@@ -135,8 +117,8 @@ bool CDS_Map::Add(const RValue* key, const RValue* value)
 
 bool CDS_Map::AddEntry(const char* key, double number, const char* string)
 {
-    RValue keyValue = StringValue(key);
-    RValue value = string != nullptr ? StringValue(string) : RealValue(number);
+    RValue keyValue = Ds_TextValue(key);
+    RValue value = string != nullptr ? Ds_TextValue(string) : Ds_NumberValue(number);
     bool added = Add(&keyValue, &value);
     Value_Release(&keyValue);
     Value_Release(&value);
@@ -378,8 +360,8 @@ bool DsMap_InsertString(int32_t id, const char* key, const char* string)
     CDS_Map* map = DsMap_Get(id);
     if (map == nullptr)
         return false;
-    RValue keyValue = StringValue(key);
-    RValue value = StringValue(string);
+    RValue keyValue = Ds_TextValue(key);
+    RValue value = Ds_TextValue(string);
     bool added = map->Add(&keyValue, &value);
     Value_Release(&keyValue);
     Value_Release(&value);
@@ -392,8 +374,8 @@ bool DsMap_InsertReal(int32_t id, const char* key, double number)
     CDS_Map* map = DsMap_Get(id);
     if (map == nullptr)
         return false;
-    RValue keyValue = StringValue(key);
-    RValue value = RealValue(number);
+    RValue keyValue = Ds_TextValue(key);
+    RValue value = Ds_NumberValue(number);
     bool added = map->Add(&keyValue, &value);
     Value_Release(&keyValue);
     return added;

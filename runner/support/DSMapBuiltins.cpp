@@ -337,28 +337,9 @@ void CallMapBuiltin(BuiltinFunctionPtr function, int argc, RValue* args)
         Value_Release(&args[i]);
 }
 
-RValue Real(double number)
-{
-    RValue value;
-    value.val = number;
-    value.flags = 0;
-    value.kind = VALUE_NUMBER;
-    return value;
-}
-
-RValue Text(const char* text)
-{
-    RValue value;
-    value.flags = 0;
-    value.kind = VALUE_STRING;
-    value.pString = nullptr;
-    Value_InitString(&value, text);
-    return value;
-}
-
 void AddWithKey(int32_t id, const char* key, const RValue& value)
 {
-    RValue args[3] = {Real(double(id)), Text(key), value};
+    RValue args[3] = {Ds_NumberValue(double(id)), Ds_TextValue(key), value};
     CallMapBuiltin(F_DsMapAdd, 3, args);
 }
 
@@ -366,9 +347,9 @@ void AddWithKey(int32_t id, const char* key, const RValue& value)
 
 const DsBuiltinGroup DsMapBuiltins = {kMapRows, int32_t(sizeof(kMapRows) / sizeof(kMapRows[0]))};
 
-void DsMap_AddReal(int32_t id, const char* key, double value) { AddWithKey(id, key, Real(value)); }
+void DsMap_AddReal(int32_t id, const char* key, double value) { AddWithKey(id, key, Ds_NumberValue(value)); }
 
-void DsMap_AddInt(int32_t id, const char* key, int32_t value) { AddWithKey(id, key, Real(double(value))); }
+void DsMap_AddInt(int32_t id, const char* key, int32_t value) { AddWithKey(id, key, Ds_NumberValue(double(value))); }
 
 void DsMap_AddInt64(int32_t id, const char* key, int64_t value)
 {
@@ -381,25 +362,25 @@ void DsMap_AddInt64(int32_t id, const char* key, int64_t value)
 
 void DsMap_AddString(int32_t id, const char* key, const char* value)
 {
-    RValue text = Text(value);
+    RValue text = Ds_TextValue(value);
     AddWithKey(id, key, text);
     Value_Release(&text);
 }
 
 void DsMap_AddList(int32_t id, const char* key, int32_t listId)
 {
-    RValue args[3] = {Real(double(id)), Text(key), Real(double(listId))};
+    RValue args[3] = {Ds_NumberValue(double(id)), Ds_TextValue(key), Ds_NumberValue(double(listId))};
     CallMapBuiltin(F_DsMapAddList, 3, args);
 }
 
 void DsMap_Clear(int32_t id)
 {
-    RValue args[1] = {Real(double(id))};
+    RValue args[1] = {Ds_NumberValue(double(id))};
     CallMapBuiltin(F_DsMapClear, 1, args);
 }
 
 void DsMap_Destroy(int32_t id)
 {
-    RValue args[1] = {Real(double(id))};
+    RValue args[1] = {Ds_NumberValue(double(id))};
     CallMapBuiltin(F_DsMapDestroy, 1, args);
 }

@@ -39,6 +39,25 @@ void Ds_SetUnmarkedCopy(RValue& result, const RValue& stored)
     result.kind &= DS_RESULT_KIND_MASK;
 }
 
+RValue Ds_NumberValue(double number)
+{
+    RValue value;
+    value.val = number;
+    value.flags = 0;
+    value.kind = VALUE_NUMBER;
+    return value;
+}
+
+RValue Ds_TextValue(const char* text)
+{
+    RValue value;
+    value.flags = 0;
+    value.kind = VALUE_STRING;
+    value.pString = nullptr;
+    Value_InitString(&value, text);
+    return value;
+}
+
 namespace {
 
 constexpr int32_t kTableGrowth = 16;

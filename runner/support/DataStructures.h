@@ -93,6 +93,10 @@ void Ds_ReportMissing();
 // without marks.
 void Ds_SetRealResult(RValue& result, double value);
 void Ds_SetUnmarkedCopy(RValue& result, const RValue& stored);
+// Values made to be handed to a structure: a number, and a new string of
+// the text that the caller releases.
+RValue Ds_NumberValue(double number);
+RValue Ds_TextValue(const char* text);
 
 // The nested-structure rule that the clears of lists and maps apply to every
 // value they drop: a value marked as a map (tested first) or a list whose id
