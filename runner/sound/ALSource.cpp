@@ -190,6 +190,24 @@ bool GetIntParam(const SourceEntry* source, ALenum param, ALint* value)
     }
 }
 
+// The getters' shared checks: no destination is an invalid value, no such
+// source an invalid name, a parameter the getter does not know an invalid enum.
+template <class T>
+void GetSourceParam(ALuint name, ALenum param, T* value, bool (*get)(const SourceEntry*, ALenum, T*))
+{
+    ALContextLock lock;
+    if (value == nullptr) {
+        ALCcontext_SetError(lock.context, AL_INVALID_VALUE);
+        return;
+    }
+    SourceEntry* source = ALCcontext_FindSource(lock.context, name);
+    if (source == nullptr) {
+        ALCcontext_SetError(lock.context, AL_INVALID_NAME);
+        return;
+    }
+    if (!get(source, param, value)) ALCcontext_SetError(lock.context, AL_INVALID_ENUM);
+}
+
 }  // namespace
 
 void alGenSources(ALsizei n, ALuint* names)
@@ -360,35 +378,9 @@ void alSourcei(ALuint name, ALenum param, ALint value)
     }
 }
 
-void alGetSourcef(ALuint name, ALenum param, ALfloat* value)
-{
-    ALContextLock lock;
-    if (value == nullptr) {
-        ALCcontext_SetError(lock.context, AL_INVALID_VALUE);
-        return;
-    }
-    SourceEntry* source = ALCcontext_FindSource(lock.context, name);
-    if (source == nullptr) {
-        ALCcontext_SetError(lock.context, AL_INVALID_NAME);
-        return;
-    }
-    if (!GetFloatParam(source, param, value)) ALCcontext_SetError(lock.context, AL_INVALID_ENUM);
-}
+void alGetSourcef(ALuint name, ALenum param, ALfloat* value) { GetSourceParam(name, param, value, GetFloatParam); }
 
-void alGetSourcei(ALuint name, ALenum param, ALint* value)
-{
-    ALContextLock lock;
-    if (value == nullptr) {
-        ALCcontext_SetError(lock.context, AL_INVALID_VALUE);
-        return;
-    }
-    SourceEntry* source = ALCcontext_FindSource(lock.context, name);
-    if (source == nullptr) {
-        ALCcontext_SetError(lock.context, AL_INVALID_NAME);
-        return;
-    }
-    if (!GetIntParam(source, param, value)) ALCcontext_SetError(lock.context, AL_INVALID_ENUM);
-}
+void alGetSourcei(ALuint name, ALenum param, ALint* value) { GetSourceParam(name, param, value, GetIntParam); }
 
 void alSourceListenerMask(ALuint name, ALuint mask)
 {
