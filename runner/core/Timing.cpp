@@ -17,7 +17,7 @@ constexpr int64_t kLongestSleep = 3000000;
 // rather than a busy loop: a sleep this short wakes within a few tens of
 // microseconds here, so only the last stretch needs real spinning.
 constexpr int64_t kMarginSlice = 200;
-constexpr int64_t kSpinTail = 1000;
+constexpr int64_t kSpinTail = 300;
 
 int64_t g_startTime = 0;
 
