@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ChunkSupport.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -203,15 +205,8 @@ protected:
     void LoadObjects()
     {
         image = datafile::DataFile_Build(GameDesc());
-        size_t objt = 0, objtSize = 0;
-        for (size_t at = 8; at + 8 <= image.size();) {
-            uint32_t size = 0;
-            std::memcpy(&size, &image[at + 4], 4);
-            if (std::memcmp(&image[at], "OBJT", 4) == 0)
-                objt = at + 8, objtSize = size;
-            at += 8 + size_t(size);
-        }
-        ASSERT_TRUE(Object_Load(image.data(), image.size(), objt, objtSize, ObjectLoadInputs{}));
+        const ChunkPlace objt = FindChunk(image, "OBJT");
+        ASSERT_TRUE(Object_Load(image.data(), image.size(), objt.offset, objt.size, ObjectLoadInputs{}));
         Collision_InstallHooks();
         ObjectLists_Rebuild();
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ChunkSupport.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -154,18 +156,10 @@ protected:
         CodeLink_Current = &link;
 
         image = datafile::DataFile_Build(GameDesc());
-        size_t objt = 0, objtSize = 0, scpt = 0, scptSize = 0;
-        for (size_t at = 8; at + 8 <= image.size();) {
-            uint32_t size = 0;
-            std::memcpy(&size, &image[at + 4], 4);
-            if (std::memcmp(&image[at], "OBJT", 4) == 0)
-                objt = at + 8, objtSize = size;
-            if (std::memcmp(&image[at], "SCPT", 4) == 0)
-                scpt = at + 8, scptSize = size;
-            at += 8 + size_t(size);
-        }
-        ASSERT_TRUE(Object_Load(image.data(), image.size(), objt, objtSize, ObjectLoadInputs{}));
-        ASSERT_TRUE(Script_Load(image.data(), image.size(), scpt, scptSize));
+        const ChunkPlace objt = FindChunk(image, "OBJT");
+        const ChunkPlace scpt = FindChunk(image, "SCPT");
+        ASSERT_TRUE(Object_Load(image.data(), image.size(), objt.offset, objt.size, ObjectLoadInputs{}));
+        ASSERT_TRUE(Script_Load(image.data(), image.size(), scpt.offset, scpt.size));
         ASSERT_TRUE(Script_Prepare(ScriptPrepareInputs{}));
         ObjectLists_Rebuild();
         EventDispatch_InstallHooks();

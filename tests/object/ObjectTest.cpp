@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ChunkSupport.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,24 +21,6 @@ namespace {
 using datafile::DataFileDesc;
 using datafile::EventDesc;
 using datafile::ObjectDesc;
-
-// The OBJT chunk of a built data file: {payload offset, payload size}.
-struct ChunkPlace {
-    size_t offset = 0;
-    size_t size = 0;
-};
-
-ChunkPlace FindChunk(const std::vector<uint8_t>& image, const char* tag)
-{
-    for (size_t at = 8; at + 8 <= image.size();) {
-        uint32_t size = 0;
-        std::memcpy(&size, &image[at + 4], 4);
-        if (std::memcmp(&image[at], tag, 4) == 0)
-            return ChunkPlace{at + 8, size};
-        at += 8 + size_t(size);
-    }
-    return ChunkPlace{};
-}
 
 ObjectDesc MakeObject(const char* name, int32_t parent, std::vector<EventDesc> events)
 {

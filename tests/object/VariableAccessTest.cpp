@@ -2,6 +2,8 @@
 // the global section of a saved state.
 #include <gtest/gtest.h>
 
+#include "ChunkSupport.h"
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -169,14 +171,8 @@ protected:
             desc.objects.push_back(object);
         }
         image = datafile::DataFile_Build(desc);
-        size_t at = 8;
-        uint32_t size = 0;
-        for (; at + 8 <= image.size(); at += 8 + size_t(size)) {
-            std::memcpy(&size, &image[at + 4], 4);
-            if (std::memcmp(&image[at], "OBJT", 4) == 0)
-                break;
-        }
-        ASSERT_TRUE(Object_Load(image.data(), image.size(), at + 8, size, ObjectLoadInputs{}));
+        const ChunkPlace objt = FindChunk(image, "OBJT");
+        ASSERT_TRUE(Object_Load(image.data(), image.size(), objt.offset, objt.size, ObjectLoadInputs{}));
 
         InstanceHooks.Room_Current = [] { return g_haveRoom ? kRoom : nullptr; };
         InstanceHooks.Room_ActiveList = [](CRoom*) { return &g_room; };
