@@ -130,30 +130,11 @@ void Collision_ResetTree()
     CollisionList_Clear(&CollisionObjectList);
 }
 
-namespace {
-
-bool StopAtInstance(CInstance* candidate, void* userData) { return candidate != userData; }
-
-// A copied instance carries its source's flags, in-tree mark included,
-// while only the source has the entry; with an unchanged box such a copy
-// would never be inserted. The mark is trusted only when the entry is there.
-void DropStaleEntryMark(CInstance* instance)
-{
-    if ((instance->flags & INSTANCE_IN_TREE) == 0)
-        return;
-    int32_t hits = 0;
-    if (g_tree->Search(Collision_NormalisedBox(instance), &hits, StopAtInstance, instance))
-        instance->flags &= ~INSTANCE_IN_TREE;
-}
-
-}  // namespace
-
 void Collision_AddInstance(CInstance* instance)
 {
     if (!g_treeOption)
         return;
     EnsureTree();
-    DropStaleEntryMark(instance);
     Instance_ComputeBoundingBox(instance, true);
     Collision_QueueObjectInstance(instance);
 }
