@@ -1,27 +1,46 @@
 # Helpers that turn the folder layout into targets.
 #
-# runner_subsystem(name [DEPENDS libs...]) makes the static library
-# runner_<name> from every source under runner/<name>/ (sub-folders too).
+# runner_subsystem(name) makes the object library runner_<name> from every
+# source under runner/<name>/ (sub-folders too); runner_engine() joins them.
 # runner_tests(name [DEPENDS libs...]) makes the test program test_<name>
 # from every source under tests/<name>/ and registers each GoogleTest case
 # with CTest, headless.
 
+# Every engine folder compiles against the same libraries; they are listed
+# once, in runner_engine().
+add_library(runner_engine_deps INTERFACE)
+target_include_directories(runner_engine_deps INTERFACE ${CMAKE_SOURCE_DIR})
+
 function(runner_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/runner/${name}/*.cpp
        ${CMAKE_SOURCE_DIR}/runner/${name}/*.c)
   if(NOT sources)
-    # A subsystem whose first sources have not landed yet still gets a
-    # target, so that dependants can name it.
-    add_library(runner_${name} INTERFACE)
-    target_include_directories(runner_${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(runner_${name} INTERFACE ${ARG_DEPENDS})
     return()
   endif()
-  add_library(runner_${name} STATIC ${sources})
-  target_include_directories(runner_${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(runner_${name} PUBLIC ${ARG_DEPENDS})
+  add_library(runner_${name} OBJECT ${sources})
+  target_link_libraries(runner_${name} PUBLIC runner_engine_deps)
+  # Unity batches stay inside one folder, so a folder's file-local names
+  # only ever meet their neighbours'.
+  set_target_properties(runner_${name} PROPERTIES
+    UNITY_BUILD ${RUNNER_UNITY_BUILD}
+    UNITY_BUILD_MODE BATCH
+    UNITY_BUILD_BATCH_SIZE ${RUNNER_UNITY_BATCH})
+  set_property(GLOBAL APPEND PROPERTY RUNNER_ENGINE_PARTS runner_${name})
+endfunction()
+
+# runner_engine(DEPENDS libs...) makes the one engine library from every
+# folder declared with runner_subsystem().
+function(runner_engine)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  target_link_libraries(runner_engine_deps INTERFACE ${ARG_DEPENDS})
+  get_property(parts GLOBAL PROPERTY RUNNER_ENGINE_PARTS)
+  set(objects "")
+  foreach(part ${parts})
+    list(APPEND objects $<TARGET_OBJECTS:${part}>)
+  endforeach()
+  add_library(runner_engine STATIC ${objects})
+  target_link_libraries(runner_engine PUBLIC runner_engine_deps)
 endfunction()
 
 set(RUNNER_TEST_ENV
