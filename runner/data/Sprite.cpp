@@ -5,21 +5,17 @@
 #include <cstring>
 
 #include "runner/core/MemoryManager.h"
-#include "runner/data/SpriteHooks.h"
+#include "runner/data/Skeleton.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/TexturePageHandles.h"
-#include "runner/data/TexturePageServices.h"
+#include "runner/data/VectorSprite.h"
 #include "runner/graphics/Bitmap.h"
 #include "runner/graphics/Bitmap32.h"
+#include "runner/graphics/TextureDataLink.h"
+#include "runner/graphics/TextureTable.h"
 #include "runner/object/Instance.h"
 
-SpriteHookTable SpriteHooks = {};
 char Skeleton_ErrorBuffer[SKELETON_ERROR_SIZE] = {};
-
-void SpriteHooks_Reset()
-{
-    SpriteHooks = SpriteHookTable{};
-}
 
 float Sprite_WrapTime(float value, float period)
 {
@@ -90,11 +86,11 @@ void CSprite::FreeOwnedEntries()
 
 void CSprite::FreeKindData()
 {
-    if (skeleton != nullptr && SpriteHooks.DeleteSkeleton != nullptr)
-        SpriteHooks.DeleteSkeleton(skeleton);
+    if (skeleton != nullptr)
+        Skeleton_Delete(skeleton);
     skeleton = nullptr;
-    if (vectorData != nullptr && SpriteHooks.FreeVectorData != nullptr)
-        SpriteHooks.FreeVectorData(this);
+    if (vectorData != nullptr)
+        VectorSprite_Free(this);
     vectorData = nullptr;
 }
 
@@ -122,7 +118,7 @@ SpriteRect CSprite::GetFrameBounds(int32_t frame) const
         return {0, 0, 0, 0};
     if (kind == SpriteKind_Vector) {
         float b[4] = {};
-        if (SpriteHooks.VectorFrameBounds == nullptr || !SpriteHooks.VectorFrameBounds(this, frame, b))
+        if (!VectorSprite_FrameBounds(this, frame, b))
             return {0, 0, 0, 0};
         return {int32_t(b[0]), int32_t(b[1]), int32_t(b[2]), int32_t(b[3])};
     }
@@ -171,7 +167,7 @@ void CSprite::ComputeBoundingBox()
         bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
     if (kind == SpriteKind_Vector) {
         float b[4] = {};
-        if (vectorData != nullptr && SpriteHooks.VectorBounds != nullptr && SpriteHooks.VectorBounds(this, b)) {
+        if (vectorData != nullptr && VectorSprite_Bounds(this, b)) {
             bboxLeft = int32_t(b[0]);
             bboxTop = int32_t(b[1]);
             bboxRight = int32_t(b[2]);
@@ -231,8 +227,8 @@ void CSprite::SetPrecise(bool flag)
 void CSprite::FreeTextures()
 {
     for (int32_t& id : textures) {
-        if (id >= 0 && TextureServices.Free != nullptr)
-            TextureServices.Free(id);
+        if (id >= 0)
+            Texture_Free(id);
         id = -1;
     }
 }
@@ -244,11 +240,11 @@ void CSprite::CreateTextures()
         return;
     textures.assign(bitmaps.size(), -1);
     for (size_t i = 0; i < bitmaps.size(); ++i) {
-        if (bitmaps[i] == nullptr || TextureServices.CreateFromBitmap == nullptr)
+        if (bitmaps[i] == nullptr)
             continue;
-        textures[i] = TextureServices.CreateFromBitmap(*bitmaps[i]);
-        if (preload && textures[i] >= 0 && TextureServices.Preload != nullptr)
-            TextureServices.Preload(textures[i]);
+        textures[i] = Texture_CreateFromBitmap(bitmaps[i].get());
+        if (preload && textures[i] >= 0)
+            Texture_Preload(textures[i]);
     }
 }
 
@@ -281,9 +277,9 @@ uint32_t PixelFromRGBA(const uint8_t* p)
 // place; rows that would fall outside the frame are dropped.
 std::unique_ptr<CBitmap32> FrameFromPage(const TexturePageEntry& e)
 {
-    if (TextureServices.GrabRect == nullptr || e.sourceWidth <= 0 || e.sourceHeight <= 0)
+    if (e.sourceWidth <= 0 || e.sourceHeight <= 0)
         return nullptr;
-    uint8_t* pixels = TextureServices.GrabRect(e.texturePage, e.sourceX, e.sourceY, e.sourceWidth, e.sourceHeight);
+    uint8_t* pixels = Texture_GrabRect(e.texturePage, e.sourceX, e.sourceY, e.sourceWidth, e.sourceHeight);
     if (pixels == nullptr)
         return nullptr;
     float g = std::floor(float(e.targetWidth) / float(e.sourceWidth));
@@ -334,13 +330,13 @@ bool CSprite::FindSkeletonSlots(CInstance* instance, float qx, float qy, int32_t
         return false;
     float time = instance->GetImageIndex();
     CSkeletonInstance* animation = instance->GetSkeletonInstance();
-    if (animation != nullptr && SpriteHooks.AnimationFrameCount != nullptr) {
-        int32_t n = SpriteHooks.AnimationFrameCount(animation, this);
+    if (animation != nullptr) {
+        int32_t n = Skeleton_AnimationFrameCount(animation, this);
         if (n > 0)
             time = Sprite_WrapTime(time, float(n));
     }
-    if (skeleton != nullptr && SpriteHooks.FindSlots != nullptr)
-        SpriteHooks.FindSlots(skeleton, instance, time, instance->x, instance->y, instance->image_xscale,
-                              instance->image_yscale, instance->image_angle, qx, qy, list);
+    if (skeleton != nullptr)
+        Skeleton_FindSlots(skeleton, instance, time, instance->x, instance->y, instance->image_xscale,
+                           instance->image_yscale, instance->image_angle, qx, qy, list);
     return true;
 }

@@ -3,7 +3,8 @@
 #include "runner/core/Console.h"
 #include "runner/core/EngineHooks.h"
 #include "runner/data/Sprite.h"
-#include "runner/data/SpriteHooks.h"
+#include "runner/data/Skeleton.h"
+#include "runner/data/VectorSprite.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/Transform.h"
@@ -14,7 +15,6 @@
 
 CInstance* Draw_CurrentInstance = nullptr;
 bool Graphics_ScriptOrthoProjection = false;
-SpriteDrawHookTable SpriteDrawHooks = {};
 
 namespace {
 
@@ -79,24 +79,23 @@ bool Visible(const CSprite* sprite, bool in3D, float cx, float cy, float radius)
 
 float SkeletonFrames(CSprite* sprite, CInstance* instance)
 {
-    if (instance == nullptr || SpriteHooks.AnimationFrameCount == nullptr)
+    if (instance == nullptr)
         return -1.0f;
     CSkeletonInstance* skeleton = instance->GetSkeletonInstance();
-    return skeleton != nullptr ? float(SpriteHooks.AnimationFrameCount(skeleton, sprite)) : -1.0f;
+    return skeleton != nullptr ? float(Skeleton_AnimationFrameCount(skeleton, sprite)) : -1.0f;
 }
 
 void DrawSkeleton(CSprite* sprite, float time, float x, float y, float xscale, float yscale, float angle,
                   uint32_t colour, float alpha)
 {
-    if (sprite->skeleton != nullptr && SpriteDrawHooks.drawSkeleton != nullptr)
-        SpriteDrawHooks.drawSkeleton(sprite->skeleton, time, x, y, xscale, yscale, angle, colour, alpha);
+    if (sprite->skeleton != nullptr)
+        Skeleton_Draw(sprite->skeleton, time, x, y, xscale, yscale, angle, colour, alpha);
 }
 
 void DrawVector(CSprite* sprite, int32_t frame, float xOrigin, float yOrigin, float x, float y, float xscale,
                 float yscale, float angle, uint32_t colour, float alpha)
 {
-    if (SpriteDrawHooks.drawVector != nullptr)
-        SpriteDrawHooks.drawVector(sprite, frame, xOrigin, yOrigin, x, y, xscale, yscale, angle, colour, alpha);
+    VectorSprite_Draw(sprite, frame, xOrigin, yOrigin, x, y, xscale, yscale, angle, colour, alpha);
 }
 
 // The bitmap form shared by `SpriteDraw` and `Sprite_DrawInstance`.
@@ -314,9 +313,8 @@ void Sprite_DrawTiled(CSprite* sprite, int32_t frame, float x, float y, float xs
         return;
     frame = Sprite_WrapFrame(frame, sprite->frameCount);
     if (sprite->kind == SpriteKind_Vector) {
-        if (SpriteDrawHooks.drawVectorTiled != nullptr)
-            SpriteDrawHooks.drawVectorTiled(sprite, frame, x, y, xscale, yscale, htiled, vtiled, areaLeft, areaTop,
-                                            areaWidth, areaHeight, colour, alpha);
+        VectorSprite_DrawTiled(sprite, frame, x, y, xscale, yscale, htiled, vtiled, areaLeft, areaTop, areaWidth,
+                               areaHeight, colour, alpha);
         return;
     }
     const float xo = float(sprite->xOrigin), yo = float(sprite->yOrigin);

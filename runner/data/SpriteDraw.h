@@ -4,8 +4,8 @@
 // that draw at a position) and hands the frame to a quad emitter of the
 // graphics layer: the texture-page entry emitter when the sprite has page
 // entries, else the texture-table emitter for its run-time textures.
-// Vector and skeleton frames go to their own layers through
-// `SpriteDrawHooks`. Nothing here touches the device. Every operation does
+// Vector and skeleton frames go to their own layers (VectorSprite.h,
+// Skeleton.h). Nothing here touches the device. Every operation does
 // nothing for a null sprite or one without frames; a frame argument may be
 // any integer and is taken into 0 .. count - 1. Angles are degrees
 // counter-clockwise. Main thread only.
@@ -23,18 +23,6 @@ extern CInstance* Draw_CurrentInstance;
 // Set while scripts draw through an orthographic projection of their own:
 // nothing is culled then.
 extern bool Graphics_ScriptOrthoProjection;
-
-// The vector and skeleton drawing layers; a null entry draws nothing.
-struct SpriteDrawHookTable {
-    void (*drawVector)(CSprite* sprite, int32_t frame, float xOrigin, float yOrigin, float x, float y,
-                       float xscale, float yscale, float angle, uint32_t colour, float alpha);
-    void (*drawVectorTiled)(CSprite* sprite, int32_t frame, float x, float y, float xscale, float yscale,
-                            bool htiled, bool vtiled, float left, float top, float width, float height,
-                            uint32_t colour, float alpha);
-    void (*drawSkeleton)(CSkeletonSprite* skeleton, float time, float x, float y, float xscale, float yscale,
-                         float angle, uint32_t colour, float alpha);
-};
-extern SpriteDrawHookTable SpriteDrawHooks;
 
 void SpriteDraw(CSprite* sprite, float subimage, float x, float y, float xscale, float yscale, float angle,
                 uint32_t colour, float alpha);

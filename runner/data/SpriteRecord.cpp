@@ -10,8 +10,9 @@
 #include "runner/core/Console.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
-#include "runner/data/SpriteHooks.h"
+#include "runner/data/Skeleton.h"
 #include "runner/data/TexturePage.h"
+#include "runner/data/VectorSprite.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/Image.h"
 
@@ -177,8 +178,7 @@ bool CSprite::LoadVectorBody(const uint8_t* body, uint32_t size)
         at += 4 * uint32_t(count);
     }
     fromDataFile = true;
-    if (SpriteHooks.LoadVectorData != nullptr &&
-        !SpriteHooks.LoadVectorData(this, body + at, size - at, xOrigin, yOrigin))
+    if (!VectorSprite_Load(this, body + at, size - at, xOrigin, yOrigin))
         return RecordFail("its vector data is damaged");
     return true;
 }
@@ -194,14 +194,14 @@ bool CSprite::LoadSkeletonBody(const uint8_t* body, uint32_t size)
     const uint32_t dataAt = version < 2 ? 24 : 16;
     if (version <= 2 && size < dataAt)
         return RecordFail("its skeleton body ends before its page words");
-    if (version <= 2 && SpriteHooks.CreateSkeleton != nullptr) {
+    if (version <= 2) {
         const uint32_t word0 = Wad_U32At(body + 12);
         const uint32_t word1 = version < 2 ? Wad_U32At(body + 16) : 0;
         const uint32_t word2 = version < 2 ? Wad_U32At(body + 20) : 0;
-        skeleton = SpriteHooks.CreateSkeleton(version, body + dataAt, size - dataAt, jsonLength, atlasLength, word0,
-                                              word1, word2);
+        skeleton = Skeleton_Create(version, body + dataAt, size - dataAt, jsonLength, atlasLength, word0, word1,
+                                   word2);
     }
-    if (skeleton == nullptr || SpriteHooks.SkeletonIsValid == nullptr || !SpriteHooks.SkeletonIsValid(skeleton))
+    if (skeleton == nullptr || !Skeleton_IsValid(skeleton))
         ReportSkeletonError();
     return true;
 }

@@ -8,8 +8,10 @@
 #include "runner/data/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/TexturePageHandles.h"
-#include "runner/data/TexturePageServices.h"
 #include "runner/data/WadImage.h"
+#include "runner/graphics/TextureDataLink.h"
+#include "runner/graphics/TextureGroup.h"
+#include "runner/graphics/TextureTable.h"
 
 namespace {
 
@@ -131,15 +133,13 @@ bool Texture_Load(const WadChunk& chunk)
     g_pageTextures.assign(count, -1);
     for (uint32_t i = 0; i < count; ++i) {
         const PageRecord& r = records[i];
-        if (TextureServices.CreateFromPage != nullptr)
-            g_pageTextures[i] =
-                TextureServices.CreateFromPage(Wad_Image + r.image, PageSizeBound(r.image, chunk.size), (r.flags & 1) != 0);
-        if (withExtra && r.extra != 0 && g_pageTextures[i] >= 0 && TextureServices.SetPageExtra != nullptr)
-            TextureServices.SetPageExtra(g_pageTextures[i], r.extra);
+        g_pageTextures[i] =
+            Texture_CreateFromPageData(Wad_Image + r.image, PageSizeBound(r.image, chunk.size), (r.flags & 1) != 0);
+        if (withExtra && r.extra != 0 && g_pageTextures[i] >= 0)
+            Texture_SetPageExtra(g_pageTextures[i], r.extra);
     }
     BindEntries(entries);
-    if (TextureServices.ResolveGroupPages != nullptr)
-        TextureServices.ResolveGroupPages();
+    TextureGroup_MapTextures();
     return true;
 }
 

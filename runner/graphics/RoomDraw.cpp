@@ -495,6 +495,17 @@ void AppSurface_DrawToWindow(int32_t surface, float x, float y, float width, flo
         RenderState_ForceApply();
 }
 
+void Graphics_ResetGUISize()
+{
+    GUI.width = -1;
+    GUI.height = -1;
+    GUI.maximise = false;
+    GUI.xscale = 1.0f;
+    GUI.yscale = 1.0f;
+    GUI.xoffset = 2147483648.0;
+    GUI.yoffset = 2147483648.0;
+}
+
 void Graphics_SetDefaultGUIView()
 {
     const WindowSizeValue window = WindowSize();

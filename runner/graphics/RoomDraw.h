@@ -73,6 +73,9 @@ struct GUIState {
 };
 extern GUIState GUI;
 void Graphics_SetDefaultGUIView();
+// The GUI size settings back to their start values (no size, no maximise,
+// scales 1, no offsets), as before a data file's rooms are loaded.
+void Graphics_ResetGUISize();
 void Graphics_SetGUIView();
 
 // The index of the view being drawn or updated (`view_current`); 0 at other

@@ -3,7 +3,6 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageServices.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/EmbeddedImage.h"
 #include "runner/graphics/TextureDevice.h"
@@ -13,9 +12,7 @@
 
 #include <string>
 
-namespace {
-
-void SetPageExtra(int32_t id, uint32_t extra)
+void Texture_SetPageExtra(int32_t id, uint32_t extra)
 {
     if (GraphicsTexture* t = Texture_GetObject(id)) {
         t->flags |= TextureFlag_MipMarked;
@@ -23,12 +20,7 @@ void SetPageExtra(int32_t id, uint32_t extra)
     }
 }
 
-int32_t CreateFromBitmap(const CBitmap32& bitmap) { return Texture_CreateFromBitmap(&bitmap); }
-
-void Preload(int32_t id) { Texture_Preload(id); }
-
-// A rectangle of a texture read back from its GPU copy.
-uint8_t* GrabRect(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
+uint8_t* Texture_GrabRect(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
 {
     GraphicsTexture* t = Texture_GetObject(id);
     if (t == nullptr || width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) * 4 > UINT32_MAX ||
@@ -43,8 +35,6 @@ uint8_t* GrabRect(int32_t id, int32_t x, int32_t y, int32_t width, int32_t heigh
     }
     return out;
 }
-
-}  // namespace
 
 bool EmbeddedImage_LoadChunk(const WadChunk& chunk)
 {
@@ -68,11 +58,4 @@ void Texture_InstallServices()
 {
     ChunkTable_Set("EMBI", EmbeddedImage_LoadChunk, EmbeddedImage_Reset);
     ChunkTable_Set("TGIN", TextureGroup_LoadChunk, TextureGroup_Reset);
-    TextureServices.CreateFromPage = Texture_CreateFromPageData;
-    TextureServices.SetPageExtra = SetPageExtra;
-    TextureServices.ResolveGroupPages = TextureGroup_MapTextures;
-    TextureServices.CreateFromBitmap = CreateFromBitmap;
-    TextureServices.Free = Texture_Free;
-    TextureServices.Preload = Preload;
-    TextureServices.GrabRect = GrabRect;
 }

@@ -1,7 +1,17 @@
 #pragma once
-// Joins the texture layer to the data file's load: the EMBI and TGIN chunk
-// readers in the reader table, and the texture services the texture-page
-// and sprite readers call. Programs that load data files call it once at
-// start-up (and tests after they reset those tables).
+// Where the texture layer meets the data file's load: the EMBI and TGIN
+// chunk readers (`Texture_InstallServices` puts them in the reader table;
+// programs that load data files call it once at start-up, and tests after
+// they reset that table), and the texture calls that the texture-page and
+// sprite readers make beside the texture table's own.
+
+#include <cstdint>
 
 void Texture_InstallServices();
+
+// Marks a texture made from a page record (flag 0x10) and keeps the
+// record's extra word.
+void Texture_SetPageExtra(int32_t textureId, uint32_t extra);
+// A new memory-manager block of width x height RGBA pixels read back from a
+// rectangle of a texture; null when it cannot be read.
+uint8_t* Texture_GrabRect(int32_t textureId, int32_t x, int32_t y, int32_t width, int32_t height);

@@ -6,7 +6,6 @@
 #include "runner/object/Instance.h"
 #include "runner/room/Camera.h"
 #include "runner/room/Room.h"
-#include "runner/room/RoomHooks.h"
 
 CCameraManager CameraManager;
 int32_t Camera_DefaultId = -1;
@@ -206,23 +205,19 @@ void Camera_CreateDefault()
     Camera_DefaultId = CameraManager.CreateCamera()->id;
 }
 
-namespace {
-
-int32_t CreateForView(const RoomView* view)
+int32_t Camera_CreateForView(const RoomView* view)
 {
     CCamera* camera = CameraManager.CreateFromView(view);
     return camera != nullptr ? camera->id : -1;
 }
 
-int32_t CopyCamera(int32_t id)
+int32_t Camera_Copy(int32_t cameraId)
 {
-    CCamera* camera = CameraManager.CloneCamera(id);
+    CCamera* camera = CameraManager.CloneCamera(cameraId);
     return camera != nullptr ? camera->id : -1;
 }
 
-// After the rooms are loaded, new cameras are searched for past every
-// camera made so far.
-void SettleFirstFree()
+void Camera_SettleFirstFree()
 {
     int32_t next = 0;
     for (int32_t i = 0; i < CameraManager.Capacity(); ++i)
@@ -231,11 +226,10 @@ void SettleFirstFree()
     CameraManager.SetSearchStart(next);
 }
 
-}  // namespace
-
-void Camera_InstallHooks()
+// A data file of the newer object model starts with no camera but the
+// default one.
+void Camera_ResetAll()
 {
-    RoomHooks.Camera_CreateForView = CreateForView;
-    RoomHooks.Camera_Copy = CopyCamera;
-    RoomHooks.Camera_SettleFirstFree = SettleFirstFree;
+    CameraManager.FreeAll();
+    Camera_CreateDefault();
 }

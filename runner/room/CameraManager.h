@@ -71,5 +71,12 @@ extern int32_t Camera_DefaultId;
 
 // At data-file load: makes the default camera and keeps its id.
 void Camera_CreateDefault();
-// Fills the camera entries of `RoomHooks`.
-void Camera_InstallHooks();
+// A camera made from a room's view entry; its id, -1 when none was made.
+int32_t Camera_CreateForView(const RoomView* view);
+// A copy of the camera with the id; -1 when there is none.
+int32_t Camera_Copy(int32_t cameraId);
+// After the rooms are loaded, new cameras are searched for past every
+// camera made so far.
+void Camera_SettleFirstFree();
+// Frees every camera and makes the default one.
+void Camera_ResetAll();

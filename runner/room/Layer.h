@@ -254,6 +254,8 @@ void Layer_UnbindRoom(CRoom* room);
 // Removes every element (no instance destroyed) and layer and frees the
 // index slot arrays.
 void Layer_FreeRoomLayers(CRoom* room);
+// Room reset: frees the room's layers and drops its layer set.
+void Layer_ResetRoom(CRoom* room);
 // The saved game state: a count, then one block per layer. Reading is
 // outside input: counts and sizes are bounded by what the buffer holds,
 // and a short or damaged block answers false.
@@ -266,18 +268,25 @@ bool Layer_ReadFromBuffer(CRoom* room, IBuffer* buffer);
 // ---- instances on layers -----------------------------------------------------------
 
 void Layer_PlaceInstance(CRoom* room, CInstance* instance);
+// An instance of a stored room (a copy into the table): onto the layer
+// that the room's layer records give for its id. An instance that no
+// record lists stays off every layer: room start places it by depth.
+void Layer_PlaceStoredInstance(CRoom* room, CInstance* instance);
 void Layer_AddInstance(CRoom* room, CLayer* layer, CInstance* instance);
+// Onto the layer with the id; false when the room has none.
+bool Layer_AddInstanceById(CRoom* room, int32_t layerId, CInstance* instance);
+// The depth of the layer with the id; false when the room has none.
+bool Layer_GetDepthById(CRoom* room, int32_t layerId, float* depth);
 void Layer_RemoveInstance(CRoom* room, CInstance* instance);
 void Layer_RemoveInstanceFromLayer(CRoom* room, CLayer* layer, CInstance* instance);
 void Layer_RemoveInstanceElement(CRoom* room, CLayer* layer, int32_t instanceId);
 void Layer_SortDeactivated(CLayer* layer);
 void Layer_ReorderInstanceElement(CRoom* room, CInstance* instance);
 // instance_deactivate_layer / instance_activate_layer: (de)activates the
-// layer's instances from the proper end and hands each one to `changed`
-// (the step's activation list); the elements move later, in the step's
-// activation pass.
-void Layer_DeactivateInstances(CLayer* layer, void (*changed)(CInstance* instance));
-void Layer_ActivateInstances(CLayer* layer, void (*changed)(CInstance* instance));
+// layer's instances from the proper end and queues each one on the step's
+// activation list; the elements move later, in the step's activation pass.
+void Layer_DeactivateInstances(CLayer* layer);
+void Layer_ActivateInstances(CLayer* layer);
 
 // ---- depth order and the per-step update ----------------------------------------------
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "runner/core/MemoryManager.h"
+#include "runner/data/Background.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/room/Layer.h"
-#include "runner/room/LayerHooks.h"
 #include "runner/core/LinkedList.h"
 #include "runner/room/Room.h"
 
@@ -83,7 +83,7 @@ void AnimateTilemap(CLayerTilemapElement* t, double rate)
 {
     int32_t frames = 0;
     int64_t frameTime = 0;
-    if (LayerHooks.Tileset_GetAnimation == nullptr || !LayerHooks.Tileset_GetAnimation(t->tileset, &frames, &frameTime))
+    if (!Tileset_GetAnimation(t->tileset, &frames, &frameTime))
         return;
     // A still or broken tile set (no frames, no frame time) and a stopped
     // game speed leave the frame alone instead of making it NaN.

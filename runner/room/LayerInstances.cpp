@@ -11,6 +11,7 @@
 #include "runner/room/Layer.h"
 #include "runner/core/LinkedList.h"
 #include "runner/room/Room.h"
+#include "runner/run/Step.h"
 
 namespace {
 
@@ -56,6 +57,31 @@ void Layer_PlaceInstance(CRoom* room, CInstance* instance)
     if (layer == nullptr)
         layer = Layer_CreateDynamic(room, depth);
     Layer_AddInstance(room, layer, instance);
+}
+
+void Layer_PlaceStoredInstance(CRoom* room, CInstance* instance)
+{
+    CLayer* layer = Layer_FindById(room, Layer_GetInstanceLayerId(room, instance->id));
+    if (layer != nullptr)
+        Layer_AddInstance(room, layer, instance);
+}
+
+bool Layer_AddInstanceById(CRoom* room, int32_t layerId, CInstance* instance)
+{
+    CLayer* layer = Layer_FindById(room, layerId);
+    if (layer == nullptr)
+        return false;
+    Layer_AddInstance(room, layer, instance);
+    return true;
+}
+
+bool Layer_GetDepthById(CRoom* room, int32_t layerId, float* depth)
+{
+    CLayer* layer = Layer_FindById(room, layerId);
+    if (layer == nullptr)
+        return false;
+    *depth = static_cast<float>(layer->depth);
+    return true;
 }
 
 void Layer_AddInstance(CRoom* room, CLayer* layer, CInstance* instance)
@@ -183,7 +209,7 @@ void Layer_ReorderInstanceElement(CRoom* room, CInstance* instance)
         LinkedList_PushFront(layer->firstElement, layer->lastElement, e);
 }
 
-void Layer_DeactivateInstances(CLayer* layer, void (*changed)(CInstance* instance))
+void Layer_DeactivateInstances(CLayer* layer)
 {
     if (layer == nullptr)
         return;
@@ -196,12 +222,11 @@ void Layer_DeactivateInstances(CLayer* layer, void (*changed)(CInstance* instanc
         if (Deactivated(i))
             return;
         i->SetDeactivated(true);
-        if (changed != nullptr)
-            changed(i);
+        Step_QueueActivation(i);
     }
 }
 
-void Layer_ActivateInstances(CLayer* layer, void (*changed)(CInstance* instance))
+void Layer_ActivateInstances(CLayer* layer)
 {
     if (layer == nullptr)
         return;
@@ -214,7 +239,6 @@ void Layer_ActivateInstances(CLayer* layer, void (*changed)(CInstance* instance)
         if (!Deactivated(i))
             return;
         i->SetDeactivated(false);
-        if (changed != nullptr)
-            changed(i);
+        Step_QueueActivation(i);
     }
 }

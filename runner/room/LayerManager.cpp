@@ -7,11 +7,10 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/CodeLink.h"
 #include "runner/data/WadImage.h"
-#include "runner/object/EventDispatch.h"
+#include "runner/object/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/room/Layer.h"
-#include "runner/room/LayerHooks.h"
 #include "runner/core/LinkedList.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
@@ -25,8 +24,6 @@ float Layer_ForcedDrawDepth = 0.0f;
 
 namespace {
 
-constexpr int32_t kDestroyEvent = 1;
-constexpr int32_t kCleanUpEvent = 12;
 // The instance id that marks an element whose instance must survive the
 // element's removal.
 constexpr int32_t kKeepInstanceId = -14;
@@ -37,20 +34,6 @@ bool IsActiveBoundInstance(const CLayerElement* e)
         return false;
     const CInstance* i = static_cast<const CLayerInstanceElement*>(e)->instance;
     return i != nullptr && (i->flags & INSTANCE_DEACTIVATED) == 0;
-}
-
-void DestroyInstance(CInstance* instance)
-{
-    if (LayerHooks.Instance_Destroy != nullptr) {
-        LayerHooks.Instance_Destroy(instance);
-        return;
-    }
-    if ((instance->flags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) != 0)
-        return;
-    instance->flags |= INSTANCE_DESTROY_DONE;
-    PerformEventInstance(instance, instance, kDestroyEvent, 0);
-    PerformEventInstance(instance, instance, kCleanUpEvent, 0);
-    instance->flags |= INSTANCE_DESTROYED;
 }
 
 void ReleaseKindData(CRoomLayerSet* set, CLayerElement* e, bool destroyInstance)
@@ -72,7 +55,7 @@ void ReleaseKindData(CRoomLayerSet* set, CLayerElement* e, bool destroyInstance)
         if (destroyInstance && ie->instanceId != kKeepInstanceId) {
             CInstance* instance = Instance_FindById(ie->instanceId);
             if (instance != nullptr)
-                DestroyInstance(instance);
+                Command_InstanceDestroy(instance);
         }
         break;
     }

@@ -244,3 +244,12 @@ void Layer_FreeRoomLayers(CRoom* room)
     set->instanceIndex.Free();
     set->lastFound = nullptr;
 }
+
+void Layer_ResetRoom(CRoom* room)
+{
+    if (room == nullptr || room->layers == nullptr)
+        return;
+    Layer_FreeRoomLayers(room);
+    delete room->layers;
+    room->layers = nullptr;
+}

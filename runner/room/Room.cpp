@@ -4,10 +4,13 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/object/Collision.h"
+#include "runner/object/CommandInstance.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
-#include "runner/room/RoomHooks.h"
+#include "runner/physics/PhysicsWorld.h"
+#include "runner/room/Layer.h"
+#include "runner/run/GameSpeed.h"
 #include "runner/room/RoomRecord.h"
 
 namespace {
@@ -38,12 +41,6 @@ void RemoveFromIdMap(CInstance* instance)
             return;
         }
     }
-}
-
-void RemoveFromLayer(CRoom* room, CInstance* instance)
-{
-    if (RoomHooks.Layer_RemoveInstance != nullptr)
-        RoomHooks.Layer_RemoveInstance(room, instance);
 }
 
 // Marks the object (and its children) as kept in the collision tree when an
@@ -164,8 +161,7 @@ void CRoom::Reset()
     creationList = nullptr;
     creationCount = 0;
     FreeTiles();
-    if (RoomHooks.Layers_Reset != nullptr)
-        RoomHooks.Layers_Reset(this);
+    Layer_ResetRoom(this);
     // The tree holds the current room's instances only: resetting a room in
     // the table (room_add, room_duplicate) must not empty it.
     if (this == g_currentRoom)
@@ -176,13 +172,13 @@ void CRoom::DeleteList(CInstanceList& list, bool pending)
 {
     while (list.first != nullptr) {
         CInstance* instance = list.first;
-        RemoveFromLayer(this, instance);
+        Layer_RemoveInstance(this, instance);
         RemoveFromIdMap(instance);
         list.Remove(instance);
         // The instance's destructor takes it off the main loop's pending
         // lists; the depth list is the room's own business.
-        if (pending && RoomHooks.DepthList_Remove != nullptr)
-            RoomHooks.DepthList_Remove(instance);
+        if (pending)
+            Layer_DepthQueueRemove(instance);
         delete instance;
     }
 }
@@ -238,8 +234,8 @@ void CRoom::Free()
     name = nullptr;
     RoomStore_Release(store);
     store = nullptr;
-    if (physicsWorld != nullptr && RoomHooks.PhysicsWorld_Delete != nullptr)
-        RoomHooks.PhysicsWorld_Delete(physicsWorld);
+    if (physicsWorld != nullptr)
+        PhysicsWorld_Delete(physicsWorld);
     physicsWorld = nullptr;
 }
 
@@ -261,15 +257,14 @@ CInstance* CRoom::CreateInstanceAtDepth(float x, float y, float depth, int32_t o
 CInstance* CRoom::CreateInstanceOnLayer(float x, float y, int32_t layerId, int32_t objectIndex)
 {
     float depth = 0.0f;
-    if (RoomHooks.Layer_GetDepth == nullptr || !RoomHooks.Layer_GetDepth(this, layerId, &depth))
+    if (!Layer_GetDepthById(this, layerId, &depth))
         return nullptr;
     CInstance* instance = new CInstance(x, y, Room_NextInstanceId(), objectIndex, true);
     instance->depth = depth;
     instance->BuildPhysicsBody(this);
     active.Insert(instance);
     InstanceIdHash.Insert(instance->id, instance);
-    if (RoomHooks.Layer_AddInstance != nullptr)
-        RoomHooks.Layer_AddInstance(this, layerId, instance);
+    Layer_AddInstanceById(this, layerId, instance);
     MarkObjectInTree(instance);
     Collision_AddInstance(instance);
     return instance;
@@ -280,8 +275,7 @@ void CRoom::AddInstance(CInstance* instance)
     instance->BuildPhysicsBody(this);
     active.Insert(instance);
     InstanceIdHash.Insert(instance->id, instance);
-    if (RoomHooks.Layer_PlaceInstance != nullptr)
-        RoomHooks.Layer_PlaceInstance(this, instance);
+    Layer_PlaceInstance(this, instance);
     MarkObjectInTree(instance);
     Collision_AddInstance(instance);
 }
@@ -296,7 +290,7 @@ void CRoom::UnlinkInstance(CInstance* instance)
 
 void CRoom::DeleteInstance(CInstance* instance)
 {
-    RemoveFromLayer(this, instance);
+    Layer_RemoveInstance(this, instance);
     RemoveFromIdMap(instance);
     UnlinkInstance(instance);
     delete instance;
@@ -304,13 +298,7 @@ void CRoom::DeleteInstance(CInstance* instance)
 
 void CRoom::RemoveDestroyedInstances()
 {
-    int32_t destroyed = 0;
-    if (RoomHooks.Instance_TakeDestroyedCount != nullptr) {
-        destroyed = RoomHooks.Instance_TakeDestroyedCount();
-    } else {
-        for (CInstance* i = active.first; i != nullptr; i = i->next)
-            destroyed += (i->flags & INSTANCE_DESTROYED) != 0 ? 1 : 0;
-    }
+    const int32_t destroyed = Instance_TakeDestroyedCount();
     bool treeDropped = destroyed > kTreeRebuildThreshold && Collision_Tree() != nullptr;
     if (treeDropped)
         Collision_ResetTree();
@@ -318,8 +306,7 @@ void CRoom::RemoveDestroyedInstances()
         for (CInstance* i = active.first; i != nullptr;) {
             CInstance* next = i->next;
             if ((i->flags & INSTANCE_DESTROYED) != 0) {
-                if (RoomHooks.DepthList_Remove != nullptr)
-                    RoomHooks.DepthList_Remove(i);
+                Layer_DepthQueueRemove(i);
                 DeleteInstance(i);
             }
             i = next;
@@ -338,8 +325,7 @@ void CRoom::ApplyActivation()
             active.Insert(i);
             if (i->object != nullptr)
                 i->object->AddInstance(i);
-            if (RoomHooks.Layer_ReregisterInstance != nullptr)
-                RoomHooks.Layer_ReregisterInstance(this, i);
+            Layer_ReorderInstanceElement(this, i);
         }
         i = next;
     }
@@ -359,8 +345,7 @@ void CRoom::ApplyActivation()
             ++inactive.count;
             if (i->object != nullptr)
                 i->object->RemoveInstance(i);
-            if (RoomHooks.Layer_ReregisterInstance != nullptr)
-                RoomHooks.Layer_ReregisterInstance(this, i);
+            Layer_ReorderInstanceElement(this, i);
         }
         i = next;
     }
@@ -375,10 +360,9 @@ void CRoom::CleanUpPersistent()
 
 void CRoom::UpdateLayers()
 {
-    if (!NewObjectModel() || RoomHooks.Layers_Update == nullptr)
+    if (!NewObjectModel())
         return;
-    double rate = RoomHooks.GameSpeed_GetFPS != nullptr ? RoomHooks.GameSpeed_GetFPS() : double(speed);
-    RoomHooks.Layers_Update(this, rate);
+    Layer_UpdateRoom(this, GameSpeed.GetFPS());
 }
 
 void CRoom::ScrollBackgrounds()

@@ -201,7 +201,7 @@ public:
     int32_t tileCapacity = 0;
     char* name = nullptr;             // owned copy or null
     bool ownsRecords = false;         // made by room_duplicate
-    CRoomLayerSet* layers = nullptr;  // the layer manager's, through `RoomHooks`
+    CRoomLayerSet* layers = nullptr;  // the layer manager's (Layer.h)
 
 private:
     void ResetFields();

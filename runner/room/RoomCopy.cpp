@@ -11,7 +11,9 @@
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
-#include "runner/room/RoomHooks.h"
+#include "runner/physics/PhysicsWorld.h"
+#include "runner/room/CameraManager.h"
+#include "runner/room/Layer.h"
 #include "runner/room/RoomRecord.h"
 
 namespace {
@@ -90,16 +92,15 @@ void CRoom::CopyFrom(const CRoom* source, bool resetFirst, bool makeInstances)
         views[i] = source->views[i];
         if (NewObjectModel()) {
             int32_t camera = source->views[i].cameraId;
-            views[i].cameraId = camera >= 0 && RoomHooks.Camera_Copy != nullptr ? RoomHooks.Camera_Copy(camera) : -1;
+            views[i].cameraId = camera >= 0 ? Camera_Copy(camera) : -1;
         }
     }
-    if (physicsWorld != nullptr && RoomHooks.PhysicsWorld_Delete != nullptr)
-        RoomHooks.PhysicsWorld_Delete(physicsWorld);
+    if (physicsWorld != nullptr)
+        PhysicsWorld_Delete(physicsWorld);
     physicsWorld = nullptr;
-    if (source->physicsWorld != nullptr && RoomHooks.PhysicsWorld_Copy != nullptr)
-        physicsWorld = RoomHooks.PhysicsWorld_Copy(source->physicsWorld);
-    if (RoomHooks.Layers_Copy != nullptr)
-        RoomHooks.Layers_Copy(this, source);
+    if (source->physicsWorld != nullptr)
+        physicsWorld = PhysicsWorld_Copy(source->physicsWorld);
+    Layer_CopyRoomLayers(this, source);
 
     RoomStore_Release(store);
     store = nullptr;
@@ -148,8 +149,7 @@ void CRoom::MakeStoredInstances()
         instance->image_angle = e.rotation;
         instance->UpdateUntransformed();
         instance->BuildPhysicsBody(this);
-        if (RoomHooks.Layer_PlaceStoredInstance != nullptr)
-            RoomHooks.Layer_PlaceStoredInstance(this, instance);
+        Layer_PlaceStoredInstance(this, instance);
         active.Insert(instance);
         InstanceIdHash.Insert(instance->id, instance);
         Collision_AddInstance(instance);

@@ -6,11 +6,14 @@
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/data/Background.h"
 #include "runner/data/CodeChunks.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/room/Room.h"
-#include "runner/room/RoomHooks.h"
+#include "runner/physics/PhysicsWorld.h"
+#include "runner/room/CameraManager.h"
+#include "runner/room/Layer.h"
 
 namespace {
 
@@ -233,7 +236,7 @@ void ReadBackground(const uint8_t* e, int32_t roomWidth, int32_t roomHeight, Roo
     b->vspeed = float(S32(e + 32));
     int32_t w = 0;
     int32_t h = 0;
-    if (U32(e + 36) != 0 && RoomHooks.Background_GetSize != nullptr && RoomHooks.Background_GetSize(b->index, &w, &h)) {
+    if (U32(e + 36) != 0 && Background_GetSize(b->index, &w, &h)) {
         if (w > 0)
             b->xscale = float(roomWidth) / float(w);
         if (h > 0)
@@ -260,8 +263,8 @@ void ReadView(const uint8_t* e, RoomView* v)
     v->speedY = S32(e + 48);
     v->followObject = S32(e + 52);
     v->angle = 0.0f;
-    if (GameHeader.newObjectModel && RoomHooks.Camera_CreateForView != nullptr)
-        v->cameraId = RoomHooks.Camera_CreateForView(v);
+    if (GameHeader.newObjectModel)
+        v->cameraId = Camera_CreateForView(v);
 }
 
 }  // namespace
@@ -306,12 +309,10 @@ bool CRoom::LoadFromData(uint32_t recordOffset, const WadChunk& chunk)
         pixelsToMetres = F32(r + ROOM_RECORD_PIXELS_TO_METRES);
         gravityX = TruncateToInt(F32(r + ROOM_RECORD_GRAVITY_X));
         gravityY = TruncateToInt(F32(r + ROOM_RECORD_GRAVITY_Y));
-        if (RoomHooks.PhysicsWorld_Create != nullptr) {
-            int32_t updateSpeed = GameHeader.newObjectModel ? TruncateToInt(float(GameHeader.gameSpeed)) : speed;
-            physicsWorld = RoomHooks.PhysicsWorld_Create(pixelsToMetres, updateSpeed);
-            if (physicsWorld != nullptr && RoomHooks.PhysicsWorld_SetGravity != nullptr)
-                RoomHooks.PhysicsWorld_SetGravity(physicsWorld, float(gravityX), float(gravityY));
-        }
+        int32_t updateSpeed = GameHeader.newObjectModel ? TruncateToInt(float(GameHeader.gameSpeed)) : speed;
+        physicsWorld = PhysicsWorld_Create(pixelsToMetres, updateSpeed);
+        if (physicsWorld != nullptr)
+            PhysicsWorld_SetGravity(physicsWorld, float(gravityX), float(gravityY));
     }
     std::vector<uint32_t> entries;
     if (!ReadList(chunk, U32(r + ROOM_RECORD_BACKGROUNDS), ROOM_BACKGROUND_ENTRY_SIZE, "background", &entries))
@@ -341,8 +342,7 @@ bool CRoom::LoadFromData(uint32_t recordOffset, const WadChunk& chunk)
         return false;
     for (uint32_t at : entries)
         store->tiles.push_back(Wad_Image + at);
-    if (version >= 2 && RoomHooks.Layers_Load != nullptr &&
-        !RoomHooks.Layers_Load(this, Wad_Image, U32(r + ROOM_RECORD_LAYERS)))
+    if (version >= 2 && !Layer_LoadFromData(this, Wad_Image, Wad_Length, U32(r + ROOM_RECORD_LAYERS)))
         return false;
     return true;
 }

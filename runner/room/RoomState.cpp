@@ -10,7 +10,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/StateRecord.h"
 #include "runner/room/Room.h"
-#include "runner/room/RoomHooks.h"
+#include "runner/room/Layer.h"
 #include "runner/support/IBuffer.h"
 
 namespace {
@@ -185,12 +185,8 @@ bool CRoom::Serialise(IBuffer* buffer)
     out.S32(tileCount);
     for (int32_t i = 0; i < tileCount; ++i)
         WriteTile(out, tiles[i]);
-    if (RoomHooks.Layers_Write != nullptr) {
-        if (!RoomHooks.Layers_Write(this, buffer))
-            out.ok = false;
-    } else {
-        out.S32(0);
-    }
+    if (!Layer_WriteRoomLayers(this, buffer))
+        out.ok = false;
     out.S32(active.count);
     for (CInstance* i = active.first; i != nullptr && out.ok; i = i->next)
         out.ok = i->WriteToBuffer(buffer);
@@ -223,15 +219,8 @@ bool CRoom::Deserialise(IBuffer* buffer, bool link)
         views[i] = saved.views[i];
     for (const RoomTile& tile : saved.tiles)
         AppendTile(tile);
-    if (RoomHooks.Layers_Read != nullptr) {
-        if (!RoomHooks.Layers_Read(this, buffer))
-            return false;
-    } else if (in.Count(kSmallestItem) != 0 || !in.ok) {
-        // Layers without a layer manager to take them: the state cannot be
-        // read on.
-        MainConsole->Output("game_load: room state holds layers this build cannot read\n");
+    if (!Layer_ReadRoomLayers(this, buffer))
         return false;
-    }
     for (int pass = 0; pass < 2; ++pass) {
         int32_t count = in.Count(kSmallestItem);
         if (!in.ok) {
@@ -258,8 +247,7 @@ bool CRoom::Deserialise(IBuffer* buffer, bool link)
             }
             if (link) {
                 InstanceIdHash.Insert(instance->id, instance);
-                if (RoomHooks.Layer_PlaceInstance != nullptr)
-                    RoomHooks.Layer_PlaceInstance(this, instance);
+                Layer_PlaceInstance(this, instance);
             }
         }
     }

@@ -12,12 +12,13 @@
 #include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
+#include "runner/graphics/RoomDraw.h"
 #include "runner/object/Collision.h"
 #include "runner/object/DispatchHooks.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/room/Room.h"
-#include "runner/room/RoomHooks.h"
+#include "runner/room/CameraManager.h"
 
 namespace {
 
@@ -222,8 +223,7 @@ bool Room_Load(const WadChunk& chunk)
             return false;
         g_names[i] = room->name != nullptr ? VM_CopyString(room->name) : nullptr;
     }
-    if (RoomHooks.Camera_SettleFirstFree != nullptr)
-        RoomHooks.Camera_SettleFirstFree();
+    Camera_SettleFirstFree();
     return true;
 }
 
@@ -234,8 +234,7 @@ bool Room_Prepare()
 
 void Room_ResetTables()
 {
-    if (RoomHooks.Gui_ResetSize != nullptr)
-        RoomHooks.Gui_ResetSize();
+    Graphics_ResetGUISize();
     for (CRoom* room : g_rooms)
         if (room != nullptr)
             g_retired.push_back(room);

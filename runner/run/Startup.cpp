@@ -20,7 +20,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/GraphicsStart.h"
 #include "runner/data/PrepareGame.h"
-#include "runner/data/SpriteHooks.h"
+#include "runner/data/Skeleton.h"
 #include "runner/data/SpriteServices.h"
 #include "runner/data/WadImage.h"
 #include "runner/functions/MathBuiltins.h"
@@ -32,6 +32,7 @@
 #include "runner/graphics/VertexFormatBuiltins.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
+#include "runner/object/InstanceHooks.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableNames.h"
@@ -39,8 +40,7 @@
 #include "runner/platform/EventPump.h"
 #include "runner/platform/Window.h"
 #include "runner/room/CameraManager.h"
-#include "runner/room/LayerHooks.h"
-#include "runner/room/RoomHooks.h"
+#include "runner/room/Layer.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/GameSpeed.h"
@@ -115,7 +115,6 @@ void OnQuit()
 void SetExitCode(int code) { Run_ExitCode = code; }
 bool StartedByAnotherGame() { return Run_LaunchedByGame; }
 void SetGameSpeed(double fps) { GameSpeed.SetFPS(fps); }
-double GameSpeedRate() { return GameSpeed.GetFPS(); }
 
 bool StartGraphics(int32_t width, int32_t height, uint32_t infoFlags)
 {
@@ -151,8 +150,7 @@ void ConnectSubsystems()
     Collision_InstallHooks();
     EventDispatch_InstallHooks();
     Room_InstallHooks();
-    Layer_InstallHooks();
-    Camera_InstallHooks();
+    InstanceHooks.Layer_QueueDepthChange = [](CInstance* instance) { Layer_QueueDepthChange(instance); };
     Sprite_InstallServices();
     Texture_InstallServices();
     Step_InstallHooks();
@@ -164,7 +162,6 @@ void ConnectSubsystems()
     WindowHooks.Run_OnQuit = OnQuit;
     EngineHooks.Run_SetExitCode = SetExitCode;
     EngineHooks.Run_StartedByAnotherGame = StartedByAnotherGame;
-    RoomHooks.GameSpeed_GetFPS = GameSpeedRate;
     DataServices.InitKWLFunctions = InitKWLFunctions;
     DataServices.GameSpeed_SetFPS = SetGameSpeed;
     DataServices.GR_D3D_Init = StartGraphics;

@@ -22,9 +22,7 @@
 #include "runner/object/VariableAccess.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
-#include "runner/room/LayerHooks.h"
 #include "runner/room/Room.h"
-#include "runner/room/RoomHooks.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Frame.h"
 #include "runner/run/InputState.h"
@@ -151,8 +149,6 @@ void Startup_ConnectCommands()
     CommandHooks.Sprite_GetSize = SpriteSize;
     CommandHooks.Graphics_GrabScreen = Startup_GrabScreen;
     CommandHooks.Image_WritePNG = write_png_file;
-    LayerHooks.Instance_Destroy = Command_InstanceDestroy;
-    RoomHooks.Instance_TakeDestroyedCount = Instance_TakeDestroyedCount;
     EngineHooks.Game_End = Command_EndGame;
 }
 

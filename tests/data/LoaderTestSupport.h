@@ -19,6 +19,7 @@
 #include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
+#include "runner/graphics/TextureTable.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -197,6 +198,8 @@ protected:
 
     static void Clean()
     {
+        // The load makes a texture of every page.
+        Texture_FreeAll();
         Wad_Free();
         Wad_ClearLoadError();
         DataServices_Reset();

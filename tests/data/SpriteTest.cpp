@@ -8,12 +8,12 @@
 
 #include "runner/core/Console.h"
 #include "runner/data/Sprite.h"
-#include "runner/data/SpriteHooks.h"
+#include "runner/data/Skeleton.h"
 #include "runner/data/SpriteServices.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/TexturePageHandles.h"
-#include "runner/data/TexturePageServices.h"
+#include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Bitmap.h"
 #include "runner/graphics/Bitmap32.h"
 #include "runner/object/CollisionHooks.h"
@@ -30,8 +30,7 @@ protected:
     void TearDown() override
     {
         LoaderTest::TearDown();
-        TextureServices_Reset();
-        SpriteHooks_Reset();
+        Texture_FreeAll();
         InstanceHooks_Reset();
         CollisionHooks_Reset();
     }
@@ -349,28 +348,9 @@ TEST(SpriteBox, FullAndEmptyBoxesFallThroughToTheLaterSteps)
     }
 }
 
-namespace {
-
-struct TextureDouble {
-    static inline std::vector<int32_t> freed;
-    static inline std::vector<int32_t> preloaded;
-    static inline int32_t next = 0;
-    static void Install()
-    {
-        freed.clear();
-        preloaded.clear();
-        next = 0x12345;
-        TextureServices.CreateFromBitmap = [](const CBitmap32&) { return next++; };
-        TextureServices.Free = [](int32_t id) { freed.push_back(id); };
-        TextureServices.Preload = [](int32_t id) { preloaded.push_back(id); };
-    }
-};
-
-}  // namespace
-
 TEST_F(SpriteTest, RunTimeFramesGetTexturesAndOwnedEntries)
 {
-    TextureDouble::Install();
+    Texture_FreeAll();
     auto s = std::make_unique<CSprite>();
     s->width = 5;
     s->height = 3;
@@ -378,8 +358,13 @@ TEST_F(SpriteTest, RunTimeFramesGetTexturesAndOwnedEntries)
     s->bitmaps.push_back(std::make_unique<CBitmap32>(5, 3, 0u));
     s->bitmaps.push_back(std::make_unique<CBitmap32>(5, 3, 0u));
     s->CreateTextures();
-    EXPECT_EQ(s->textures, (std::vector<int32_t>{0x12345, 0x12346}));
-    EXPECT_EQ(TextureDouble::preloaded, s->textures);
+    ASSERT_EQ(s->textures.size(), 2u);
+    const std::vector<int32_t> first = s->textures;
+    for (int32_t id : first) {
+        EXPECT_TRUE(Texture_Exists(id)) << id;
+        EXPECT_EQ(Texture_GetEntry(id)->width, 5) << id;
+    }
+    EXPECT_NE(first[0], first[1]);
     s->CreatePageEntries();
     ASSERT_EQ(s->pageEntries.size(), 2u);
     EXPECT_TRUE(s->entriesOwned);
@@ -387,7 +372,7 @@ TEST_F(SpriteTest, RunTimeFramesGetTexturesAndOwnedEntries)
     EXPECT_EQ((std::array<int, 11>{e.sourceX, e.sourceY, e.sourceWidth, e.sourceHeight, e.targetX, e.targetY,
                                    e.targetWidth, e.targetHeight, e.boundingWidth, e.boundingHeight,
                                    e.texturePage}),
-              (std::array<int, 11>{0, 0, 5, 3, 0, 0, 5, 3, 5, 3, 0x2346}))
+              (std::array<int, 11>{0, 0, 5, 3, 0, 0, 5, 3, 5, 3, int16_t(uint16_t(uint32_t(first[1]) & 0xFFFF))}))
         << "the page field holds the low 16 bits of the texture id";
     TBitmap* copy = s->GetBitmap(1);
     ASSERT_NE(copy, nullptr);
@@ -401,10 +386,13 @@ TEST_F(SpriteTest, RunTimeFramesGetTexturesAndOwnedEntries)
     EXPECT_EQ(TexturePage_FromHandle(handle), s->pageEntries[1]);
     // Rebuilding frees the old textures first; clearing frees them and the
     // entries, whose handles then name nothing.
+    // The old slots are free again before the new textures take slots, so
+    // the new ones land in them.
     s->CreateTextures();
-    EXPECT_EQ(TextureDouble::freed, (std::vector<int32_t>{0x12345, 0x12346}));
+    EXPECT_EQ(s->textures, first);
     s->Clear();
-    EXPECT_EQ(TextureDouble::freed.size(), 4u);
+    for (int32_t id : first)
+        EXPECT_FALSE(Texture_Exists(id)) << id;
     EXPECT_EQ(TexturePage_FromHandle(handle), nullptr);
     EXPECT_EQ(s->width, 1);
     EXPECT_FALSE(s->entriesOwned);

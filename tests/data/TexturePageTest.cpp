@@ -3,6 +3,8 @@
 // frames read back from pages, and damaged chunks refused.
 #include <gmock/gmock.h>
 
+#include <SDL.h>
+
 #include <cstring>
 
 #include "runner/core/MemoryManager.h"
@@ -10,9 +12,11 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/TexturePageHandles.h"
-#include "runner/data/TexturePageServices.h"
 #include "runner/graphics/Bitmap32.h"
+#include "runner/graphics/Device.h"
 #include "runner/graphics/Image.h"
+#include "runner/graphics/TextureObject.h"
+#include "runner/graphics/TextureTable.h"
 #include "tests/data/LoaderTestSupport.h"
 
 using namespace loader_test;
@@ -20,61 +24,30 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// A graphics layer that decodes each page into memory and hands out the
-// ids in `ids` in order.
-struct PageDouble {
-    struct Page {
-        const uint8_t* image;
-        uint32_t bound;
-        bool keep;
-        int32_t width, height;
-        std::vector<uint8_t> rgba;
-    };
-    static inline std::vector<Page> pages;
-    static inline std::vector<int32_t> ids;
-    static inline std::vector<std::pair<int32_t, uint32_t>> extras;
+// The texture object behind a page's texture id; fails the test when the
+// page has none.
+const GraphicsTexture* PageTexture(int32_t page)
+{
+    const GraphicsTexture* t = Texture_GetObject(Texture_PageTextureId(page));
+    EXPECT_NE(t, nullptr) << "page " << page;
+    return t;
+}
 
-    static void Install(std::vector<int32_t> idOrder)
-    {
-        pages.clear();
-        extras.clear();
-        ids = std::move(idOrder);
-        TextureServices.CreateFromPage = Create;
-        TextureServices.SetPageExtra = [](int32_t id, uint32_t extra) { extras.emplace_back(id, extra); };
-        TextureServices.GrabRect = Grab;
-    }
-
-    static int32_t Create(const uint8_t* image, uint32_t bound, bool keep)
-    {
-        Page page{image, bound, keep, 0, 0, {}};
-        if (const uint8_t* rgba = Image_DecodePNG(image, bound, &page.width, &page.height, false))
-            page.rgba.assign(rgba, rgba + size_t(page.width) * size_t(page.height) * 4);
-        Image_FreeDecoded();
-        pages.push_back(std::move(page));
-        return ids.at(pages.size() - 1);
-    }
-
-    static uint8_t* Grab(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h)
-    {
-        auto at = std::find(ids.begin(), ids.end(), id);
-        if (at == ids.end() || size_t(at - ids.begin()) >= pages.size())
-            return nullptr;
-        const Page& page = pages[size_t(at - ids.begin())];
-        if (x < 0 || y < 0 || x + w > page.width || y + h > page.height)
-            return nullptr;
-        auto* out = static_cast<uint8_t*>(MemoryManager_Alloc(uint32_t(w * h * 4), __FILE__, __LINE__, true));
-        for (int32_t row = 0; row < h; ++row)
-            memcpy(out + size_t(row) * w * 4, &page.rgba[(size_t(y + row) * page.width + x) * 4], size_t(w) * 4);
-        return out;
-    }
-};
+// Takes `count` texture slots, so that the textures the load makes get ids
+// that differ from their page numbers.
+void TakeTextureSlots(int32_t count)
+{
+    const uint8_t pixel[4] = {0, 0, 0, 0xFF};
+    for (int32_t i = 0; i < count; ++i)
+        Texture_CreateFromData(1, 1, pixel, 4);
+}
 
 class TexturePageTest : public LoaderTest {
 protected:
     void TearDown() override
     {
         LoaderTest::TearDown();
-        TextureServices_Reset();
+        Texture_FreeAll();
     }
 
     // Two sprites whose four frames fill two 8-pixel pages: the 6 x 6 ring
@@ -116,18 +89,20 @@ protected:
 
 TEST_F(TexturePageTest, PagesBecomeTexturesAndEntriesHoldTheirPagesIds)
 {
-    PageDouble::Install({40, 41});
+    TakeTextureSlots(40);
     const auto bytes = datafile::DataFile_Build(TwoPages());
     ASSERT_TRUE(Load(bytes)) << Wad_LoadError();
-    ASSERT_EQ(PageDouble::pages.size(), 2u);
     ASSERT_EQ(Texture_PageCount(), 2);
+    EXPECT_EQ(Texture_PageTextureId(0), 40);
     EXPECT_EQ(Texture_PageTextureId(1), 41);
     EXPECT_EQ(Texture_PageTextureId(2), -1);
-    for (const PageDouble::Page& page : PageDouble::pages) {
-        EXPECT_EQ(page.image[0], 0x89);
-        EXPECT_FALSE(page.keep);
-        EXPECT_LE(page.bound, uint32_t(image_.data() + image_.size() - page.image));
-        EXPECT_EQ(page.width, 8) << "pages decode to their packed size";
+    for (int32_t page = 0; page < 2; ++page) {
+        const GraphicsTexture* t = PageTexture(page);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->source[0], 0x89);
+        EXPECT_NE(t->flags & TextureFlag_NoDownscale, 0u) << "no page asks to be kept";
+        EXPECT_LE(t->sourceSize, uint32_t(image_.data() + image_.size() - t->source));
+        EXPECT_EQ(t->width, 8) << "pages decode to their packed size";
     }
     for (uint32_t i = 0; i < 4; ++i) {
         const uint32_t entry = EntryOffset(bytes, i);
@@ -136,17 +111,18 @@ TEST_F(TexturePageTest, PagesBecomeTexturesAndEntriesHoldTheirPagesIds)
     // The ring's three crops share page 0; the block fills page 1.
     EXPECT_EQ(PageField(bytes, EntryOffset(bytes, 2)), 0);
     EXPECT_EQ(PageField(bytes, EntryOffset(bytes, 3)), 1);
-    EXPECT_TRUE(PageDouble::extras.empty()) << "no extra words in the writer's pages";
+    for (int32_t page = 0; page < 2; ++page)
+        EXPECT_EQ(PageTexture(page)->flags & TextureFlag_MipMarked, 0u) << "no extra words in the writer's pages";
 }
 
 TEST_F(TexturePageTest, EntriesNamingNoPageAreReportedAndLeftAsTheyAre)
 {
-    PageDouble::Install({1, 0});
+    TakeTextureSlots(1);
     auto bytes = datafile::DataFile_Build(TwoPages());
     SetPageField(bytes, EntryOffset(bytes, 1), -1);
     SetPageField(bytes, EntryOffset(bytes, 2), 2);  // the page count
     // Two slots naming one entry bind it once: page 0 becomes id 1, which
-    // a second binding would take for page 1 and turn into id 0.
+    // a second binding would take for page 1 and turn into id 2.
     const uint32_t tpag = FindChunk(bytes, "TPAG").payload;
     PutU32(bytes, tpag + 4 + 4 * 3, EntryOffset(bytes, 0));
     ASSERT_TRUE(Load(bytes)) << Wad_LoadError();
@@ -160,7 +136,8 @@ TEST_F(TexturePageTest, RecordFlagsAndExtraWordsReachTheGraphicsLayer)
 {
     for (int32_t model : {2, 1}) {
         Fresh();
-        PageDouble::Install({5, 6});
+        Texture_FreeAll();
+        TakeTextureSlots(5);
         auto desc = TwoPages();
         desc.header.objectModel = model;
         auto bytes = datafile::DataFile_Build(desc);
@@ -170,16 +147,19 @@ TEST_F(TexturePageTest, RecordFlagsAndExtraWordsReachTheGraphicsLayer)
         if (model == 2)
             PutU32(bytes, record + 4, 0x55);
         ASSERT_TRUE(Load(bytes)) << Wad_LoadError() << " model " << model;
-        ASSERT_EQ(PageDouble::pages.size(), 2u);
-        EXPECT_TRUE(PageDouble::pages[0].keep);
-        EXPECT_FALSE(PageDouble::pages[1].keep);
+        ASSERT_EQ(Texture_PageCount(), 2);
+        const GraphicsTexture* first = PageTexture(0);
+        const GraphicsTexture* second = PageTexture(1);
+        ASSERT_TRUE(first != nullptr && second != nullptr);
+        EXPECT_EQ(first->tableId, 5);
+        EXPECT_EQ(first->flags & TextureFlag_NoDownscale, 0u) << "kept";
+        EXPECT_NE(second->flags & TextureFlag_NoDownscale, 0u);
         // The older record reads its image offset at +4.
-        EXPECT_EQ(PageDouble::pages[0].image - image_.data(), U32(bytes, record + (model == 2 ? 8 : 4)));
-        EXPECT_EQ(PageDouble::pages[0].width, 8) << "model " << model;
-        if (model == 2)
-            EXPECT_EQ(PageDouble::extras, (std::vector<std::pair<int32_t, uint32_t>>{{5, 0x55}}));
-        else
-            EXPECT_TRUE(PageDouble::extras.empty());
+        EXPECT_EQ(first->source - image_.data(), U32(bytes, record + (model == 2 ? 8 : 4)));
+        EXPECT_EQ(first->width, 8) << "model " << model;
+        EXPECT_EQ((first->flags & TextureFlag_MipMarked) != 0, model == 2);
+        EXPECT_EQ(first->pageExtra, model == 2 ? 0x55u : 0u);
+        EXPECT_EQ(second->flags & TextureFlag_MipMarked, 0u);
     }
 }
 
@@ -247,9 +227,14 @@ TEST(TexturePageHandles, HandlesNameEntriesUntilReleasedAndAreNeverReused)
     EXPECT_EQ(TexturePage_FromHandle(hb), nullptr);
 }
 
+// Reading a frame back needs the pages on the GPU: this one runs with a
+// device, headless.
 TEST_F(TexturePageTest, AutomaticBoxReadsFramesBackFromTheirPages)
 {
-    PageDouble::Install({40, 41});
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("pages", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_TRUE(Graphics_Init(window, 16, 16, 0));
     auto desc = TwoPages();
     desc.sprites[0]->bboxMode = 2;
     desc.sprites[0]->bbox = {0, 0, 5, 5};
@@ -274,10 +259,15 @@ TEST_F(TexturePageTest, AutomaticBoxReadsFramesBackFromTheirPages)
     // A page that cannot be read leaves the box as it was.
     ring->SetBoundingBoxMode(SpriteBBox_Manual);
     ring->SetBoundingBox(0, 0, 2, 2);
-    TextureServices.GrabRect = nullptr;
+    Texture_Free(Texture_PageTextureId(0));
+    Texture_Free(Texture_PageTextureId(1));
     ring->bitmaps.clear();
     ring->SetBoundingBoxMode(SpriteBBox_Automatic);
     EXPECT_EQ(ring->bboxRight, 2);
+
+    Texture_FreeAll();
+    Graphics_Shutdown();
+    SDL_DestroyWindow(window);
 }
 
 }  // namespace

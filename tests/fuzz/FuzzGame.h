@@ -18,7 +18,6 @@
 #include "runner/graphics/TextureGroup.h"
 #include "runner/object/Object.h"
 #include "runner/room/CameraManager.h"
-#include "runner/room/LayerHooks.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Options.h"
 
@@ -67,8 +66,6 @@ inline void InstallGameServices()
     DataServices.Variable_LoadLocalNames = [](const uint8_t*, uint32_t, const uint8_t*, uint32_t) {};
     DataServices.Process_Exit = [](int) {};
     Room_InstallHooks();
-    Layer_InstallHooks();
-    Camera_InstallHooks();
     Options_InstallServices();
     ChunkTable_Set("OBJT", ReadObjects, nullptr);
     ChunkTable_Set("EMBI", EmbeddedImage_LoadChunk, EmbeddedImage_Reset);

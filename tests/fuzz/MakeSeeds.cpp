@@ -29,7 +29,6 @@
 #include "runner/object/Instance.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
-#include "runner/room/LayerHooks.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
 #include "runner/support/IBuffer.h"

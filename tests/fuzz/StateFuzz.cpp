@@ -9,10 +9,8 @@
 #include "runner/core/ValueSerialise.h"
 #include "runner/object/Instance.h"
 #include "runner/room/CameraManager.h"
-#include "runner/room/LayerHooks.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
-#include "runner/room/RoomHooks.h"
 #include "runner/room/RoomTable.h"
 
 namespace {
@@ -24,8 +22,6 @@ bool Install()
     MainConsole = &g_quiet;
     DebugConsole = &g_quiet;
     Room_InstallHooks();
-    Layer_InstallHooks();
-    Camera_InstallHooks();
     return true;
 }
 

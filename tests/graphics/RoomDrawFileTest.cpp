@@ -14,7 +14,6 @@
 #include "runner/object/Object.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
-#include "runner/room/LayerHooks.h"
 
 #include <SDL.h>
 
@@ -110,8 +109,7 @@ protected:
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         ASSERT_TRUE(Graphics_Init(window_, kWidth, kHeight, 0));
         ASSERT_TRUE(Start_Frame());
-        Layer_InstallHooks();
-        Camera_InstallHooks();
+        InstanceHooks.Layer_QueueDepthChange = [](CInstance* instance) { Layer_QueueDepthChange(instance); };
         Texture_InstallServices();
         ChunkTable_Set("OBJT", ReadObjects, nullptr);
         RoomDrawHooks_Reset();
@@ -137,7 +135,6 @@ protected:
         TextureQuad_Hooks.activeCameraIs2D = nullptr;
         Sprite_FreeAll();
         Object_FreeAll();
-        LayerHooks_Reset();
         RoomFixture::TearDown();
         Texture_FreeAll();
         Graphics_Shutdown();

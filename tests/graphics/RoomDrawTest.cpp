@@ -13,7 +13,6 @@
 #include "runner/data/SpriteDraw.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageServices.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/RoomDraw.h"
@@ -99,7 +98,6 @@ protected:
     {
         TextureDeviceTest::SetUp();
         ChunkTable_Restore();
-        TextureServices_Reset();
         Texture_InstallServices();
         Sprite_Init();
         EngineHooks.Game_NewObjectModel = NewModel;
@@ -143,7 +141,6 @@ protected:
         Sprite_FreeAll();
         ChunkTable_ResetAll();
         ChunkTable_Restore();
-        TextureServices_Reset();
         Wad_Image = nullptr;
         Wad_Length = 0;
         EngineHooks_Reset();

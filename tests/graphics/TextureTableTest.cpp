@@ -7,7 +7,6 @@
 #include "runner/data/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageServices.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/EmbeddedImage.h"
 #include "runner/graphics/TextureDataLink.h"
@@ -77,14 +76,12 @@ protected:
     {
         TextureDeviceTest::SetUp();
         ChunkTable_Restore();
-        TextureServices_Reset();
         Texture_InstallServices();
     }
     void TearDown() override
     {
         ChunkTable_ResetAll();
         ChunkTable_Restore();
-        TextureServices_Reset();
         Wad_Image = nullptr;
         Wad_Length = 0;
         Wad_ClearLoadError();

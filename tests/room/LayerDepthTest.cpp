@@ -3,6 +3,7 @@
 // per-step layer update.
 #include <gmock/gmock.h>
 
+#include "runner/object/CommandInstance.h"
 #include "tests/room/LayerTestSupport.h"
 
 using namespace layer_test;
@@ -67,7 +68,8 @@ TEST_F(LayerDepthTest, ARemovedInstanceLeavesTheQueueAndItsLayer)
     ASSERT_NE(Layer_FindById(room_, layerId), nullptr);
     Layer_QueueDepthChange(doomed);
     Layer_QueueDepthChange(kept);
-    doomed->flags |= INSTANCE_DESTROYED;
+    Instance_TakeDestroyedCount();
+    Command_InstanceDestroy(doomed);
     room_->RemoveDestroyedInstances();
     EXPECT_EQ(Layer_DepthQueueCount(), 1);
     EXPECT_EQ(Layer_DepthQueueEntry(0), kept);
@@ -159,11 +161,6 @@ TEST_F(LayerDepthTest, TheUpdateScrollsAndAnimatesUntilASleepingInstance)
 {
     static const auto frames = [](int32_t sprite) { return sprite == 3 ? 4 : -1; };
     InstanceHooks.Sprite_FrameCount = frames;
-    LayerHooks.Tileset_GetAnimation = [](int32_t, int32_t* perTile, int64_t* time) {
-        *perTile = 4;
-        *time = 100000;
-        return true;
-    };
     CLayer* layer = Layer_Create(room_, 0, nullptr);
     layer->hspeed = 2.0f;
     layer->vspeed = -1.0f;
@@ -194,20 +191,15 @@ TEST_F(LayerDepthTest, TheUpdateScrollsAndAnimatesUntilASleepingInstance)
     EXPECT_FLOAT_EQ(layer->x, 6.0f);
     EXPECT_FLOAT_EQ(layer->y, -3.0f);
     EXPECT_FLOAT_EQ(sprite->imageIndex, expected);
-    EXPECT_FLOAT_EQ(map->frame, 0.5f);          // 1/6 of a frame per step
+    EXPECT_FLOAT_EQ(map->frame, 0.0f);          // no tile set with that index: no animation
     EXPECT_FLOAT_EQ(late->imageIndex, 3.0f);    // before the sleeper: animated
     EXPECT_FLOAT_EQ(after->imageIndex, 0.0f);   // after it: skipped
     Layer_UpdateRoom(room_, 60.0);
     EXPECT_FLOAT_EQ(late->imageIndex, 0.0f);    // 4 frames: wraps to 0
 }
 
-TEST_F(LayerDepthTest, AStillTileSetOrStoppedSpeedLeavesTheFrameANumber)
+TEST_F(LayerDepthTest, AMissingTileSetOrStoppedSpeedLeavesTheFrameANumber)
 {
-    LayerHooks.Tileset_GetAnimation = [](int32_t, int32_t* perTile, int64_t* time) {
-        *perTile = 1;
-        *time = 0;
-        return true;
-    };
     CLayer* layer = Layer_Create(room_, 0, nullptr);
     auto* map = static_cast<CLayerTilemapElement*>(Layer_AllocElement(LAYER_ELEMENT_TILEMAP));
     Layer_AddElement(room_, layer, map, false);

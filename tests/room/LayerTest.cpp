@@ -4,6 +4,12 @@
 // layers.
 #include <gmock/gmock.h>
 
+#include "runner/core/CodeLink.h"
+#include "runner/core/StackTrace.h"
+#include "runner/object/CommandInstance.h"
+#include "runner/object/InstanceTargets.h"
+#include "runner/object/Object.h"
+#include "runner/run/Step.h"
 #include "tests/room/LayerTestSupport.h"
 
 using namespace layer_test;
@@ -129,32 +135,74 @@ TEST_F(LayerCoreTest, RemovingAnElementUpdatesIndexesAndLeavesADynamicLayer)
     EXPECT_EQ(Layer_FindById(room_, layerId), nullptr);  // with the flag, the empty dynamic layer goes
 }
 
+TEST_F(LayerCoreTest, InstancesOnALayerTakeItsDepthAndNeedOne)
+{
+    CLayer* layer = Layer_Create(room_, 300, "above");
+    Room_SetLastInstanceId(41);
+    EXPECT_EQ(room_->CreateInstanceOnLayer(1, 2, layer->id + 1, -1), nullptr);
+    CInstance* on = room_->CreateInstanceOnLayer(1, 2, layer->id, -1);
+    ASSERT_NE(on, nullptr);
+    EXPECT_EQ(on->id, 42);
+    EXPECT_EQ(on->depth, 300.0f);
+    EXPECT_THAT(InstanceIds(layer), ElementsAre(42));
+    EXPECT_EQ(Instance_FindById(42), on);
+    EXPECT_EQ(room_->active.first, on);
+}
+
+// o_doomed's destroy event destroys its own layer again, as a script may.
+CRoom* g_doomedRoom = nullptr;
+int32_t g_doomedLayer = -1;
+int32_t g_destroyEvents = 0;
+
+void kwl_Object_o_doomed_Destroy_0(CInstance*, CInstance*)
+{
+    ++g_destroyEvents;
+    Layer_Destroy(g_doomedRoom, g_doomedLayer);
+}
+
+const CompiledFunctionPair kDoomedPairs[] = {{"kwl_Object_o_doomed_Destroy_0", kwl_Object_o_doomed_Destroy_0}};
+
 TEST_F(LayerCoreTest, DestroyingALayerDestroysItsInstancesOnce)
 {
-    static CRoom* room;
-    static int32_t destroyed;
-    static int32_t layerId;
-    room = room_;
-    destroyed = 0;
-    LayerHooks.Instance_Destroy = [](CInstance* i) {
-        ++destroyed;
-        i->flags |= INSTANCE_DESTROYED;
-        Layer_Destroy(room, layerId);  // a destroy event destroying the layer again
-    };
+    datafile::DataFileDesc desc;
+    desc.code = {{.name = "kwl_Object_o_doomed_Destroy_0"}};
+    datafile::ObjectDesc doomed;
+    doomed.name = "o_doomed";
+    doomed.events = {{.type = 1, .subNumber = 0, .codeIndex = 0}};
+    desc.objects = {doomed};
+    CompiledCodeLink link{};
+    link.codeCount = 1;
+    link.functions = kDoomedPairs;
+    link.stackTraceHead = &StackTraceFrame_Head;
+    CodeLink_Current = &link;
+    ChunkTable_Set(
+        "OBJT",
+        [](const WadChunk& chunk) {
+            return Object_Load(Wad_Image, Wad_Length, chunk.offset, chunk.size, ObjectLoadInputs{});
+        },
+        nullptr);
+    ASSERT_TRUE(Load(desc)) << Wad_LoadError();
+
     CLayer* layer = Layer_Create(room_, 0, "doomed");
-    layerId = layer->id;
-    CInstance* a = MakeInstance(100001);
-    CInstance* b = MakeInstance(100002);
+    g_doomedRoom = room_;
+    g_doomedLayer = layer->id;
+    g_destroyEvents = 0;
+    Instance_TakeDestroyedCount();
+    CInstance* a = MakeInstance(100001, 0.0f, 0);
+    CInstance* b = MakeInstance(100002, 0.0f, 0);
     Layer_AddInstance(room_, layer, a);
     Layer_AddInstance(room_, layer, b);
     Layer_AddElement(room_, layer, Layer_AllocElement(LAYER_ELEMENT_SPRITE), false);
-    Layer_Destroy(room_, layerId);
-    EXPECT_EQ(destroyed, 2);
-    EXPECT_EQ(Layer_FindById(room_, layerId), nullptr);
+    Layer_Destroy(room_, g_doomedLayer);
+    EXPECT_EQ(g_destroyEvents, 2);
+    EXPECT_EQ(Instance_TakeDestroyedCount(), 2);
+    EXPECT_NE(a->flags & INSTANCE_DESTROYED, 0u);
+    EXPECT_EQ(Layer_FindById(room_, g_doomedLayer), nullptr);
     EXPECT_EQ(a->flags & INSTANCE_ON_LAYER, 0u);
     EXPECT_EQ(b->layerId, -1);
     EXPECT_EQ(room_->layers->instanceIndex.Count(), 0);
     EXPECT_EQ(room_->layers->elementIndex.Count(), 0);
+    CodeLink_Current = nullptr;
 }
 
 TEST_F(LayerCoreTest, MovingAnElementRelinksItsInstance)
@@ -297,8 +345,6 @@ TEST_F(LayerCoreTest, DeactivatedInstancesSortToTheEnd)
 
 TEST_F(LayerCoreTest, DeactivatingALayerStopsAtTheFirstSleepingInstance)
 {
-    static std::vector<int32_t> changed;
-    changed.clear();
     CLayer* layer = Layer_Create(room_, 0, nullptr);
     CInstance* a = MakeInstance(1);
     CInstance* b = MakeInstance(2);
@@ -308,13 +354,25 @@ TEST_F(LayerCoreTest, DeactivatingALayerStopsAtTheFirstSleepingInstance)
     Layer_AddInstance(room_, layer, b);
     Layer_AddElement(room_, layer, Layer_AllocElement(LAYER_ELEMENT_SPRITE), false);
     Layer_AddInstance(room_, layer, a);  // [A, B, sprite, C]
-    auto record = [](CInstance* i) { changed.push_back(i->id); };
-    Layer_DeactivateInstances(layer, record);
-    EXPECT_THAT(changed, ElementsAre(1, 2));
+    // The changed instances wait on the step's activation list.
+    const auto queued = [] {
+        CInstance* const* items = nullptr;
+        int32_t count = 0;
+        Target_ActivatedInstances(&items, &count);
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < count; ++i)
+            ids.push_back(items[i]->id);
+        Step_ClearPendingLists();
+        return ids;
+    };
+    Step_InstallHooks();
+    Step_ClearPendingLists();
+    Layer_DeactivateInstances(layer);
+    EXPECT_THAT(queued(), ElementsAre(1, 2));
     EXPECT_TRUE((b->flags & INSTANCE_DEACTIVATED) != 0);
-    changed.clear();
-    Layer_ActivateInstances(layer, record);  // from the end: C, then B and A
-    EXPECT_THAT(changed, ElementsAre(3, 2, 1));
+    Layer_ActivateInstances(layer);  // from the end: C, then B and A
+    EXPECT_THAT(queued(), ElementsAre(3, 2, 1));
+    InstanceTargetHooks_Reset();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Shared pieces of the layer and camera tests: a fixture with the newer
-// object model on, the layer and camera hooks installed, instances made
+// object model on, depth changes queued on the layer manager, instances made
 // straight into the instance-id map, and helpers that read a layer's
 // element order and the room's layer order.
 #pragma once
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "runner/object/Instance.h"
+#include "runner/object/Object.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
-#include "runner/room/LayerHooks.h"
 #include "tests/room/RoomTestSupport.h"
 
 namespace layer_test {
@@ -27,8 +27,7 @@ protected:
     void SetUp() override
     {
         RoomFixture::SetUp();
-        Layer_InstallHooks();
-        Camera_InstallHooks();
+        InstanceHooks.Layer_QueueDepthChange = [](CInstance* instance) { Layer_QueueDepthChange(instance); };
         EngineHooks.Game_NewObjectModel = NewModel;
         Layer_LargestLoadedId = 0;
         Layer_LastRuntimeId = 0;
@@ -49,14 +48,14 @@ protected:
         Layer_DeleteScriptInstance();
         CameraManager.FreeAll();
         Camera_DefaultId = -1;
-        LayerHooks_Reset();
+        Object_FreeAll();
         RoomFixture::TearDown();
     }
 
     // An instance in the id map (not on any room list), deleted at the end.
-    CInstance* MakeInstance(int32_t id, float depth = 0.0f)
+    CInstance* MakeInstance(int32_t id, float depth = 0.0f, int32_t objectIndex = -1)
     {
-        CInstance* i = new CInstance(0.0f, 0.0f, id, -1, false);
+        CInstance* i = new CInstance(0.0f, 0.0f, id, objectIndex, false);
         i->depth = depth;
         InstanceIdHash.Insert(id, i);
         instances_.push_back(i);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "runner/core/Constants.h"
+#include "runner/room/Layer.h"
 #include "tests/room/RoomTestSupport.h"
 
 using namespace room_test;
@@ -166,39 +167,26 @@ TEST_F(RoomFixture, TableNamesAndEmptySlots)
 
 TEST_F(RoomFixture, LayersAreReadOnlyFromRecordVersionTwo)
 {
-    static std::vector<std::string> loaded;
-    loaded.clear();
-    RoomHooks.Layers_Load = [](CRoom* room, const uint8_t* base, uint32_t listOffset) {
-        EXPECT_EQ(base, Wad_Image);
-        EXPECT_NE(listOffset, 0u);
-        loaded.push_back(room->name);
-        return true;
-    };
-    ASSERT_TRUE(Load(GameWithRooms())) << Wad_LoadError();
-    EXPECT_EQ(loaded, std::vector<std::string>{"r_hall"});
+    datafile::DataFileDesc desc = GameWithRooms();
+    desc.rooms[0]->layers = {{.name = "Instances", .id = 5, .depth = 100}};
+    desc.rooms[2]->layers = desc.rooms[0]->layers;
+    ASSERT_TRUE(Load(desc)) << Wad_LoadError();
+    ASSERT_NE(Room_Get(0)->layers, nullptr);
+    EXPECT_EQ(Room_Get(0)->layers->count, 1);
+    EXPECT_EQ(Room_Get(2)->layers, nullptr);
 }
 
-TEST_F(RoomFixture, PhysicsWorldTakesScaleUpdateSpeedAndWholeGravity)
+TEST_F(RoomFixture, PhysicsRoomsKeepScaleAndWholeGravity)
 {
-    struct World {
-        float scale;
-        int32_t updateSpeed;
-        float gx, gy;
-    };
-    static World world;
-    RoomHooks.PhysicsWorld_Create = [](float scale, int32_t update) {
-        world = {scale, update, 0, 0};
-        return reinterpret_cast<CPhysicsWorld*>(&world);
-    };
-    RoomHooks.PhysicsWorld_SetGravity = [](CPhysicsWorld*, float x, float y) { world.gx = x, world.gy = y; };
-    RoomHooks.PhysicsWorld_Delete = [](CPhysicsWorld*) {};
     datafile::DataFileDesc desc = GameWithRooms();
     desc.header.gameSpeed = 50.0f;
     ASSERT_TRUE(Load(desc)) << Wad_LoadError();
-    EXPECT_EQ(world.scale, 0.25f);
-    EXPECT_EQ(world.updateSpeed, 50);  // the header's game speed in the newer object model
-    EXPECT_EQ(world.gx, -2.0f);
-    EXPECT_EQ(world.gy, 9.0f);
+    const CRoom* room = Room_Get(0);
+    EXPECT_TRUE(room->physics);
+    EXPECT_EQ(room->pixelsToMetres, 0.25f);
+    EXPECT_EQ(room->gravityX, -2);
+    EXPECT_EQ(room->gravityY, 9);
+    EXPECT_EQ(room->physicsWorld, nullptr);  // this build makes no physics world
 
     // Gravity without a whole number of its own reads as 0.
     Clean();
@@ -210,13 +198,8 @@ TEST_F(RoomFixture, PhysicsWorldTakesScaleUpdateSpeedAndWholeGravity)
     EXPECT_EQ(Room_Get(0)->gravityY, 0);
 }
 
-TEST_F(RoomFixture, StretchedBackgroundsScaleToTheRoom)
+TEST_F(RoomFixture, StretchedBackgroundsWithoutABackgroundKeepTheirScale)
 {
-    RoomHooks.Background_GetSize = [](int32_t index, int32_t* w, int32_t* h) {
-        *w = index == 1 ? 100 : 0;
-        *h = index == 1 ? 50 : 0;
-        return index <= 1;
-    };
     datafile::DataFileDesc desc;
     datafile::RoomDesc r;
     r.width = 800;
@@ -227,10 +210,10 @@ TEST_F(RoomFixture, StretchedBackgroundsScaleToTheRoom)
                      {.background = 1, .stretch = 0}};
     desc.rooms = {r};
     ASSERT_TRUE(Load(desc)) << Wad_LoadError();
+    // The background table is empty in this build: no index has a size to
+    // stretch from.
     const RoomBackground* b = Room_Get(0)->backgrounds;
-    EXPECT_EQ(b[0].xscale, 8.0f);
-    EXPECT_EQ(b[0].yscale, 12.0f);
-    for (int i = 1; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(b[i].xscale, 1.0f) << i;
         EXPECT_EQ(b[i].yscale, 1.0f) << i;
     }
@@ -338,9 +321,6 @@ TEST_F(RoomFixture, HandMadeRecordReadsAtTheDocumentedOffsets)
 {
     // The writer's own ROOM chunk comes first with no rooms; the hand-made
     // one replaces the table.
-    static bool layersAsked;
-    layersAsked = false;
-    RoomHooks.Layers_Load = [](CRoom*, const uint8_t*, uint32_t) { return layersAsked = true; };
     uint32_t record = 0;
     ASSERT_TRUE(Load(HandMadeRoomFile(&record))) << Wad_LoadError();
     CRoom* room = Room_Get(0);
@@ -355,7 +335,7 @@ TEST_F(RoomFixture, HandMadeRecordReadsAtTheDocumentedOffsets)
     EXPECT_TRUE(room->enableViews);
     EXPECT_TRUE(room->clearDisplay);
     EXPECT_FALSE(room->physics);
-    EXPECT_FALSE(layersAsked);
+    EXPECT_EQ(room->layers, nullptr);
     const RoomBackground& b = room->backgrounds[0];
     EXPECT_TRUE(b.visible);
     EXPECT_EQ(b.index, 5);

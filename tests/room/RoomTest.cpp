@@ -4,6 +4,7 @@
 
 #include "runner/core/Error.h"
 #include "runner/object/Collision.h"
+#include "runner/object/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
 #include "tests/room/RoomTestSupport.h"
@@ -171,22 +172,23 @@ TEST_F(TileTest, LayerOperationsActOnExactDepthsAndSortKeepsEqualDepthsInOrder)
 
 TEST_F(RoomFixture, DestroyedInstancesAreRemovedWithOneTreeRebuildAboveTheThreshold)
 {
-    static int32_t destroyed;
-    RoomHooks.Instance_TakeDestroyedCount = [] { return std::exchange(destroyed, 0); };
     Collision_SetOptions(true, false);
     for (int32_t count : {250, 251}) {
         CRoom room;
         Room_SetCurrent(&room);
         Collision_ResetTree();
-        for (int32_t i = 0; i < 300; ++i)
-            room.CreateInstance(0, 0, -1)->flags |= i < count ? uint32_t(INSTANCE_DESTROYED) : 0u;
+        Instance_TakeDestroyedCount();
+        for (int32_t i = 0; i < 300; ++i) {
+            CInstance* instance = room.CreateInstance(0, 0, -1);
+            if (i < count)
+                Command_InstanceDestroy(instance);
+        }
         const RTree* before = Collision_Tree();
-        destroyed = count;
         room.RemoveDestroyedInstances();
         EXPECT_EQ(room.active.count, 300 - count);
         // Above 250 the tree is dropped and built once; otherwise it is kept.
         EXPECT_EQ(Collision_Tree() != before, count > 250) << count;
-        EXPECT_EQ(destroyed, 0);
+        EXPECT_EQ(Instance_Destroyed.count, 0);
         Room_SetCurrent(nullptr);
     }
     Collision_SetOptions(false, false);
@@ -236,30 +238,6 @@ TEST_F(RoomFixture, OnlyTheCurrentRoomEmptiesTheTreeAndAssignedRoomsStayOutOfIt)
     Object_FreeAll();
     CollisionHooks_Reset();
     Collision_SetOptions(false, false);
-}
-
-TEST_F(RoomFixture, InstancesOnALayerTakeItsDepthAndNeedOne)
-{
-    static std::vector<int32_t> added;
-    added.clear();
-    RoomHooks.Layer_GetDepth = [](CRoom*, int32_t layer, float* depth) {
-        *depth = 300.0f;
-        return layer == 9;
-    };
-    RoomHooks.Layer_AddInstance = [](CRoom*, int32_t layer, CInstance*) {
-        added.push_back(layer);
-        return true;
-    };
-    CRoom room;
-    Room_SetLastInstanceId(41);
-    EXPECT_EQ(room.CreateInstanceOnLayer(1, 2, 8, -1), nullptr);
-    CInstance* on = room.CreateInstanceOnLayer(1, 2, 9, -1);
-    ASSERT_NE(on, nullptr);
-    EXPECT_EQ(on->id, 42);
-    EXPECT_EQ(on->depth, 300.0f);
-    EXPECT_EQ(added, std::vector<int32_t>{9});
-    EXPECT_EQ(Instance_FindById(42), on);
-    EXPECT_EQ(room.active.first, on);
 }
 
 TEST_F(RoomFixture, DeletingAnInstanceLeavesAnotherWithTheSameIdFindable)

@@ -22,11 +22,11 @@
 #include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
+#include "runner/graphics/TextureTable.h"
 #include "runner/object/DispatchHooks.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/room/Room.h"
-#include "runner/room/RoomHooks.h"
 #include "runner/room/RoomRecord.h"
 #include "runner/room/RoomTable.h"
 #include "runner/support/IBuffer.h"
@@ -78,11 +78,12 @@ protected:
     static void Clean()
     {
         Room_FreeAll();
+        // The load makes a texture of every page.
+        Texture_FreeAll();
         Wad_Free();
         Wad_ClearLoadError();
         DataServices_Reset();
         ChunkTable_Restore();
-        RoomHooks_Reset();
         InstanceHooks_Reset();
         DispatchHooks_Reset();
         EngineHooks_Reset();

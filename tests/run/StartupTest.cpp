@@ -12,7 +12,7 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
-#include "runner/data/SpriteHooks.h"
+#include "runner/data/Skeleton.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/MainState.h"
 #include "runner/run/Shutdown.h"

@@ -1,0 +1,31 @@
+#pragma once
+// Skeletal sprites: the skeleton a kind-2 sprite record builds, its
+// animation on an instance, its slots under a point, and its drawing.
+// Main thread only.
+
+#include <cstdint>
+
+class CInstance;
+class CSkeletonInstance;
+class CSkeletonSprite;
+class CSprite;
+
+// The last skeleton error text, 1,024 bytes with its terminator; empty at
+// start. Each failed skeleton sprite's report repeats the text before it.
+inline constexpr uint32_t SKELETON_ERROR_SIZE = 1024;
+extern char Skeleton_ErrorBuffer[SKELETON_ERROR_SIZE];
+
+// Makes a skeleton from a kind-2 record body of `size` bytes: for version
+// 0 and 1 the words are page image size, width and height; for version 2
+// the first is the page count. Null when none can be made.
+CSkeletonSprite* Skeleton_Create(int32_t version, const uint8_t* data, uint32_t size, uint32_t jsonLength,
+                                 uint32_t atlasLength, uint32_t word0, uint32_t word1, uint32_t word2);
+bool Skeleton_IsValid(const CSkeletonSprite* skeleton);
+void Skeleton_Delete(CSkeletonSprite* skeleton);
+// Frames of track 0's animation of an instance's skeleton for a sprite.
+int32_t Skeleton_AnimationFrameCount(CSkeletonInstance* skeleton, CSprite* sprite);
+// Adds the slots hit at (qx, qy) to the list.
+void Skeleton_FindSlots(CSkeletonSprite* skeleton, CInstance* instance, float time, float x, float y, float xscale,
+                        float yscale, float angle, float qx, float qy, int32_t list);
+void Skeleton_Draw(CSkeletonSprite* skeleton, float time, float x, float y, float xscale, float yscale, float angle,
+                   uint32_t colour, float alpha);

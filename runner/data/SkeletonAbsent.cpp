@@ -1,0 +1,27 @@
+// Skeletal sprites as they are until the skeleton runtime is built: no
+// record makes a skeleton, so each one is reported as a skeleton that does
+// not load, and nothing animates, hits or draws.
+#include "runner/data/Skeleton.h"
+
+// Answers for skeletons, whose runtime comes later: none can be made.
+CSkeletonSprite* Skeleton_Create(int32_t, const uint8_t*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)
+{
+    return nullptr;
+}
+
+// Answers for skeletons, whose runtime comes later: no skeleton is valid.
+bool Skeleton_IsValid(const CSkeletonSprite*) { return false; }
+
+// Answers for skeletons, whose runtime comes later: none was made to delete.
+void Skeleton_Delete(CSkeletonSprite*) {}
+
+// Answers for skeletons, whose runtime comes later: no animation frames.
+int32_t Skeleton_AnimationFrameCount(CSkeletonInstance*, CSprite*) { return 0; }
+
+// Answers for skeletons, whose runtime comes later: no slot is hit.
+void Skeleton_FindSlots(CSkeletonSprite*, CInstance*, float, float, float, float, float, float, float, float, int32_t)
+{
+}
+
+// Answers for skeletons, whose runtime comes later: nothing to draw.
+void Skeleton_Draw(CSkeletonSprite*, float, float, float, float, float, float, uint32_t, float) {}

@@ -1,8 +1,0 @@
-#include "runner/data/TexturePageServices.h"
-
-TextureServiceTable TextureServices = {};
-
-void TextureServices_Reset()
-{
-    TextureServices = TextureServiceTable{};
-}

@@ -1,0 +1,22 @@
+#pragma once
+// Vector sprites: the shapes a kind-1 sprite record carries beside its
+// page entries, their bounds, and their drawing. Main thread only.
+
+#include <cstdint>
+
+class CSprite;
+
+// Builds the vector data of a kind-1 record from `size` bytes at `data`
+// with the record's origin into the sprite's `vectorData`; false when the
+// data is damaged.
+bool VectorSprite_Load(CSprite* sprite, const uint8_t* data, uint32_t size, int32_t xOrigin, int32_t yOrigin);
+void VectorSprite_Free(CSprite* sprite);
+// The frame's bounds (left, top, right, bottom); false without data.
+bool VectorSprite_FrameBounds(const CSprite* sprite, int32_t frame, float bounds[4]);
+// The bounds of the whole timeline; false without data.
+bool VectorSprite_Bounds(const CSprite* sprite, float bounds[4]);
+void VectorSprite_Draw(CSprite* sprite, int32_t frame, float xOrigin, float yOrigin, float x, float y, float xscale,
+                       float yscale, float angle, uint32_t colour, float alpha);
+void VectorSprite_DrawTiled(CSprite* sprite, int32_t frame, float x, float y, float xscale, float yscale, bool htiled,
+                            bool vtiled, float left, float top, float width, float height, uint32_t colour,
+                            float alpha);
