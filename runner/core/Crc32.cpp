@@ -4,30 +4,41 @@
 
 namespace {
 
-uint32_t CrcTable[256];
-bool CrcTableBuilt = false;
+struct CrcTable {
+    uint32_t entries[256];
+};
+
+CrcTable MakeTable()
+{
+    CrcTable table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t entry = i;
+        for (int bit = 0; bit < 8; ++bit)
+            entry = (entry & 1) ? (entry >> 1) ^ 0xEDB88320u : entry >> 1;
+        table.entries[i] = entry;
+    }
+    return table;
+}
+
+// Network and loader threads checksum too: the first caller on any thread
+// builds the table, exactly once, and the others wait for it.
+const CrcTable& Table()
+{
+    static const CrcTable table = MakeTable();
+    return table;
+}
 
 uint32_t Crc32_Update(uint32_t crc, const uint8_t* bytes, size_t length)
 {
-    if (!CrcTableBuilt)
-        CRC32_BuildTable();
+    const uint32_t* entries = Table().entries;
     for (size_t i = 0; i < length; ++i)
-        crc = (crc >> 8) ^ CrcTable[(crc ^ bytes[i]) & 0xFF];
+        crc = (crc >> 8) ^ entries[(crc ^ bytes[i]) & 0xFF];
     return crc;
 }
 
 }  // namespace
 
-void CRC32_BuildTable()
-{
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t entry = i;
-        for (int bit = 0; bit < 8; ++bit)
-            entry = (entry & 1) ? (entry >> 1) ^ 0xEDB88320u : entry >> 1;
-        CrcTable[i] = entry;
-    }
-    CrcTableBuilt = true;
-}
+void CRC32_BuildTable() { Table(); }
 
 uint32_t CRC32_Buffer(const void* data, size_t length)
 {

@@ -11,7 +11,7 @@
 
 // Fills the table; start-up calls it once. The checksum functions build the
 // table themselves if it is still missing, so no result ever comes from an
-// empty table. Main thread only.
+// empty table; any thread may be the first.
 void CRC32_BuildTable();
 
 uint32_t CRC32_Buffer(const void* data, size_t length);

@@ -80,15 +80,19 @@ bool g_bucketsInitialised = false;
 int g_memoryCorrupt = 0;
 uint32_t g_checkedCells = 0;
 
-// Both locks are made on first use and live until the process ends.
-CMutex* g_allocatorLock = nullptr;
-CMutex* g_valueLock = nullptr;
-
+// Both locks are made on first use, from whichever thread comes first (the
+// language makes exactly one), and live until the process ends: threads may
+// still free values while static objects are being destroyed.
 CMutex* AllocatorLock()
 {
-    if (g_allocatorLock == nullptr)
-        g_allocatorLock = new CMutex("MemoryManagerMutex");
-    return g_allocatorLock;
+    static CMutex* const lock = new CMutex("MemoryManagerMutex");
+    return lock;
+}
+
+CMutex* ValueLock()
+{
+    static CMutex* const lock = new CMutex("MemoryManagerMutex");
+    return lock;
 }
 
 class AllocatorGuard {
@@ -473,19 +477,11 @@ uint32_t MemoryManager_TrackedSize(const void* p)
 
 // ---- locks, totals, start-up --------------------------------------------------
 
-void MemoryManager_InitMutex()
-{
-    if (g_valueLock == nullptr)
-        g_valueLock = new CMutex("MemoryManagerMutex");
-}
+void MemoryManager_InitMutex() { ValueLock(); }
 
-void MemoryManager_Lock()
-{
-    MemoryManager_InitMutex();
-    g_valueLock->Lock();
-}
+void MemoryManager_Lock() { ValueLock()->Lock(); }
 
-void MemoryManager_Unlock() { g_valueLock->Unlock(); }
+void MemoryManager_Unlock() { ValueLock()->Unlock(); }
 
 void MemoryManager_EnableBuckets()
 {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "runner/core/Mutex.h"
 #include "runner/core/Thread.h"
@@ -36,6 +37,66 @@ TEST(MutexTest, RawMutexWorksAfterInit)
     EXPECT_TRUE(raw.Lock());
     raw.Unlock();
 }
+
+// Threads that all take a fresh lock for the first time together must share
+// one lock: two would let two threads into the section at once.
+TEST(MutexTest, ThreadsTakingARawLockFirstTogetherShareIt)
+{
+    constexpr int kThreads = 8, kRounds = 5000;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        CMutex raw;
+        std::atomic<int> ready{0};
+        int inside = 0, overlaps = 0, total = 0;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) {
+                }
+                for (int i = 0; i < kRounds; ++i) {
+                    raw.Lock();
+                    if (++inside != 1)
+                        ++overlaps;
+                    ++total;
+                    --inside;
+                    raw.Unlock();
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        ASSERT_EQ(overlaps, 0);
+        ASSERT_EQ(total, kThreads * kRounds);
+    }
+}
+
+#ifndef NDEBUG
+TEST(MutexDeathTest, UnlockingALockTheThreadDoesNotHoldStopsTheProgram)
+{
+    EXPECT_DEATH(
+        {
+            CMutex mutex("DsMutex");
+            mutex.Unlock();
+        },
+        "unlocked a lock that it does not hold");
+    EXPECT_DEATH(
+        {
+            CMutex mutex("DsMutex");
+            mutex.Lock();
+            std::thread other([&] { mutex.Unlock(); });
+            other.join();
+        },
+        "unlocked a lock that it does not hold");
+    EXPECT_DEATH(
+        {
+            CMutex mutex("DsMutex");
+            mutex.Lock();
+            mutex.Unlock();
+            mutex.Unlock();
+        },
+        "unlocked a lock that it does not hold");
+}
+#endif
 
 struct Seen {
     void* argument = nullptr;
