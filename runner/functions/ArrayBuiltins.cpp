@@ -9,15 +9,10 @@
 #include "runner/core/Value.h"
 #include "runner/core/ValueOps.h"
 #include "runner/functions/MathBuiltins.h"
+#include "runner/functions/BuiltinResult.h"
 
 namespace {
 
-void SetNumber(RValue& result, double x)
-{
-    result.flags = 0;
-    result.kind = VALUE_NUMBER;
-    result.val = x;
-}
 
 // The whole kind word: an array carrying a data-structure mark in its top
 // byte is not taken where a plain array is asked for.
@@ -85,21 +80,21 @@ bool WriteElement(const char* head, RValue& arrayValue, const Position& at, cons
 
 void F_ArrayLength1D(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     if (IsArrayValue(args[0]) && RowCountOf(args[0]) > 0)
         result.val = args[0].pArray->rows[0].length;
 }
 
 void F_ArrayHeight2D(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     if (argc == 1 && IsArrayValue(args[0]))
         result.val = RowCountOf(args[0]);
 }
 
 void F_ArrayLength2D(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     if (argc < 2 || !IsArrayValue(args[0]))
         return;
     const int32_t row = VXGI32(args, 1);
@@ -111,7 +106,7 @@ void F_ArrayLength2D(RValue& result, CInstance*, CInstance*, int argc, RValue* a
 
 void F_ArrayGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     if (argc != 2) {
         Error_Raise("array_get :: takes 2 arguments");
         return;
@@ -129,7 +124,7 @@ void F_ArrayGet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_ArrayGet2D(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     if (argc != 3) {
         Error_Raise("array_get_2D :: takes 3 arguments");
         return;
@@ -207,7 +202,7 @@ bool CheckSetArguments(const SetForm& form, int argc, const RValue* args)
 void SetElement(const SetForm& form, RValue& result, int argc, RValue* args)
 {
     if (form.answer != SetAnswer::None)
-        SetNumber(result, 0.0);
+        Builtin_SetNumber(result, 0.0);
     if (!CheckSetArguments(form, argc, args))
         return;
     const int32_t first = VXGI32(args, 1);
@@ -271,7 +266,7 @@ void F_ArrayEquals(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
 void FillWithZeros(RValue& arrayValue, int32_t size)
 {
     RValue zero;
-    SetNumber(zero, 0.0);
+    Builtin_SetNumber(zero, 0.0);
     const int32_t lastRow = (size - 1) / ARRAY_ROW_STRIDE;
     Value_ArraySetElement(&arrayValue, &zero, size - 1);
     for (int32_t row = lastRow - 1; row >= 0; --row)
@@ -373,7 +368,7 @@ void Array_Get(RValue& out, RValue& arrayValue, int32_t index)
     Value_Release(&out);
     if (!IsArrayValue(arrayValue) || arrayValue.pArray == nullptr)
         return;
-    SetNumber(out, 0.0);
+    Builtin_SetNumber(out, 0.0);
     CopyElement(out, "array_get :: Index", arrayValue, FromFlat(index));
 }
 

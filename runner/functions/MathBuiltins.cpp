@@ -11,6 +11,7 @@
 #include "runner/core/Value.h"
 #include "runner/functions/ArrayBuiltins.h"
 #include "runner/functions/StringBuiltins.h"
+#include "runner/functions/BuiltinResult.h"
 
 double MathEpsilon = 1e-05;
 
@@ -31,12 +32,6 @@ constexpr float kLengthdirSnap = 9.99999975e-05f;
 constexpr double kTwoTo63 = 9223372036854775808.0;
 constexpr double kSmallestEpsilon = 1e-11;
 
-void SetNumber(RValue& result, double x)
-{
-    result.flags = 0;
-    result.kind = VALUE_NUMBER;
-    result.val = x;
-}
 
 float Single(double x) { return static_cast<float>(x); }
 float Snap(float x) { return std::fabs(x) < kTrigSnap ? 0.0f : x; }
@@ -180,7 +175,7 @@ template <typename ArgAt, typename NumberAt, typename Wins>
 void PickExtreme(RValue& result, int count, ArgAt arg, NumberAt number, Wins wins)
 {
     Value_Release(&result);
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     if (count <= 0)
         return;
     result = *arg(0);
@@ -198,7 +193,7 @@ template <typename ArgAt>
 void PickRandom(RValue& result, int count, ArgAt arg)
 {
     Value_Release(&result);
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     if (count <= 0)
         return;
     result = *arg(static_cast<int>(Random_Int(count)));
@@ -217,14 +212,14 @@ bool SortsBefore(double a, double b) { return !std::isnan(a) && (std::isnan(b) |
 template <double (*F)(double)>
 void RealUnary(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     result.val = F(VXGR(args, 0));
 }
 
 template <double (*F)(double, double)>
 void RealBinary(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const double a = VXGR(args, 0);
     const double b = VXGR(args, 1);
     result.val = F(a, b);
@@ -233,14 +228,14 @@ void RealBinary(RValue& result, CInstance*, CInstance*, int, RValue* args)
 template <float (*F)(float)>
 void SingleUnary(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     result.val = double(F(VXGF(args, 0)));
 }
 
 template <float (*F)(float, float)>
 void SingleBinary(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const float a = VXGF(args, 0);
     const float b = VXGF(args, 1);
     result.val = double(F(a, b));
@@ -248,7 +243,7 @@ void SingleBinary(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_Sign(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, Math_Sign(VXGR(args, 0)));
+    Builtin_SetNumber(result, Math_Sign(VXGR(args, 0)));
 }
 
 void F_Min(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
@@ -269,7 +264,7 @@ void F_Choose(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_Mean(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     if (argc <= 0)
         return;
     double sum = 0.0;
@@ -282,7 +277,7 @@ void F_Mean(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 // sorted on the stack.
 void F_Median(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     if (argc <= 0)
         return;
     constexpr int kOnStack = 32;
@@ -302,7 +297,7 @@ void F_Median(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 // Raised to low first, then lowered to high: high wins when low > high.
 void F_Clamp(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     double x = VXGR(args, 0);
     const double low = VXGR(args, 1);
     const double high = VXGR(args, 2);
@@ -315,7 +310,7 @@ void F_Clamp(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_Lerp(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const double a = VXGR(args, 0);
     const double b = VXGR(args, 1);
     const double t = VXGR(args, 2);
@@ -324,14 +319,14 @@ void F_Lerp(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_PointDistance(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const float x1 = VXGF(args, 0), y1 = VXGF(args, 1), x2 = VXGF(args, 2), y2 = VXGF(args, 3);
     result.val = double(Distance2(x1, y1, x2, y2));
 }
 
 void F_PointDistance3D(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const float x1 = VXGF(args, 0), y1 = VXGF(args, 1), z1 = VXGF(args, 2);
     const float x2 = VXGF(args, 3), y2 = VXGF(args, 4), z2 = VXGF(args, 5);
     result.val = double(Distance3(x1, y1, z1, x2, y2, z2));
@@ -339,14 +334,14 @@ void F_PointDistance3D(RValue& result, CInstance*, CInstance*, int, RValue* args
 
 void F_PointDirection(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const float x1 = VXGF(args, 0), y1 = VXGF(args, 1), x2 = VXGF(args, 2), y2 = VXGF(args, 3);
     result.val = double(Math_PointDirection(x1, y1, x2, y2));
 }
 
 void F_LengthdirX(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const float length = VXGF(args, 0);
     const float direction = VXGF(args, 1);
     result.val = double(Math_LengthdirX(length, direction));
@@ -354,7 +349,7 @@ void F_LengthdirX(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_LengthdirY(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const float length = VXGF(args, 0);
     const float direction = VXGF(args, 1);
     result.val = double(Math_LengthdirY(length, direction));
@@ -362,14 +357,14 @@ void F_LengthdirY(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_DotProduct(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const double x1 = VXGR(args, 0), y1 = VXGR(args, 1), x2 = VXGR(args, 2), y2 = VXGR(args, 3);
     result.val = x1 * x2 + y1 * y2;
 }
 
 void F_DotProduct3D(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const double x1 = VXGR(args, 0), y1 = VXGR(args, 1), z1 = VXGR(args, 2);
     const double x2 = VXGR(args, 3), y2 = VXGR(args, 4), z2 = VXGR(args, 5);
     result.val = x1 * x2 + y1 * y2 + z1 * z2;
@@ -377,14 +372,14 @@ void F_DotProduct3D(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_DotProductNormalised(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const float x1 = VXGF(args, 0), y1 = VXGF(args, 1), x2 = VXGF(args, 2), y2 = VXGF(args, 3);
     result.val = double(DotNormalised(x1, y1, 0.0f, x2, y2, 0.0f));
 }
 
 void F_DotProduct3DNormalised(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const float x1 = VXGF(args, 0), y1 = VXGF(args, 1), z1 = VXGF(args, 2);
     const float x2 = VXGF(args, 3), y2 = VXGF(args, 4), z2 = VXGF(args, 5);
     result.val = double(DotNormalised(x1, y1, z1, x2, y2, z2));
@@ -402,7 +397,7 @@ void F_MathSetEpsilon(RValue&, CInstance*, CInstance*, int, RValue* args)
 
 void F_MathGetEpsilon(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
-    SetNumber(result, MathEpsilon);
+    Builtin_SetNumber(result, MathEpsilon);
 }
 
 constexpr BuiltinRegistration kNumberBuiltins[] = {

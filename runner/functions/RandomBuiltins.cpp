@@ -9,15 +9,10 @@
 #include "runner/core/Timing.h"
 #include "runner/core/Value.h"
 #include "runner/functions/MathBuiltins.h"
+#include "runner/functions/BuiltinResult.h"
 
 namespace {
 
-void SetNumber(RValue& result, double x)
-{
-    result.flags = 0;
-    result.kind = VALUE_NUMBER;
-    result.val = x;
-}
 
 // A 63-bit number from two steps: the first gives the low word, the second
 // (top bit cleared) the high word.
@@ -48,13 +43,13 @@ int64_t IRandom(int64_t n)
 
 void F_Random(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     result.val = Math_Random(VXGR(args, 0));
 }
 
 void F_RandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const double a = VXGR(args, 0);
     const double b = VXGR(args, 1);
     result.val = Math_RandomRange(a, b);
@@ -62,13 +57,13 @@ void F_RandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_IRandom(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     result.val = static_cast<double>(IRandom(VXGInt64(args, 0)));
 }
 
 void F_IRandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const int64_t a = VXGInt64(args, 0);
     const int64_t b = VXGInt64(args, 1);
     result.val = static_cast<double>(Math_IRandomRange(a, b));
@@ -76,26 +71,26 @@ void F_IRandomRange(RValue& result, CInstance*, CInstance*, int, RValue* args)
 
 void F_RandomUseOldVersion(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     Random_SetOldVersion(VXGI32(args, 0) > 0);
 }
 
 void F_RandomSetSeed(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     Random_Seed(static_cast<int32_t>(VXGU32(args, 0)));
 }
 
 void F_RandomGetSeed(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
-    SetNumber(result, static_cast<double>(static_cast<uint32_t>(Random_GetSeed())));
+    Builtin_SetNumber(result, static_cast<double>(static_cast<uint32_t>(Random_GetSeed())));
 }
 
 // Seeds from the raw clock (time since start plus the start reading), so
 // that two runs started at different moments differ.
 void F_Randomize(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     const int32_t seed = Random_Randomize(Timing_GetTime() + Timing_GetStartCount());
     result.val = static_cast<double>(static_cast<uint32_t>(seed));
 }

@@ -10,6 +10,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/functions/Utf8.h"
+#include "runner/functions/BuiltinResult.h"
 
 namespace {
 
@@ -53,12 +54,6 @@ private:
     RValue m_padded[kMostArguments];
 };
 
-void SetNumber(RValue& result, double x)
-{
-    Value_Release(&result);
-    result.val = x;
-    result.kind = VALUE_NUMBER;
-}
 
 void SetText(RValue& result, const char* text) { Value_SetString(&result, text != nullptr ? text : ""); }
 
@@ -69,15 +64,11 @@ void SetTextAndFree(RValue& result, char* block)
     MemoryManager_Free(block);
 }
 
-char* NewText(uint64_t length)
-{
-    return static_cast<char*>(MemoryManager_Alloc(uint32_t(length + 1), __FILE__, __LINE__, true));
-}
 
 char* CopyText(const char* text)
 {
     size_t length = std::strlen(text);
-    char* copy = NewText(length);
+    char* copy = Builtin_NewText(length);
     std::memcpy(copy, text, length);
     return copy;
 }
@@ -97,7 +88,7 @@ void F_Real(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     CallArguments a(args, argc, 1);
     const RValue& value = a[0];
-    SetNumber(result, Value_Kind(&value) == VALUE_NUMBER ? value.val : Value_ToReal(&value));
+    Builtin_SetNumber(result, Value_Kind(&value) == VALUE_NUMBER ? value.val : Value_ToReal(&value));
 }
 
 void F_Bool(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
@@ -152,7 +143,7 @@ void F_StringFormat(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
         RefuseTooLong(result, "string_format");
         return;
     }
-    char* text = NewText(uint64_t(length));
+    char* text = Builtin_NewText(uint64_t(length));
     std::snprintf(text, size_t(length) + 1, "%*.*f", width, decimals, x);
     SetTextAndFree(result, text);
 }
@@ -183,7 +174,7 @@ void F_Ord(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     CallArguments a(args, argc, 1);
     const char* text = a.Text(0);
-    SetNumber(result, double(UTF8_ReadChar(&text)));
+    Builtin_SetNumber(result, double(UTF8_ReadChar(&text)));
 }
 
 // ---- length and access -----------------------------------------------------------
@@ -191,13 +182,13 @@ void F_Ord(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 void F_StringLength(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     CallArguments a(args, argc, 1);
-    SetNumber(result, double(UTF8_Length(a.Text(0))));
+    Builtin_SetNumber(result, double(UTF8_Length(a.Text(0))));
 }
 
 void F_StringByteLength(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     CallArguments a(args, argc, 1);
-    SetNumber(result, double(std::strlen(a.Text(0))));
+    Builtin_SetNumber(result, double(std::strlen(a.Text(0))));
 }
 
 // The character at 1-based `position` (below 1 counts as 1); the
@@ -222,7 +213,7 @@ void F_StringOrdAt(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     CallArguments a(args, argc, 2);
     const char* text = a.Text(0);
     const char* at = CharAtPosition(text, a.Int(1));
-    SetNumber(result, *at == '\0' ? -1.0 : double(UTF8_ReadChar(&at)));
+    Builtin_SetNumber(result, *at == '\0' ? -1.0 : double(UTF8_ReadChar(&at)));
 }
 
 // Positions are held to the text: below 1 reads the first byte, beyond the
@@ -233,7 +224,7 @@ void F_StringByteAt(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
     const char* text = a.Text(0);
     int64_t length = int64_t(std::strlen(text));
     int64_t position = std::clamp<int64_t>(a.Int(1), 1, std::max<int64_t>(length, 1));
-    SetNumber(result, double(static_cast<unsigned char>(text[position - 1])));
+    Builtin_SetNumber(result, double(static_cast<unsigned char>(text[position - 1])));
 }
 
 void F_StringSetByteAt(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
@@ -287,7 +278,7 @@ void F_StringInsert(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
         RefuseTooLong(result, "string_insert");
         return;
     }
-    char* joined = NewText(length);
+    char* joined = Builtin_NewText(length);
     std::memcpy(joined, text, before);
     std::memcpy(joined + before, insert, inserted);
     std::memcpy(joined + before + inserted, split, after);
@@ -301,7 +292,7 @@ void F_StringPos(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     CallArguments a(args, argc, 2);
     const char* needle = a.Text(0);
     const char* text = a.Text(1);
-    SetNumber(result, double(UTF8_Find(needle, text) + 1));
+    Builtin_SetNumber(result, double(UTF8_Find(needle, text) + 1));
 }
 
 // Overlapping occurrences count: the search goes on from the character
@@ -319,7 +310,7 @@ void F_StringCount(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
         ++count;
         at = found + UTF8_CharBytes(found);
     }
-    SetNumber(result, count);
+    Builtin_SetNumber(result, count);
 }
 
 void Replace(RValue& result, int argc, RValue* args, bool all, const char* name)
@@ -364,7 +355,7 @@ void F_StringRepeat(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
         RefuseTooLong(result, "string_repeat");
         return;
     }
-    char* repeated = NewText(length);
+    char* repeated = Builtin_NewText(length);
     for (int32_t i = 0; i < count; ++i)
         std::memcpy(repeated + size_t(i) * piece, text, piece);
     SetTextAndFree(result, repeated);
@@ -399,7 +390,7 @@ char* MapCase(const char* text, uint32_t (*map)(uint32_t))
         if (pass == 0) {
             if (length > UTF8_MAX_TEXT_BYTES)
                 return nullptr;
-            out = NewText(length);
+            out = Builtin_NewText(length);
         }
     }
     return out;
@@ -436,7 +427,7 @@ void Filter(RValue& result, int argc, RValue* args, bool (*keep)(char))
 {
     CallArguments a(args, argc, 1);
     const char* text = a.Text(0);
-    char* out = NewText(std::strlen(text));
+    char* out = Builtin_NewText(std::strlen(text));
     char* cursor = out;
     for (const char* at = text; *at != '\0';) {
         int32_t bytes = UTF8_CharBytes(at);
@@ -487,7 +478,7 @@ char* HashToNewline(const char* text)
         if (pass == 0) {
             if (length > UTF8_MAX_TEXT_BYTES)
                 return nullptr;
-            out = NewText(length);
+            out = Builtin_NewText(length);
         }
     }
     return out;

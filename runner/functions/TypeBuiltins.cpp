@@ -10,31 +10,26 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/Value.h"
 #include "runner/functions/MathBuiltins.h"
+#include "runner/functions/BuiltinResult.h"
 
 namespace {
 
-void SetNumber(RValue& result, double x)
-{
-    result.flags = 0;
-    result.kind = VALUE_NUMBER;
-    result.val = x;
-}
 
 template <uint32_t Kind>
 void IsKind(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, args[0].kind == Kind ? 1.0 : 0.0);
+    Builtin_SetNumber(result, args[0].kind == Kind ? 1.0 : 0.0);
 }
 
 void F_IsNaN(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     result.val = std::isnan(VXGR(args, 0)) ? 1.0 : 0.0;
 }
 
 void F_IsInfinity(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
-    SetNumber(result, 0.0);
+    Builtin_SetNumber(result, 0.0);
     result.val = std::isinf(VXGR(args, 0)) ? 1.0 : 0.0;
 }
 

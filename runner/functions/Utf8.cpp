@@ -6,6 +6,7 @@
 
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
+#include "runner/functions/BuiltinResult.h"
 
 namespace {
 
@@ -212,10 +213,6 @@ bool MatchesAt(const char* at, const char* needle)
     return true;
 }
 
-char* NewText(uint64_t length)
-{
-    return static_cast<char*>(MemoryManager_Alloc(uint32_t(length + 1), __FILE__, __LINE__, true));
-}
 
 }  // namespace
 
@@ -375,7 +372,7 @@ void UTF8_Substring(char** out, const char* text, int32_t start, int32_t count)
     const char* from = SkipChars(text, std::max(start, 0));
     const char* to = SkipChars(from, std::max(count, 0));
     size_t length = size_t(to - from);
-    *out = NewText(length);
+    *out = Builtin_NewText(length);
     std::memcpy(*out, from, length);
 }
 
@@ -397,7 +394,7 @@ void Text_Append(char** text, const char* more)
         more = "";
     size_t first = std::strlen(old);
     size_t second = std::strlen(more);
-    char* joined = NewText(uint64_t(first) + second);
+    char* joined = Builtin_NewText(uint64_t(first) + second);
     std::memcpy(joined, old, first);
     std::memcpy(joined + first, more, second);
     MemoryManager_Free(*text);
@@ -450,7 +447,7 @@ void UTF8_ReplaceText(char** out, const char* text, const char* needle, const ch
                 *out = nullptr;
                 return;
             }
-            result = NewText(length);
+            result = Builtin_NewText(length);
             cursor = result;
         } else {
             std::memcpy(cursor, rest, tail);

@@ -98,7 +98,7 @@ void WriteTile(StateWriter& out, const RoomTile& t)
     out.Flag(t.visible);
 }
 
-RoomTile ReadTile(StateReader& in)
+RoomTile ReadRoomTile(StateReader& in)
 {
     RoomTile t;
     t.x = in.F32();
@@ -116,7 +116,7 @@ RoomTile ReadTile(StateReader& in)
 }
 
 constexpr int64_t kSmallestItem = 4;
-constexpr int64_t kTileBytes = 14 * 4;
+constexpr int64_t kRoomTileBytes = 14 * 4;
 
 // Everything of the state before the layers, read in full before any of it
 // is applied, so that a short state leaves the room as it was.
@@ -154,9 +154,9 @@ bool ReadSettings(StateReader& in, SavedRoom& s)
     s.enableViews = in.Flag();
     for (RoomView& v : s.views)
         ReadView(in, v);
-    int32_t tileCount = in.Count(kTileBytes);
+    int32_t tileCount = in.Count(kRoomTileBytes);
     for (int32_t i = 0; i < tileCount && in.ok; ++i)
-        s.tiles.push_back(ReadTile(in));
+        s.tiles.push_back(ReadRoomTile(in));
     return in.ok;
 }
 
