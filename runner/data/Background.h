@@ -11,3 +11,5 @@ bool Background_GetSize(int32_t index, int32_t* width, int32_t* height);
 bool Tileset_GetAnimation(int32_t background, int32_t* framesPerTile, int64_t* frameTime);
 // Makes the textures of every background (graphics start).
 void Background_InitTextures();
+// Shut-down: every background is freed.
+void Background_FreeAll();

@@ -20,3 +20,6 @@ bool Tileset_GetAnimation(int32_t, int32_t* framesPerTile, int64_t* frameTime)
 
 // Answers for backgrounds, whose table comes later: no texture to make.
 void Background_InitTextures() {}
+
+// Answers for backgrounds, whose table comes later: nothing to free.
+void Background_FreeAll() {}

@@ -29,3 +29,6 @@ void Skeleton_FindSlots(CSkeletonSprite* skeleton, CInstance* instance, float ti
                         float yscale, float angle, float qx, float qy, int32_t list);
 void Skeleton_Draw(CSkeletonSprite* skeleton, float time, float x, float y, float xscale, float yscale, float angle,
                    uint32_t colour, float alpha);
+// How many skeleton animations failed to load with the game; their last
+// message is in `Skeleton_ErrorBuffer`.
+int32_t Skeleton_ErrorCount();

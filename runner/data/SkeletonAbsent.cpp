@@ -25,3 +25,6 @@ void Skeleton_FindSlots(CSkeletonSprite*, CInstance*, float, float, float, float
 
 // Answers for skeletons, whose runtime comes later: nothing to draw.
 void Skeleton_Draw(CSkeletonSprite*, float, float, float, float, float, float, uint32_t, float) {}
+
+// Answers for skeletons, whose runtime comes later: none failed to load.
+int32_t Skeleton_ErrorCount() { return 0; }

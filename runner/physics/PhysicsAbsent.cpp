@@ -13,3 +13,12 @@ void PhysicsWorld_SetGravity(CPhysicsWorld*, float, float) {}
 
 // Answers for physics, whose engine comes later: no world was made to delete.
 void PhysicsWorld_Delete(CPhysicsWorld*) {}
+
+// Answers for physics, whose engine comes later: there is no world to step.
+void PhysicsWorld_Update(CPhysicsWorld*, int32_t, bool) {}
+
+// Answers for physics, whose engine comes later: no record is bound to a body.
+bool PhysicsObject_StepBegin(CPhysicsObject*) { return false; }
+
+// Answers for physics, whose engine comes later: no library checks to redirect.
+void Physics_SetAssertHandler() {}

@@ -10,9 +10,9 @@
 #include "runner/core/Code.h"
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
+#include "runner/physics/PhysicsWorld.h"
 
 CommandLineOptions CommandLine_Options;
-CommandLineServiceTable CommandLineServices{};
 
 namespace {
 
@@ -183,8 +183,7 @@ void CommandLine_SetDebugMode(bool on)
     if (!on)
         return;
     O().debugOverlayFlags = kOverlayShown;
-    if (CommandLineServices.Physics_SetAssertHandler != nullptr)
-        CommandLineServices.Physics_SetAssertHandler();
+    Physics_SetAssertHandler();
 }
 
 void ParseCommandLine(const std::vector<std::string>& arguments, bool gameFileBesideProgram)

@@ -67,13 +67,6 @@ struct CommandLineOptions {
 
 extern CommandLineOptions CommandLine_Options;
 
-// What parsing needs of other subsystems; null until they install it.
-struct CommandLineServiceTable {
-    // Makes the physics library's failed checks run-time errors.
-    void (*Physics_SetAssertHandler)();
-};
-extern CommandLineServiceTable CommandLineServices;
-
 // Parses the program's arguments (argv[0] included, as the first entry of
 // the argument list). `gameFileBesideProgram` tells whether a "data.win"
 // lies beside the program: "-debug" only counts while no game file is known.

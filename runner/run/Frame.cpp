@@ -9,26 +9,23 @@
 #include "runner/graphics/Device.h"
 #include "runner/graphics/DevicePacing.h"
 #include "runner/graphics/gl/GLDevice.h"
+#include "runner/net/NetworkAbsent.h"
 #include "runner/room/Room.h"
 #include "runner/run/GameSpeed.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
+#include "runner/run/RunAbsent.h"
+#include "runner/run/Shutdown.h"
 #include "runner/run/Step.h"
+#include "runner/sound/AudioAbsent.h"
 
 FrameDisplaySettings FrameDisplay;
 FrameClock Frame;
-FrameHookTable FrameHooks;
 
 namespace {
 
 constexpr int64_t kMicrosPerSecond = 1000000;
-
-void Call(void (*hook)())
-{
-    if (hook != nullptr)
-        hook();
-}
 
 // The window procedure keeps the size the user asked for; the display
 // applies its own copy, so the size is handed over before every use. An
@@ -109,10 +106,10 @@ void CountFrame()
 void ApplyPendingWindowChange()
 {
     if (GameWindow.resetCountdown > 1) {
-        Call(FrameHooks.Display_RestoreWindowSize);
+        RestoreWindowSize();
         --GameWindow.resetCountdown;
     } else if (GameWindow.resetCountdown == 1) {
-        Call(FrameHooks.Graphics_ResetDisplay);
+        ResetDisplay();
         GameWindow.resetCountdown = 0;
     }
 }
@@ -129,8 +126,8 @@ bool ActOnRoomChange()
     }
     if (code == ROOM_CHANGE_RESTART_GAME) {
         Run_End();
-        Call(FrameHooks.Gamepad_RediscoverAll);
-        Call(FrameHooks.Debug_ResumeBreakpoints);
+        Gamepad_RediscoverAll();
+        Debug_ResumeBreakpoints();
         Run_StartGame();
         return false;
     }
@@ -155,19 +152,6 @@ void TellPresent()
     Display_SetFrameTiming(timing);
 }
 
-}  // namespace
-
-void FrameHooks_Reset()
-{
-    FrameHooks = FrameHookTable{};
-    FrameHooks.Display_RestoreWindowSize = RestoreWindowSize;
-    FrameHooks.Graphics_ResetDisplay = ResetDisplay;
-}
-
-namespace {
-struct FrameHooksInit {
-    FrameHooksInit() { FrameHooks_Reset(); }
-} g_frameHooksInit;
 }  // namespace
 
 FramePlan Frame_Plan(int64_t elapsed, int32_t target, bool ratioMayApply, bool noWait,
@@ -220,7 +204,7 @@ void Run_EnterMainLoop()
 int32_t Run_Frame()
 {
     StringScratch_Reset();
-    Call(FrameHooks.Profiler_BeginFrame);
+    Profiler_BeginFrame();
     const int64_t now = Timing_GetTime();
     if (now < Frame.frameMark)
         Frame.frameMark = now;
@@ -233,25 +217,26 @@ int32_t Run_Frame()
         Timing_SleepPrecise(plan.wait);
     }
     if (Run_Running == 0) {
-        Call(FrameHooks.Profiler_EndFrame);
+        Profiler_EndFrame();
         return 60;
     }
     CountFrame();
     ++Frame.framesRun;
-    Call(FrameHooks.SoundTick);
+    SoundTick();
     if (!Run_DebuggerPaused) {
         ApplyPendingWindowChange();
         Start_Frame();
         DoAStep();
-        Call(FrameHooks.VirtualKeys_Draw);
+        VirtualKeys_Draw();
         TellPresent();
         End_Frame(Run_RoomChangeCode < 0 && Run_DrawEnabled);
-        if (FrameHooks.GameLaunchRequested != nullptr && FrameHooks.GameLaunchRequested())
+        // `vxg_player_run` asked for another game.
+        if (!Run_LaunchGame.empty())
             Run_RoomChangeCode = ROOM_CHANGE_QUIT;
         if (ActOnRoomChange())
             return 60;
     }
-    Call(FrameHooks.Profiler_EndFrame);
-    Call(FrameHooks.Debug_Tick);
+    Profiler_EndFrame();
+    Debug_Tick();
     return ReportedRate();
 }

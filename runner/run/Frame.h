@@ -44,24 +44,6 @@ struct FramePlan {
 FramePlan Frame_Plan(int64_t elapsed, int32_t target, bool ratioMayApply, bool noWait,
                      const FrameDisplaySettings& display);
 
-// What the frame needs of subsystems that are not always present; a null
-// entry does nothing.
-struct FrameHookTable {
-    void (*SoundTick)();
-    void (*Debug_Tick)();
-    void (*Profiler_BeginFrame)();
-    void (*Profiler_EndFrame)();
-    void (*VirtualKeys_Draw)();
-    void (*Gamepad_RediscoverAll)();
-    void (*Debug_ResumeBreakpoints)();
-    void (*Display_RestoreWindowSize)();
-    void (*Graphics_ResetDisplay)();
-    // `vxg_player_run` asked for another game.
-    bool (*GameLaunchRequested)();
-};
-extern FrameHookTable FrameHooks;
-void FrameHooks_Reset();
-
 // Once, when the run starts: the clock and the counters begin now.
 void Run_EnterMainLoop();
 // One frame; answers the rate it ran at (the entry ignores it).

@@ -2,11 +2,15 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/EngineHooks.h"
+#include "runner/data/GameHeader.h"
 #include "runner/graphics/Device.h"
 #include "runner/platform/EventPump.h"
 #include "runner/platform/Window.h"
 #include "runner/platform/WindowMessages.h"
 #include "runner/run/InputState.h"
+#include "runner/run/MainState.h"
+#include "runner/run/Options.h"
+#include "runner/run/RunAbsent.h"
 #include "runner/run/WindowProc.h"
 
 namespace {
@@ -37,42 +41,23 @@ constexpr GameWindowState kNotCreated = {
     .fullscreenRequested = false,
 };
 
-uint32_t NoFlags() { return 0; }
-void Nothing() {}
-bool Yes() { return true; }
-bool No() { return false; }
-void NoFullscreen(bool) {}
-
-constexpr WindowHookTable kNoWindowHooks = {
-    .Game_InfoFlags = NoFlags,
-    .Window_SetGameCaption = Nothing,
-    .Option_ShowCursor = Yes,
-    .Option_AltEnterFullscreen = No,
-    .Window_SetFullscreen = NoFullscreen,
-    .Display_IsBeingRecreated = No,
-    .Pause_RegisterEvent = Nothing,
-    .Gamepad_CreateSlots = Nothing,
-    .Gamepad_EnumerateDevices = Nothing,
-    .Gamepad_DeviceChange = Nothing,
-    .Run_OnQuit = Nothing,
-};
-
 int32_t Scale(int32_t value, int32_t to, int32_t from)
 {
     return static_cast<int32_t>(static_cast<double>(value) * to / from);
 }
 
-// The run's quit handler, looked up when the quit arrives so that a
-// handler stored after creation is the one called.
-void OnQuit() { WindowHooks.Run_OnQuit(); }
+// The pump met the posted quit: the run stops after this frame.
+void OnQuit()
+{
+    Run_Running = 0;
+    Run_QuitRequested = true;
+}
 
 }  // namespace
 
 GameWindowState GameWindow = kNotCreated;
-WindowHookTable WindowHooks = kNoWindowHooks;
 
 void GameWindow_Reset() { GameWindow = kNotCreated; }
-void WindowHooks_Reset() { WindowHooks = kNoWindowHooks; }
 
 WindowSize Window_FitToScreen(int32_t width, int32_t height, uint32_t infoFlags, int32_t screenWidth,
                               int32_t screenHeight, int32_t captionHeight, int32_t frameWidth)
@@ -100,8 +85,8 @@ WindowStyle Window_StyleFor(uint32_t infoFlags)
 
 void Window_Create(int32_t width, int32_t height)
 {
-    WindowHooks.Gamepad_CreateSlots();
-    const uint32_t flags = WindowHooks.Game_InfoFlags();
+    Gamepad_CreateSlots();
+    const uint32_t flags = GameHeader.infoFlags;
     const bool videoUp = SDLWindow_InitVideo();
 
     int32_t screenWidth = 0, screenHeight = 0, captionHeight = 0, frameWidth = 0;
@@ -150,11 +135,11 @@ void Window_Create(int32_t width, int32_t height)
     GameWindow.skipNextSize = true;
     Window_Proc(Window_GetSDLWindow(), WM_SIZE, SIZE_RESTORED, Message_PackPoint(width, height));
 
-    WindowHooks.Window_SetGameCaption();
-    const bool showCursor = (flags & WINDOW_FLAG_SHOW_CURSOR) != 0 && WindowHooks.Option_ShowCursor();
+    Window_SetGameCaption();
+    const bool showCursor = (flags & WINDOW_FLAG_SHOW_CURSOR) != 0 && Options_Game.showCursor;
     GameWindow.cursor = showCursor ? 0 : -1;
     SDLWindow_SetCursor(GameWindow.cursor);
-    WindowHooks.Gamepad_EnumerateDevices();
+    Gamepad_EnumerateDevices();
 }
 
 void Window_BringToFront() { SDLWindow_BringToFront(); }
@@ -177,10 +162,31 @@ void Window_ApplySizeLimits()
     SDLWindow_SetSizeLimits(GameWindow.minWidth, GameWindow.minHeight, GameWindow.maxWidth, GameWindow.maxHeight);
 }
 
+void Window_SetCursor(int32_t cursor)
+{
+    GameWindow.cursor = cursor;
+    if (GameWindow.created)
+        SDLWindow_SetCursor(Options_Game.showCursor ? cursor : -1);
+}
+
+void Window_SetFullscreen(bool on)
+{
+    if (on == GameWindow.fullscreen)
+        return;
+    if (on) {
+        GameWindow.headerWidth = GameWindow.clientWidth;
+        GameWindow.headerHeight = GameWindow.clientHeight;
+    }
+    GameWindow.fullscreen = on;
+    GameWindow.fullscreenRequested = on;
+    Display_SetFullScreen(on);
+    GameWindow.resetCountdown = 1;
+}
+
+bool Window_GetFullscreen() { return GameWindow.fullscreen; }
+
 void GameWindow_InstallHooks()
 {
     EventPump_Install();
     EngineHooks.Window_PostQuit = Window_PostQuit;
-    WindowHooks.Display_IsBeingRecreated = Display_IsBeingRecreated;
-    InputHooks.Cursor_ScreenPosition = SDLWindow_CursorScreenPosition;
 }

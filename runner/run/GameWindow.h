@@ -1,8 +1,10 @@
 #pragma once
 // The game window: the one top-level window the runner draws into. It is
-// sized, styled and centred at start-up (`Window_Create`), and its window
-// procedure (WindowProc.h) keeps the state below from the messages the
-// event pump delivers. Main thread only.
+// sized, styled and centred at start-up (`Window_Create`) from the game
+// header's flags and the options, and its window procedure (WindowProc.h)
+// keeps the state below from the messages the event pump delivers. The
+// pump and the SDL window below it (runner/platform) are the seam the
+// tests drive with SDL's own events. Main thread only.
 
 #include <cstdint>
 
@@ -53,27 +55,6 @@ extern GameWindowState GameWindow;
 // Back to the state before creation (tests, relaunch).
 void GameWindow_Reset();
 
-// What the window needs of the header, the options, the display, the
-// gamepads, the window functions, the pause event and the main loop. Each
-// is stored by its owner; until then the answer of an engine without it.
-struct WindowHookTable {
-    uint32_t (*Game_InfoFlags)();            // the header's info flags
-    void (*Window_SetGameCaption)();         // the window title from the game's caption
-    bool (*Option_ShowCursor)();             // the options show the cursor
-    bool (*Option_AltEnterFullscreen)();     // Alt+Enter switches full screen
-    void (*Window_SetFullscreen)(bool on);
-    bool (*Display_IsBeingRecreated)();
-    void (*Pause_RegisterEvent)();           // the pause event for the next step
-    void (*Gamepad_CreateSlots)();
-    void (*Gamepad_EnumerateDevices)();
-    // A device arrived or left: poll the joystick, rescan the slots.
-    void (*Gamepad_DeviceChange)();
-    // The pump met the posted quit: the run stops after this frame.
-    void (*Run_OnQuit)();
-};
-extern WindowHookTable WindowHooks;
-void WindowHooks_Reset();
-
 // A client size that fits the screen: wider than the screen, the width
 // becomes the screen width (with keep-aspect the height is scaled with
 // it); taller than the screen less the caption and two frames (no frame
@@ -98,8 +79,13 @@ void Window_PostQuit();
 void Window_Destroy();
 // Applies the minimum and maximum sizes to the user's resizing.
 void Window_ApplySizeLimits();
+// The cursor over the client area: 0 the default arrow, -1 none.
+void Window_SetCursor(int32_t cursor);
+// Full screen on or off from the next frame: nothing when unchanged;
+// entering it remembers the windowed size for the way back.
+void Window_SetFullscreen(bool on);
+bool Window_GetFullscreen();
 
 // Makes the error reports, the precise sleep and the dialogs use the pump
-// and the window's quit, and the input latch read the pointer's desktop
-// position.
+// and the window's quit.
 void GameWindow_InstallHooks();

@@ -11,12 +11,6 @@ constexpr int32_t kFirstEventKey = 8;
 constexpr int32_t kNoKey = 0;
 constexpr int32_t kAnyKey = 1;
 
-constexpr KeyEventPerformers kDispatchPerformers = {
-    .keyboard = Event_KeyboardAll,
-    .keyPress = Event_KeyPressAll,
-    .keyRelease = Event_KeyReleaseAll,
-};
-
 bool Device0Held(int32_t button) { return IO_ButtonDown(button, 0); }
 bool Device0Pressed(int32_t button) { return IO_ButtonPressed(button, 0); }
 bool Device0Released(int32_t button) { return IO_ButtonReleased(button, 0); }
@@ -25,31 +19,27 @@ bool Device0WheelDown() { return IO_WheelDown(0); }
 
 }  // namespace
 
-KeyEventPerformers KeyPerformers = kDispatchPerformers;
-
-void KeyPerformers_Reset() { KeyPerformers = kDispatchPerformers; }
-
 void Input_KeyboardEvents()
 {
     bool anyKeyboard = false, anyPress = false, anyRelease = false;
     for (int32_t key = kFirstEventKey; key < IO_KEY_COUNT; ++key) {
         if (IO_KeyDown(key) || IO_KeyPressed(key)) {
-            KeyPerformers.keyboard(key);
+            Event_KeyboardAll(key);
             anyKeyboard = true;
             // Read again: the keyboard event may have cleared the key.
             if (IO_KeyPressed(key)) {
-                KeyPerformers.keyPress(key);
+                Event_KeyPressAll(key);
                 anyPress = true;
             }
         }
         if (IO_KeyReleased(key)) {
-            KeyPerformers.keyRelease(key);
+            Event_KeyReleaseAll(key);
             anyRelease = true;
         }
     }
-    KeyPerformers.keyboard(anyKeyboard ? kAnyKey : kNoKey);
-    KeyPerformers.keyPress(anyPress ? kAnyKey : kNoKey);
-    KeyPerformers.keyRelease(anyRelease ? kAnyKey : kNoKey);
+    Event_KeyboardAll(anyKeyboard ? kAnyKey : kNoKey);
+    Event_KeyPressAll(anyPress ? kAnyKey : kNoKey);
+    Event_KeyReleaseAll(anyRelease ? kAnyKey : kNoKey);
 }
 
 void Input_InstallHooks()

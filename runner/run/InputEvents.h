@@ -6,21 +6,11 @@
 
 #include <cstdint>
 
-// Who receives the keyboard stage's events: every instance of every object
-// listed for (event type, key). The event dispatch's performers by default;
-// tests put recorders here.
-struct KeyEventPerformers {
-    void (*keyboard)(int32_t key);
-    void (*keyPress)(int32_t key);
-    void (*keyRelease)(int32_t key);
-};
-extern KeyEventPerformers KeyPerformers;
-void KeyPerformers_Reset();
-
 // Keys 8-255 in ascending order: the keyboard event for a key held or
 // pressed this step, then its key-press event when pressed; the key-release
 // event when released. Then sub-number 1 (any key) or 0 (no key) of each of
-// the three event types. Keys 0-7 never have events of their own.
+// the three event types. Keys 0-7 never have events of their own. Each
+// event goes to every instance of every object listed for (event type, key).
 void Input_KeyboardEvents();
 
 // Makes the mouse stage read device 0 of the step state and error reports

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "runner/platform/Window.h"
+#include "runner/run/RunAbsent.h"
+
 IO_LiveState IO_Live;
 IO_StepState IO_Step = [] {
     IO_StepState step{};
@@ -14,23 +17,6 @@ PointerRecord PointerTable_Window[POINTER_COUNT];
 PointerRecord PointerTable_Game[POINTER_COUNT];
 
 namespace {
-
-bool NotPlayingBack() { return false; }
-void Nothing() {}
-bool NoCursor(int32_t*, int32_t*) { return false; }
-
-constexpr InputHookTable kNoInputHooks = {
-    .Playback_ReadStep = NotPlayingBack,
-    .Recording_WriteStep = Nothing,
-    .Recording_Open = Nothing,
-    .Recording_Close = Nothing,
-    .Gamepad_Poll = Nothing,
-    .Gamepad_Stop = Nothing,
-    .VirtualKeys_Allocate = Nothing,
-    .VirtualKeys_Update = Nothing,
-    .VirtualKeys_Free = Nothing,
-    .Cursor_ScreenPosition = NoCursor,
-};
 
 // Four bytes per code point and a terminator.
 char g_keyboardString[IO_TEXT_CAPACITY * 4 + 1];
@@ -146,7 +132,7 @@ void SeedLiveFromStep()
 void TakeMousePosition()
 {
     int32_t x = 0, y = 0;
-    if (InputHooks.Cursor_ScreenPosition(&x, &y)) {
+    if (SDLWindow_CursorScreenPosition(&x, &y)) {
         IO_Step.cursorX = x;
         IO_Step.cursorY = y;
     }
@@ -199,10 +185,6 @@ void ClearStepMarks()
 }
 
 }  // namespace
-
-InputHookTable InputHooks = kNoInputHooks;
-
-void InputHooks_Reset() { InputHooks = kNoInputHooks; }
 
 // ---- Writers --------------------------------------------------------------------------
 
@@ -425,27 +407,27 @@ void IO_Init()
     std::memset(PointerTable_Game, 0, sizeof PointerTable_Game);
     IO_Clear();
     IO_ResetKeyMap();
-    InputHooks.Recording_Open();
-    InputHooks.VirtualKeys_Allocate();
+    Recording_Open();
+    VirtualKeys_Allocate();
 }
 
 void IO_Shutdown()
 {
-    InputHooks.Gamepad_Stop();
-    InputHooks.Recording_Close();
-    InputHooks.VirtualKeys_Free();
+    Gamepad_Stop();
+    Recording_Close();
+    VirtualKeys_Free();
 }
 
 void IO_Update()
 {
     ++IO_Step.frameCounter;
     ClearStepMarks();
-    if (!InputHooks.Playback_ReadStep()) {
+    if (!Playback_ReadStep()) {
         Input_LatchFrame();
-        InputHooks.Gamepad_Poll();
-        InputHooks.VirtualKeys_Update();
+        Gamepad_Poll();
+        VirtualKeys_Update();
     }
-    InputHooks.Recording_WriteStep();
+    Recording_WriteStep();
 }
 
 // The two Shift keys arrive as messages of their own (the pump tells them

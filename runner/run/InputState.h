@@ -97,30 +97,6 @@ constexpr uint32_t POINTER_DOWN = 0x80000003u;
 extern PointerRecord PointerTable_Window[POINTER_COUNT];
 extern PointerRecord PointerTable_Game[POINTER_COUNT];
 
-// What the latch needs of the recorder, the gamepads and the virtual keys
-// (each stored by its owner; until then the answer of an engine without
-// it), and of the platform (the pointer's screen position).
-struct InputHookTable {
-    // Reads this step's record into `IO_Step`; false when not playing back.
-    bool (*Playback_ReadStep)();
-    // Appends `IO_Step` to the recording; nothing when not recording.
-    void (*Recording_WriteStep)();
-    // Opens the recording or playback file named by the options / closes it.
-    void (*Recording_Open)();
-    void (*Recording_Close)();
-    void (*Gamepad_Poll)();
-    void (*Gamepad_Stop)();
-    // The virtual-key table: made at IO start, updated from the game-side
-    // pointer table each step (may OR marks into the step tables), freed.
-    void (*VirtualKeys_Allocate)();
-    void (*VirtualKeys_Update)();
-    void (*VirtualKeys_Free)();
-    // The pointer in screen coordinates; false when it cannot be read.
-    bool (*Cursor_ScreenPosition)(int32_t* x, int32_t* y);
-};
-extern InputHookTable InputHooks;
-void InputHooks_Reset();
-
 // ---- Writers called by the window procedure -------------------------------------------
 
 void Input_SetKeyDown(int32_t key, bool repeat);

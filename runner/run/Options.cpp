@@ -12,13 +12,13 @@
 #include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
+#include "runner/graphics/GraphicsAbsent.h"
 #include "runner/object/Collision.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Language.h"
 #include "runner/run/OptionsIni.h"
 
 GameOptions Options_Game;
-OptionServiceTable OptionServices{};
 
 namespace {
 
@@ -167,8 +167,7 @@ bool ApplySetting(const ConstantPair& pair)
     if (strcmp(pair.name, "@@DrawColour") == 0) {
         Options_Game.drawColour = ParseColour(pair.value);
         Options_Game.drawColourGiven = true;
-        if (OptionServices.Draw_SetColourAndDefault != nullptr)
-            OptionServices.Draw_SetColourAndDefault(Options_Game.drawColour);
+        Draw_SetColourAndDefault(Options_Game.drawColour);
         return true;
     }
     return false;

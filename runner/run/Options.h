@@ -57,13 +57,6 @@ struct GameOptions {
 
 extern GameOptions Options_Game;
 
-// What the options need of other subsystems; null until they install it.
-struct OptionServiceTable {
-    // Sets the draw colour and the default draw colour ("@@DrawColour").
-    void (*Draw_SetColourAndDefault)(uint32_t colour);
-};
-extern OptionServiceTable OptionServices;
-
 // Every option to its start value; no constants; error dialogs allowed
 // again.
 void Options_Defaults();

@@ -8,11 +8,16 @@
 #include "runner/core/Code.h"
 #include "runner/core/Console.h"
 #include "runner/core/EngineHooks.h"
+#include "runner/core/GarbageCollector.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Random.h"
 #include "runner/core/Value.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
+#include "runner/graphics/GraphicsAbsent.h"
+#include "runner/graphics/RenderState.h"
+#include "runner/graphics/RoomDraw.h"
+#include "runner/net/NetworkAbsent.h"
 #include "runner/object/Collision.h"
 #include "runner/object/DispatchHooks.h"
 #include "runner/object/EventDispatch.h"
@@ -20,6 +25,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
+#include "runner/particles/ParticlesAbsent.h"
 #include "runner/room/Camera.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
@@ -28,14 +34,16 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/GameSpeed.h"
+#include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
 #include "runner/run/MainState.h"
 #include "runner/run/Options.h"
+#include "runner/run/RunAbsent.h"
 #include "runner/run/Step.h"
+#include "runner/sound/AudioAbsent.h"
 
 int32_t Run_RoomChangeCode = ROOM_CHANGE_NONE;
 int32_t Run_CurrentRoomIndex = -1;
-RoomSwitchHookTable RoomSwitchHooks;
 
 namespace {
 
@@ -51,13 +59,6 @@ std::vector<CarriedInstance> g_carried;
 
 bool NewObjectModel() { return EngineHooks.Game_NewObjectModel(); }
 bool QuietHeader() { return (GameHeader.debugByte & 0x2) != 0; }
-
-template <typename... Args>
-void CallHook(void (*hook)(Args...), Args... args)
-{
-    if (hook != nullptr)
-        hook(args...);
-}
 
 void DeleteCarried()
 {
@@ -189,10 +190,7 @@ void RunRoomCreationCode(CRoom* room)
         delete temporary;
     }
     if (CommandLine_Options.headlessEndAfterFirstRoom) {
-        if (RoomSwitchHooks.Process_Exit != nullptr)
-            RoomSwitchHooks.Process_Exit(Run_ExitCode);
-        else
-            std::exit(Run_ExitCode);
+        std::exit(Run_ExitCode);
     }
     CurrentEvent_Type = savedType;
     CurrentEvent_Number = savedNumber;
@@ -268,8 +266,6 @@ int32_t RoomChangeCode() { return Run_RoomChangeCode; }
 
 }  // namespace
 
-void RoomSwitchHooks_Reset() { RoomSwitchHooks = RoomSwitchHookTable{}; }
-
 void Run_SetRoomChangeCode(int32_t code) { Run_RoomChangeCode = code; }
 
 CRoom* Run_RuntimeRoom(int32_t index)
@@ -289,7 +285,7 @@ void Run_Start()
     Run_DebuggerPaused = false;
     Run_EnterMainLoop();
     if (!QuietHeader())
-        CallHook(RoomSwitchHooks.Profiler_Init);
+        Profiler_Init();
     if (Run_WaitForDebugger) {
         Run_DebuggerPaused = true;
         MainConsole->Output("...Waiting for debugger to connect...\n");
@@ -299,7 +295,7 @@ void Run_Start()
 void Run_StartGame()
 {
     if (NewObjectModel()) {
-        CallHook(RoomSwitchHooks.Draw_ResetColour);
+        Draw_ResetColour();
         GameSpeed.SetFPS(GameHeader.gameSpeed);
     }
     Random_Seed(0);
@@ -309,10 +305,10 @@ void Run_StartGame()
     Run_Lives = -1.0;
     Run_CursorSprite = -1;
     Step_Counter = 0;
-    if (RoomSwitchHooks.Extension_CallInitFunctions != nullptr && !RoomSwitchHooks.Extension_CallInitFunctions())
+    if (!Extension_CallInitFunctions())
         return;
-    CallHook(RoomSwitchHooks.Window_SetCursor, Options_Game.showCursor ? 0 : -1);
-    CallHook(RoomSwitchHooks.Texture_SetInterpolation, (GameHeader.infoFlags & 0x8) != 0);
+    Window_SetCursor(Options_Game.showCursor ? 0 : -1);
+    RenderState_SetInterpolation((GameHeader.infoFlags & 0x8) != 0);
     Run_FreeRooms();
     g_runtimeRooms.assign(size_t(Room_Count() > 0 ? Room_Count() : 0), nullptr);
     if (!Run_WaitForDebugger) {
@@ -332,7 +328,7 @@ void StartRoom(int32_t index, bool newGame)
     Run_RoomChangeCode = ROOM_CHANGE_NONE;
     if (newGame)
         IO_Clear();
-    CallHook(RoomSwitchHooks.Effect_Clear);
+    Effect_Clear();
     CRoom* resource = Room_Get(index);
     if (index < 0 || (resource == nullptr && Run_RuntimeRoom(index) == nullptr)) {
         // Scripts check room numbers before asking; one that names nothing
@@ -361,8 +357,8 @@ void StartRoom(int32_t index, bool newGame)
         CameraManager.BeginRoom();
         Layer_BindRoom(room);
     }
-    CallHook(RoomSwitchHooks.Particles_AttachToRoomLayers);
-    CallHook(RoomSwitchHooks.Graphics_UpdateScreenSize);
+    Particles_AttachToRoomLayers();
+    Graphics_UpdateScreenSize();
     ArriveCarried(room);
     if (newlyBuilt)
         RunCreationEvents(room);
@@ -394,8 +390,8 @@ void Room_End(bool gameEnding)
         RemoveDestroyed(room);
     }
     Run_RoomChangeCode = savedCode;
-    CallHook(RoomSwitchHooks.Particles_DetachFromRoomLayers);
-    CallHook(RoomSwitchHooks.IO_ClearVirtualKeys);
+    Particles_DetachFromRoomLayers();
+    IO_ClearVirtualKeys();
     CarryPersistent(room);
     Step_ActiveListChanged = true;
     Step_InactiveListChanged = true;
@@ -410,8 +406,8 @@ void Room_End(bool gameEnding)
 
 void SwitchRoom(int32_t index)
 {
-    if (NewObjectModel() && !QuietHeader() && RoomSwitchHooks.Debug_AddRoomSwitchMessage != nullptr)
-        RoomSwitchHooks.Debug_AddRoomSwitchMessage(Room_GetName(Run_CurrentRoomIndex), Room_GetName(index));
+    if (NewObjectModel() && !QuietHeader())
+        Debug_AddRoomSwitchMessage(Room_GetName(Run_CurrentRoomIndex), Room_GetName(index));
     MemoryManager_LogEvent("SwitchRoom to %s", Room_GetName(index));
     Room_End(false);
     StartRoom(index, false);
@@ -431,14 +427,14 @@ void Run_End()
 {
     Room_End(true);
     Run_FreeRooms();
-    if (RoomSwitchHooks.Extension_CallFinalFunctions != nullptr && !RoomSwitchHooks.Extension_CallFinalFunctions())
+    if (!Extension_CallFinalFunctions())
         return;
-    CallHook(RoomSwitchHooks.Window_SetCursor, 0);
-    CallHook(RoomSwitchHooks.Audio_StopAll);
-    CallHook(RoomSwitchHooks.Text_ResetState);
-    CallHook(RoomSwitchHooks.RenderState_Init);
+    Window_SetCursor(0);
+    Audio_StopAll();
+    Text_ResetState();
+    RenderState_Init();
     Collision_ResetTree();
-    CallHook(RoomSwitchHooks.GC_CollectAll);
+    GC_FullCollect(nullptr);
 }
 
 void RoomSwitch_InstallHooks()

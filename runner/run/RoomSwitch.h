@@ -24,32 +24,6 @@ extern int32_t Run_CurrentRoomIndex;
 // The command behind room_goto, game_end and their kind: sets the code.
 void Run_SetRoomChangeCode(int32_t code);
 
-// What the room switch needs of subsystems that are not always present;
-// a null entry does nothing.
-struct RoomSwitchHookTable {
-    bool (*Extension_CallInitFunctions)();
-    bool (*Extension_CallFinalFunctions)();
-    void (*Effect_Clear)();
-    void (*Particles_AttachToRoomLayers)();
-    void (*Particles_DetachFromRoomLayers)();
-    void (*IO_ClearVirtualKeys)();
-    void (*Graphics_UpdateScreenSize)();
-    void (*Window_SetCursor)(int32_t cursor);
-    void (*Draw_ResetColour)();
-    void (*Texture_SetInterpolation)(bool on);
-    void (*Audio_StopAll)();
-    void (*Text_ResetState)();
-    void (*RenderState_Init)();
-    void (*Debug_AddRoomSwitchMessage)(const char* from, const char* to);
-    void (*Profiler_Init)();
-    void (*GC_CollectAll)();
-    // Runs a room's creation code; null runs it on a temporary instance.
-    bool (*RoomCode_OnGlobal)();
-    void (*Process_Exit)(int code);
-};
-extern RoomSwitchHookTable RoomSwitchHooks;
-void RoomSwitchHooks_Reset();
-
 // The run begins: running, the game started in the first room, the frame
 // clock started.
 void Run_Start();

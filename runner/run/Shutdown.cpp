@@ -9,15 +9,21 @@
 #include "runner/core/GarbageCollector.h"
 #include "runner/core/Script.h"
 #include "runner/core/ScriptRuntime.h"
+#include "runner/data/Background.h"
 #include "runner/data/DataFile.h"
+#include "runner/data/Font.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
+#include "runner/functions/PauseEvent.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/TextureTable.h"
+#include "runner/motion/MotionAbsent.h"
+#include "runner/net/NetworkAbsent.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
+#include "runner/particles/ParticlesAbsent.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
 #include "runner/room/RoomTable.h"
@@ -27,44 +33,36 @@
 #include "runner/run/Language.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
+#include "runner/run/RunAbsent.h"
 #include "runner/run/Step.h"
+#include "runner/sound/AudioAbsent.h"
 #include "runner/support/DataStructures.h"
+#include "runner/support/SupportAbsent.h"
 
 std::string Run_LaunchGame;
 std::string Run_LaunchReturnGame;
 std::vector<std::string> Run_RelaunchArguments;
-ShutdownHookTable ShutdownHooks;
-
-namespace {
-
-void Call(void (*hook)())
-{
-    if (hook != nullptr)
-        hook();
-}
-
-}  // namespace
 
 void Runner_StopIO()
 {
     IO_Shutdown();
-    Call(ShutdownHooks.SoundHardware_Stop);
+    SoundHardware_Stop();
     if (!CommandLine_Options.profileFile.empty())
-        Call(ShutdownHooks.Profiler_Dump);
+        Profiler_Dump();
 }
 
 void ShutdownRunner()
 {
-    Call(ShutdownHooks.Gestures_Free);
+    Gestures_Free();
     GC_StopThread();
     Ds_FreeAll();
-    Call(ShutdownHooks.Network_Shutdown);
-    Call(ShutdownHooks.Steam_Shutdown);
-    Call(ShutdownHooks.Highscore_Free);
+    Network_Shutdown();
+    Steam_Shutdown();
+    Highscore_Free();
     Code_Constant_Free();
     Function_ClearTable();
-    Call(ShutdownHooks.Motion_FreeGrids);
-    Call(ShutdownHooks.SoundHardware_Stop);
+    Motion_FreeGrids();
+    SoundHardware_Stop();
     // Rooms own the instances they made; what is left in the id map after
     // them (none in a clean run) goes with it.
     Run_FreeRooms();
@@ -76,24 +74,24 @@ void ShutdownRunner()
     // once no instance can name them.
     Layer_FreePools();
     CameraManager.FreeAll();
-    Call(ShutdownHooks.Particle_FreeAll);
+    Particle_FreeAll();
     Sprite_FreeAll();
-    Call(ShutdownHooks.Background_FreeAll);
+    Background_FreeAll();
     Texture_Reset();
     // The texture table owns every texture and surface made in the run,
     // the application surface included; they go while the device is up.
     Texture_FreeAll();
     Script_Reset();
     Code_ClearTable();
-    Call(ShutdownHooks.Font_FreeAll);
-    Call(ShutdownHooks.File_CloseAll);
+    Font_FreeAll();
+    File_CloseAll();
     Language_Free();
     Wad_Free();
-    Call(ShutdownHooks.Sound_FreeAll);
-    Call(ShutdownHooks.Profiler_Free);
+    Sound_FreeAll();
+    Profiler_Free();
     Graphics_Shutdown();
     Window_Destroy();
-    Call(ShutdownHooks.Extension_DeleteLibraries);
+    Extension_DeleteLibraries();
 }
 
 void Runner_PrepareRelaunch()
@@ -128,6 +126,7 @@ void Runner_ResetGlobals()
     Run_CurrentRoomIndex = -1;
     Step_Counter = 0;
     Step_ClearPendingLists();
+    Pause_Reset();
     Error_FatalShown = false;
     Run_CaptionScore.clear();
     Run_CaptionLives.clear();

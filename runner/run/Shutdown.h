@@ -14,26 +14,6 @@ extern std::string Run_LaunchReturnGame;
 // is known. Empty while no relaunch is prepared.
 extern std::vector<std::string> Run_RelaunchArguments;
 
-// What shut-down needs of subsystems that are not always present; a null
-// entry does nothing.
-struct ShutdownHookTable {
-    void (*SoundHardware_Stop)();
-    void (*Profiler_Dump)();
-    void (*Gestures_Free)();
-    void (*Network_Shutdown)();
-    void (*Steam_Shutdown)();
-    void (*Highscore_Free)();
-    void (*Motion_FreeGrids)();
-    void (*Particle_FreeAll)();
-    void (*Background_FreeAll)();
-    void (*Font_FreeAll)();
-    void (*File_CloseAll)();
-    void (*Sound_FreeAll)();
-    void (*Profiler_Free)();
-    void (*Extension_DeleteLibraries)();
-};
-extern ShutdownHookTable ShutdownHooks;
-
 // Right after the frame loop: input, the sound hardware, the profiler dump.
 void Runner_StopIO();
 // Frees every subsystem in its fixed order, then the graphics device and

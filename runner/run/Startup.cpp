@@ -26,16 +26,19 @@
 #include "runner/functions/MathBuiltins.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/EmbeddedImageData.h"
+#include "runner/graphics/GraphicsAbsent.h"
 #include "runner/graphics/MatrixBuiltins.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/TextureDataLink.h"
 #include "runner/graphics/VertexFormatBuiltins.h"
+#include "runner/net/NetworkAbsent.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableNames.h"
+#include "runner/particles/ParticlesAbsent.h"
 #include "runner/platform/ErrorDialog.h"
 #include "runner/platform/EventPump.h"
 #include "runner/platform/Window.h"
@@ -50,11 +53,13 @@
 #include "runner/run/MainState.h"
 #include "runner/run/Options.h"
 #include "runner/run/RoomSwitch.h"
+#include "runner/run/RunAbsent.h"
 #include "runner/run/StartupConnect.h"
 #include "runner/run/Step.h"
+#include "runner/sound/AudioAbsent.h"
 #include "runner/support/DataStructures.h"
+#include "runner/support/SupportAbsent.h"
 
-StartupHookTable StartupHooks;
 uint8_t Runner_ReleaseMode = 1;
 
 namespace {
@@ -106,12 +111,6 @@ void Run_InitGlobals()
     Run_CaptionHealth = "Health: ";
 }
 
-void OnQuit()
-{
-    Run_Running = 0;
-    Run_QuitRequested = true;
-}
-
 void SetExitCode(int code) { Run_ExitCode = code; }
 bool StartedByAnotherGame() { return Run_LaunchedByGame; }
 void SetGameSpeed(double fps) { GameSpeed.SetFPS(fps); }
@@ -120,9 +119,6 @@ bool StartGraphics(int32_t width, int32_t height, uint32_t infoFlags)
 {
     return Graphics_Init(Window_GetSDLWindow(), width, height, infoFlags);
 }
-
-// What the room switch resets of the drawing state.
-void ConnectRoomDrawing() { RoomSwitchHooks.RenderState_Init = RenderState_Init; }
 
 bool ReadObjects(const WadChunk& chunk)
 {
@@ -159,13 +155,11 @@ void ConnectSubsystems()
     Startup_ConnectInstanceTargets();
     Startup_ConnectVariables();
     Startup_ConnectDrawing();
-    WindowHooks.Run_OnQuit = OnQuit;
     EngineHooks.Run_SetExitCode = SetExitCode;
     EngineHooks.Run_StartedByAnotherGame = StartedByAnotherGame;
     DataServices.InitKWLFunctions = InitKWLFunctions;
     DataServices.GameSpeed_SetFPS = SetGameSpeed;
     DataServices.GR_D3D_Init = StartGraphics;
-    ConnectRoomDrawing();
     if (ChunkReaderRow* row = ChunkTable_Find("OBJT"); row != nullptr && row->reader == nullptr)
         ChunkTable_Set("OBJT", ReadObjects, nullptr);
 }
@@ -215,11 +209,11 @@ bool Runner_InitSubsystems()
     Timing_Init();
     CRC32_BuildTable();
     memset(PointerTable_Window, 0, sizeof(PointerTable_Window));
-    Call(StartupHooks.Runner_InitTempDir);
+    Runner_InitTempDir();
     Code_Constant_RegisterBuiltins();
-    Call(StartupHooks.Particle_InitDefaults);
+    Particle_InitDefaults();
     Run_InitGlobals();
-    Call(StartupHooks.Highscore_Clear);
+    Highscore_Clear();
     Step_ClearPendingLists();
     EngineHooks.ProcessMessages();
     return true;
@@ -259,10 +253,10 @@ void StartupSequence()
     Announce("Start Frame\n");
     Start_Frame();
     Announce("Part Create Textures\n");
-    Call(StartupHooks.Particle_CreateTextures);
+    Particle_CreateTextures();
     Announce("Debug Init Remote Interface\n");
     Announce("VM Init\n");
-    Call(StartupHooks.Debug_ClearBreakpoints);
+    Debug_ClearBreakpoints();
     Announce("Create Score Form\n");
     Announce("Create Load Form\n");
     Announce("Do The Work\n");
@@ -270,12 +264,11 @@ void StartupSequence()
     // that ended normally.
     if (!Runner_DoTheWork() && Run_ExitCode == 0)
         Run_ExitCode = 1;
-    Startup_ReportSkeletonErrors();
+    Startup_ReportSkeletonErrors(Skeleton_ErrorCount());
 }
 
-void Startup_ReportSkeletonErrors()
+void Startup_ReportSkeletonErrors(int32_t count)
 {
-    const int32_t count = StartupHooks.Skeleton_ErrorCount != nullptr ? StartupHooks.Skeleton_ErrorCount() : 0;
     if (count <= 0)
         return;
     char text[SKELETON_ERROR_SIZE + 128];
@@ -288,10 +281,8 @@ void Startup_ReportSkeletonErrors()
 void Runner_SetReleaseMode(bool on)
 {
     Runner_ReleaseMode = on ? 1 : 0;
-    if (StartupHooks.DsGrid_UseReleaseVersions != nullptr)
-        StartupHooks.DsGrid_UseReleaseVersions(on);
-    if (StartupHooks.VertexBuffer_UseFastWriters != nullptr)
-        StartupHooks.VertexBuffer_UseFastWriters(on);
+    DsGrid_UseReleaseVersions(on);
+    VertexBuffer_UseFastWriters(on);
 }
 
 bool Runner_DoTheWork()
@@ -309,7 +300,7 @@ bool Runner_DoTheWork()
         return false;
     DebugConsole->Output("Run_Start\n");
     Run_Start();
-    Call(StartupHooks.Audio_PostSystemStatus);
+    Audio_PostSystemStatus();
     return true;
 }
 
@@ -368,10 +359,10 @@ void Splash_Draw(int32_t frame)
         g_splashFile = Wad_ReadFile(SplashPath().c_str(), &g_splashSize);
     }
     uint32_t width = 0, height = 0;
-    if (Splash_PngSize(g_splashFile, g_splashSize, &width, &height) && StartupHooks.Splash_DrawImage != nullptr) {
+    if (Splash_PngSize(g_splashFile, g_splashSize, &width, &height)) {
         const SplashRect rect = Splash_Fit(float(GameWindow.clientWidth), float(GameWindow.clientHeight),
                                            float(width), float(height));
-        StartupHooks.Splash_DrawImage(g_splashFile, g_splashSize, rect.left, rect.top, rect.right, rect.bottom);
+        Splash_DrawImage(g_splashFile, g_splashSize, rect.left, rect.top, rect.right, rect.bottom);
     }
     if (!first && g_splashFile != nullptr)
         Timing_SleepPrecise(500000);

@@ -7,29 +7,6 @@
 
 #include <cstdint>
 
-// What start-up needs of subsystems that are not always present; a null
-// entry is an absent subsystem and its step does nothing.
-struct StartupHookTable {
-    void (*Runner_InitTempDir)();
-    void (*Particle_InitDefaults)();
-    void (*Particle_CreateTextures)();
-    void (*Highscore_Clear)();
-    void (*Debug_ClearBreakpoints)();
-    void (*Audio_PostSystemStatus)();
-    // Draws the splash image's texture as one quad over the rectangle; the
-    // image is the file's bytes. Null: the splash frames show black.
-    void (*Splash_DrawImage)(const uint8_t* file, uint32_t size, float left, float top, float right,
-                             float bottom);
-    // How many skeleton animations failed to load with the game; their last
-    // message is in `Skeleton_ErrorBuffer`. Null: no skeletons in this build.
-    int32_t (*Skeleton_ErrorCount)();
-    // Switch `ds_grid_set`/`ds_grid_get` and the vertex-buffer writers
-    // between their fast (release) and their checked versions.
-    void (*DsGrid_UseReleaseVersions)(bool on);
-    void (*VertexBuffer_UseFastWriters)(bool on);
-};
-extern StartupHookTable StartupHooks;
-
 // Connects the subsystems of this build and prepares the process; true.
 bool Runner_InitSubsystems();
 // Loads and starts the game named by the command line (or data.win beside
@@ -44,9 +21,10 @@ bool Runner_DoTheWork();
 extern uint8_t Runner_ReleaseMode;
 void Runner_SetReleaseMode(bool on);
 
-// A fatal report on the error console when skeleton animations failed to
-// load with the game; nothing otherwise.
-void Startup_ReportSkeletonErrors();
+// A fatal report on the error console when `count` skeleton animations
+// failed to load with the game (their last message is in
+// `Skeleton_ErrorBuffer`); nothing for 0.
+void Startup_ReportSkeletonErrors(int32_t count);
 
 // Registers every built-in function group by group, in the fixed order that
 // gives each built-in its index (the data file's first pass calls it).

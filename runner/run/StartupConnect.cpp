@@ -162,8 +162,6 @@ void Startup_ConnectDrawing()
     RoomDrawHooks.stepCounter = StepCounter;
     RoomDrawHooks.frameCounter = FramesRun;
     DataServices.Camera_ResetAll = ResetCameras;
-    StepHooks.DrawRoom = DrawRoom;
-    RoomSwitchHooks.Graphics_UpdateScreenSize = Graphics_UpdateScreenSize;
 }
 
 void Startup_ConnectVariables()

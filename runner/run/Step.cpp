@@ -7,9 +7,14 @@
 #include "runner/core/GarbageCollector.h"
 #include "runner/core/Mutex.h"
 #include "runner/core/Timing.h"
+#include "runner/data/TimeLine.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
+#include "runner/functions/FunctionsAbsent.h"
+#include "runner/functions/PauseEvent.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/RoomDraw.h"
+#include "runner/net/NetworkAbsent.h"
 #include "runner/object/Collision.h"
 #include "runner/object/DispatchHooks.h"
 #include "runner/object/EventDispatch.h"
@@ -19,6 +24,8 @@
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/VariableAccess.h"
+#include "runner/particles/ParticlesAbsent.h"
+#include "runner/physics/PhysicsWorld.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 #include "runner/run/GameSpeed.h"
@@ -28,12 +35,15 @@
 #include "runner/run/MainState.h"
 #include "runner/run/Options.h"
 #include "runner/run/RoomSwitch.h"
+#include "runner/run/RunAbsent.h"
+#include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"
+#include "runner/support/SupportAbsent.h"
 
-StepHookTable StepHooks;
 int64_t Step_Time = 0;
 int64_t Step_DeltaTime = 0;
 int32_t Step_Counter = 0;
+int32_t Async_LoadMap = -1;
 bool Step_ActiveListChanged = false;
 bool Step_InactiveListChanged = false;
 
@@ -50,14 +60,7 @@ bool g_activationPending = false;
 
 bool NewObjectModel() { return EngineHooks.Game_NewObjectModel(); }
 
-bool FreezeWhenInactive() { return Options_Game.freezeWhenInactive; }
 bool WindowActive() { return !GameWindow.created || GameWindow.focused; }
-
-void Call(void (*stage)())
-{
-    if (stage != nullptr)
-        stage();
-}
 
 void AddOnce(std::vector<CInstance*>& list, CInstance* instance)
 {
@@ -100,8 +103,7 @@ StepScan BeginInstances(CRoom* room)
         CInstance* next = i->next;
         i->xprevious = i->x;
         i->yprevious = i->y;
-        if (i->physicsObject != nullptr && StepHooks.PhysicsObject_StepBegin != nullptr &&
-            StepHooks.PhysicsObject_StepBegin(i->physicsObject))
+        if (i->physicsObject != nullptr && PhysicsObject_StepBegin(i->physicsObject))
             scan.physicsBound = true;
         Instance_AdvanceAnimation(i);
         if ((i->flags & INSTANCE_TIMELINE_RUNNING) != 0)
@@ -131,8 +133,8 @@ struct UpdateStage {
 void BeginStep(StepState&) { HandleStep(EVENT_STEP_BEGIN); }
 void NetworkStage(StepState&)
 {
-    Call(StepHooks.Network_Poll);
-    Call(StepHooks.Steam_Tick);
+    Network_Poll();
+    Steam_Tick();
 }
 void TimelineStage(StepState& state)
 {
@@ -140,9 +142,9 @@ void TimelineStage(StepState& state)
         HandleTimelines();
 }
 void AlarmStage(StepState&) { HandleAlarm(); }
-void KeyboardStage(StepState&) { Call(StepHooks.Keyboard_Events); }
-void JoystickStage(StepState&) { Call(StepHooks.Joystick_Events); }
-void MouseStage(StepState&) { Call(StepHooks.Mouse_Events); }
+void KeyboardStage(StepState&) { Input_KeyboardEvents(); }
+void JoystickStage(StepState&) { Joystick_Events(); }
+void MouseStage(StepState&) { HandleMouse(); }
 void NormalStep(StepState&) { HandleStep(EVENT_STEP_NORMAL); }
 void MovementStage(StepState& state) { state.physicsStepped = HandleInstanceMovement(state.scan.physicsBound); }
 void OtherStage(StepState&) { HandleOther(); }
@@ -150,7 +152,7 @@ void AsyncStage(StepState&) { Async_ProcessAll(); }
 void CollisionStage(StepState& state)
 {
     if (!state.physicsStepped)
-        Call(StepHooks.Collision_Stage);
+        HandleCollision();
 }
 void EndStep(StepState&) { HandleStep(EVENT_STEP_END); }
 
@@ -163,68 +165,37 @@ constexpr UpdateStage kUpdateStages[] = {
 
 // ---- timelines ------------------------------------------------------------------------
 
-struct Moments {
-    CTimeLine* timeline;
-    int32_t count;
-    float Time(int32_t i) const { return float(DispatchHooks.TimeLine_GetMomentTime(timeline, i)); }
-    // The first moment at or after `t`; `count` when none.
-    int32_t FirstAtOrAfter(float t) const
-    {
-        int32_t i = 0;
-        while (i < count && Time(i) < t)
-            ++i;
-        return i;
-    }
-    // The last moment at or before `t`; -1 when none.
-    int32_t LastAtOrBefore(float t) const
-    {
-        int32_t i = count - 1;
-        while (i >= 0 && Time(i) > t)
-            --i;
-        return i;
-    }
-};
-
-void RunMoment(CInstance* instance, int32_t timelineIndex, int32_t moment)
+// The first moment at or after `t`; `count` when none.
+int32_t FirstAtOrAfter(const float* times, int32_t count, float t)
 {
-    PerformTimelineMoment(instance, instance, timelineIndex, moment);
+    int32_t i = 0;
+    while (i < count && times[i] < t)
+        ++i;
+    return i;
 }
 
-void AdvanceTimeline(CInstance* instance, CPathTimelineState* state, const Moments& moments)
+// The last moment at or before `t`; -1 when none.
+int32_t LastAtOrBefore(const float* times, int32_t count, float t)
+{
+    int32_t i = count - 1;
+    while (i >= 0 && times[i] > t)
+        --i;
+    return i;
+}
+
+void AdvanceTimeline(CInstance* instance, CPathTimelineState* state, const std::vector<float>& times)
 {
     const int32_t index = state->timeline_index;
     const bool loops = (instance->flags & INSTANCE_TIMELINE_LOOPS) != 0;
-    const float lastTime = moments.Time(moments.count - 1);
+    const float start = state->timeline_position;
     const float speed = state->timeline_speed;
-    if (speed == 0.0f) {
-        const int32_t end = moments.FirstAtOrAfter(state->timeline_position);
-        for (int32_t m = moments.FirstAtOrAfter(state->timelinePositionPrevious); m < end; ++m)
-            RunMoment(instance, index, m);
-        state->timelinePositionPrevious = state->timeline_position;
-        if (loops && state->timeline_position > lastTime)
-            state->timeline_position = 0.0f;
-        return;
-    }
-    const float p = state->timeline_position;
-    const float q = p + speed;
-    if (speed > 0.0f) {
-        const int32_t end = moments.FirstAtOrAfter(q);
-        for (int32_t m = moments.FirstAtOrAfter(p); m < end; ++m)
-            RunMoment(instance, index, m);
-    } else {
-        // Backwards the walk mirrors the forward one: every moment in
-        // (q, p], latest first.
-        const int32_t stop = moments.LastAtOrBefore(q);
-        for (int32_t m = moments.LastAtOrBefore(p); m > stop; --m)
-            RunMoment(instance, index, m);
-    }
-    if (state->timeline_position == p)
-        state->timeline_position = q;
-    state->timelinePositionPrevious = p;
-    if (loops && speed > 0.0f && state->timeline_position > lastTime)
-        state->timeline_position = 0.0f;
-    if (loops && speed < 0.0f && state->timeline_position < 0.0f)
-        state->timeline_position = lastTime;
+    const TimelineMoments run =
+        Timeline_MomentsToRun(start, state->timelinePositionPrevious, speed, times.data(), int32_t(times.size()));
+    for (int32_t i = 0, m = run.first; i < run.count; ++i, m += run.direction)
+        PerformTimelineMoment(instance, instance, index, m);
+    const TimelinePosition after = Timeline_PositionAfter(start, speed, loops, times.back(), state->timeline_position);
+    state->timeline_position = after.position;
+    state->timelinePositionPrevious = after.previous;
 }
 
 CMutex* HttpMutex()
@@ -237,37 +208,17 @@ CMutex* HttpMutex()
 
 }  // namespace
 
-void StepHooks_Reset()
-{
-    StepHooks = StepHookTable{};
-    StepHooks.GC_StepFrame = GC_Step;
-    StepHooks.RenderState_ForceApply = RenderState_ForceApply;
-    StepHooks.IO_Update = IO_Update;
-    StepHooks.Keyboard_Events = Input_KeyboardEvents;
-    StepHooks.Mouse_Events = HandleMouse;
-    StepHooks.Collision_Stage = HandleCollision;
-    StepHooks.Window_IsActive = WindowActive;
-    StepHooks.Option_FreezeWhenInactive = FreezeWhenInactive;
-}
-
-namespace {
-struct StepHooksInit {
-    StepHooksInit() { StepHooks_Reset(); }
-} g_stepHooksInit;
-}  // namespace
-
 void DoAStep()
 {
     const int64_t now = Timing_GetTime();
     Step_DeltaTime = now - Step_Time;
     Step_Time = now;
-    Call(StepHooks.GC_StepFrame);
-    Call(StepHooks.RenderState_ForceApply);
-    Call(StepHooks.Game_ApplyPendingLoad);
-    Call(StepHooks.IO_Update);
-    Call(StepHooks.Pause_UpdateEvent);
-    if (StepHooks.Option_FreezeWhenInactive != nullptr && StepHooks.Option_FreezeWhenInactive() &&
-        StepHooks.Window_IsActive != nullptr && !StepHooks.Window_IsActive())
+    GC_Step();
+    RenderState_ForceApply();
+    Game_ApplyPendingLoad();
+    IO_Update();
+    Pause_UpdateEvent();
+    if (Options_Game.freezeWhenInactive && !WindowActive())
         return;
 
     CRoom* room = Room_GetCurrent();
@@ -280,13 +231,13 @@ void DoAStep()
         if (ChangePending())
             return;
     }
-    Call(StepHooks.Particles_UpdateAll);
+    Particles_UpdateAll();
 
     room = Room_GetCurrent();
     if (room != nullptr)
         room->RemoveDestroyedInstances();
     if (Run_DrawEnabled) {
-        Call(StepHooks.DrawRoom);
+        DrawRoom();
         UpdateActiveLists();
     }
     if (room != nullptr)
@@ -298,8 +249,9 @@ void DoAStep()
 void HandleTimelines()
 {
     CRoom* room = Room_GetCurrent();
-    if (room == nullptr || StepHooks.TimeLine_MomentCount == nullptr)
+    if (room == nullptr)
         return;
+    std::vector<float> times;
     const uint64_t snapshot = InstanceDispatchCounter++;
     for (CInstance* i = room->active.first; i != nullptr;) {
         CInstance* next = i->next;
@@ -307,9 +259,12 @@ void HandleTimelines()
         if (i->IsLive() && i->dispatchSerial <= snapshot && (i->flags & INSTANCE_TIMELINE_RUNNING) != 0 &&
             state != nullptr) {
             CTimeLine* timeline = DispatchHooks.TimeLine_Get(state->timeline_index);
-            Moments moments{timeline, timeline != nullptr ? StepHooks.TimeLine_MomentCount(timeline) : 0};
-            if (moments.count > 0)
-                AdvanceTimeline(i, state, moments);
+            const int32_t count = timeline != nullptr ? TimeLine_MomentCount(timeline) : 0;
+            times.resize(size_t(count > 0 ? count : 0));
+            for (int32_t m = 0; m < count; ++m)
+                times[size_t(m)] = float(DispatchHooks.TimeLine_GetMomentTime(timeline, m));
+            if (count > 0)
+                AdvanceTimeline(i, state, times);
         }
         i = next;
     }
@@ -320,8 +275,8 @@ bool HandleInstanceMovement(bool physicsFlag)
     CRoom* room = Room_GetCurrent();
     if (room == nullptr)
         return false;
-    if (room->physicsWorld != nullptr && StepHooks.PhysicsWorld_Update != nullptr) {
-        StepHooks.PhysicsWorld_Update(room->physicsWorld, int32_t(StepRate(room)), physicsFlag);
+    if (room->physicsWorld != nullptr) {
+        PhysicsWorld_Update(room->physicsWorld, int32_t(StepRate(room)), physicsFlag);
         return true;
     }
     const uint64_t snapshot = InstanceDispatchCounter++;
@@ -360,30 +315,63 @@ void Instance_AdvanceAnimation(CInstance* instance)
     }
 }
 
+TimelineMoments Timeline_MomentsToRun(float position, float previous, float speed, const float* times,
+                                      int32_t momentCount)
+{
+    if (speed == 0.0f) {
+        const int32_t first = FirstAtOrAfter(times, momentCount, previous);
+        const int32_t end = FirstAtOrAfter(times, momentCount, position);
+        return {first, end > first ? end - first : 0, 1};
+    }
+    const float to = position + speed;
+    if (speed > 0.0f) {
+        const int32_t first = FirstAtOrAfter(times, momentCount, position);
+        const int32_t end = FirstAtOrAfter(times, momentCount, to);
+        return {first, end > first ? end - first : 0, 1};
+    }
+    // Backwards the walk mirrors the forward one: every moment in
+    // (to, position], latest first.
+    const int32_t first = LastAtOrBefore(times, momentCount, position);
+    const int32_t stop = LastAtOrBefore(times, momentCount, to);
+    return {first, first > stop ? first - stop : 0, -1};
+}
+
+TimelinePosition Timeline_PositionAfter(float start, float speed, bool loops, float lastTime, float now)
+{
+    if (speed == 0.0f) {
+        TimelinePosition after{now, now};
+        if (loops && now > lastTime)
+            after.position = 0.0f;
+        return after;
+    }
+    TimelinePosition after{now == start ? start + speed : now, start};
+    if (loops && speed > 0.0f && after.position > lastTime)
+        after.position = 0.0f;
+    if (loops && speed < 0.0f && after.position < 0.0f)
+        after.position = lastTime;
+    return after;
+}
+
 void Async_Deliver(int32_t map, int32_t eventNumber)
 {
-    if (StepHooks.Async_SetLoad != nullptr)
-        StepHooks.Async_SetLoad(map);
+    Async_LoadMap = map;
     if (eventNumber > 59)
         Event_AsyncAll(eventNumber);
-    if (StepHooks.DsMap_Delete != nullptr)
-        StepHooks.DsMap_Delete(map);
-    if (StepHooks.Async_SetLoad != nullptr)
-        StepHooks.Async_SetLoad(-1);
+    DsMap_DestroySlot(map);
+    Async_LoadMap = -1;
 }
 
 void Async_ProcessAll()
 {
-    Call(StepHooks.Script_RunQueuedCalls);
-    Call(StepHooks.ReapHttpThreads);
+    Script_RunQueuedCalls();
+    Http_ReapThreads();
     // Always this order: request threads take only the first lock, so the
     // pair can never be taken the other way round.
     CMutex* http = HttpMutex();
     CMutex* ds = DsMutex_Get();
     http->Lock();
     ds->Lock();
-    if (StepHooks.Async_ProcessRequests != nullptr)
-        StepHooks.Async_ProcessRequests(Async_Deliver);
+    Async_ProcessRequests();
     ds->Unlock();
     http->Unlock();
 }
@@ -446,9 +434,8 @@ void UpdateActiveLists()
     if (!g_particleSystems.empty()) {
         std::vector<int32_t> systems;
         systems.swap(g_particleSystems);
-        if (StepHooks.Particles_MoveToDepthLayer != nullptr)
-            for (int32_t system : systems)
-                StepHooks.Particles_MoveToDepthLayer(system);
+        for (int32_t system : systems)
+            Particles_MoveToDepthLayer(system);
     }
 }
 

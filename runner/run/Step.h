@@ -8,54 +8,6 @@
 #include <cstdint>
 
 class CInstance;
-class CRoom;
-class CTimeLine;
-class CPhysicsObject;
-class CPhysicsWorld;
-
-// What the step needs of subsystems that are not always present. Each
-// owner stores its functions; a null entry is a subsystem that is absent
-// and its stage does nothing.
-struct StepHookTable {
-    void (*GC_StepFrame)();
-    void (*RenderState_ForceApply)();
-    void (*Game_ApplyPendingLoad)();
-    void (*IO_Update)();
-    void (*Pause_UpdateEvent)();
-    void (*Network_Poll)();
-    void (*Steam_Tick)();
-    void (*Joystick_Events)();
-    void (*Mouse_Events)();
-    void (*Keyboard_Events)();
-    void (*Collision_Stage)();
-    void (*Particles_UpdateAll)();
-    void (*Particles_MoveToDepthLayer)(int32_t system);
-    void (*DrawRoom)();
-    // The game window has the focus (the freeze-when-inactive option).
-    bool (*Window_IsActive)();
-    bool (*Option_FreezeWhenInactive)();
-    // The room's physics world steps at `rate` frames per second; a
-    // record's previous state takes its current one, true when it is bound
-    // to a body.
-    bool (*PhysicsObject_StepBegin)(CPhysicsObject* record);
-    void (*PhysicsWorld_Update)(CPhysicsWorld* world, int32_t rate, bool physicsFlag);
-    // Timelines: the number of moments (0 for none).
-    int32_t (*TimeLine_MomentCount)(CTimeLine* timeline);
-    // Asynchronous results: script calls queued by other threads, finished
-    // request threads, and the walk of the request list that hands each
-    // finished result (its map and event number) to `deliver`.
-    void (*Script_RunQueuedCalls)();
-    void (*ReapHttpThreads)();
-    void (*Async_ProcessRequests)(void (*deliver)(int32_t map, int32_t eventNumber));
-    void (*Async_SetLoad)(int32_t map);
-    void (*DsMap_Delete)(int32_t map);
-};
-
-extern StepHookTable StepHooks;
-// Every entry back to its default: the engine's own stages (input latch,
-// keyboard, mouse and collision stages, the collector, the render-state
-// refresh) and null for the rest.
-void StepHooks_Reset();
 
 // The microsecond time at which the last step began, and the time between
 // the starts of the last two steps (`delta_time`).
@@ -69,6 +21,24 @@ void DoAStep();
 
 // The stages that belong to the step.
 void HandleTimelines();
+// One step of a timeline whose moments fall at `times` (ascending), for an
+// instance at `position` (and `previous` the step before) moving by
+// `speed`: the moments to run, in their order.
+struct TimelineMoments {
+    int32_t first;      // the moments run are first, first + direction, ...
+    int32_t count;
+    int32_t direction;  // 1 forwards, -1 backwards
+};
+TimelineMoments Timeline_MomentsToRun(float position, float previous, float speed, const float* times,
+                                      int32_t momentCount);
+// The position and previous position after the moments of a step that
+// began at `start` ran; `now` is the position after them (a moment may
+// have set it, and then it stays). A looping timeline wraps past its ends.
+struct TimelinePosition {
+    float position;
+    float previous;
+};
+TimelinePosition Timeline_PositionAfter(float start, float speed, bool loops, float lastTime, float now);
 // True when the room's physics world was stepped instead of moving each
 // instance.
 bool HandleInstanceMovement(bool physicsFlag);
@@ -77,6 +47,8 @@ void Async_ProcessAll();
 // Hands one finished asynchronous result to the game: `async_load` is its
 // map while the matching asynchronous event runs, then the map is deleted.
 void Async_Deliver(int32_t map, int32_t eventNumber);
+// The map id that `async_load` reads: -1 outside asynchronous events.
+extern int32_t Async_LoadMap;
 
 // The pending lists that `UpdateActiveLists` empties after each stage.
 void Step_QueueActivation(CInstance* instance);

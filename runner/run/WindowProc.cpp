@@ -2,11 +2,15 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/EngineHooks.h"
+#include "runner/functions/PauseEvent.h"
+#include "runner/graphics/Device.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/Window.h"
 #include "runner/platform/WindowMessages.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
+#include "runner/run/Options.h"
+#include "runner/run/RunAbsent.h"
 
 namespace {
 
@@ -46,7 +50,7 @@ intptr_t OnSize(void* window, uint32_t message, uintptr_t wParam, intptr_t lPara
         GameWindow.clientWidth = width;
         GameWindow.clientHeight = height;
     }
-    if (GameWindow.sizing || GameWindow.fullscreen || !sizeType || WindowHooks.Display_IsBeingRecreated())
+    if (GameWindow.sizing || GameWindow.fullscreen || !sizeType || Display_IsBeingRecreated())
         return Window_DefProc(window, message, wParam, lParam);
     if (GameWindow.skipNextSize) {
         GameWindow.skipNextSize = false;
@@ -93,7 +97,7 @@ intptr_t OnGetMinMaxInfo(void* window, uint32_t message, uintptr_t wParam, intpt
 intptr_t OnActivate(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     const bool inactive = (wParam & 0xFFFF) == WA_INACTIVE;
-    if (inactive && lParam == 0) WindowHooks.Pause_RegisterEvent();
+    if (inactive && lParam == 0) Pause_RegisterEvent();
     if (GameWindow.fullscreen) {
         if (inactive) SDLWindow_Minimise();
         else SDLWindow_Restore();
@@ -139,7 +143,7 @@ intptr_t OnSetCursor(void* window, uint32_t message, uintptr_t wParam, intptr_t 
 {
     if (static_cast<int32_t>(Message_LowWord(lParam)) != HTCLIENT)
         return Window_DefProc(window, message, wParam, lParam);
-    SDLWindow_SetCursor(WindowHooks.Option_ShowCursor() ? GameWindow.cursor : -1);
+    SDLWindow_SetCursor(Options_Game.showCursor ? GameWindow.cursor : -1);
     return 1;
 }
 
@@ -193,8 +197,8 @@ intptr_t OnChar(void*, uint32_t, uintptr_t wParam, intptr_t)
 
 intptr_t OnSysCommand(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == VK_RETURN && WindowHooks.Option_AltEnterFullscreen())
-        WindowHooks.Window_SetFullscreen(!GameWindow.fullscreen);
+    if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == VK_RETURN && Options_Game.altEnterFullScreen)
+        Window_SetFullscreen(!GameWindow.fullscreen);
     return Window_DefProc(window, message, wParam, lParam);
 }
 
@@ -223,7 +227,7 @@ intptr_t OnMouseWheel(void*, uint32_t, uintptr_t wParam, intptr_t lParam)
 
 intptr_t OnDeviceChange(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    WindowHooks.Gamepad_DeviceChange();
+    Gamepad_DeviceChange();
     return Window_DefProc(window, message, wParam, lParam);
 }
 

@@ -18,7 +18,6 @@ class CommandLineTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        CommandLineServices = CommandLineServiceTable{};
         ParseCommandLine(Args{"runner"}, false);
     }
 };
@@ -97,8 +96,6 @@ TEST_F(CommandLineTest, AGameNameNeverBecomesAnOption)
 
 TEST_F(CommandLineTest, DebugCountsOnlyWhileNoGameFileIsKnown)
 {
-    static int handlers;
-    CommandLineServices.Physics_SetAssertHandler = [] { ++handlers; };
     struct Case {
         Args args;
         bool besideProgram;
@@ -111,11 +108,9 @@ TEST_F(CommandLineTest, DebugCountsOnlyWhileNoGameFileIsKnown)
         {{"runner", "-debug", "-game", "g.win"}, false, true},
     };
     for (const Case& c : cases) {
-        handlers = 0;
         ParseCommandLine(c.args, c.besideProgram);
         EXPECT_EQ(CommandLine_Options.debug, c.debug) << c.args.size() << c.besideProgram;
         EXPECT_EQ(CommandLine_Options.debugOverlayFlags, c.debug ? 2 : 0);
-        EXPECT_EQ(handlers, c.debug ? 1 : 0);
     }
 }
 

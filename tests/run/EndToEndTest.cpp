@@ -48,6 +48,9 @@
 #include "tests/run/InputTestSupport.h"
 #include "tools/datafile/DataFileWriter.h"
 
+// The leak checker's entry, present in sanitized builds only.
+extern "C" __attribute__((weak)) void __lsan_do_leak_check();
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -63,6 +66,11 @@ bool g_persistentRoom = false;
 bool g_goBackFromRoom1 = false;
 // o_a destroys itself in its pre-create event.
 bool g_destroyInPreCreate = false;
+// o_a also listens to the K key, the mouse wheel and the draw event.
+bool g_stageProbe = false;
+// The routines also print their log lines on the error output (runs that
+// end the process).
+bool g_echo = false;
 // In the first pass of the entry o_a's step event asks for another game (this
 // one again); in later passes it ends the game.
 bool g_relaunchOnce = false;
@@ -93,6 +101,9 @@ constexpr TestRoutine kRoutines[] = {
     {"kwl_RoomCC_r0_0", "a creation code"},         // 16
     {"kwl_RoomPCC_r0_0", "a precreate code"},       // 17
     {"kwl_Object_o_a_Other_0", "a outside room"},   // 18
+    {"kwl_Object_o_a_Keyboard_75", "a keyboard K"}, // 19
+    {"kwl_Object_o_a_Mouse_60", "a wheel up"},      // 20
+    {"kwl_Object_o_a_Draw_0", "a draw"},            // 21
 };
 constexpr int32_t kRoutineCount = int32_t(sizeof(kRoutines) / sizeof(kRoutines[0]));
 
@@ -102,6 +113,8 @@ void Log(int32_t routine, CInstance* self)
     if (self != nullptr && self->id != 0)
         line += " " + std::to_string(self->id);
     g_log.push_back(line);
+    if (g_echo)
+        fprintf(stderr, "log: %s\n", line.c_str());
 }
 
 template <int N>
@@ -112,8 +125,11 @@ void Routine(CInstance* self, CInstance*)
         Command_InstanceDestroy(self);  // instance_destroy()
     if (N == 1)
         self->SetAlarm(0, 1);
-    if (N == 1 && self->id == 100001)
+    if (N == 1 && self->id == 100001 && !g_stageProbe)
         self->SetHSpeed(-20.0f);  // leaves the room to the left
+    // In the stage probe the alarm fires in every step.
+    if (N == 9 && g_stageProbe)
+        self->SetAlarm(0, 1);
     if (N == 3 && Run_CurrentRoomIndex == 0 && Step_Counter == g_gotoAtStep)
         EngineHooks.Run_SetRoomChangeCode(1);  // room_goto(r1)
     if (N == 3 && Run_CurrentRoomIndex == 1 && g_goBackFromRoom1)
@@ -158,6 +174,8 @@ datafile::DataFileDesc TwoRoomGame()
     a.events = {Event(14, 0, 0), Event(0, 0, 1), Event(3, 1, 2), Event(3, 0, 3), Event(3, 2, 4),
                 Event(7, 2, 5), Event(7, 4, 6), Event(7, 5, 7), Event(7, 3, 8), Event(2, 0, 9),
                 Event(7, 0, 18)};
+    if (g_stageProbe)
+        a.events.insert(a.events.end(), {Event(5, 75, 19), Event(6, 60, 20), Event(8, 0, 21)});
     datafile::ObjectDesc p;
     p.name = "o_p";
     p.persistent = 1;
@@ -197,6 +215,8 @@ protected:
         g_goBackFromRoom1 = false;
         g_destroyInPreCreate = false;
         g_relaunchOnce = false;
+        g_stageProbe = false;
+        g_echo = false;
     }
 
     // The data file, written once the test has chosen its variant.
@@ -223,7 +243,6 @@ protected:
             Stop();
         if (path_.empty())
             return;
-        StepHooks_Reset();
         unlink(path_.c_str());
         rmdir(folder_.c_str());
     }
@@ -257,7 +276,6 @@ protected:
         ShutdownRunner();
         Runner_ResetGlobals();
         FrameDisplay.pacing = true;
-        RoomSwitchHooks_Reset();
     }
 
     std::string folder_;
@@ -349,35 +367,26 @@ TEST_F(EndToEndTest, EndingTheGameStopsTheRunAtTheEndOfTheFrame)
     EXPECT_EQ(Run_Running, 0);
 }
 
+// The stages show through the events they run: the keyboard and mouse
+// stages see what the latch took from the window's live state before the
+// frame (input before the first step is dropped, so the second step is
+// watched), between the alarms and the step event; drawing comes last.
 TEST_F(EndToEndTest, TheStagesOfAStepRunInTheirFixedOrder)
 {
+    g_stageProbe = true;
     Start();
-    // Every stage whose subsystem is replaceable writes its name into the
-    // same log as the events, so the log shows where each stage runs.
-    StepHooks.GC_StepFrame = [] { g_log.push_back("collector"); };
-    StepHooks.RenderState_ForceApply = [] { g_log.push_back("render states"); };
-    StepHooks.Game_ApplyPendingLoad = [] { g_log.push_back("pending load"); };
-    StepHooks.IO_Update = [] { g_log.push_back("input latch"); };
-    StepHooks.Pause_UpdateEvent = [] { g_log.push_back("pause event"); };
-    StepHooks.Network_Poll = [] { g_log.push_back("network"); };
-    StepHooks.Steam_Tick = [] { g_log.push_back("steam"); };
-    StepHooks.Keyboard_Events = [] { g_log.push_back("keyboard"); };
-    StepHooks.Joystick_Events = [] { g_log.push_back("joystick"); };
-    StepHooks.Mouse_Events = [] { g_log.push_back("mouse"); };
-    StepHooks.Script_RunQueuedCalls = [] { g_log.push_back("asynchronous"); };
-    StepHooks.Collision_Stage = [] { g_log.push_back("collisions"); };
-    StepHooks.Particles_UpdateAll = [] { g_log.push_back("particles"); };
-    StepHooks.DrawRoom = [] { g_log.push_back("draw"); };
+    Frames(1);
+    Instance_FindById(100001)->SetHSpeed(-20.0f);  // leaves the room in the watched step
+    Input_SetKeyDown('K', false);
+    Input_WheelUp();
     g_log.clear();
     Frames(1);
     EXPECT_THAT(g_log, ElementsAreArray(std::vector<std::string>{
-                           "collector", "render states", "pending load", "input latch", "pause event",
-                           "a begin step 100001", "network", "steam", "a alarm 0 100001", "keyboard",
-                           "joystick", "mouse", "a step 100001", "p step 100002",
+                           "a begin step 100001", "a alarm 0 100001", "a keyboard K 100001",
+                           "a wheel up 100001", "a step 100001", "p step 100002",
                            // movement moved o_a out of the room before the other events
-                           "a outside room 100001", "asynchronous", "collisions", "a end step 100001",
-                           "particles", "draw"}));
-    EXPECT_EQ(Step_Counter, 1);
+                           "a outside room 100001", "a end step 100001", "a draw 100001"}));
+    EXPECT_EQ(Step_Counter, 2);
 }
 
 TEST_F(EndToEndTest, APersistentInstanceArrivesOnTheLayerOfItsNameIgnoringCase)
@@ -416,20 +425,24 @@ TEST_F(EndToEndTest, APersistentRoomComesBackAsItWasLeftWithoutCreationEvents)
     EXPECT_EQ(Room_GetCurrent()->active.count, 2);
 }
 
+// The process ends with the run's exit code right after the creation code:
+// the room start that would follow never runs. The run's memory is still
+// held when it ends, so the leak check is made (and done with) before it
+// starts.
 TEST_F(EndToEndTest, HeadlessRunsEndRightAfterTheFirstRoomsCreationCode)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     WriteGame();
     ParseCommandLine(std::vector<std::string>{"runner", "-game", path_, "-headless"}, false);
-    RoomSwitchHooks.Process_Exit = [](int code) { g_log.push_back("exit " + std::to_string(code)); };
-    Start();
-    // The exit comes right after the creation code, before the room start
-    // (the test's exit returns, so the rest of the start follows).
-    auto exit = std::find(g_log.begin(), g_log.end(), "exit 0");
-    ASSERT_NE(exit, g_log.end());
-    ASSERT_NE(exit, g_log.begin());
-    EXPECT_EQ(*(exit - 1), "r0 creation code");
-    ASSERT_NE(exit + 1, g_log.end());
-    EXPECT_EQ(*(exit + 1), "a room start 100001");
+    g_echo = true;
+    const auto checkLeaksNow = [] {
+        if (__lsan_do_leak_check != nullptr)
+            __lsan_do_leak_check();
+    };
+    EXPECT_EXIT((checkLeaksNow(), Start()), ::testing::ExitedWithCode(0), ::testing::Truly([](const std::string& output) {
+                    const size_t code = output.find("log: r0 creation code\n");
+                    return code != std::string::npos && output.find("log: ", code + 1) == std::string::npos;
+                }));
 }
 
 TEST_F(EndToEndTest, AQuitPumpedWhileFramesRunStopsTheRun)
@@ -449,11 +462,9 @@ TEST_F(EndToEndTest, TheEntryRunsAGameThatAnotherGameLaunchedAsASecondPass)
     g_relaunchOnce = true;
     g_relaunchGame = path_;
     DataServices.CompiledCode_FillLink = FillLink;
-    FrameHooks.GameLaunchRequested = [] { return !Run_LaunchGame.empty(); };
     std::string game = path_;
     char* argv[] = {const_cast<char*>("runner"), const_cast<char*>("-game"), game.data(), nullptr};
     EXPECT_EQ(Runner_Main(3, argv), 0);
-    FrameHooks_Reset();
     // Two whole runs: each starts the game in its first room and ends it.
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "r0 creation code"), 2);
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "a game end 100001"), 2);

@@ -12,11 +12,9 @@
 #include "runner/platform/EventPump.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/Window.h"
+#include "runner/run/MainState.h"
 
 namespace {
-
-int g_quits = 0;
-int g_pauses = 0;
 
 class GameWindowPumpTest : public ::testing::Test {
 protected:
@@ -27,10 +25,9 @@ protected:
         Thread_MarkMain(true);
         ResetInputAndWindow();
         StartInput();
-        g_quits = g_pauses = 0;
-        WindowHooks.Run_OnQuit = [] { ++g_quits; };
-        WindowHooks.Pause_RegisterEvent = [] { ++g_pauses; };
-        WindowHooks.Game_InfoFlags = [] { return uint32_t{WINDOW_FLAG_SHOW_CURSOR | WINDOW_FLAG_SIZEABLE}; };
+        Run_Running = 1;
+        Run_QuitRequested = false;
+        GameHeader.infoFlags = WINDOW_FLAG_SHOW_CURSOR | WINDOW_FLAG_SIZEABLE;
         GameWindow_InstallHooks();
         Window_Create(320, 240);
         ASSERT_NE(Window_GetSDLWindow(), nullptr);
@@ -41,6 +38,8 @@ protected:
         Window_Destroy();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         ResetInputAndWindow();
+        Run_Running = 0;
+        Run_QuitRequested = false;
     }
 
     static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
@@ -84,11 +83,13 @@ protected:
         event.window.data2 = data2;
         Push(event);
     }
-    // One frame: the messages of the frame, then the step's latch.
+    // One frame: the messages of the frame, then the step's latch and its
+    // pause-event bookkeeping.
     static void Frame()
     {
         EngineHooks.ProcessMessages();
         IO_Update();
+        Pause_UpdateEvent();
     }
 };
 
@@ -108,7 +109,7 @@ TEST_F(GameWindowPumpTest, TheWindowIsMadeHiddenForTheGraphicsDevice)
     EXPECT_EQ(GameWindow.cursor, 0);
     EXPECT_EQ(GameWindow.resetCountdown, 0);  // the creation's own size is skipped
     EXPECT_EQ(EngineHooks.Window_PostQuit, &Window_PostQuit);
-    EXPECT_TRUE(InputHooks.Cursor_ScreenPosition(&width, &height));
+    EXPECT_TRUE(SDLWindow_CursorScreenPosition(&width, &height));
 }
 
 TEST_F(GameWindowPumpTest, RightAltTappedWithinOneFrameIsPressedAndReleased)
@@ -218,7 +219,7 @@ TEST_F(GameWindowPumpTest, LosingFocusForgetsHeldKeysAndMarksThePause)
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     Frame();
     EXPECT_FALSE(GameWindow.focused);
-    EXPECT_EQ(g_pauses, 1);
+    EXPECT_TRUE(Pause_EventRegistered());
     EXPECT_FALSE(IO_KeyDown(VK_LEFT));
 }
 
@@ -226,14 +227,16 @@ TEST_F(GameWindowPumpTest, ClosingTheWindowEndsTheRunWithoutDestroyingIt)
 {
     PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     Frame();
-    EXPECT_EQ(g_quits, 1);
+    EXPECT_TRUE(Run_QuitRequested);
+    EXPECT_EQ(Run_Running, 0);
     EXPECT_NE(Window_GetSDLWindow(), nullptr);
+    Run_QuitRequested = false;
     // A quit still queued when the window goes never reaches a later run.
     Window_PostQuit();
     Window_Destroy();
     EXPECT_EQ(Window_GetSDLWindow(), nullptr);
     EngineHooks.ProcessMessages();
-    EXPECT_EQ(g_quits, 1);
+    EXPECT_FALSE(Run_QuitRequested);
 }
 
 }  // namespace

@@ -1,17 +1,49 @@
-// The keyboard stage of the step: which key events run, in which order,
-// and the mouse stage's view of the step's buttons and wheel.
+// The keyboard stage of the step: which key events run, in which order (an
+// object of a writer-made data file listens to each key), and the mouse
+// stage's view of the step's buttons and wheel.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "object/ChunkSupport.h"
 #include "run/InputTestSupport.h"
+#include "runner/core/CodeLink.h"
+#include "runner/object/EventDispatch.h"
+#include "runner/object/EventTable.h"
+#include "runner/object/Instance.h"
+#include "runner/object/Object.h"
+#include "tools/datafile/DataFileDesc.h"
+#include "tools/datafile/DataFileWriter.h"
 
 namespace {
 
 std::vector<std::string> g_events;
 
-void Record(const char* kind, int32_t key) { g_events.push_back(std::string(kind) + " " + std::to_string(key)); }
+// One routine serves every key event of o_keys; it logs the kind and the
+// key it ran for.
+void KeyRoutine(CInstance*, CInstance*)
+{
+    const char* kind = CurrentEvent_Type == EVENT_KEYBOARD ? "keyboard"
+                       : CurrentEvent_Type == EVENT_KEYPRESS ? "press"
+                                                             : "release";
+    g_events.push_back(std::string(kind) + " " + std::to_string(CurrentEvent_Number));
+}
+
+const CompiledFunctionPair kPairs[] = {{"kwl_Object_o_keys_Key", KeyRoutine}};
+
+// o_keys listens to every key the tests use, in all three kinds.
+datafile::DataFileDesc KeysGame()
+{
+    datafile::ObjectDesc keys;
+    keys.name = "o_keys";
+    for (uint32_t type : {uint32_t(EVENT_KEYBOARD), uint32_t(EVENT_KEYPRESS), uint32_t(EVENT_KEYRELEASE)})
+        for (int32_t key : {0, 1, 8, 32, 65, 66, 67})
+            keys.events.push_back({type, key, 0});
+    datafile::DataFileDesc desc;
+    desc.objects = {keys};
+    return desc;
+}
 
 class InputEventsTest : public ::testing::Test {
 protected:
@@ -20,11 +52,27 @@ protected:
         ResetInputAndWindow();
         StartInput();
         g_events.clear();
-        KeyPerformers.keyboard = [](int32_t key) { Record("keyboard", key); };
-        KeyPerformers.keyPress = [](int32_t key) { Record("press", key); };
-        KeyPerformers.keyRelease = [](int32_t key) { Record("release", key); };
+        link_.codeCount = int32_t(std::size(kPairs));
+        link_.functions = kPairs;
+        CodeLink_Current = &link_;
+        image_ = datafile::DataFile_Build(KeysGame());
+        const ChunkPlace objt = FindChunk(image_, "OBJT");
+        ASSERT_TRUE(Object_Load(image_.data(), image_.size(), objt.offset, objt.size, ObjectLoadInputs{}));
+        ObjectLists_Rebuild();
+        instance_ = new CInstance(0, 0, 100001, 0, true);
     }
-    void TearDown() override { ResetInputAndWindow(); }
+    void TearDown() override
+    {
+        delete instance_;
+        ObjectLists_Free();
+        Object_FreeAll();
+        CodeLink_Current = nullptr;
+        ResetInputAndWindow();
+    }
+
+    CompiledCodeLink link_{};
+    std::vector<uint8_t> image_;
+    CInstance* instance_ = nullptr;
 };
 
 TEST_F(InputEventsTest, KeysInAscendingOrderThenTheAnyKeyEvents)

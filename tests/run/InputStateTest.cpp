@@ -266,32 +266,15 @@ TEST_F(InputStateTest, ClearsReachTheirTablesOnly)
     EXPECT_FALSE(IO_ButtonDown(MOUSE_RIGHT, 3));
 }
 
-std::vector<std::string> g_calls;
-bool g_playingBack = false;
-
-TEST_F(InputStateTest, UpdateLatchesOrPlaysBackThenRecords)
+// Without a recording playing back (none can be opened yet), each update
+// latches the live state.
+TEST_F(InputStateTest, UpdateLatchesTheLiveStateWhileNoRecordingPlays)
 {
-    g_calls.clear();
-    InputHooks.Playback_ReadStep = [] {
-        g_calls.push_back("playback");
-        return g_playingBack;
-    };
-    InputHooks.Gamepad_Poll = [] { g_calls.push_back("gamepads"); };
-    InputHooks.VirtualKeys_Update = [] { g_calls.push_back("virtual keys"); };
-    InputHooks.Recording_WriteStep = [] { g_calls.push_back("record"); };
-
     Input_SetKeyDown('A', false);
-    g_playingBack = true;
+    EXPECT_FALSE(IO_KeyDown('A'));  // the live keys wait for the latch
     IO_Update();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"playback", "record"}));
-    EXPECT_FALSE(IO_KeyDown('A'));  // the live keys wait while a recording plays
-
-    g_calls.clear();
-    g_playingBack = false;
-    IO_Update();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"playback", "gamepads", "virtual keys", "record"}));
     EXPECT_TRUE(IO_KeyDown('A'));
-    EXPECT_EQ(IO_Step.frameCounter, 3);  // with the first step of the fixture
+    EXPECT_EQ(IO_Step.frameCounter, 2);  // with the first step of the fixture
 }
 
 TEST_F(InputStateTest, FirstLatchTakesOverTheStepStateGivenBeforeIt)

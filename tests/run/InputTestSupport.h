@@ -1,5 +1,6 @@
 #pragma once
-// Puts every input table, hook and the window state back to the state of a
+// Puts every input table, hook, the window state and what it reads of the
+// header, the options and the pause event back to the state of a
 // fresh start, so that each test sees only what it does itself.
 
 #include <gtest/gtest.h>
@@ -9,10 +10,13 @@
 #include <cstring>
 
 #include "runner/core/EngineHooks.h"
+#include "runner/data/GameHeader.h"
+#include "runner/functions/PauseEvent.h"
 #include "runner/object/DispatchHooks.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputEvents.h"
 #include "runner/run/InputState.h"
+#include "runner/run/Options.h"
 
 inline void ResetInputAndWindow()
 {
@@ -23,10 +27,10 @@ inline void ResetInputAndWindow()
     IO_TextLength = 0;
     std::memset(PointerTable_Window, 0, sizeof PointerTable_Window);
     std::memset(PointerTable_Game, 0, sizeof PointerTable_Game);
-    InputHooks_Reset();
-    KeyPerformers_Reset();
     GameWindow_Reset();
-    WindowHooks_Reset();
+    GameHeader.infoFlags = 0;
+    Options_Game = GameOptions{};
+    Pause_Reset();
     EngineHooks_Reset();
     DispatchHooks_Reset();
 }

@@ -29,7 +29,6 @@ class OptionsIniTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        CommandLineServices = CommandLineServiceTable{};
         ParseCommandLine(std::vector<std::string>{"runner"}, false);
     }
 };
@@ -77,9 +76,6 @@ TEST_F(OptionsIniTest, WindowsSectionFillsWhatTheCommandLineLeftOpen)
 
 TEST_F(OptionsIniTest, DebugAndTraceKeysReplaceTheCommandLine)
 {
-    static int handlers;
-    handlers = 0;
-    CommandLineServices.Physics_SetAssertHandler = [] { ++handlers; };
     ParseCommandLine(std::vector<std::string>{"runner", "-trace", "-debug"}, false);
     ASSERT_TRUE(CommandLine_Options.trace);
     Options_SetTrace(false);
@@ -87,11 +83,9 @@ TEST_F(OptionsIniTest, DebugAndTraceKeysReplaceTheCommandLine)
     Options_SetDebugMode(false);
     EXPECT_FALSE(CommandLine_Options.debug);
     ParseCommandLine(std::vector<std::string>{"runner", "-game", "g.win"}, false);
-    handlers = 0;
     Options_SetDebugMode(true);  // the ini key counts even with a game file known
     EXPECT_TRUE(CommandLine_Options.debug);
     EXPECT_EQ(CommandLine_Options.debugOverlayFlags, 2);
-    EXPECT_EQ(handlers, 1);
     Options_SetTrace(true);
     EXPECT_TRUE(CommandLine_Options.trace);
 }

@@ -45,7 +45,6 @@ protected:
         DataServices_Reset();
         ChunkTable_Restore();
         EngineHooks_Reset();
-        OptionServices = OptionServiceTable{};
         Code_Constant_Free();
         CodeLink_Current = nullptr;
     }
@@ -187,16 +186,13 @@ TEST_F(OptionsTest, NoErrorsLastsUntilTheChunksAreProcessed)
 
 TEST_F(OptionsTest, ConstantsCarryTheRunnerSettingsAndTheGameConstants)
 {
-    static uint32_t drawn;
-    drawn = 0;
-    OptionServices.Draw_SetColourAndDefault = [](uint32_t colour) { drawn = colour; };
     ParseCommandLine(std::vector<std::string>{"runner", "-sleepmargin", "3"}, false);
     datafile::DataFileDesc desc;
     desc.options.constants = {{"VersionMajor", "4"}, {"@@SleepMargin", "7"}, {"VersionMinor", "12"},
                               {"@@DrawColour", "0xFF00FF80"}, {"speed_max", "3.5"}};
     ASSERT_TRUE(Load(desc)) << Wad_LoadError();
     EXPECT_EQ(CommandLine_Options.sleepMargin, 7);  // the chunk is read after the command line
-    EXPECT_EQ(drawn, 0xFF00FF80u);
+    EXPECT_TRUE(Options_Game.drawColourGiven);
     EXPECT_EQ(Options_Game.drawColour, 0xFF00FF80u);
     EXPECT_EQ(Options_Game.versionMajor, 4);
     EXPECT_EQ(Options_Game.versionMinor, 12);
@@ -220,7 +216,7 @@ TEST_F(OptionsTest, ConstantsCarryTheRunnerSettingsAndTheGameConstants)
     for (const auto& c : colours) {
         desc.options.constants = {{"@@DrawColour", c.text}};
         ASSERT_TRUE(Load(desc)) << Wad_LoadError();
-        EXPECT_EQ(drawn, c.colour) << c.text;
+        EXPECT_EQ(Options_Game.drawColour, c.colour) << c.text;
         EXPECT_EQ(Options_ConstantCount(), 0);
     }
 }

@@ -62,16 +62,12 @@ TEST(StartupTest, SkeletonLoadFailuresEndTheRunWithOneReport)
     OutputConsole = &output;
     snprintf(Skeleton_ErrorBuffer, sizeof Skeleton_ErrorBuffer, "Spine Error Detected: spr_hero - \n");
 
-    static int32_t count = 0;
-    StartupHooks.Skeleton_ErrorCount = nullptr;
-    Startup_ReportSkeletonErrors();
-    StartupHooks.Skeleton_ErrorCount = [] { return count; };
-    Startup_ReportSkeletonErrors();
+    Startup_ReportSkeletonErrors(Skeleton_ErrorCount());
+    Startup_ReportSkeletonErrors(0);
     EXPECT_FALSE(Error_FatalShown);
     EXPECT_EQ(quits, 0);
 
-    count = 3;
-    Startup_ReportSkeletonErrors();
+    Startup_ReportSkeletonErrors(3);
     EXPECT_TRUE(Error_FatalShown);
     EXPECT_EQ(quits, 1);
     ASSERT_NE(Error_Last, nullptr);
@@ -79,7 +75,6 @@ TEST(StartupTest, SkeletonLoadFailuresEndTheRunWithOneReport)
                                    "Spine Error Detected: spr_hero - \n\n"
                                    " see console output for further errors");
 
-    StartupHooks.Skeleton_ErrorCount = nullptr;
     Skeleton_ErrorBuffer[0] = 0;
     Error_Shutdown();
     Error_FatalShown = false;
@@ -89,21 +84,14 @@ TEST(StartupTest, SkeletonLoadFailuresEndTheRunWithOneReport)
 }
 
 // The switch is kept for the built-ins that have a fast and a checked
-// version, and each of them is told.
-TEST(StartupTest, ReleaseModeStartsOnAndTellsEveryFastBuiltin)
+// version (grids and vertex buffers, which tell nothing until they exist).
+TEST(StartupTest, ReleaseModeStartsOnAndSwitches)
 {
     EXPECT_EQ(Runner_ReleaseMode, 1);
-    static std::vector<std::string> told;
-    told.clear();
-    StartupHooks.DsGrid_UseReleaseVersions = [](bool on) { told.push_back(on ? "grid on" : "grid off"); };
-    StartupHooks.VertexBuffer_UseFastWriters = [](bool on) { told.push_back(on ? "vb on" : "vb off"); };
     Runner_SetReleaseMode(false);
     EXPECT_EQ(Runner_ReleaseMode, 0);
     Runner_SetReleaseMode(true);
     EXPECT_EQ(Runner_ReleaseMode, 1);
-    EXPECT_THAT(told, ElementsAre("grid off", "vb off", "grid on", "vb on"));
-    StartupHooks.DsGrid_UseReleaseVersions = nullptr;
-    StartupHooks.VertexBuffer_UseFastWriters = nullptr;
 }
 
 struct FitCase {

@@ -1,93 +1,39 @@
-// Stages of the step that stand on their own: timelines and the delivery
-// of asynchronous results.
+// Stages of the step that stand on their own: the walk of a timeline's
+// moments and the delivery of asynchronous results.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "runner/core/Code.h"
+#include "object/ChunkSupport.h"
 #include "runner/core/CodeLink.h"
-#include "runner/object/DispatchHooks.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
+#include "runner/object/Object.h"
 #include "runner/room/Room.h"
 #include "runner/run/Step.h"
+#include "runner/support/DSMap.h"
+#include "runner/support/DataStructures.h"
+#include "tools/datafile/DataFileDesc.h"
+#include "tools/datafile/DataFileWriter.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-std::vector<int32_t> g_ran;
-std::vector<int32_t> g_times;
-
-void MomentRoutine(CInstance*, CInstance*) { g_ran.push_back(CurrentEvent_Number); }
-
-const CompiledFunctionPair kPairs[] = {{"kwl_Timeline_t_moment", MomentRoutine}};
-CodeVariableRef* const kNoVariables[] = {nullptr};
-CodeBuiltinRef* const kNoBuiltins[] = {nullptr};
-const CompiledCodeLink kLink{nullptr, 0, 0, 0, 1, kNoVariables, kNoBuiltins, kPairs, nullptr};
-
-char g_timelineToken;
-CTimeLine* const kTimeline = reinterpret_cast<CTimeLine*>(&g_timelineToken);
-
-class StepTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        CodeLink_Current = &kLink;
-        event_.code = new CCode(0, 0);
-        DispatchHooks_Reset();
-        DispatchHooks.TimeLine_Get = [](int32_t index) { return index == 0 ? kTimeline : nullptr; };
-        DispatchHooks.TimeLine_GetMomentEvent = [](CTimeLine*, int32_t) { return reinterpret_cast<intptr_t>(g_event); };
-        DispatchHooks.TimeLine_GetMomentTime = [](CTimeLine*, int32_t m) { return g_times[size_t(m)]; };
-        StepHooks.TimeLine_MomentCount = [](CTimeLine*) { return int32_t(g_times.size()); };
-        g_event = &event_;
-        g_ran.clear();
-        g_times = {0, 5, 10};
-        Room_SetCurrent(&room_);
-        instance_ = new CInstance(0.0f, 0.0f, 100001, -1, false);
-        room_.active.Insert(instance_);
-    }
-
-    void TearDown() override
-    {
-        room_.active.Remove(instance_);
-        delete instance_;
-        Room_SetCurrent(nullptr);
-        StepHooks_Reset();
-        DispatchHooks_Reset();
-        CodeLink_Current = nullptr;
-    }
-
-    void RunTimeline(float position, float previous, float speed, bool loops)
-    {
-        instance_->flags |= INSTANCE_TIMELINE_RUNNING | (loops ? INSTANCE_TIMELINE_LOOPS : 0u);
-        CPathTimelineState* state = instance_->PathTimeline();
-        state->timeline_index = 0;
-        state->timeline_position = position;
-        state->timelinePositionPrevious = previous;
-        state->timeline_speed = speed;
-        HandleTimelines();
-    }
-
-    static inline CEvent* g_event = nullptr;
-    CEvent event_;
-    CRoom room_;
-    CInstance* instance_ = nullptr;
-};
-
 struct TimelineCase {
     const char* what;
     float position, previous, speed;
     bool loops;
-    std::vector<int32_t> ran;
+    std::vector<float> ran;  // the times of the moments run, in order
     float newPosition, newPrevious;
 };
 
-TEST_F(StepTest, TimelinesRunTheMomentsTheirPositionPassesOver)
+TEST(StepTest, TimelinesRunTheMomentsTheirPositionPassesOver)
 {
+    const float times[] = {0, 5, 10};
     const TimelineCase cases[] = {
         {"forward over the first moment", 0, 0, 1, false, {0}, 1, 0},
         {"forward between moments", 4, 4, 1, false, {}, 5, 4},
@@ -101,45 +47,80 @@ TEST_F(StepTest, TimelinesRunTheMomentsTheirPositionPassesOver)
         {"backwards below 0, looping", 0, 0, -1, true, {0}, 10, 0},
     };
     for (const TimelineCase& c : cases) {
-        g_ran.clear();
-        RunTimeline(c.position, c.previous, c.speed, c.loops);
-        EXPECT_THAT(g_ran, ElementsAreArray(c.ran)) << c.what;
-        EXPECT_FLOAT_EQ(instance_->pathTimeline->timeline_position, c.newPosition) << c.what;
-        EXPECT_FLOAT_EQ(instance_->pathTimeline->timelinePositionPrevious, c.newPrevious) << c.what;
-        instance_->flags &= ~(INSTANCE_TIMELINE_RUNNING | INSTANCE_TIMELINE_LOOPS);
+        const TimelineMoments run = Timeline_MomentsToRun(c.position, c.previous, c.speed, times, 3);
+        std::vector<float> ran;
+        for (int32_t i = 0, m = run.first; i < run.count; ++i, m += run.direction)
+            ran.push_back(times[m]);
+        EXPECT_THAT(ran, ElementsAreArray(c.ran)) << c.what;
+        const TimelinePosition after = Timeline_PositionAfter(c.position, c.speed, c.loops, 10, c.position);
+        EXPECT_FLOAT_EQ(after.position, c.newPosition) << c.what;
+        EXPECT_FLOAT_EQ(after.previous, c.newPrevious) << c.what;
     }
 }
 
-TEST_F(StepTest, AnUnknownOrEmptyTimelineSkipsTheInstance)
+TEST(StepTest, AMomentThatMovesThePositionKeepsItsMove)
 {
-    RunTimeline(0, 0, 1, false);
-    EXPECT_THAT(g_ran, ElementsAre(0));
-    g_ran.clear();
-    instance_->pathTimeline->timeline_index = 3;
-    HandleTimelines();
-    g_times.clear();
-    instance_->pathTimeline->timeline_index = 0;
-    HandleTimelines();
-    EXPECT_TRUE(g_ran.empty());
-    EXPECT_FLOAT_EQ(instance_->pathTimeline->timeline_position, 1.0f);
+    const TimelinePosition after = Timeline_PositionAfter(0, 1, false, 10, 7);
+    EXPECT_FLOAT_EQ(after.position, 7.0f);
+    EXPECT_FLOAT_EQ(after.previous, 0.0f);
 }
 
-std::vector<int32_t> g_loads;
-std::vector<int32_t> g_deleted;
-
-TEST_F(StepTest, AsynchronousResultsAreDeliveredUnderTheLocksAndTheirMapsDeleted)
+TEST(StepTest, AnUnknownOrEmptyTimelineSkipsTheInstance)
 {
+    EXPECT_EQ(Timeline_MomentsToRun(0, 0, 1, nullptr, 0).count, 0);
+    CRoom room;
+    Room_SetCurrent(&room);
+    CInstance* instance = new CInstance(0.0f, 0.0f, 100001, -1, false);
+    room.active.Insert(instance);
+    instance->flags |= INSTANCE_TIMELINE_RUNNING;
+    CPathTimelineState* state = instance->PathTimeline();
+    state->timeline_index = 3;  // no such timeline
+    state->timeline_position = 1.0f;
+    state->timeline_speed = 1.0f;
+    HandleTimelines();
+    EXPECT_FLOAT_EQ(instance->pathTimeline->timeline_position, 1.0f);
+    room.active.Remove(instance);
+    delete instance;
+    Room_SetCurrent(nullptr);
+}
+
+// o_async receives asynchronous event 63 and logs what `async_load` names.
+std::vector<int32_t> g_loads;
+void AsyncRoutine(CInstance*, CInstance*) { g_loads.push_back(Async_LoadMap); }
+const CompiledFunctionPair kPairs[] = {{"kwl_Object_o_async_Other_63", AsyncRoutine}};
+
+TEST(StepTest, AsynchronousResultsReachTheGameThroughAsyncLoadAndTheirMapsGo)
+{
+    CompiledCodeLink link{};
+    link.codeCount = 1;
+    link.functions = kPairs;
+    CodeLink_Current = &link;
+    datafile::ObjectDesc async;
+    async.name = "o_async";
+    async.events = {{EVENT_OTHER, 63, 0}, {EVENT_OTHER, 65, 0}};
+    datafile::DataFileDesc desc;
+    desc.objects = {async};
+    const std::vector<uint8_t> image = datafile::DataFile_Build(desc);
+    const ChunkPlace objt = FindChunk(image, "OBJT");
+    ASSERT_TRUE(Object_Load(image.data(), image.size(), objt.offset, objt.size, ObjectLoadInputs{}));
+    ObjectLists_Rebuild();
+    CInstance* instance = new CInstance(0, 0, 100001, 0, true);
     g_loads.clear();
-    g_deleted.clear();
-    StepHooks.Async_SetLoad = [](int32_t map) { g_loads.push_back(map); };
-    StepHooks.DsMap_Delete = [](int32_t map) { g_deleted.push_back(map); };
-    StepHooks.Async_ProcessRequests = [](void (*deliver)(int32_t, int32_t)) {
-        deliver(7, 63);
-        deliver(8, 65);  // not an event the game receives; its map still goes
-    };
-    Async_ProcessAll();
-    EXPECT_THAT(g_loads, ElementsAre(7, -1, 8, -1));
-    EXPECT_THAT(g_deleted, ElementsAre(7, 8));
+
+    const int32_t first = DsMap_Create();
+    const int32_t second = DsMap_Create();
+    Async_Deliver(first, 63);
+    Async_Deliver(second, 65);  // not an event the game receives; its map still goes
+    EXPECT_THAT(g_loads, ElementsAre(first));
+    EXPECT_EQ(Async_LoadMap, -1);
+    EXPECT_EQ(DsMap_Get(first), nullptr);
+    EXPECT_EQ(DsMap_Get(second), nullptr);
+
+    delete instance;
+    ObjectLists_Free();
+    Object_FreeAll();
+    Ds_FreeAll();
+    CodeLink_Current = nullptr;
 }
 
 }  // namespace

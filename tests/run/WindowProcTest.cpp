@@ -15,13 +15,8 @@
 namespace {
 
 int g_quits = 0;
-int g_pauses = 0;
 int g_gameEnds = 0;
-int g_fullscreenCalls = 0;
-bool g_fullscreenArgument = false;
 bool g_startedByGame = false;
-bool g_altEnter = false;
-int g_deviceChanges = 0;
 
 class WindowProcTest : public ::testing::Test {
 protected:
@@ -32,16 +27,10 @@ protected:
         Thread_MarkMain(true);
         ResetInputAndWindow();
         StartInput();
-        g_quits = g_pauses = g_gameEnds = g_fullscreenCalls = g_deviceChanges = 0;
-        g_startedByGame = g_altEnter = false;
+        g_quits = g_gameEnds = 0;
+        g_startedByGame = false;
         EventPump_SetWindowProc(Window_Proc);
         EventPump_SetQuitHandler([] { ++g_quits; });
-        WindowHooks.Pause_RegisterEvent = [] { ++g_pauses; };
-        WindowHooks.Option_AltEnterFullscreen = [] { return g_altEnter; };
-        WindowHooks.Window_SetFullscreen = [](bool on) {
-            ++g_fullscreenCalls;
-            g_fullscreenArgument = on;
-        };
         EngineHooks.Run_StartedByAnotherGame = [] { return g_startedByGame; };
         EngineHooks.Game_End = [] { ++g_gameEnds; };
         GameWindow.created = true;
@@ -165,8 +154,6 @@ TEST_F(WindowProcTest, SizeMessagesSetThePendingSizeAndTheResetCountdown)
     GameWindow.fullscreen = true;
     Send(WM_SIZE, SIZE_RESTORED, Message_PackPoint(320, 200));
     GameWindow.fullscreen = false;
-    WindowHooks.Display_IsBeingRecreated = [] { return true; };
-    Send(WM_SIZE, SIZE_RESTORED, Message_PackPoint(320, 200));
     EXPECT_EQ(GameWindow.resetCountdown, 0);
 }
 
@@ -212,9 +199,13 @@ TEST_F(WindowProcTest, LosingTheApplicationClearsKeysAndMouseAndMarksPause)
     Send(WM_LBUTTONDOWN, 0, Message_PackPoint(3, 4));
     IO_Update();
     Send(WM_ACTIVATE, WA_INACTIVE, 1234);  // to another window of ours
-    EXPECT_EQ(g_pauses, 0);
+    Pause_UpdateEvent();
+    EXPECT_FALSE(Pause_EventRegistered());
     Send(WM_ACTIVATE, WA_INACTIVE, 0);
-    EXPECT_EQ(g_pauses, 1);
+    Pause_UpdateEvent();
+    EXPECT_TRUE(Pause_EventRegistered());  // for the next step only
+    Pause_UpdateEvent();
+    EXPECT_FALSE(Pause_EventRegistered());
     Send(WM_ACTIVATEAPP, 0, 0);
     EXPECT_FALSE(GameWindow.focused);
     EXPECT_FALSE(IO_KeyDown('W'));
@@ -242,14 +233,20 @@ TEST_F(WindowProcTest, FullScreenAskedButNotInEffectResetsTheDisplay)
 
 TEST_F(WindowProcTest, AltEnterSwitchesFullScreenWhenTheOptionAllowsIt)
 {
+    Options_Game.altEnterFullScreen = false;
     Send(WM_SYSCHAR, VK_RETURN, 1);
-    EXPECT_EQ(g_fullscreenCalls, 0);
-    g_altEnter = true;
+    EXPECT_FALSE(GameWindow.fullscreenRequested);
+    EXPECT_EQ(GameWindow.resetCountdown, 0);
+    Options_Game.altEnterFullScreen = true;
     Send(WM_SYSCHAR, VK_RETURN, 1);
-    EXPECT_EQ(g_fullscreenCalls, 1);
-    EXPECT_TRUE(g_fullscreenArgument);
-    Send(WM_SYSCOMMAND, SC_KEYMENU, 'x');  // another menu key
-    EXPECT_EQ(g_fullscreenCalls, 1);
+    EXPECT_TRUE(GameWindow.fullscreen);
+    EXPECT_TRUE(GameWindow.fullscreenRequested);
+    EXPECT_EQ(GameWindow.resetCountdown, 1);  // the next frame switches
+    Send(WM_SYSCOMMAND, SC_KEYMENU, 'x');     // another menu key
+    EXPECT_TRUE(GameWindow.fullscreen);
+    Send(WM_SYSCHAR, VK_RETURN, 1);           // and back
+    EXPECT_FALSE(GameWindow.fullscreen);
+    EXPECT_FALSE(GameWindow.fullscreenRequested);
 }
 
 TEST_F(WindowProcTest, MouseButtonsByMessageWithSignedPositions)
@@ -312,13 +309,11 @@ TEST_F(WindowProcTest, CharactersDeviceChangesAndTheCursor)
 {
     EXPECT_EQ(Send(WM_SETCURSOR, 0, HTCLIENT), 1);  // the game's cursor over the client area
     EXPECT_EQ(Send(WM_SETCURSOR, 0, 2), 0);         // the system's over the caption
-    WindowHooks.Gamepad_DeviceChange = [] { ++g_deviceChanges; };
     Send(WM_CHAR, 'o');
     Send(WM_CHAR, 'k');
     Send(WM_DEVICECHANGE);
     IO_Update();
     EXPECT_STREQ(IO_GetKeyboardString(), "ok");
-    EXPECT_EQ(g_deviceChanges, 1);
 }
 
 TEST(WindowFitTest, TheWindowFitsTheScreen)

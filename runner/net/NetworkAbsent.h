@@ -1,0 +1,25 @@
+#pragma once
+// Networking, HTTP, Steam, extensions and the debugger link as the rest of
+// the engine calls them. None of them is built yet: there is no socket, no
+// request, no Steam client, no extension library and no debugger connected.
+
+// Once per step: network events, then the Steam callbacks.
+void Network_Poll();
+void Steam_Tick();
+// The asynchronous stage: finished request threads are joined, then every
+// finished request is handed to `Async_Deliver`.
+void Http_ReapThreads();
+void Async_ProcessRequests();
+// Extensions' init and final functions at game start and end; false when
+// one of them failed and the start or end stops there.
+bool Extension_CallInitFunctions();
+bool Extension_CallFinalFunctions();
+void Extension_DeleteLibraries();
+void Network_Shutdown();
+void Steam_Shutdown();
+// The debugger link: its tick once per frame, the breakpoints, and the
+// message it gets when the room changes.
+void Debug_Tick();
+void Debug_ClearBreakpoints();
+void Debug_ResumeBreakpoints();
+void Debug_AddRoomSwitchMessage(const char* from, const char* to);

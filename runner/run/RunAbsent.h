@@ -1,0 +1,47 @@
+#pragma once
+// The parts of the main loop, window and input that are not built yet, as
+// the rest of the engine calls them: gamepads and the legacy joysticks,
+// virtual keys, input recording and playback, touch gestures, the profiler,
+// the window caption and the temporary folder. Each answers as an engine
+// without it: no pad is connected, no virtual key exists, nothing is
+// recorded or played back, and the profiler is off.
+
+#include <cstdint>
+
+void Gamepad_CreateSlots();
+void Gamepad_EnumerateDevices();
+// A device arrived or left: the joystick is polled and the slots rescanned.
+void Gamepad_DeviceChange();
+void Gamepad_Poll();
+void Gamepad_Stop();
+void Gamepad_RediscoverAll();
+// The joystick stage of the step: the two legacy joysticks as mouse events.
+void Joystick_Events();
+
+// The virtual-key table: made at IO start, updated from the game-side
+// pointer table each step, drawn each frame, released at room end, freed.
+void VirtualKeys_Allocate();
+void VirtualKeys_Update();
+void VirtualKeys_Draw();
+void IO_ClearVirtualKeys();
+void VirtualKeys_Free();
+
+// Opens the recording or playback file named by the options / closes it.
+void Recording_Open();
+void Recording_Close();
+// Reads this step's record into `IO_Step`; false when not playing back.
+bool Playback_ReadStep();
+// Appends `IO_Step` to the recording; nothing when not recording.
+void Recording_WriteStep();
+
+void Gestures_Free();
+
+void Profiler_Init();
+void Profiler_BeginFrame();
+void Profiler_EndFrame();
+void Profiler_Dump();
+void Profiler_Free();
+
+// The window title from the game's caption.
+void Window_SetGameCaption();
+void Runner_InitTempDir();

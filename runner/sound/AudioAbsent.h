@@ -1,0 +1,14 @@
+#pragma once
+// The audio engine (sounds, voices, groups) as the rest of the engine calls
+// it. Only the mixer layer below it is built yet: no sound is ever playing
+// and the output device is never opened by the run.
+
+// Once per frame.
+void SoundTick();
+// Game end: every voice stops.
+void Audio_StopAll();
+// Shut-down: the output device stops, the sounds are freed.
+void SoundHardware_Stop();
+void Sound_FreeAll();
+// Posts "audio_system_status" to the game when the run starts.
+void Audio_PostSystemStatus();
