@@ -1,29 +1,53 @@
+// Gamepads, virtual keys, recording, gestures, the profiler, the caption
+// and the temporary folder as they are until they are built: nothing is
+// connected, recorded, measured or set.
 #include "runner/run/RunAbsent.h"
 
-// Each answers for gamepads, virtual keys, recording, gestures, the
-// profiler, the caption or the temporary folder until it is built: nothing
-// is connected, recorded, measured or set.
+// Answers for gamepads, which come later: no pad is connected.
 void Gamepad_CreateSlots() {}
+// Answers for gamepads, which come later: no pad is connected.
 void Gamepad_EnumerateDevices() {}
+// Answers for gamepads, which come later: no pad is connected.
 void Gamepad_DeviceChange() {}
+// Answers for gamepads, which come later: no pad is connected.
 void Gamepad_Poll() {}
+// Answers for gamepads, which come later: no pad is connected.
 void Gamepad_Stop() {}
+// Answers for gamepads, which come later: no pad is connected.
 void Gamepad_RediscoverAll() {}
+// Answers for the legacy joysticks, which come later: none is connected.
 void Joystick_Events() {}
+// Answers for virtual keys, which come later: none exists.
 void VirtualKeys_Allocate() {}
+// Answers for virtual keys, which come later: none exists.
 void VirtualKeys_Update() {}
+// Answers for virtual keys, which come later: none exists.
 void VirtualKeys_Draw() {}
+// Answers for virtual keys, which come later: none exists.
 void IO_ClearVirtualKeys() {}
+// Answers for virtual keys, which come later: none exists.
 void VirtualKeys_Free() {}
+// Answers for input recording, which comes later: nothing is recorded.
 void Recording_Open() {}
+// Answers for input recording, which comes later: nothing is recorded.
 void Recording_Close() {}
+// Answers for input playback, which comes later: nothing plays back.
 bool Playback_ReadStep() { return false; }
+// Answers for input recording, which comes later: nothing is recorded.
 void Recording_WriteStep() {}
+// Answers for touch gestures, which come later: none is tracked.
 void Gestures_Free() {}
+// Answers for the profiler, which comes later: it is off.
 void Profiler_Init() {}
+// Answers for the profiler, which comes later: it is off.
 void Profiler_BeginFrame() {}
+// Answers for the profiler, which comes later: it is off.
 void Profiler_EndFrame() {}
+// Answers for the profiler, which comes later: it is off.
 void Profiler_Dump() {}
+// Answers for the profiler, which comes later: it is off.
 void Profiler_Free() {}
+// Answers for the window caption, which comes later: the title stays empty.
 void Window_SetGameCaption() {}
+// Answers for the temporary folder, which comes later: none is looked up.
 void Runner_InitTempDir() {}

@@ -1,9 +1,14 @@
+// The audio engine as it is until it is built over the mixer layer: no
+// sound, voice or output device exists.
 #include "runner/sound/AudioAbsent.h"
 
-// Each answers for the audio engine until it is built: no sound, voice or
-// output device exists.
+// Answers for the audio engine, which comes later: no voice to advance.
 void SoundTick() {}
+// Answers for the audio engine, which comes later: no voice to stop.
 void Audio_StopAll() {}
+// Answers for the audio engine, which comes later: no device was opened.
 void SoundHardware_Stop() {}
+// Answers for the audio engine, which comes later: no sound to free.
 void Sound_FreeAll() {}
+// Answers for the audio engine, which comes later: no status to post.
 void Audio_PostSystemStatus() {}
