@@ -16,6 +16,7 @@
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
+#include "tests/object/SpriteTableSupport.h"
 
 namespace {
 
@@ -29,22 +30,9 @@ const CompiledFunctionPair kPairs[] = {
     {"kwl_Object_o_B_Collision_o_A", kwl_Object_o_B_Collision_o_A},
 };
 
-// Every instance shows one 16x16 sprite with a plain box mask.
-bool BoxSprite(int32_t sprite, CollisionSpriteInfo* out)
-{
-    if (sprite != 0)
-        return false;
-    out->frameCount = 1;
-    out->bboxLeft = 0;
-    out->bboxTop = 0;
-    out->bboxRight = 15;
-    out->bboxBottom = 15;
-    out->originX = 8;
-    out->originY = 8;
-    out->precise = false;
-    out->rotatedBox = false;
-    return true;
-}
+// Every instance shows one 16x16 sprite with a plain box mask, origin in
+// its middle, from the real sprite table.
+TestSpriteTable g_sprites;
 
 struct Room {
     CompiledCodeLink link{};
@@ -61,7 +49,7 @@ struct Room {
         Object_InstallHooks();
         Collision_SetOptions(tree, tree);
         Collision_InstallHooks();
-        CollisionHooks.Sprite_GetInfo = BoxSprite;
+        g_sprites.AddBox(16, 16, 8, 8);
         const int32_t a = Object_Add();
         const int32_t b = Object_Add();
         AddHandler(a, b, 0);
@@ -97,7 +85,7 @@ struct Room {
         for (CEvent* event : events)
             delete event;
         CodeLink_Current = nullptr;
-        CollisionHooks_Reset();
+        g_sprites.Clear();
     }
 
     void AddHandler(int32_t object, int32_t other, int32_t codeIndex)

@@ -17,6 +17,10 @@ constexpr uint32_t HEADER_FLAG_STEAM = 0x1000;
 constexpr uint32_t HEADER_FLAG_ROAMING_SAVES = 0x2000;
 constexpr uint32_t HEADER_FLAG_SCRIPT_OBJECTS = 0x8000;
 
+// Option bits (+112, 64 bits): the collision pair list is built for every
+// object, not only where the collision tree cannot serve.
+constexpr uint64_t HEADER_OPTION_COLLISION_PAIRS_ALWAYS = uint64_t(1) << 57;
+
 // Header format numbers: GEN8 files, and GEN7 and GENL files.
 constexpr int32_t HEADER_FORMAT_GEN8 = 800;
 constexpr int32_t HEADER_FORMAT_GEN7 = 700;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runner/object/CollisionPlacement.h"
+
 class CInstance;
 class CSkeletonInstance;
 class CSkeletonSprite;
@@ -32,3 +34,17 @@ void Skeleton_Draw(CSkeletonSprite* skeleton, float time, float x, float y, floa
 // How many skeleton animations failed to load with the game; their last
 // message is in `Skeleton_ErrorBuffer`.
 int32_t Skeleton_ErrorCount();
+
+// Collisions. The bounds of the posed skeleton (false when it has no
+// bounding polygon; the instance is the current skeleton instance for the
+// call); the posed polygons against a shape (unrounded: point c[0], c[1];
+// rectangle, ellipse rectangle or line c[0..3]); skeleton against skeleton
+// and against a placed sprite mask.
+bool Skeleton_GetBounds(CSkeletonInstance* skeleton, CInstance* instance, const SkeletonPose& pose,
+                        CollisionRect* out);
+bool Skeleton_CollisionShape(CSkeletonInstance* skeleton, const SkeletonPose& pose, CollisionShapeKind kind,
+                             const float c[4]);
+bool Skeleton_CollisionSkeleton(CSkeletonInstance* skeleton, const SkeletonPose& pose, CSkeletonInstance* other,
+                                const SkeletonPose& otherPose);
+bool Skeleton_CollisionSprite(CSkeletonInstance* skeleton, const SkeletonPose& pose, int32_t sprite,
+                              const CollisionPlacement& placed);

@@ -28,3 +28,23 @@ void Skeleton_Draw(CSkeletonSprite*, float, float, float, float, float, float, u
 
 // Answers for skeletons, whose runtime comes later: none failed to load.
 int32_t Skeleton_ErrorCount() { return 0; }
+// Answers for skeletons, whose runtime comes later: no bounding polygon.
+bool Skeleton_GetBounds(CSkeletonInstance*, CInstance*, const SkeletonPose&, CollisionRect*) { return false; }
+
+// Answers for skeletons, whose runtime comes later: no polygon meets the shape.
+bool Skeleton_CollisionShape(CSkeletonInstance*, const SkeletonPose&, CollisionShapeKind, const float[4])
+{
+    return false;
+}
+
+// Answers for skeletons, whose runtime comes later: no polygons to meet.
+bool Skeleton_CollisionSkeleton(CSkeletonInstance*, const SkeletonPose&, CSkeletonInstance*, const SkeletonPose&)
+{
+    return false;
+}
+
+// Answers for skeletons, whose runtime comes later: no polygons to meet.
+bool Skeleton_CollisionSprite(CSkeletonInstance*, const SkeletonPose&, int32_t, const CollisionPlacement&)
+{
+    return false;
+}

@@ -4,3 +4,12 @@
 
 // Answers for timelines, whose table comes later: no moments.
 int32_t TimeLine_MomentCount(CTimeLine*) { return 0; }
+
+// Answers for the timeline table, which comes later: no timeline has the index.
+CTimeLine* TimeLine_Get(int32_t) { return nullptr; }
+
+// Answers for the timeline table, which comes later: a moment without code.
+intptr_t TimeLine_GetMomentEvent(CTimeLine*, int32_t) { return 0; }
+
+// Answers for the timeline table, which comes later: a moment at step 0.
+int32_t TimeLine_GetMomentTime(CTimeLine*, int32_t) { return 0; }

@@ -17,6 +17,7 @@
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
+#include "runner/run/MouseMapping.h"
 
 #include <algorithm>
 #include <chrono>
@@ -207,12 +208,6 @@ void ApplicationSize(const WindowSizeValue& window, int32_t* width, int32_t* hei
     *height = Surface_Exists(id) ? Surface_GetHeight(id) : window.height;
 }
 
-void ClearViewPort(int32_t i)
-{
-    if (RoomDrawHooks.setViewPort != nullptr)
-        RoomDrawHooks.setViewPort(i, false, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1);
-}
-
 // The legacy view follows its object as a camera follows its target.
 void FollowLegacy(RoomView& view)
 {
@@ -237,7 +232,7 @@ void Views_Update(CRoom* room, const WindowSizeValue& window)
 {
     if (!room->enableViews) {
         for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i)
-            ClearViewPort(i);
+            Window_ClearViewPort(i);
         return;
     }
     for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i) {
@@ -255,12 +250,11 @@ void Views_Update(CRoom* room, const WindowSizeValue& window)
     int32_t left = 0x7FFFFFFF, top = 0x7FFFFFFF, right = -0x7FFFFFFF, bottom = -0x7FFFFFFF;
     for (int32_t i = 0; i < ROOM_VIEW_COUNT; ++i) {
         const RoomView& v = room->views[i];
-        ClearViewPort(i);
+        Window_ClearViewPort(i);
         if (!v.enabled)
             continue;
-        if (RoomDrawHooks.setViewPort != nullptr)
-            RoomDrawHooks.setViewPort(i, true, v.portX, v.portY, v.portW, v.portH, v.viewX, v.viewY, v.viewW, v.viewH,
-                                      v.angle, v.surfaceId, v.cameraId);
+        Window_SetViewPort(i, float(v.portX), float(v.portY), float(v.portW), float(v.portH), v.viewX, v.viewY, v.viewW,
+                           v.viewH, v.angle, v.surfaceId, v.cameraId);
         left = std::min(left, v.portX);
         top = std::min(top, v.portY);
         right = std::max(right, v.portX + v.portW);
@@ -686,4 +680,21 @@ void RoomDraw_InstallHooks()
     Surface_CameraHooks.drawingGUI = DrawingGUI;
     Surface_CameraHooks.setDefaultGUIView = Graphics_SetDefaultGUIView;
     TextureQuad_Hooks.activeCameraIs2D = ActiveCameraIs2D;
+}
+
+FrameMapping Graphics_GetFrameMapping()
+{
+    const WindowSizeValue window = WindowSize();
+    FrameMapping m{};
+    m.windowWidth = window.width;
+    m.windowHeight = window.height;
+    ApplicationSize(window, &m.surfaceWidth, &m.surfaceHeight);
+    const GraphicsRect shown = AppSurfaceRect(window);
+    m.left = shown.left;
+    m.top = shown.top;
+    m.right = shown.right;
+    m.bottom = shown.bottom;
+    m.portScaleX = g_portScaleX;
+    m.portScaleY = g_portScaleY;
+    return m;
 }

@@ -12,7 +12,7 @@ class CCamera;
 // What the frame needs of the window, the main loop and the other drawing
 // layers. Each owner stores its functions; a null entry answers as an
 // engine without that part: the window is the frame size, its colour
-// black, nothing records view ports, no cursor sprite is set.
+// black, no cursor sprite is set.
 struct RoomDrawHookTable {
     // The client size of the game window.
     void (*windowSize)(int32_t* width, int32_t* height);
@@ -20,11 +20,6 @@ struct RoomDrawHookTable {
     void (*setWindowBaseSize)(int32_t width, int32_t height);
     // The colour the window is cleared with (0xBBGGRR).
     uint32_t (*windowColour)();
-    // Records view port `index` for the mouse mapping; `enabled` false
-    // clears it.
-    void (*setViewPort)(int32_t index, bool enabled, int32_t portX, int32_t portY, int32_t portW, int32_t portH,
-                        float viewX, float viewY, float viewW, float viewH, float angle, int32_t surface,
-                        int32_t camera);
     // The cursor sprite (-1 none), the mouse in window pixels and the step
     // counter that animates it.
     int32_t (*cursorSprite)();
@@ -98,6 +93,19 @@ void Camera_SetViewRect(float x, float y, float width, float height, float angle
 void Camera_SetDefaultViewRect(float x, float y, float width, float height, float angle);
 // Empties the 16-entry camera cache (display reset, tests).
 void CameraCache_Clear();
+
+// How the last frame showed the application surface in the window, for
+// mapping window positions into the room: the window's client size, the
+// surface's size (the window's without a surface), the letterbox of the
+// surface in whole window pixels, and the scale from the views' port union
+// to the surface.
+struct FrameMapping {
+    int32_t windowWidth, windowHeight;
+    int32_t surfaceWidth, surfaceHeight;
+    int32_t left, top, right, bottom;
+    float portScaleX, portScaleY;
+};
+FrameMapping Graphics_GetFrameMapping();
 
 // Installs the surface stack's camera calls (cameras of the newer object
 // model, the GUI view while the GUI events run).

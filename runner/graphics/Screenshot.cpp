@@ -1,6 +1,7 @@
 #include "runner/graphics/Screenshot.h"
 
 #include "runner/core/Console.h"
+#include "runner/core/MemoryManager.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/Surface.h"
@@ -30,4 +31,32 @@ bool Graphics_SaveScreenshot(const char* path)
         return false;
     }
     return true;
+}
+
+uint8_t* Graphics_GrabScreen(int32_t* width, int32_t* height)
+{
+    *width = 0;
+    *height = 0;
+    const int32_t surface = Surface_GetApplicationSurface();
+    if (!Surface_Exists(surface))
+        return nullptr;
+    const int32_t w = Surface_GetWidth(surface), h = Surface_GetHeight(surface);
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    VertexBatchFlush();
+    const uint32_t size = uint32_t(w) * uint32_t(h) * 4;
+    auto* pixels = static_cast<uint8_t*>(MemoryManager_Alloc(size, __FILE__, __LINE__, true));
+    if (pixels == nullptr || !Surface_ReadPixels(surface, 0, 0, w, h, pixels)) {
+        MemoryManager_Free(pixels);
+        return nullptr;
+    }
+    // The surface reads red first; the grab is blue first.
+    for (uint32_t i = 0; i < size; i += 4) {
+        const uint8_t red = pixels[i];
+        pixels[i] = pixels[i + 2];
+        pixels[i + 2] = red;
+    }
+    *width = w;
+    *height = h;
+    return pixels;
 }

@@ -1,10 +1,17 @@
 #pragma once
-// `--screenshot FILE`: the last drawn frame as a PNG file. The picture is
-// the application surface as the views left it (the GUI layer is drawn
-// over the window, not into it). The file is written beside its final
-// name and renamed over it, so a failed write never leaves a partial
-// image. Main thread only.
+// `--screenshot FILE`: the last drawn frame as a PNG file; and the grab of
+// that frame for `screen_save`. The picture is the application surface as
+// the views left it (the GUI layer is drawn over the window, not into it).
+// The file is written beside its final name and renamed over it, so a
+// failed write never leaves a partial image. Main thread only.
+
+#include <cstdint>
 
 // False, with a line on the main console, when there is no application
 // surface or the file cannot be written.
 bool Graphics_SaveScreenshot(const char* path);
+
+// The picture of the current frame as 4-byte pixels, blue first, in a new
+// memory-manager block the caller frees, with its size; null (and a size
+// of 0 x 0) when there is no application surface to read.
+uint8_t* Graphics_GrabScreen(int32_t* width, int32_t* height);

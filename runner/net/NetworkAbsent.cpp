@@ -28,3 +28,7 @@ void Debug_ClearBreakpoints() {}
 void Debug_ResumeBreakpoints() {}
 // Answers for the debugger link, which comes later: no debugger to tell.
 void Debug_AddRoomSwitchMessage(const char*, const char*) {}
+// Answers for the debugger link, which comes later: no debugger holds the game.
+bool Debug_BreakpointsSuspended() { return false; }
+// Answers for the debugger link, which comes later: no debugger to tell.
+void Debug_AddEventMessage(int32_t, const char*) {}

@@ -3,6 +3,8 @@
 // the engine calls them. None of them is built yet: there is no socket, no
 // request, no Steam client, no extension library and no debugger connected.
 
+#include <cstdint>
+
 // Once per step: network events, then the Steam callbacks.
 void Network_Poll();
 void Steam_Tick();
@@ -23,3 +25,7 @@ void Debug_Tick();
 void Debug_ClearBreakpoints();
 void Debug_ResumeBreakpoints();
 void Debug_AddRoomSwitchMessage(const char* from, const char* to);
+// Breakpoints are suspended (the debugger holds the game).
+bool Debug_BreakpointsSuspended();
+// Queues an event message (kind, text) for the connected debugger.
+void Debug_AddEventMessage(int32_t kind, const char* text);

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "runner/object/CollisionHooks.h"
+#include "runner/object/CollisionPlacement.h"
 
 class CInstance;
 class RTree;

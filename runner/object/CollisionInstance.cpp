@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "runner/core/Code.h"
+#include "runner/data/Skeleton.h"
+#include "runner/data/SpriteCollision.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
 #include "runner/object/ProfilerMarker.h"
@@ -58,7 +60,7 @@ void RefreshBounds(CInstance* instance)
     CSkeletonInstance* skeleton = instance->GetSkeletonInstance();
     if (skeleton != nullptr) {
         CollisionRect bounds;
-        if (CollisionHooks.Skeleton_GetBounds(skeleton, instance, PoseOf(instance), &bounds)) {
+        if (Skeleton_GetBounds(skeleton, instance, PoseOf(instance), &bounds)) {
             instance->bbox_left = bounds.left;
             instance->bbox_top = bounds.top;
             instance->bbox_right = bounds.right;
@@ -79,7 +81,7 @@ bool MaskDecides(CInstance* instance, bool precise, bool pointTest, CollisionSha
 {
     CollisionSpriteInfo info;
     const int32_t sprite = Instance_MaskSprite(instance);
-    if (!CollisionHooks.Sprite_GetInfo(sprite, &info) || info.frameCount <= 0)
+    if (!Sprite_GetCollisionInfo(sprite, &info) || info.frameCount <= 0)
         return false;
     if (info.rotatedBox && !rotated())
         return false;
@@ -87,11 +89,11 @@ bool MaskDecides(CInstance* instance, bool precise, bool pointTest, CollisionSha
     if (!precise || !pixelMasks)
         return true;
     if (CSkeletonInstance* skeleton = instance->GetSkeletonInstance())
-        return CollisionHooks.Skeleton_CollisionShape(skeleton, PoseOf(instance), kind, c);
+        return Skeleton_CollisionShape(skeleton, PoseOf(instance), kind, c);
     int32_t whole[4];
     for (int32_t i = 0; i < 4; ++i)
         whole[i] = Collision_RoundPixel(c[i]);
-    return CollisionHooks.Sprite_CollisionShape(sprite, Placement(instance, Collision_RoundPixel), kind, whole);
+    return Sprite_CollisionShape(sprite, Placement(instance, Collision_RoundPixel), kind, whole);
 }
 
 bool BoxesOverlap(const CInstance* a, const CInstance* b)
@@ -130,7 +132,7 @@ void Instance_ComputeBoundingBox(CInstance* instance, bool updateTree)
     ProfilerMarker marker(PROFILE_COMPUTE_BOUNDING_BOX);
     const CollisionRect old = BoxOf(instance);
     CollisionSpriteInfo info;
-    if (!CollisionHooks.Sprite_GetInfo(Instance_MaskSprite(instance), &info)) {
+    if (!Sprite_GetCollisionInfo(Instance_MaskSprite(instance), &info)) {
         instance->bbox_left = instance->bbox_right = Truncate(instance->x);
         instance->bbox_top = instance->bbox_bottom = Truncate(instance->y);
         instance->flags &= ~(INSTANCE_PRECISE | INSTANCE_BBOX_DIRTY);
@@ -269,18 +271,18 @@ bool Instance_CollisionSkeleton(CInstance* instance, CInstance* other, bool prec
         return false;
     CollisionSpriteInfo otherInfo;
     const int32_t otherSprite = Instance_MaskSprite(other);
-    if (!CollisionHooks.Sprite_GetInfo(otherSprite, &otherInfo) || otherInfo.frameCount <= 0)
+    if (!Sprite_GetCollisionInfo(otherSprite, &otherInfo) || otherInfo.frameCount <= 0)
         return false;
     CollisionSpriteInfo ownInfo;
-    const bool ownPrecise = CollisionHooks.Sprite_GetInfo(instance->sprite_index, &ownInfo) && ownInfo.precise;
+    const bool ownPrecise = Sprite_GetCollisionInfo(instance->sprite_index, &ownInfo) && ownInfo.precise;
     if (!precise || (!ownPrecise && !otherInfo.precise))
         return true;
     CSkeletonInstance* skeleton = instance->GetSkeletonInstance();
     if (skeleton == nullptr)
         return false;
     if (CSkeletonInstance* otherSkeleton = other->GetSkeletonInstance())
-        return CollisionHooks.Skeleton_CollisionSkeleton(skeleton, PoseOf(instance), otherSkeleton, PoseOf(other));
-    return CollisionHooks.Skeleton_CollisionSprite(skeleton, PoseOf(instance), otherSprite,
+        return Skeleton_CollisionSkeleton(skeleton, PoseOf(instance), otherSkeleton, PoseOf(other));
+    return Skeleton_CollisionSprite(skeleton, PoseOf(instance), otherSprite,
                                                    Placement(other, Collision_ToPixel));
 }
 
@@ -302,8 +304,8 @@ bool Instance_CollisionInstance(CInstance* instance, CInstance* other, bool prec
     CollisionSpriteInfo info, otherInfo;
     const int32_t sprite = Instance_MaskSprite(instance);
     const int32_t otherSprite = Instance_MaskSprite(other);
-    if (!CollisionHooks.Sprite_GetInfo(sprite, &info) || info.frameCount <= 0 ||
-        !CollisionHooks.Sprite_GetInfo(otherSprite, &otherInfo) || otherInfo.frameCount <= 0)
+    if (!Sprite_GetCollisionInfo(sprite, &info) || info.frameCount <= 0 ||
+        !Sprite_GetCollisionInfo(otherSprite, &otherInfo) || otherInfo.frameCount <= 0)
         return false;
     const bool anyPrecise = info.precise || otherInfo.precise;
     if ((info.rotatedBox || otherInfo.rotatedBox || (precise && anyPrecise)) &&
@@ -311,6 +313,6 @@ bool Instance_CollisionInstance(CInstance* instance, CInstance* other, bool prec
         return false;
     if (!precise || !anyPrecise)
         return true;
-    return CollisionHooks.Sprite_PreciseCollision(sprite, Placement(instance, Collision_ToPixel), otherSprite,
+    return Sprite_PreciseCollision(sprite, Placement(instance, Collision_ToPixel), otherSprite,
                                                   Placement(other, Collision_ToPixel));
 }

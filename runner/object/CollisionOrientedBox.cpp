@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/data/SpriteCollision.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
 
@@ -74,7 +75,7 @@ void OrientedBox_Axes(const OrientedBox& box, float axisX[2], float axisY[2])
 bool OrientedBox_FromInstance(const CInstance* instance, OrientedBox* out)
 {
     CollisionSpriteInfo info;
-    if (!CollisionHooks.Sprite_GetInfo(Instance_MaskSprite(instance), &info))
+    if (!Sprite_GetCollisionInfo(Instance_MaskSprite(instance), &info))
         return false;
     const float xs = instance->image_xscale;
     const float ys = instance->image_yscale;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runner/core/Code.h"
+#include "runner/data/SpriteCollision.h"
 #include "runner/object/Collision.h"
 #include "runner/object/CollisionLists.h"
 #include "runner/object/EventDispatch.h"
@@ -101,7 +102,7 @@ bool KeepSearching(const CInstance* instance)
     if ((instance->flags & INSTANCE_PRECISE) == 0)
         return false;
     CollisionSpriteInfo info;
-    return CollisionHooks.Sprite_GetInfo(Instance_MaskSprite(instance), &info) && info.frameCount > 1;
+    return Sprite_GetCollisionInfo(Instance_MaskSprite(instance), &info) && info.frameCount > 1;
 }
 
 void TreeSearches(std::vector<CInstance*>* kept)

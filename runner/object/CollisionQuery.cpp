@@ -5,11 +5,13 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/GarbageCollector.h"
+#include "runner/data/SpriteCollision.h"
 #include "runner/object/Collision.h"
 #include "runner/object/CollisionLists.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/object/RTree.h"
+#include "runner/support/DSList.h"
 
 CollisionQuery Collision_Query;
 
@@ -36,7 +38,7 @@ void KeepAllInstancesInTree()
             CInstance* instance = node->instance;
             CollisionSpriteInfo info;
             if ((instance->flags & INSTANCE_IN_TREE) == 0 && instance->IsLive() &&
-                CollisionHooks.Sprite_GetInfo(Instance_MaskSprite(instance), &info))
+                Sprite_GetCollisionInfo(Instance_MaskSprite(instance), &info))
                 InsertForQuery(instance);
         }
     }
@@ -67,7 +69,7 @@ bool MatchesTarget(const CInstance* candidate, bool reportOddTarget, const char*
 bool TakeHit(CInstance* candidate)
 {
     if (Collision_Query.list >= 0) {
-        CollisionHooks.DsList_AddInstance(Collision_Query.list, candidate);
+        DsList_AddInstance(Collision_Query.list, candidate);
         return true;
     }
     Collision_Query.found = candidate;

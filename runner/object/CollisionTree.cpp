@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "runner/data/Skeleton.h"
 #include "runner/object/Collision.h"
 #include "runner/object/CollisionLists.h"
-#include "runner/object/DispatchHooks.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
@@ -217,7 +217,7 @@ void Collision_UpdateDirty()
                                     instance->bbox_bottom};
             const SkeletonPose pose{instance->image_index,  instance->x,           instance->y,
                                     instance->image_xscale, instance->image_yscale, instance->image_angle};
-            if (CollisionHooks.Skeleton_GetBounds(skeleton, instance, pose, &bounds)) {
+            if (Skeleton_GetBounds(skeleton, instance, pose, &bounds)) {
                 instance->bbox_left = bounds.left;
                 instance->bbox_top = bounds.top;
                 instance->bbox_right = bounds.right;
@@ -262,15 +262,6 @@ bool Collision_InstanceExcluded(const CInstance*) { return false; }
 bool Collision_IsDirtyQueued(const CInstance* instance) { return instance->collisionDirtyLink.owner != nullptr; }
 bool Collision_IsObjectQueued(const CInstance* instance) { return instance->collisionObjectLink.owner != nullptr; }
 
-namespace {
-
-bool HookCollisionPoint(CInstance* instance, float x, float y, bool precise)
-{
-    return Instance_CollisionPoint(instance, x, y, precise);
-}
-
-}  // namespace
-
 void Collision_InstallHooks()
 {
     InstanceHooks.Collision_TreeEnabled = HookTreeEnabled;
@@ -278,5 +269,4 @@ void Collision_InstallHooks()
     InstanceHooks.Collision_MarkDirty = Collision_MarkDirty;
     InstanceHooks.Collision_RemoveInstance = Collision_RemoveInstance;
     InstanceHooks.Instance_ComputeBoundingBox = HookComputeBoundingBox;
-    DispatchHooks.Instance_CollisionPoint = HookCollisionPoint;
 }

@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "runner/object/Collision.h"
-#include "runner/object/CollisionHooks.h"
 #include "runner/object/CollisionLists.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"
 #include "runner/object/RTree.h"
+#include "runner/support/DSList.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ CInstance* Scan(CInstance* self, int32_t target, bool notMe, int32_t list, Test 
         if (!candidate->IsLive() || (notMe && candidate == self) || !test(candidate))
             return true;
         if (list >= 0) {
-            CollisionHooks.DsList_AddInstance(list, candidate);
+            DsList_AddInstance(list, candidate);
             return true;
         }
         found = candidate;

@@ -7,13 +7,14 @@
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/object/Collision.h"
-#include "runner/object/CommandHooks.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"
+#include "runner/room/Layer.h"
+#include "runner/room/Room.h"
 
 InstanceDestroyRecord Instance_Destroyed;
 
@@ -108,44 +109,61 @@ CInstance* SearchByDistance(float x, float y, int32_t target, float start, Bette
     return found;
 }
 
+// The layer of the current room with the id, or null.
+CLayer* CurrentRoomLayer(int32_t layerId)
+{
+    CRoom* room = Room_GetCurrent();
+    return room != nullptr ? Layer_FindById(room, layerId) : nullptr;
+}
+
+// The id of the current room's first layer with the name, -1 when none.
+int32_t CurrentRoomLayerId(const char* name)
+{
+    CRoom* room = Room_GetCurrent();
+    CLayer* layer = room != nullptr && name != nullptr ? Layer_FindByName(room, name) : nullptr;
+    return layer != nullptr ? layer->id : -1;
+}
+
 }  // namespace
 
 CInstance* Command_InstanceCreate(int32_t objectIndex, float x, float y)
 {
     if (!ObjectExistsOrReport(objectIndex))
         return nullptr;
-    return RunCreation(CommandHooks.Room_CreateInstance(x, y, objectIndex));
+    CRoom* room = Room_GetCurrent();
+    return RunCreation(room != nullptr ? room->CreateInstance(x, y, objectIndex) : nullptr);
 }
 
 CInstance* Command_InstanceCreateDepth(int32_t objectIndex, float x, float y, float depth)
 {
     if (!ObjectExistsOrReport(objectIndex))
         return nullptr;
-    return RunCreation(CommandHooks.Room_CreateInstanceAtDepth(x, y, depth, objectIndex));
+    CRoom* room = Room_GetCurrent();
+    return RunCreation(room != nullptr ? room->CreateInstanceAtDepth(x, y, depth, objectIndex) : nullptr);
 }
 
 CInstance* Command_InstanceCreateLayer(int32_t objectIndex, float x, float y, int32_t layerId)
 {
     if (!ObjectExistsOrReport(objectIndex))
         return nullptr;
-    if (!CommandHooks.Layer_Exists(layerId)) {
+    if (CurrentRoomLayer(layerId) == nullptr) {
         MainConsole->Output("Specified layer does not exist\n");
         return nullptr;
     }
-    return RunCreation(CommandHooks.Room_CreateInstanceOnLayer(x, y, layerId, objectIndex));
+    return RunCreation(Room_GetCurrent()->CreateInstanceOnLayer(x, y, layerId, objectIndex));
 }
 
 CInstance* Command_InstanceCreateLayerByName(int32_t objectIndex, float x, float y, const char* layerName)
 {
     if (!ObjectExistsOrReport(objectIndex))
         return nullptr;
-    const int32_t layerId = CommandHooks.Layer_FindByName(layerName);
+    const int32_t layerId = CurrentRoomLayerId(layerName);
     if (layerId == -1) {
         Error_Raise("instance_create_layer :: specified layer \"%s\" does not exist",
                     layerName != nullptr ? layerName : "");
         return nullptr;
     }
-    return RunCreation(CommandHooks.Room_CreateInstanceOnLayer(x, y, layerId, objectIndex));
+    return RunCreation(Room_GetCurrent()->CreateInstanceOnLayer(x, y, layerId, objectIndex));
 }
 
 void Command_InstanceChange(CInstance* instance, int32_t objectIndex, bool performEvents)

@@ -5,11 +5,12 @@
 
 #include <cmath>
 
+#include "runner/data/Sprite.h"
+#include "runner/data/SpriteTable.h"
 #include "runner/object/CommandCollision.h"
-#include "runner/object/CommandHooks.h"
-#include "runner/object/DispatchHooks.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"
+#include "runner/room/Room.h"
 
 namespace {
 
@@ -172,10 +173,12 @@ void Command_MoveWrap(CInstance* self, bool horizontal, bool vertical)
 {
     if (self == nullptr)
         return;
-    int32_t roomWidth = 0, roomHeight = 0;
-    DispatchHooks.Room_Size(&roomWidth, &roomHeight);
-    int32_t spriteWidth = 0, spriteHeight = 0;
-    CommandHooks.Sprite_GetSize(self->sprite_index, &spriteWidth, &spriteHeight);
+    const CRoom* room = Room_GetCurrent();
+    const int32_t roomWidth = room != nullptr ? room->width : 0;
+    const int32_t roomHeight = room != nullptr ? room->height : 0;
+    const CSprite* sprite = Sprite_Get(self->sprite_index);
+    const int32_t spriteWidth = sprite != nullptr ? sprite->width : 0;
+    const int32_t spriteHeight = sprite != nullptr ? sprite->height : 0;
     const float w = static_cast<float>(spriteWidth) * self->image_xscale;
     const float h = static_cast<float>(spriteHeight) * self->image_yscale;
     const float rw = static_cast<float>(roomWidth);

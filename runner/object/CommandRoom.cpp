@@ -9,9 +9,16 @@
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
-#include "runner/object/CommandHooks.h"
+#include "runner/data/ChunkTable.h"
+#include "runner/data/GameHeader.h"
+#include "runner/data/SpriteTable.h"
+#include "runner/graphics/Image.h"
+#include "runner/graphics/Screenshot.h"
+#include "runner/net/NetworkAbsent.h"
 #include "runner/object/Instance.h"
 #include "runner/object/VariableNames.h"
+#include "runner/room/RoomTable.h"
+#include "runner/run/RoomSwitch.h"
 
 bool Command_GameEnding = false;
 
@@ -34,8 +41,8 @@ void FatalAndQuit(const char* message)
 void GoTo(int32_t room)
 {
     SetPending(room);
-    CommandHooks.Run_ClearPendingPersistence();
-    if (!CommandHooks.Room_Exists(room)) {
+    Run_PendingPersistence = false;
+    if (!Room_Exists(room)) {
         char message[64];
         std::snprintf(message, sizeof message, "Unexisting room number: %d", room);
         FatalAndQuit(message);
@@ -45,17 +52,18 @@ void GoTo(int32_t room)
 // The global object is the instance whose slots hold the global variables.
 CInstance* GlobalInstance() { return dynamic_cast<CInstance*>(Variable_GlobalObject); }
 
+// The game-end code of the data file. Once it has run the list counts as
+// empty, so a second game_end in the same run does not run it again.
 void RunGameEndCode()
 {
-    const int32_t count = CommandHooks.GameEnd_Count();
     CInstance* global = GlobalInstance();
-    for (int32_t i = 0; i < count; ++i) {
-        CCode code(CommandHooks.GameEnd_CodeIndex(i), 0);
+    for (uint32_t i = 0; i < Wad_GameEndCode.count; ++i) {
+        CCode code(int32_t(Wad_GameEndCode.At(i)), 0);
         RValue result;
         Code_Execute(nullptr, global, global, &code, &result, 0);
         Value_Release(&result);
     }
-    CommandHooks.GameEnd_MarkRun();
+    Wad_GameEndCode.count = 0;
 }
 
 }  // namespace
@@ -64,36 +72,36 @@ void Command_RoomGoto(int32_t room) { GoTo(room); }
 
 void Command_RoomGotoNext()
 {
-    const int32_t current = CommandHooks.Run_CurrentRoomIndex();
-    if (current == CommandHooks.Room_Last()) {
+    const int32_t current = Run_CurrentRoomIndex;
+    if (current == Room_Last()) {
         FatalAndQuit("Moving to next room after the last room.");
         return;
     }
-    GoTo(CommandHooks.Room_Next(current));
+    GoTo(Room_Next(current));
 }
 
 void Command_RoomGotoPrevious()
 {
-    const int32_t current = CommandHooks.Run_CurrentRoomIndex();
-    if (current == CommandHooks.Room_First()) {
+    const int32_t current = Run_CurrentRoomIndex;
+    if (current == Room_First()) {
         FatalAndQuit("Moving to previous room before the first room.");
         return;
     }
-    GoTo(CommandHooks.Room_Previous(current));
+    GoTo(Room_Previous(current));
 }
 
-void Command_RoomRestart() { GoTo(CommandHooks.Run_CurrentRoomIndex()); }
+void Command_RoomRestart() { GoTo(Run_CurrentRoomIndex); }
 
 void Command_GameRestart()
 {
     SetPending(kRestartGame);
-    if (EngineHooks.Game_NewObjectModel() && !CommandHooks.Game_DebugBuild())
-        CommandHooks.Debug_AddEventMessage(kDebugEventKind, "Game restarted");
+    if (EngineHooks.Game_NewObjectModel() && GameHeader.debugByte == 0)
+        Debug_AddEventMessage(kDebugEventKind, "Game restarted");
 }
 
 void Command_EndGame()
 {
-    if (CommandHooks.Debug_BreakpointsSuspended())
+    if (Debug_BreakpointsSuspended())
         return;
     Command_GameEnding = true;
     RunGameEndCode();
@@ -103,8 +111,7 @@ void Command_EndGame()
 
 void Command_SetSprite(CInstance* self, int32_t sprite)
 {
-    int32_t width = 0, height = 0;
-    if (!CommandHooks.Sprite_GetSize(sprite, &width, &height)) {
+    if (!Sprite_Exists(sprite)) {
         char message[96];
         std::snprintf(message, sizeof message, "Setting instance to non-existing sprite: %d", sprite);
         Error_Show(message, false);
@@ -121,7 +128,7 @@ void Command_ScreenSave(const char* fileName)
         return;
     }
     int32_t width = 0, height = 0;
-    uint8_t* pixels = CommandHooks.Graphics_GrabScreen(&width, &height);
+    uint8_t* pixels = Graphics_GrabScreen(&width, &height);
     if (pixels == nullptr)
         return;
     // The grab is blue first; the image file wants red first.
@@ -132,6 +139,6 @@ void Command_ScreenSave(const char* fileName)
         pixel[0] = pixel[2];
         pixel[2] = first;
     }
-    CommandHooks.Image_WritePNG(fileName, pixels, width, height);
+    write_png_file(fileName, pixels, width, height);
     MemoryManager_Free(pixels);
 }

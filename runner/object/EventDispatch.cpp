@@ -5,13 +5,20 @@
 #include "runner/core/Error.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
-#include "runner/object/DispatchHooks.h"
+#include "runner/data/TimeLine.h"
+#include "runner/object/Collision.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
 #include "runner/object/ProfilerMarker.h"
+#include "runner/room/Room.h"
+#include "runner/room/ViewRegion.h"
+#include "runner/run/RunAbsent.h"
+#include "runner/run/InputState.h"
+#include "runner/run/MouseMapping.h"
+#include "runner/run/RoomSwitch.h"
 
 int32_t CurrentEvent_Type = 0;
 int32_t CurrentEvent_Object = 0;
@@ -52,7 +59,7 @@ private:
     int32_t number;
 };
 
-bool RoomChangePending() { return DispatchHooks.Run_RoomChangeCode() != -1; }
+bool RoomChangePending() { return Run_RoomChangeCode != ROOM_CHANGE_NONE; }
 
 // The events that still run while a room change is pending.
 bool RunsDuringRoomChange(int32_t type)
@@ -64,7 +71,7 @@ bool RunsDuringRoomChange(int32_t type)
 bool CurrentRoomPersistent()
 {
     CRoom* room = InstanceHooks.Room_Current();
-    return room != nullptr && DispatchHooks.Room_IsPersistent(room);
+    return room != nullptr && room->persistent;
 }
 
 // The filter for a room change that is pending now.
@@ -182,14 +189,14 @@ void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timelineIn
 {
     if (RoomChangePending())
         return;
-    CTimeLine* timeline = DispatchHooks.TimeLine_Get(timelineIndex);
+    CTimeLine* timeline = TimeLine_Get(timelineIndex);
     if (timeline == nullptr)
         return;
-    const intptr_t eventValue = DispatchHooks.TimeLine_GetMomentEvent(timeline, moment);
+    const intptr_t eventValue = TimeLine_GetMomentEvent(timeline, moment);
     if (eventValue == 0)
         return;
     CurrentEventScope scope(EVENT_TYPE_TIMELINE_MOMENT, timelineIndex,
-                            DispatchHooks.TimeLine_GetMomentTime(timeline, moment));
+                            TimeLine_GetMomentTime(timeline, moment));
     if ((eventValue & 1) != 0) {
         RValue result;
         Script_Perform(static_cast<int32_t>(eventValue >> 1), self, other, 0, &result, nullptr);
@@ -263,14 +270,14 @@ MousePoint g_stepMouse = {0.0f, 0.0f};
 
 bool MouseOver(CInstance* instance)
 {
-    return DispatchHooks.Instance_CollisionPoint(instance, g_stepMouse.x, g_stepMouse.y, true);
+    return Instance_CollisionPoint(instance, g_stepMouse.x, g_stepMouse.y, true);
 }
 
 void HeldEvents()
 {
     bool any = false;
     for (int32_t button = 1; button <= 3; ++button) {
-        if (!DispatchHooks.Mouse_ButtonHeld(button) && !DispatchHooks.Mouse_ButtonPressed(button))
+        if (!IO_ButtonDown(button, 0) && !IO_ButtonPressed(button, 0))
             continue;
         any = true;
         Event_MouseAtPoint(button - 1);
@@ -283,14 +290,14 @@ void HeldEvents()
 void PressAndReleaseEvents()
 {
     for (int32_t button = 1; button <= 3; ++button) {
-        if (!DispatchHooks.Mouse_ButtonPressed(button))
+        if (!IO_ButtonPressed(button, 0))
             continue;
         Event_MouseAtPoint(button + 3);
         Event_MouseAll(12);
         Event_MouseAll(button + 52);
     }
     for (int32_t button = 1; button <= 3; ++button) {
-        if (!DispatchHooks.Mouse_ButtonReleased(button))
+        if (!IO_ButtonReleased(button, 0))
             continue;
         Event_MouseAtPoint(button + 6);
         Event_MouseAll(13);
@@ -349,9 +356,10 @@ void HandleMouse()
     ProfilerMarker marker(PROFILE_HANDLE_MOUSE);
     const bool newObjectModel = EngineHooks.Game_NewObjectModel();
     if (newObjectModel)
-        DispatchHooks.Gesture_Process();
-    g_stepMouse = MousePoint{static_cast<float>(DispatchHooks.Mouse_RoomX()),
-                             static_cast<float>(DispatchHooks.Mouse_RoomY())};
+        Gesture_Process();
+    int32_t mouseX = 0, mouseY = 0;
+    Device_MouseRoomXY(&mouseX, &mouseY, 0);
+    g_stepMouse = MousePoint{static_cast<float>(mouseX), static_cast<float>(mouseY)};
     // The newer object model gives a button pressed this step its press
     // events before its held events.
     if (!newObjectModel)
@@ -360,9 +368,9 @@ void HandleMouse()
     if (newObjectModel)
         HeldEvents();
     EnterAndLeaveEvents();
-    if (DispatchHooks.Mouse_WheelUp())
+    if (IO_WheelUp(0))
         Event_MouseAll(60);
-    if (DispatchHooks.Mouse_WheelDown())
+    if (IO_WheelDown(0))
         Event_MouseAll(61);
 }
 
@@ -497,7 +505,7 @@ void ViewEvents()
     bool shown[8];
     bool any = false;
     for (int32_t view = 0; view < 8; ++view) {
-        shown[view] = DispatchHooks.Room_ViewRegion(view, &regions[view]);
+        shown[view] = Room_ViewRegion(view, &regions[view]);
         any = any || shown[view];
     }
     if (!any)
@@ -531,11 +539,11 @@ void ViewEvents()
 void HandleOther()
 {
     ProfilerMarker marker(PROFILE_HANDLE_OTHER);
-    int32_t width = 0, height = 0;
-    if (!DispatchHooks.Room_Size(&width, &height))
+    const CRoom* room = Room_GetCurrent();
+    if (room == nullptr)
         return;
-    OutsideRoomEvents(static_cast<float>(width), static_cast<float>(height));
-    BoundaryEvents(static_cast<float>(width), static_cast<float>(height));
+    OutsideRoomEvents(static_cast<float>(room->width), static_cast<float>(room->height));
+    BoundaryEvents(static_cast<float>(room->width), static_cast<float>(room->height));
     ViewEvents();
 }
 

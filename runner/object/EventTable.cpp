@@ -5,7 +5,7 @@
 #include "runner/core/MurmurHash.h"
 #include "runner/core/RobinHood.h"
 #include "runner/core/Value.h"
-#include "runner/object/DispatchHooks.h"
+#include "runner/data/GameHeader.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/object/Object.h"
 
@@ -117,6 +117,8 @@ template class RobinHoodMap<int32_t, CObject, Object_IndexHash>;
 
 // ---- Handlers ----------------------------------------------------------------
 
+bool Argument_Relative = false;
+
 CEvent::~CEvent() { delete code; }
 
 bool CEvent::LoadFromData(int32_t codeIndex, bool makeCode)
@@ -128,13 +130,12 @@ bool CEvent::LoadFromData(int32_t codeIndex, bool makeCode)
 
 bool CEvent::Execute(CInstance* self, CInstance* other)
 {
-    bool* relative = DispatchHooks.argumentRelative;
-    const bool saved = *relative;
-    *relative = false;
+    const bool saved = Argument_Relative;
+    Argument_Relative = false;
     RValue result;
     const bool answer = Code_Execute(nullptr, self, other, code, &result, 1);
     Value_Release(&result);
-    *relative = saved;
+    Argument_Relative = saved;
     return answer;
 }
 
@@ -221,8 +222,8 @@ void BuildCollisionPairs()
     CollisionPairs = nullptr;
     CollisionPairCount = 0;
     g_collisionPairCapacity = 0;
-    const bool keepPairs = DispatchHooks.Option_CollisionPairsAlways() || AnyObjectUsesPhysics() ||
-                           !InstanceHooks.Collision_TreeEnabled();
+    const bool keepPairs = (GameHeader.optionBits & HEADER_OPTION_COLLISION_PAIRS_ALWAYS) != 0 ||
+                           AnyObjectUsesPhysics() || !InstanceHooks.Collision_TreeEnabled();
     for (int32_t i = 0; i < Object_Count; ++i) {
         CObject* a = Object_FindByIndex(i);
         if (a == nullptr)

@@ -59,6 +59,10 @@ constexpr int32_t EVENT_TYPE_TIMELINE_MOMENT = 100000;
 constexpr int32_t EVENT_TYPE_ROOM_CREATION = -2;
 constexpr int32_t EVENT_TYPE_NONE = -1;
 
+// The action-relative flag: the value of the built-in variable
+// `argument_relative`, which the action built-ins read.
+extern bool Argument_Relative;
+
 // One handler: the code to run and the object that defines it. Shared by
 // every object that inherits it; owned by the object table (or by a
 // timeline, for moments), which deletes it with its code.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runner/core/Console.h"
-#include "runner/object/CommandHooks.h"
+#include "runner/support/SupportAbsent.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ int32_t Command_Unzip(const char* zipFile, const char* destination, int32_t slot
     const char* shownName = zipFile != nullptr ? zipFile : "";
     char zipPath[kPathSize];
     zip_t* archive = nullptr;
-    if (zipFile != nullptr && CommandHooks.Read_ResolvePath(zipFile, zipPath, kPathSize)) {
+    if (zipFile != nullptr && ResolveReadPath(zipPath, kPathSize, zipFile)) {
         int error = 0;
         archive = zip_open(zipPath, ZIP_RDONLY, &error);
     }
@@ -150,7 +150,7 @@ int32_t Command_Unzip(const char* zipFile, const char* destination, int32_t slot
             continue;
         const std::string target = TargetName(destination, name);
         char path[kPathSize];
-        if (!CommandHooks.Save_ResolvePath(target.c_str(), path, kPathSize)) {
+        if (!ResolveSavePath(path, kPathSize, target.c_str())) {
             ReportWriteFailure();
             continue;
         }

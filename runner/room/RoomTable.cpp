@@ -14,7 +14,6 @@
 #include "runner/data/WadImage.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/object/Collision.h"
-#include "runner/object/DispatchHooks.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/room/Room.h"
@@ -71,21 +70,6 @@ const char* CurrentName()
 {
     CRoom* room = Room_GetCurrent();
     return room != nullptr && room->name != nullptr ? room->name : kUndefinedName;
-}
-
-bool IsPersistent(CRoom* room)
-{
-    return room != nullptr && room->persistent;
-}
-
-bool CurrentSize(int32_t* width, int32_t* height)
-{
-    CRoom* room = Room_GetCurrent();
-    if (room == nullptr)
-        return false;
-    *width = room->width;
-    *height = room->height;
-    return true;
 }
 
 }  // namespace
@@ -263,6 +247,4 @@ void Room_InstallHooks()
     InstanceHooks.Room_ActiveList = ActiveList;
     InstanceHooks.Room_PhysicsWorld = PhysicsWorld;
     EngineHooks.Room_CurrentName = CurrentName;
-    DispatchHooks.Room_IsPersistent = IsPersistent;
-    DispatchHooks.Room_Size = CurrentSize;
 }

@@ -1,7 +1,6 @@
 #include "runner/run/InputEvents.h"
 
 #include "runner/core/EngineHooks.h"
-#include "runner/object/DispatchHooks.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/run/InputState.h"
 
@@ -10,12 +9,6 @@ namespace {
 constexpr int32_t kFirstEventKey = 8;
 constexpr int32_t kNoKey = 0;
 constexpr int32_t kAnyKey = 1;
-
-bool Device0Held(int32_t button) { return IO_ButtonDown(button, 0); }
-bool Device0Pressed(int32_t button) { return IO_ButtonPressed(button, 0); }
-bool Device0Released(int32_t button) { return IO_ButtonReleased(button, 0); }
-bool Device0WheelUp() { return IO_WheelUp(0); }
-bool Device0WheelDown() { return IO_WheelDown(0); }
 
 }  // namespace
 
@@ -44,10 +37,5 @@ void Input_KeyboardEvents()
 
 void Input_InstallHooks()
 {
-    DispatchHooks.Mouse_ButtonHeld = Device0Held;
-    DispatchHooks.Mouse_ButtonPressed = Device0Pressed;
-    DispatchHooks.Mouse_ButtonReleased = Device0Released;
-    DispatchHooks.Mouse_WheelUp = Device0WheelUp;
-    DispatchHooks.Mouse_WheelDown = Device0WheelDown;
     EngineHooks.IO_Clear = IO_Clear;
 }

@@ -2,7 +2,7 @@
 // The input stages of the game step: the keyboard stage turns the step's
 // latched keys into keyboard, key-press and key-release events; the mouse
 // stage (`HandleMouse`, with event dispatch) reads the step's buttons and
-// wheel through the dispatch hooks that `Input_InstallHooks` fills.
+// wheel of device 0 from the step state.
 
 #include <cstdint>
 
@@ -13,6 +13,5 @@
 // event goes to every instance of every object listed for (event type, key).
 void Input_KeyboardEvents();
 
-// Makes the mouse stage read device 0 of the step state and error reports
-// clear the input state.
+// Makes error reports clear the input state.
 void Input_InstallHooks();

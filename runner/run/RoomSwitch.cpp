@@ -19,7 +19,6 @@
 #include "runner/graphics/RoomDraw.h"
 #include "runner/net/NetworkAbsent.h"
 #include "runner/object/Collision.h"
-#include "runner/object/DispatchHooks.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
@@ -43,6 +42,7 @@
 #include "runner/sound/AudioAbsent.h"
 
 int32_t Run_RoomChangeCode = ROOM_CHANGE_NONE;
+bool Run_PendingPersistence = false;
 int32_t Run_CurrentRoomIndex = -1;
 
 namespace {
@@ -262,8 +262,6 @@ void FreeRuntimeRoom(int32_t index)
     delete room;
 }
 
-int32_t RoomChangeCode() { return Run_RoomChangeCode; }
-
 }  // namespace
 
 void Run_SetRoomChangeCode(int32_t code) { Run_RoomChangeCode = code; }
@@ -439,6 +437,5 @@ void Run_End()
 
 void RoomSwitch_InstallHooks()
 {
-    DispatchHooks.Run_RoomChangeCode = RoomChangeCode;
     EngineHooks.Run_SetRoomChangeCode = Run_SetRoomChangeCode;
 }

@@ -21,6 +21,9 @@ constexpr int32_t ROOM_CHANGE_QUIT = -400;
 // The index of the current room (-1 before the first).
 extern int32_t Run_CurrentRoomIndex;
 
+// The pending-persistence flag, which every room change asked for clears.
+extern bool Run_PendingPersistence;
+
 // The command behind room_goto, game_end and their kind: sets the code.
 void Run_SetRoomChangeCode(int32_t code);
 

@@ -51,3 +51,5 @@ void Profiler_Free() {}
 void Window_SetGameCaption() {}
 // Answers for the temporary folder, which comes later: none is looked up.
 void Runner_InitTempDir() {}
+// Answers for touch gestures, which come later: no gesture to raise.
+void Gesture_Process() {}

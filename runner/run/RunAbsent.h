@@ -34,6 +34,8 @@ bool Playback_ReadStep();
 // Appends `IO_Step` to the recording; nothing when not recording.
 void Recording_WriteStep();
 
+// The touch gestures of the step (newer object model).
+void Gesture_Process();
 void Gestures_Free();
 
 void Profiler_Init();

@@ -32,6 +32,7 @@
 #include "runner/run/InputState.h"
 #include "runner/run/Language.h"
 #include "runner/run/MainState.h"
+#include "runner/run/MouseMapping.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/RunAbsent.h"
 #include "runner/run/Step.h"
@@ -124,6 +125,8 @@ void Runner_ResetGlobals()
     Run_DrawEnabled = true;
     Run_RoomChangeCode = ROOM_CHANGE_NONE;
     Run_CurrentRoomIndex = -1;
+    Run_PendingPersistence = false;
+    Window_ResetViewPorts();
     Step_Counter = 0;
     Step_ClearPendingLists();
     Pause_Reset();

@@ -16,7 +16,6 @@
 #include "runner/graphics/RoomDraw.h"
 #include "runner/net/NetworkAbsent.h"
 #include "runner/object/Collision.h"
-#include "runner/object/DispatchHooks.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
@@ -258,11 +257,11 @@ void HandleTimelines()
         CPathTimelineState* state = i->pathTimeline;
         if (i->IsLive() && i->dispatchSerial <= snapshot && (i->flags & INSTANCE_TIMELINE_RUNNING) != 0 &&
             state != nullptr) {
-            CTimeLine* timeline = DispatchHooks.TimeLine_Get(state->timeline_index);
+            CTimeLine* timeline = TimeLine_Get(state->timeline_index);
             const int32_t count = timeline != nullptr ? TimeLine_MomentCount(timeline) : 0;
             times.resize(size_t(count > 0 ? count : 0));
             for (int32_t m = 0; m < count; ++m)
-                times[size_t(m)] = float(DispatchHooks.TimeLine_GetMomentTime(timeline, m));
+                times[size_t(m)] = float(TimeLine_GetMomentTime(timeline, m));
             if (count > 0)
                 AdvanceTimeline(i, state, times);
         }

@@ -237,6 +237,18 @@ void DsList_AddInt64(int32_t id, int64_t value)
     list->Add(&item);
 }
 
+void DsList_AddInstance(int32_t id, CInstance* instance)
+{
+    CDS_List* list = DsList_GetChecked(id);
+    if (list == nullptr)
+        return;
+    RValue item;
+    item.ptr = instance;
+    item.flags = 0;
+    item.kind = VALUE_PTR;
+    list->Add(&item);
+}
+
 void DsList_AddMap(int32_t id, int32_t mapId)
 {
     CDS_List* list = DsList_GetChecked(id);

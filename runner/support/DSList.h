@@ -10,6 +10,8 @@
 #include "runner/core/Value.h"
 #include "runner/support/DataStructures.h"
 
+class CInstance;
+
 class CDS_List {
 public:
     CDS_List() = default;
@@ -87,6 +89,9 @@ void DsList_AddInt64(int32_t id, int64_t value);
 // Appends the map id as a number and marks it as a map, so that the list
 // owns the map.
 void DsList_AddMap(int32_t id, int32_t mapId);
+// Appends the instance as a pointer value (the list forms of the collision
+// queries); a bad id gets the missing-structure report.
+void DsList_AddInstance(int32_t id, CInstance* instance);
 
 // The registration rows of the list built-ins.
 extern const DsBuiltinGroup DsListBuiltins;

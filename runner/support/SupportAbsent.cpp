@@ -2,6 +2,8 @@
 // are built: nothing is open, listed or queued.
 #include "runner/support/SupportAbsent.h"
 
+#include <cstring>
+
 // Answers for saved game states, which come later: none is ever queued.
 void Game_ApplyPendingLoad() {}
 // Answers for files, which come later: none is open.
@@ -12,3 +14,13 @@ void Highscore_Clear() {}
 void Highscore_Free() {}
 // Answers for grids, which come later: no built-in to switch.
 void DsGrid_UseReleaseVersions(bool) {}
+// Answers for the save area, which comes later: nothing may be written.
+bool ResolveSavePath(char*, uint32_t, const char*) { return false; }
+// Answers for the read area, which comes later: a name is read where it is.
+bool ResolveReadPath(char* outPath, uint32_t outSize, const char* name)
+{
+    if (name == nullptr || outSize == 0 || std::strlen(name) >= outSize)
+        return false;
+    std::memcpy(outPath, name, std::strlen(name) + 1);
+    return true;
+}

@@ -9,6 +9,7 @@
 #include "runner/core/Console.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/Skeleton.h"
+#include "runner/data/SpriteCollision.h"
 #include "runner/data/SpriteServices.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
@@ -16,7 +17,6 @@
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Bitmap.h"
 #include "runner/graphics/Bitmap32.h"
-#include "runner/object/CollisionHooks.h"
 #include "runner/object/InstanceHooks.h"
 #include "tests/data/LoaderTestSupport.h"
 
@@ -32,7 +32,6 @@ protected:
         LoaderTest::TearDown();
         Texture_FreeAll();
         InstanceHooks_Reset();
-        CollisionHooks_Reset();
     }
 };
 
@@ -441,19 +440,19 @@ TEST_F(SpriteTest, InstalledServicesAnswerFromTheTable)
     EXPECT_EQ(InstanceHooks.Sprite_FrameCount(1), -1);
     EXPECT_FALSE(InstanceHooks.Sprite_IsSkeleton(0));
     CollisionSpriteInfo info;
-    ASSERT_TRUE(CollisionHooks.Sprite_GetInfo(0, &info));
+    ASSERT_TRUE(Sprite_GetCollisionInfo(0, &info));
     EXPECT_EQ((std::array{info.frameCount, info.bboxLeft, info.bboxRight, info.originX}), (std::array{2, 0, 0, 1}));
     EXPECT_TRUE(info.rotatedBox);
-    EXPECT_FALSE(CollisionHooks.Sprite_GetInfo(5, &info));
+    EXPECT_FALSE(Sprite_GetCollisionInfo(5, &info));
     // The only solid pixel sits one column left of the origin.
     const CollisionPlacement at = {0, {9, 10, 11, 11}, 10, 10, 1, 1, 0};
     const int32_t hit[4] = {9, 10, 9, 10};
     const int32_t miss[4] = {10, 10, 11, 11};
-    EXPECT_TRUE(CollisionHooks.Sprite_CollisionShape(0, at, COLLISION_SHAPE_POINT, hit));
-    EXPECT_TRUE(CollisionHooks.Sprite_CollisionShape(0, at, COLLISION_SHAPE_RECTANGLE, hit));
-    EXPECT_FALSE(CollisionHooks.Sprite_CollisionShape(0, at, COLLISION_SHAPE_RECTANGLE, miss));
-    EXPECT_TRUE(CollisionHooks.Sprite_PreciseCollision(0, at, 0, at));
-    EXPECT_FALSE(CollisionHooks.Sprite_PreciseCollision(3, at, 0, at));
+    EXPECT_TRUE(Sprite_CollisionShape(0, at, COLLISION_SHAPE_POINT, hit));
+    EXPECT_TRUE(Sprite_CollisionShape(0, at, COLLISION_SHAPE_RECTANGLE, hit));
+    EXPECT_FALSE(Sprite_CollisionShape(0, at, COLLISION_SHAPE_RECTANGLE, miss));
+    EXPECT_TRUE(Sprite_PreciseCollision(0, at, 0, at));
+    EXPECT_FALSE(Sprite_PreciseCollision(3, at, 0, at));
     EXPECT_EQ(DataServices.Sprite_InitTextures, &Sprite_InitTextures);
 }
 

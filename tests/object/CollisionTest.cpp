@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ChunkSupport.h"
+#include "SpriteTableSupport.h"
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +12,8 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/Sprite.h"
-#include "runner/data/SpriteServices.h"
+#include "runner/data/WadImage.h"
 #include "runner/object/Collision.h"
-#include "runner/object/DispatchHooks.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
@@ -28,77 +27,24 @@
 namespace {
 
 // ---- sprites ------------------------------------------------------------------
-// Sprites are made in memory with packed masks, as a data file carries
-// them, and reached through the collision hooks by index.
+// Sprites live in the real sprite table, loaded from a writer-made file.
 
-struct TestSprite {
-    std::unique_ptr<CSprite> sprite;
-    std::vector<uint8_t> packed;
-};
-std::vector<TestSprite> g_sprites;
+TestSpriteTable g_sprites;
 
-CSprite* FindSprite(int32_t index)
-{
-    if (index < 0 || index >= static_cast<int32_t>(g_sprites.size()))
-        return nullptr;
-    return g_sprites[static_cast<size_t>(index)].sprite.get();
-}
-
-bool SpriteInfo(int32_t index, CollisionSpriteInfo* out)
-{
-    const CSprite* s = FindSprite(index);
-    if (s == nullptr)
-        return false;
-    Sprite_FillCollisionInfo(*s, out);
-    return true;
-}
-
-bool SpritePrecise(int32_t s1, const CollisionPlacement& p1, int32_t s2, const CollisionPlacement& p2)
-{
-    return Sprite_PreciseCollisionWith(*FindSprite(s1), p1, FindSprite(s2), p2);
-}
-
-bool SpriteShape(int32_t index, const CollisionPlacement& p, CollisionShapeKind kind, const int32_t c[4])
-{
-    return Sprite_CollisionShapeOf(*FindSprite(index), p, kind, c);
-}
-
-enum CollisionKind { KIND_BOX, KIND_PRECISE, KIND_ROTATED };
+constexpr TestSpriteKind KIND_BOX = SPRITE_KIND_BOX;
+constexpr TestSpriteKind KIND_PRECISE = SPRITE_KIND_PRECISE;
+constexpr TestSpriteKind KIND_ROTATED = SPRITE_KIND_ROTATED;
 
 // A one-frame sprite whose mask rows are '#' solid and '.' empty, origin
 // (ox, oy), bounding box the whole frame. Its index is returned.
-int32_t AddSprite(const std::vector<std::string>& rows, CollisionKind kind, int32_t ox = 0, int32_t oy = 0)
+int32_t AddSprite(const std::vector<std::string>& rows, TestSpriteKind kind, int32_t ox = 0, int32_t oy = 0)
 {
-    TestSprite t;
-    t.sprite = std::make_unique<CSprite>();
-    CSprite* s = t.sprite.get();
-    s->width = static_cast<int32_t>(rows[0].size());
-    s->height = static_cast<int32_t>(rows.size());
-    s->frameCount = 1;
-    s->xOrigin = ox;
-    s->yOrigin = oy;
-    s->bboxLeft = 0;
-    s->bboxTop = 0;
-    s->bboxRight = s->width - 1;
-    s->bboxBottom = s->height - 1;
-    s->precise = kind == KIND_PRECISE;
-    s->rotatedBox = kind == KIND_ROTATED;
-    const size_t rowBytes = static_cast<size_t>((s->width + 7) / 8);
-    t.packed.assign(rowBytes * rows.size(), 0);
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (size_t x = 0; x < rows[y].size(); ++x)
-            if (rows[y][x] == '#')
-                t.packed[y * rowBytes + x / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
-    s->packedMasks = t.packed.data();
-    s->packedMaskCount = 1;
-    g_sprites.push_back(std::move(t));
-    return static_cast<int32_t>(g_sprites.size()) - 1;
+    const int32_t index = g_sprites.Add(rows, kind, ox, oy);
+    EXPECT_TRUE(g_sprites.Loaded()) << Wad_LoadError();
+    return index;
 }
 
-std::vector<std::string> Solid(int32_t width, int32_t height)
-{
-    return std::vector<std::string>(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '#'));
-}
+std::vector<std::string> Solid(int32_t width, int32_t height) { return TestSpriteTable::Solid(width, height); }
 
 // ---- objects and events ----------------------------------------------------------
 
@@ -167,9 +113,6 @@ protected:
 
         Collision_SetOptions(true, true);
         Collision_InstallHooks();
-        CollisionHooks.Sprite_GetInfo = SpriteInfo;
-        CollisionHooks.Sprite_PreciseCollision = SpritePrecise;
-        CollisionHooks.Sprite_CollisionShape = SpriteShape;
         InstanceHooks.Room_Current = TestRoom;
         InstanceHooks.Room_ActiveList = TestRoomList;
         g_calls.clear();
@@ -191,10 +134,8 @@ protected:
         Collision_AllInstancesInTree = false;
         ObjectLists_Free();
         Object_FreeAll();
-        g_sprites.clear();
+        g_sprites.Clear();
         CodeLink_Current = nullptr;
-        CollisionHooks_Reset();
-        DispatchHooks_Reset();
         InstanceHooks_Reset();
         EngineHooks_Reset();
         Collision_SetOptions(false, false);
@@ -581,8 +522,7 @@ TEST_F(CollisionTest, AnimatedPreciseInstancesSearchAgainWithoutMoving)
 {
     LoadObjects();
     const int32_t still = AddSprite(Solid(4, 4), KIND_PRECISE);
-    const int32_t animated = AddSprite(Solid(4, 4), KIND_PRECISE);
-    FindSprite(animated)->frameCount = 2;  // one mask serves both frames
+    const int32_t animated = g_sprites.Add(Solid(4, 4), KIND_PRECISE, 0, 0, 2);  // one mask serves both frames
     CInstance* s = Make(O_A, still, 0, 0);
     CInstance* m = Make(O_A, animated, 50, 0);
     HandleCollision();

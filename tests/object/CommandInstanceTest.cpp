@@ -11,9 +11,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/StackTrace.h"
-#include "runner/object/CommandHooks.h"
 #include "runner/object/CommandInstance.h"
-#include "runner/object/DispatchHooks.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
@@ -21,6 +19,9 @@
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"
 #include "runner/object/VariableAccess.h"
+#include "runner/room/Layer.h"
+#include "runner/room/Room.h"
+#include "runner/room/RoomTable.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -83,56 +84,9 @@ datafile::DataFileDesc GameDesc()
     return desc;
 }
 
-// The current room: a token, its active list and the instances it made.
-char g_roomToken;
-CRoom* const kRoom = reinterpret_cast<CRoom*>(&g_roomToken);
-CInstanceList g_roomList;
-std::vector<CInstance*> g_made;
-int32_t g_nextId = 100001;
-std::vector<int32_t> g_layers;     // layer ids of the room
-std::vector<float> g_createDepths;  // depths asked for
+// Instances on the pending lists of the instance targets.
 InstanceArray g_changed{};
 InstanceArray g_activated{};
-
-CRoom* TestRoom() { return kRoom; }
-CInstanceList* TestRoomList(CRoom*) { return &g_roomList; }
-
-CInstance* Place(CInstance* instance)
-{
-    g_roomList.Insert(instance);
-    InstanceIdHash.Insert(instance->id, instance);
-    g_made.push_back(instance);
-    return instance;
-}
-
-CInstance* RoomCreate(float x, float y, int32_t objectIndex)
-{
-    return Place(new CInstance(x, y, g_nextId++, objectIndex, true));
-}
-
-CInstance* RoomCreateAtDepth(float x, float y, float depth, int32_t objectIndex)
-{
-    g_createDepths.push_back(depth);
-    return RoomCreate(x, y, objectIndex);
-}
-
-CInstance* RoomCreateOnLayer(float x, float y, int32_t layerId, int32_t objectIndex)
-{
-    for (int32_t id : g_layers)
-        if (id == layerId)
-            return RoomCreate(x, y, objectIndex);
-    return nullptr;
-}
-
-bool LayerExists(int32_t layerId)
-{
-    for (int32_t id : g_layers)
-        if (id == layerId)
-            return true;
-    return false;
-}
-
-int32_t LayerByName(const char* name) { return std::strcmp(name, "Instances") == 0 ? 7 : -1; }
 
 class CommandInstanceTest : public ::testing::Test {
 protected:
@@ -148,42 +102,31 @@ protected:
         ASSERT_TRUE(Object_Load(image.data(), image.size(), objt.offset, objt.size, ObjectLoadInputs{}));
         ObjectLists_Rebuild();
 
-        InstanceHooks.Room_Current = TestRoom;
-        InstanceHooks.Room_ActiveList = TestRoomList;
-        CommandHooks.Room_CreateInstance = RoomCreate;
-        CommandHooks.Room_CreateInstanceAtDepth = RoomCreateAtDepth;
-        CommandHooks.Room_CreateInstanceOnLayer = RoomCreateOnLayer;
-        CommandHooks.Layer_Exists = LayerExists;
-        CommandHooks.Layer_FindByName = LayerByName;
+        // The current room, with one layer named "Instances".
+        Room_InstallHooks();
+        Room_SetLastInstanceId(100000);
+        Room_SetCurrent(&room);
+        layer = Layer_Create(&room, 0, "Instances")->id;
         InstanceTargetHooks.ChangedObjectList = [] { return static_cast<const InstanceArray*>(&g_changed); };
         InstanceTargetHooks.ActivatedList = [] { return static_cast<const InstanceArray*>(&g_activated); };
         // A fatal raise returns (as in a game started by another) so that
         // its report can be read.
         EngineHooks.Run_StartedByAnotherGame = [] { return true; };
         g_calls.clear();
-        g_layers = {7};
-        g_createDepths.clear();
-        g_nextId = 100001;
         Instance_Destroyed = InstanceDestroyRecord{};
     }
 
     void TearDown() override
     {
-        for (CInstance* instance : g_made) {
-            InstanceIdHash.Delete(instance->id);
-            delete instance;
-        }
-        g_made.clear();
-        g_roomList.first = g_roomList.last = nullptr;
-        g_roomList.count = 0;
+        Room_SetCurrent(nullptr);
+        room.Reset();
+        Room_SetLastInstanceId(0);
         InstanceArray_Free(&g_changed);
         InstanceArray_Free(&g_activated);
         ObjectLists_Free();
         Object_FreeAll();
         CodeLink_Current = nullptr;
-        CommandHooks_Reset();
         InstanceTargetHooks_Reset();
-        DispatchHooks_Reset();
         InstanceHooks_Reset();
         EngineHooks_Reset();
         Error_FatalShown = false;
@@ -194,6 +137,8 @@ protected:
 
     CompiledCodeLink link{};
     std::vector<uint8_t> image;
+    CRoom room;
+    int32_t layer = -1;
 };
 
 // ---- creation -------------------------------------------------------------------
@@ -211,10 +156,11 @@ TEST_F(CommandInstanceTest, CreationRunsPreCreateThenCreateThenMarksTheInstance)
 
 TEST_F(CommandInstanceTest, EveryVariantCreatesWithTheSameEvents)
 {
-    ASSERT_NE(Command_InstanceCreateDepth(O_MAKER, 0, 0, -50.0f), nullptr);
-    ASSERT_NE(Command_InstanceCreateLayer(O_MAKER, 0, 0, 7), nullptr);
+    CInstance* deep = Command_InstanceCreateDepth(O_MAKER, 0, 0, -50.0f);
+    ASSERT_NE(deep, nullptr);
+    ASSERT_NE(Command_InstanceCreateLayer(O_MAKER, 0, 0, layer), nullptr);
     ASSERT_NE(Command_InstanceCreateLayerByName(O_MAKER, 0, 0, "Instances"), nullptr);
-    EXPECT_EQ(g_createDepths, std::vector<float>{-50.0f});
+    EXPECT_EQ(deep->depth, -50.0f);
     EXPECT_EQ(g_calls.size(), 6u);
     // An object without the events is still created and marked.
     CInstance* plain = Command_InstanceCreate(O_PLAIN, 0, 0);
@@ -228,15 +174,15 @@ TEST_F(CommandInstanceTest, CreatingAMissingObjectIsReportedAndMakesNothing)
     EXPECT_EQ(Command_InstanceCreate(42, 0, 0), nullptr);
     EXPECT_NE(LastError().find("Creating instance for non-existing object: 42"), std::string::npos) << LastError();
     EXPECT_FALSE(Error_FatalShown);
-    EXPECT_EQ(Command_InstanceCreateLayer(-1, 0, 0, 7), nullptr);
+    EXPECT_EQ(Command_InstanceCreateLayer(-1, 0, 0, layer), nullptr);
     EXPECT_NE(LastError().find("Creating instance for non-existing object: -1"), std::string::npos);
-    EXPECT_TRUE(g_made.empty());
+    EXPECT_EQ(room.active.count, 0);
 }
 
 TEST_F(CommandInstanceTest, AMissingLayerIsLoggedByIdAndFatalByName)
 {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(Command_InstanceCreateLayer(O_MAKER, 0, 0, 99), nullptr);
+    EXPECT_EQ(Command_InstanceCreateLayer(O_MAKER, 0, 0, layer + 99), nullptr);
     const std::string logged = testing::internal::GetCapturedStdout();
     EXPECT_NE(logged.find("Specified layer does not exist"), std::string::npos);
     EXPECT_FALSE(Error_FatalShown);
@@ -246,7 +192,7 @@ TEST_F(CommandInstanceTest, AMissingLayerIsLoggedByIdAndFatalByName)
     EXPECT_NE(LastError().find("instance_create_layer :: specified layer \"Nowhere\" does not exist"),
               std::string::npos)
         << LastError();
-    EXPECT_TRUE(g_made.empty());
+    EXPECT_EQ(room.active.count, 0);
     EXPECT_TRUE(g_calls.empty());
 }
 
@@ -336,7 +282,7 @@ TEST_F(CommandInstanceTest, InstanceNumberCountsLiveInstancesOfEachKindOfTarget)
     // Pending lists: counted for their own object only, even when the
     // instance is counted already.
     InstanceArray_Push(&g_changed, maker);
-    InstanceArray_Push(&g_activated, g_made[1]);
+    InstanceArray_Push(&g_activated, Instance_FindById(100002));
 
     struct Case {
         int32_t target;

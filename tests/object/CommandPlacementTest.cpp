@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChunkSupport.h"
+#include "SpriteTableSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,18 +12,18 @@
 
 #include "runner/core/EngineHooks.h"
 #include "runner/object/Collision.h"
-#include "runner/object/CollisionHooks.h"
 #include "runner/object/CommandCollision.h"
-#include "runner/object/CommandHooks.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/CommandMotion.h"
-#include "runner/object/DispatchHooks.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"
+#include "runner/room/Room.h"
+#include "runner/room/RoomTable.h"
+#include "runner/support/DSList.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -34,51 +35,13 @@ namespace {
 enum : int32_t { O_WALL, O_CRATE, O_BALL, O_MARKER };
 
 // Box sprites (no pixel masks), origin at the top left: 0 is 16 x 16, 1 is
-// 8 x 8, 2 is 16 x 4.
+// 8 x 8, 2 is 16 x 4, in the real sprite table.
 struct BoxSprite {
     int32_t width, height;
 };
 constexpr BoxSprite kSprites[] = {{16, 16}, {8, 8}, {16, 4}};
 enum : int32_t { S_BIG, S_SMALL, S_FLAT };
-
-bool SpriteInfo(int32_t index, CollisionSpriteInfo* out)
-{
-    if (index < 0 || index >= static_cast<int32_t>(std::size(kSprites)))
-        return false;
-    *out = CollisionSpriteInfo{};
-    out->frameCount = 1;
-    out->bboxRight = kSprites[index].width - 1;
-    out->bboxBottom = kSprites[index].height - 1;
-    return true;
-}
-
-bool SpriteSize(int32_t index, int32_t* width, int32_t* height)
-{
-    CollisionSpriteInfo info;
-    if (!SpriteInfo(index, &info)) {
-        *width = *height = 0;
-        return false;
-    }
-    *width = kSprites[index].width;
-    *height = kSprites[index].height;
-    return true;
-}
-
-// Appends to the data-structure lists land here as (list, instance id).
-std::vector<std::pair<int32_t, int32_t>> g_appended;
-void AppendToList(int32_t list, CInstance* instance) { g_appended.emplace_back(list, instance->id); }
-
-char g_roomToken;
-CRoom* const kRoom = reinterpret_cast<CRoom*>(&g_roomToken);
-CInstanceList g_roomList;
-CRoom* TestRoom() { return kRoom; }
-CInstanceList* TestRoomList(CRoom*) { return &g_roomList; }
-bool TestRoomSize(int32_t* width, int32_t* height)
-{
-    *width = 320;
-    *height = 240;
-    return true;
-}
+TestSpriteTable g_sprites;
 
 datafile::DataFileDesc GameDesc()
 {
@@ -115,13 +78,14 @@ protected:
         ObjectLists_Rebuild();
         Collision_InstallHooks();
         Collision_ResetTree();
-        CollisionHooks.Sprite_GetInfo = SpriteInfo;
-        CollisionHooks.DsList_AddInstance = AppendToList;
-        CommandHooks.Sprite_GetSize = SpriteSize;
-        InstanceHooks.Room_Current = TestRoom;
-        InstanceHooks.Room_ActiveList = TestRoomList;
-        DispatchHooks.Room_Size = TestRoomSize;
-        g_appended.clear();
+        for (const BoxSprite& sprite : kSprites)
+            g_sprites.AddBox(sprite.width, sprite.height);
+        ASSERT_TRUE(g_sprites.Loaded()) << Wad_LoadError();
+        // The current room is 320 x 240.
+        Room_InstallHooks();
+        room.width = 320;
+        room.height = 240;
+        Room_SetCurrent(&room);
     }
 
     void TearDown() override
@@ -131,15 +95,16 @@ protected:
             delete instance;
         }
         instances.clear();
-        g_roomList.first = g_roomList.last = nullptr;
-        g_roomList.count = 0;
+        room.active.first = room.active.last = nullptr;
+        room.active.count = 0;
+        Room_SetCurrent(nullptr);
         Collision_ResetTree();
         Collision_AllInstancesInTree = false;
         ObjectLists_Free();
         Object_FreeAll();
-        CollisionHooks_Reset();
-        CommandHooks_Reset();
-        DispatchHooks_Reset();
+        for (int32_t list : lists)
+            DsList_DestroySlot(list);
+        g_sprites.Clear();
         InstanceHooks_Reset();
         EngineHooks_Reset();
         Collision_SetOptions(false, false);
@@ -157,7 +122,7 @@ protected:
         instance->mask_index = -1;
         instance->flags |= INSTANCE_BBOX_DIRTY;
         instances.push_back(instance);
-        g_roomList.Insert(instance);
+        room.active.Insert(instance);
         InstanceIdHash.Insert(instance->id, instance);
         Collision_AddInstance(instance);
         return instance;
@@ -165,20 +130,32 @@ protected:
 
     static int32_t Id(const CInstance* instance) { return instance != nullptr ? instance->id : -1; }
 
-    // The ids appended to the list; sorted in tree mode, where the tree
-    // decides the order.
+    // A new ds list, destroyed after the test.
+    int32_t NewList()
+    {
+        lists.push_back(DsList_Create());
+        return lists.back();
+    }
+
+    // The ids of the instances appended to the list; sorted in tree mode,
+    // where the tree decides the order.
     static std::vector<int32_t> Appended(int32_t list)
     {
         std::vector<int32_t> ids;
-        for (const auto& [l, id] : g_appended)
-            if (l == list)
-                ids.push_back(id);
+        const CDS_List* items = DsList_GetChecked(list);
+        for (int32_t i = 0; items != nullptr && i < items->GetSize(); ++i) {
+            const RValue* item = items->GetItem(i);
+            EXPECT_EQ(item->kind, VALUE_PTR);
+            ids.push_back(static_cast<const CInstance*>(item->ptr)->id);
+        }
         if (TreeMode())
             std::sort(ids.begin(), ids.end());
         return ids;
     }
 
     std::vector<uint8_t> image;
+    std::vector<int32_t> lists;
+    CRoom room;
     std::vector<CInstance*> instances;
 };
 
@@ -236,7 +213,6 @@ TEST_P(CommandPlacementTest, ShapeQueriesFindTheFirstMatchOfTheTarget)
         EXPECT_EQ(Id(found), c.expected) << "case " << (&c - cases) << " shape " << c.shape << " at " << c.x1 << "," << c.y1 << " target "
                                          << c.target << (c.notMe ? " not me" : "");
     }
-    EXPECT_TRUE(g_appended.empty());
 }
 
 TEST_P(CommandPlacementTest, NotMeWithSelfsOwnIdFindsNothing)
@@ -254,15 +230,16 @@ TEST_P(CommandPlacementTest, ListFormsAppendEveryMatchAndAnswerNull)
     Make(O_WALL, S_SMALL, 20, 0);    // 100003
     Make(O_BALL, S_SMALL, 90, 0);    // 100004: out of reach
     Make(O_CRATE, S_SMALL, 25, 4);   // 100005
+    const int32_t place = NewList(), rectangle = NewList(), position = NewList(), point = NewList();
     // Self at x = 20 covers [20, 35] x [0, 15].
-    EXPECT_EQ(Command_InstancePlace(self, 20, 0, TARGET_ALL, 5), nullptr);
-    EXPECT_EQ(Appended(5), (std::vector<int32_t>{100002, 100003, 100005}));
-    EXPECT_EQ(Command_CollisionRectangle(self, 0, 0, 40, 10, O_WALL, false, true, 6), nullptr);
-    EXPECT_EQ(Appended(6), (std::vector<int32_t>{100003, 100005}));
-    EXPECT_EQ(Command_InstancePosition(26, 5, TARGET_ALL, 7), nullptr);
-    EXPECT_EQ(Appended(7), (std::vector<int32_t>{100003, 100005}));
-    EXPECT_EQ(Command_CollisionPoint(self, 5, 5, TARGET_ALL, false, false, 8), nullptr);
-    EXPECT_EQ(Appended(8), (std::vector<int32_t>{100001}));
+    EXPECT_EQ(Command_InstancePlace(self, 20, 0, TARGET_ALL, place), nullptr);
+    EXPECT_EQ(Appended(place), (std::vector<int32_t>{100002, 100003, 100005}));
+    EXPECT_EQ(Command_CollisionRectangle(self, 0, 0, 40, 10, O_WALL, false, true, rectangle), nullptr);
+    EXPECT_EQ(Appended(rectangle), (std::vector<int32_t>{100003, 100005}));
+    EXPECT_EQ(Command_InstancePosition(26, 5, TARGET_ALL, position), nullptr);
+    EXPECT_EQ(Appended(position), (std::vector<int32_t>{100003, 100005}));
+    EXPECT_EQ(Command_CollisionPoint(self, 5, 5, TARGET_ALL, false, false, point), nullptr);
+    EXPECT_EQ(Appended(point), (std::vector<int32_t>{100001}));
 }
 
 TEST_P(CommandPlacementTest, ListFormsKeepRoomOrderWithoutTheTree)
@@ -272,11 +249,12 @@ TEST_P(CommandPlacementTest, ListFormsKeepRoomOrderWithoutTheTree)
     CInstance* self = Make(O_BALL, S_SMALL, 0, 0);
     CInstance* deep = Make(O_MARKER, S_SMALL, 0, 0);
     CInstance* shallow = Make(O_MARKER, S_SMALL, 0, 0);
-    g_roomList.Remove(shallow);
+    room.active.Remove(shallow);
     shallow->depth = -10.0f;
-    g_roomList.Insert(shallow);
-    Command_InstancePlace(self, 0, 0, TARGET_ALL, 1);
-    EXPECT_EQ(Appended(1), (std::vector<int32_t>{shallow->id, deep->id}));
+    room.active.Insert(shallow);
+    const int32_t list = NewList();
+    Command_InstancePlace(self, 0, 0, TARGET_ALL, list);
+    EXPECT_EQ(Appended(list), (std::vector<int32_t>{shallow->id, deep->id}));
 }
 
 TEST_P(CommandPlacementTest, PlaceTestsStandSelfAtThePositionAndPutItBack)

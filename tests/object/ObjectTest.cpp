@@ -9,6 +9,7 @@
 #include "runner/core/CodeLink.h"
 #include "runner/core/Constants.h"
 #include "runner/core/Value.h"
+#include "runner/data/GameHeader.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
@@ -33,8 +34,13 @@ ObjectDesc MakeObject(const char* name, int32_t parent, std::vector<EventDesc> e
 
 class ObjectTest : public ::testing::Test {
 protected:
+    // The game header's option bits are those of a file that does not ask
+    // for the collision pairs of every object.
+    void SetUp() override { GameHeader.optionBits = 0; }
+
     void TearDown() override
     {
+        GameHeader.optionBits = GameHeaderInfo{}.optionBits;
         ObjectLists_Free();
         Object_FreeAll();
         InstanceHooks_Reset();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "runner/core/Error.h"
+#include "runner/data/SpriteTable.h"
 #include "runner/object/Collision.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/Instance.h"
@@ -200,6 +201,7 @@ TEST_F(RoomFixture, OnlyTheCurrentRoomEmptiesTheTreeAndAssignedRoomsStayOutOfIt)
     datafile::DataFileDesc desc = OneRoom();
     for (int i = 0; i < 5; ++i)
         desc.objects.push_back(datafile::ObjectDesc{.name = "o" + std::to_string(i), .sprite = 0, .solid = 1});
+    desc.sprites = {datafile::SpriteDesc{.name = "spr_box", .bboxMode = 1, .collisionKind = 0}};
     ChunkTable_Set(
         "OBJT",
         [](const WadChunk& chunk) {
@@ -209,10 +211,6 @@ TEST_F(RoomFixture, OnlyTheCurrentRoomEmptiesTheTreeAndAssignedRoomsStayOutOfIt)
     Collision_SetOptions(true, false);
     ASSERT_TRUE(Load(desc)) << Wad_LoadError();
     Collision_InstallHooks();
-    CollisionHooks.Sprite_GetInfo = [](int32_t, CollisionSpriteInfo* out) {
-        *out = CollisionSpriteInfo{.frameCount = 1, .bboxRight = 15, .bboxBottom = 15};
-        return true;
-    };
     Room_InstallHooks();
     CRoom current;
     Room_SetCurrent(&current);
@@ -236,7 +234,7 @@ TEST_F(RoomFixture, OnlyTheCurrentRoomEmptiesTheTreeAndAssignedRoomsStayOutOfIt)
     started.Free();
     Room_FreeAll();
     Object_FreeAll();
-    CollisionHooks_Reset();
+    Sprite_Init();
     Collision_SetOptions(false, false);
 }
 

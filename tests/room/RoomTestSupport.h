@@ -23,7 +23,6 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/TextureTable.h"
-#include "runner/object/DispatchHooks.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/room/Room.h"
@@ -85,7 +84,6 @@ protected:
         DataServices_Reset();
         ChunkTable_Restore();
         InstanceHooks_Reset();
-        DispatchHooks_Reset();
         EngineHooks_Reset();
         Code_ClearTable();
         CodeLink_Current = nullptr;

@@ -118,14 +118,14 @@ TEST_F(InputEventsTest, MouseStageReadsDeviceZeroOfTheStep)
     Input_MouseButtonDown(MOUSE_LEFT, 0, 0);
     Input_WheelDown();
     IO_Update();
-    EXPECT_TRUE(DispatchHooks.Mouse_ButtonHeld(MOUSE_LEFT));
-    EXPECT_TRUE(DispatchHooks.Mouse_ButtonPressed(MOUSE_RIGHT));
-    EXPECT_TRUE(DispatchHooks.Mouse_ButtonReleased(MOUSE_RIGHT));
-    EXPECT_FALSE(DispatchHooks.Mouse_ButtonHeld(MOUSE_RIGHT));
-    EXPECT_FALSE(DispatchHooks.Mouse_WheelUp());
-    EXPECT_TRUE(DispatchHooks.Mouse_WheelDown());
+    EXPECT_TRUE(IO_ButtonDown(MOUSE_LEFT, 0));
+    EXPECT_TRUE(IO_ButtonPressed(MOUSE_RIGHT, 0));
+    EXPECT_TRUE(IO_ButtonReleased(MOUSE_RIGHT, 0));
+    EXPECT_FALSE(IO_ButtonDown(MOUSE_RIGHT, 0));
+    EXPECT_FALSE(IO_WheelUp(0));
+    EXPECT_TRUE(IO_WheelDown(0));
     EngineHooks.IO_Clear();
-    EXPECT_FALSE(DispatchHooks.Mouse_ButtonHeld(MOUSE_LEFT));
+    EXPECT_FALSE(IO_ButtonDown(MOUSE_LEFT, 0));
 }
 
 }  // namespace

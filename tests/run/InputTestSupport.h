@@ -12,7 +12,6 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/data/GameHeader.h"
 #include "runner/functions/PauseEvent.h"
-#include "runner/object/DispatchHooks.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputEvents.h"
 #include "runner/run/InputState.h"
@@ -32,7 +31,6 @@ inline void ResetInputAndWindow()
     Options_Game = GameOptions{};
     Pause_Reset();
     EngineHooks_Reset();
-    DispatchHooks_Reset();
 }
 
 // IO start as a run has it once its first step has latched: input that
