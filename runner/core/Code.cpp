@@ -6,6 +6,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
+#include "runner/vm/VMFrame.h"
 
 CCode* Code_ListHead = nullptr;
 int32_t Code_ListCount = 0;
@@ -74,6 +75,8 @@ CCode::CCode(int32_t index, int32_t constructorFlag) : codeIndex(index)
         text = "";
         if (index >= 0 && compiledEntry == nullptr && MainConsole != nullptr)
             MainConsole->Output("Code entry %d has no compiled function; it will not run\n", index);
+    } else {
+        Code_BuildByteCode(this);
     }
     textCopy = text;
     flag = true;
@@ -90,6 +93,7 @@ CCode::~CCode()
     if (!unlisted)
         ListUnlink(this);
     delete byteCode;
+    delete lineTable;
 }
 
 int32_t Code_Add(int32_t codeIndex, int32_t flag)
@@ -136,7 +140,7 @@ bool Code_Run(void* /*unused*/, CInstance* self, CInstance* other, CCode* code, 
     if (code->byteCode != nullptr && code->byteCode->size > 0) {
         if (Code_Services.profilerBegin != nullptr)
             Code_Services.profilerBegin(PROFILER_MARKER_CODE, code->codeIndex);
-        VM_ExecuteCode(code, self, other, result, flag);
+        VM_ExecuteCode(code, self, other, result, nullptr, 0, nullptr, flag, nullptr);
         if (Code_Services.profilerEnd != nullptr)
             Code_Services.profilerEnd();
     }
@@ -151,11 +155,4 @@ bool Code_Execute(void* unused, CInstance* self, CInstance* other, CCode* code, 
 bool Code_ExecuteOrError(void* unused, CInstance* self, CInstance* other, CCode* code, RValue* result, int flag)
 {
     return Code_Run(unused, self, other, code, result, flag);
-}
-
-bool VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* result, int flag)
-{
-    if (Code_Services.executeByteCode == nullptr)
-        return false;
-    return Code_Services.executeByteCode(code, self, other, result, flag);
 }

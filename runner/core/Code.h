@@ -13,12 +13,37 @@ struct RValue;
 class CInstance;
 struct CompiledFunctionPair;
 
-// Byte code as the interpreter holds it. The interpreter derives its buffer
-// from this, so that a code entry can own one without knowing its layout.
+struct VMFrame;
+// One instruction's operation in the interpreter: (instruction word, stack
+// pointer, the operand after the word, running frame) -> new stack pointer.
+using VMHandler = uint8_t* (*)(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+
+// Byte code as the interpreter holds it (the interpreter defines the
+// operations, in runner/vm/). The code usually lies inside the loaded data
+// file; `handlers` and `indexOfWord` are made once, the first time the code
+// runs.
 class VMBuffer {
 public:
-    virtual ~VMBuffer() = default;
-    int32_t size = 0;  // bytes of byte code; 0 means nothing to run
+    VMBuffer() = default;
+    virtual ~VMBuffer();
+    VMBuffer(const VMBuffer&) = delete;
+    VMBuffer& operator=(const VMBuffer&) = delete;
+
+    // Verifies the code, then binds one handler per instruction and maps
+    // each instruction's first word to its position; nothing when already
+    // done. Code that fails verification keeps `handlers` null and is
+    // refused by the interpreter.
+    void Prepare();
+
+    int32_t size = 0;        // bytes of byte code; 0 means nothing to run
+    int32_t localCount = 0;  // the record's u16 at +8
+    int32_t argWord = 0;     // the record's u16 at +10: argument count and flags
+    uint8_t* code = nullptr;
+    VMHandler* handlers = nullptr;     // one per instruction, plus a spare
+    int32_t* indexOfWord = nullptr;    // per code word: its instruction's position
+    bool ownsCode = false;             // free `code` with the buffer
+    int32_t startOffset = 0;           // where the entry's execution starts
+    int32_t maxStack = 0;              // deepest operand stack, in bytes (from the verifier)
 };
 
 class CCode {
@@ -56,7 +81,9 @@ public:
 extern CCode* Code_ListHead;
 extern int32_t Code_ListCount;
 
-// Set: the game's code is compiled into the program. Always set here.
+// Set: the game's code is compiled into the program. The load fixes it
+// once per run: a data file whose code records carry byte code clears it
+// (see `Code_Load`), and then every code entry runs as byte code.
 extern bool CompiledCodeMode;
 
 // The code-execution switch: on at start; "-oldexec" turns it off, and then
@@ -80,15 +107,13 @@ bool Code_ExecuteOrError(void* unused, CInstance* self, CInstance* other, CCode*
                          int flag);
 
 // Services that other subsystems install when they exist; each is null
-// until then. The interpreter runs byte code (`VM_ExecuteCode`); the
-// profiler opens and closes its markers while it is active.
+// until then. The profiler opens and closes its markers while it is active.
 struct CodeServices {
-    bool (*executeByteCode)(CCode* code, CInstance* self, CInstance* other, RValue* result, int flag);
     void (*profilerBegin)(int kind, int id);
     void (*profilerEnd)();
 };
 extern CodeServices Code_Services;
 
-// Runs a byte-code entry through the interpreter; false when no
-// interpreter is installed.
-bool VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* result, int flag);
+// Builds the byte code of entry `codeIndex` over its CODE record (runs
+// without compiled code); defined by the interpreter.
+void Code_BuildByteCode(CCode* code);

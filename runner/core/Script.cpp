@@ -9,6 +9,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
+#include "runner/vm/VMFrame.h"
 
 ScriptArguments VM_CurrentArguments = {nullptr, 0};
 
@@ -151,8 +152,23 @@ bool CScript::LoadFromChunk(const char* scriptName, int32_t codeEntry)
     return true;
 }
 
+CScript::~CScript()
+{
+    delete code;
+}
+
 bool CScript::Prepare(std::string* error)
 {
+    if (!CompiledCodeMode) {
+        // Byte code: the script's own code entry, built over its record.
+        delete code;
+        code = new CCode(codeIndex, 0);
+        if (code->byteCode == nullptr) {
+            SetError(error, "code entry %d has no byte code", codeIndex);
+            return false;
+        }
+        return true;
+    }
     compiledEntry = CodeLink_GetPair(codeIndex);
     if (compiledEntry == nullptr || compiledEntry->script == nullptr) {
         SetError(error, "code entry %d is not a compiled script", codeIndex);
@@ -277,6 +293,8 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int argc, 
         RValue scratch;
         pair->script(self, other, result != nullptr ? *result : scratch, argc, pointers);
         Value_Release(&scratch);
+    } else if (script->code != nullptr && script->code->byteCode != nullptr) {
+        VM_ExecuteCode(script->code, self, other, result, nullptr, argc, values, 0, nullptr);
     }
     for (int i = 0; i < argc; ++i)
         Value_Release(&values[i]);

@@ -19,7 +19,7 @@ struct CompiledFunctionPair;
 class CScript {
 public:
     CScript() = default;
-    virtual ~CScript() = default;
+    virtual ~CScript();
 
     CScript(const CScript&) = delete;
     CScript& operator=(const CScript&) = delete;
@@ -27,8 +27,9 @@ public:
     // Takes name and code-entry number from a script record already checked
     // against the image; `name` points into the loaded data file.
     bool LoadFromChunk(const char* name, int32_t codeEntry);
-    // Binds the compiled function of the script's code entry. False, with
-    // the reason in `error`, when the code link has no such entry.
+    // Binds the compiled function of the script's code entry, or, in a
+    // byte-code run, builds the entry over its code record. False, with the
+    // reason in `error`, when there is no such entry.
     bool Prepare(std::string* error = nullptr);
     CCode* GetCode() const { return code; }
     // Compiled scripts keep no source text: always "".

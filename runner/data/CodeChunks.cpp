@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runner/core/BuiltinTable.h"
+#include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
 #include "runner/data/DataServices.h"
@@ -45,7 +46,7 @@ uint32_t InstructionSize(uint32_t word)
 {
     uint32_t size = kInstructionSize;
     if ((word & kOperandFollows) != 0)
-        size += OperandSize((word >> 16) & 0xFF);
+        size += OperandSize((word >> 16) & 0xF);
     return size;
 }
 
@@ -307,6 +308,17 @@ bool PatchFunction(const uint8_t* record)
     return PatchChain("FUNC", name, Wad_U32At(record + 4), Wad_U32At(record + 8), index, kFunctionChain);
 }
 
+// Whether any code record has byte code: that decides the run's mode.
+bool CarriesByteCode(uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t record = Wad_U32At(CodeChunks.offsets + 4 * i);
+        if (Wad_RangeInside(record, 8) && Wad_U32At(Wad_Image + record + 4) > 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool Code_ConvertOldOpcodes(uint8_t* byteCode, uint32_t length)
@@ -341,6 +353,12 @@ bool Code_Load(const WadChunk& chunk)
         return Wad_Fail("CODE", "its %u code records do not fit its %u bytes", count, chunk.size);
     CodeChunks.count = count;
     CodeChunks.offsets = chunk.payload + 4;
+    if (CarriesByteCode(count)) {
+        // A byte-code run: the compiled routines are not used at all.
+        CompiledCodeMode = false;
+        CodeLink_Current = nullptr;
+        return true;
+    }
     if (CodeLink_Current != nullptr) {
         std::string message;
         if (!CodeLink_CheckCodeChunk(*CodeLink_Current, Wad_Image, Wad_Length, chunk.offset, chunk.size, &message))
@@ -397,4 +415,5 @@ bool FUNC_Load(const WadChunk& chunk)
 void CodeChunks_Reset()
 {
     CodeChunks = CodeChunkInfo{};
+    CompiledCodeMode = true;
 }

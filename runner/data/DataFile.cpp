@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
 #include "runner/core/EngineHooks.h"
@@ -20,6 +21,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/OptionsIni.h"
 #include "runner/data/WadImage.h"
+#include "runner/vm/VMVerify.h"
 
 CInstance* Wad_GlobalObject = nullptr;
 uint32_t Wad_StringCount = 0;
@@ -392,6 +394,7 @@ bool Wad_PrescanChunks(uint8_t* image, uint32_t length)
 {
     Wad_Image = image;
     Wad_Length = length;
+    CompiledCodeMode = true;
     if (!Wad_CheckContainer(image, length))
         return false;
     CodeChunks.spanOffset = CodeChunks.spanSize = 0;
@@ -423,6 +426,9 @@ bool Wad_ProcessChunks(uint8_t* image, uint32_t length)
         DataServices.JS_CreateResourceObject();
     if (CodeLink_Current != nullptr)
         ResolveLinkReferences(*CodeLink_Current);
+    // Byte code is checked once every name it uses is resolved.
+    if (!CompiledCodeMode && !VM_VerifyCodeChunk())
+        return false;
     return state.result;
 }
 

@@ -59,6 +59,7 @@
 #include "runner/sound/AudioAbsent.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/SupportAbsent.h"
+#include "runner/vm/VMBuiltins.h"
 
 uint8_t Runner_ReleaseMode = 1;
 
@@ -85,7 +86,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"Interaction..", nullptr},
     {"3D..", nullptr},
     {"Particle..", nullptr},
-    {"Misc..", nullptr},
+    {"Misc..", VM_RegisterBuiltins},
     {"DS..", InitDataStructuresFunctions},
     {"Sound..", nullptr},
     {"Physics..", nullptr},

@@ -210,36 +210,29 @@ TEST_F(CodeTest, FramesAreRestoredOnEarlyReturns)
 
 TEST_F(CodeTest, ByteCodeRunsThroughTheInterpreterInsideAProfilerMarker)
 {
-    Code_Services.executeByteCode = [](CCode* code, CInstance*, CInstance*, RValue*, int flag) {
-        g_byteCode.events.push_back("run " + std::to_string(code->codeIndex) + " flag " + std::to_string(flag));
-        return true;
-    };
     Code_Services.profilerBegin = [](int kind, int id) {
         g_byteCode.events.push_back("begin " + std::to_string(kind) + " " + std::to_string(id));
     };
     Code_Services.profilerEnd = [] { g_byteCode.events.push_back("end"); };
 
+    // push.i.e 7; ret.i
+    static uint32_t program[] = {0x840F0007u, 0x9C020000u};
     CCode code(7, 0);  // no pair: byte code only
     code.byteCode = new TestByteCode;
-    Code_Run(nullptr, kSelf, kOther, &code, nullptr, 5);
+    code.byteCode->code = reinterpret_cast<uint8_t*>(program);
+    RValue result;
+    Code_Run(nullptr, kSelf, kOther, &code, &result, 5);
     EXPECT_TRUE(g_byteCode.events.empty());  // empty byte code runs nothing
 
-    code.byteCode->size = 16;
-    Code_Run(nullptr, kSelf, kOther, &code, nullptr, 5);
-    EXPECT_EQ(g_byteCode.events, (std::vector<std::string>{"begin 1 7", "run 7 flag 5", "end"}));
+    code.byteCode->size = sizeof program;
+    Code_Run(nullptr, kSelf, kOther, &code, &result, 5);
+    EXPECT_EQ(g_byteCode.events, (std::vector<std::string>{"begin 1 7", "end"}));
+    EXPECT_EQ(Value_Kind(&result), VALUE_NUMBER);
+    EXPECT_EQ(result.val, 7.0);
 
     code.kind = 0;
     Code_Run(nullptr, kSelf, kOther, &code, nullptr, 5);
-    EXPECT_EQ(g_byteCode.events.size(), 3u);
-}
-
-TEST_F(CodeTest, ByteCodeWithoutAnInterpreterRunsNothing)
-{
-    CCode code(7, 0);
-    code.byteCode = new TestByteCode;
-    code.byteCode->size = 16;
-    EXPECT_FALSE(VM_ExecuteCode(&code, kSelf, kOther, nullptr, 0));
-    EXPECT_TRUE(Code_Run(nullptr, kSelf, kOther, &code, nullptr, 0));
+    EXPECT_EQ(g_byteCode.events.size(), 2u);
 }
 
 TEST(CodeTextHelpers, StringFormatFollowsSnprintf)

@@ -67,12 +67,15 @@ TEST_F(LoaderTest, OlderFilesConvertTheirCodeAndPatchTheirUses)
     datafile::DataFileDesc desc = SampleDesc();
     desc.header.bytecodeVersion = 14;
     desc.variables.push_back({"lives", -1, 0, {}});  // three records: 36 bytes, enough to be read
-    ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << Wad_LoadError();
+    std::vector<uint8_t> bytes = datafile::DataFile_Build(desc);
+    // The first use of the function is a call in the old numbering.
+    PutU32(bytes, OldByteCodeOffset(bytes, 0), 0xDA020000);
+    ASSERT_TRUE(Load(bytes)) << Wad_LoadError();
     int32_t function = -1;
     Function_Find("show_debug_message", &function);
     uint32_t code0 = OldByteCodeOffset(image_, 0);
     uint32_t code1 = OldByteCodeOffset(image_, 1);
-    EXPECT_EQ(U32(image_, code0), 0x51020000u);  // opcode 13 became 17
+    EXPECT_EQ(U32(image_, code0), 0xD9020000u);  // opcode 26 became 25
     EXPECT_EQ(U32(image_, code0 + 4), uint32_t(function));
     EXPECT_EQ(U32(image_, code1 + 4), uint32_t(function));
     EXPECT_EQ(U32(image_, code1 + 12), 0x50000000u | 100000u);  // "hp", first in the flat list

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(LinkTest, ReferencesAreResolvedOnceAtLoad)
 {
-    ASSERT_TRUE(Load(datafile::DataFile_Build(SampleDesc()))) << Wad_LoadError();
+    ASSERT_TRUE(Load(datafile::DataFile_Build(CompiledSampleDesc()))) << Wad_LoadError();
     EXPECT_EQ(VariableNamesDouble::initGlobal, 2);
     EXPECT_EQ(VariableNamesDouble::initInstance, 2);
     EXPECT_EQ(VariableNamesDouble::globals, (std::vector<std::string>{"hp", "score"}));
@@ -77,13 +77,13 @@ TEST_F(LinkTest, ReferencesAreResolvedOnceAtLoad)
 TEST_F(LinkTest, CodeEntriesThatDoNotMatchTheProgramAreRefused)
 {
     pairs_[1] = {"kwl_GlobalScript_9", GlobalScript0};
-    EXPECT_FALSE(Load(datafile::DataFile_Build(SampleDesc())));
+    EXPECT_FALSE(Load(datafile::DataFile_Build(CompiledSampleDesc())));
     EXPECT_THAT(Wad_LoadError(), HasSubstr("chunk CODE: Code entry 1 is \"kwl_GlobalScript_0\" in the data file"));
 }
 
 TEST_F(LinkTest, CodeIndexesBeyondTheCompiledTableAreRefused)
 {
-    datafile::DataFileDesc desc = SampleDesc();
+    datafile::DataFileDesc desc = CompiledSampleDesc();
     desc.code.push_back({.name = "kwl_Script_extra"});
     link_.codeCount = 2;
     EXPECT_FALSE(Load(datafile::DataFile_Build(desc)));
@@ -92,7 +92,7 @@ TEST_F(LinkTest, CodeIndexesBeyondTheCompiledTableAreRefused)
 
 TEST_F(LinkTest, PrepareGameRunsTheGlobalInitialisationCode)
 {
-    ASSERT_TRUE(Load(datafile::DataFile_Build(SampleDesc()))) << Wad_LoadError();
+    ASSERT_TRUE(Load(datafile::DataFile_Build(CompiledSampleDesc()))) << Wad_LoadError();
     ASSERT_TRUE(PrepareGame());
     EXPECT_EQ(g_calls, (std::vector<std::string>{"global init on the global object"}));
     EXPECT_EQ(Script_GetByIndex(0)->compiledEntry, &pairs_[0]);

@@ -72,13 +72,14 @@ inline uint32_t ByteCodeOffset(const std::vector<uint8_t>& bytes, uint32_t index
     return record + 12 + U32(bytes, record + 12);
 }
 
-// `count` instructions of 8 bytes: a word with an operand of type 2 (four
-// bytes) whose top bits are `operandTop`.
+// `count` instructions of 8 bytes: a push of an int operand (four bytes)
+// whose top bits are `operandTop`; valid byte code whatever the loader
+// writes into the operand.
 inline std::vector<uint8_t> Instructions(int count, uint32_t operandTop = 0)
 {
     std::vector<uint8_t> code(size_t(count) * 8);
     for (int i = 0; i < count; ++i) {
-        PutU32(code, size_t(i) * 8, 0x4D020000);
+        PutU32(code, size_t(i) * 8, 0xC0020000);
         PutU32(code, size_t(i) * 8 + 4, operandTop);
     }
     return code;
@@ -259,6 +260,20 @@ inline datafile::DataFileDesc SampleDesc()
     desc.globalVariableCount = 1;
     desc.instanceVariableCount = 1;
     desc.variables = {{"hp", -1, 0, {{1, 8}, {0, 8}}}, {"score", -5, 0, {{0, 24}}}};
+    return desc;
+}
+
+// The sample as a game compiled into the program ships it: code entries
+// without byte code, and so without uses.
+inline datafile::DataFileDesc CompiledSampleDesc()
+{
+    datafile::DataFileDesc desc = SampleDesc();
+    for (datafile::CodeDesc& code : desc.code)
+        code.byteCode.clear();
+    for (datafile::FunctionDesc& function : desc.functions)
+        function.uses.clear();
+    for (datafile::VariableDesc& variable : desc.variables)
+        variable.uses.clear();
     return desc;
 }
 

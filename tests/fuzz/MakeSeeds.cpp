@@ -32,6 +32,7 @@
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
 #include "runner/support/IBuffer.h"
+#include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -480,6 +481,29 @@ void WriteRoomStates()
     Wad_Free();
 }
 
+// Byte-code programs made by the writer's assembler: arithmetic over every
+// type, conversions, comparisons, branches and stack rearrangements.
+void WriteByteCode()
+{
+    const char* const programs[] = {
+        "push.i 7\npush.d 2.5\nmul.d.i\npush.l 3\nconv.l.d\nsub.d.d\nret.d",
+        "push.i 1\nconv.i.v\npush.i 2\nconv.i.v\ndup.v 1\nadd.v.v\nadd.v.v\nadd.v.v\nret.v",
+        "push.i 3\npush.i 4\nset.i.i lt\nbf skip\npush.d 1.5\nconv.d.v\nret.v\nskip:\nexit.i",
+        "push.b true\nnot.b\npush.i 5\nconv.i.b\nand.b.b\nconv.b.v\nneg.v\nret.v",
+        "push.i 1\nconv.i.v\npush.i 2\nconv.i.v\npopv.e.v 0x0004\npopz.v\nret.v",
+        "push.i -8\npush.i 1\nshr.i.i mode 0x80\npush.i 31999\nbreak.e -1\npopz.i\nconv.i.s\nret.s",
+        "push.d 1\npush.d 0\ndiv.d.d\npush.d 7\npush.d 2\nmod.d.d\nset.d.d ne mode 0\nret.b",
+        "push.i 0\npushenv end\nbody:\npush.i 1\npopz.i\nend:\npopenv body\nexit.i",
+    };
+    int n = 0;
+    for (const char* text : programs) {
+        datafile::DataFileDesc desc;
+        desc.code.push_back(datafile::CodeDesc{.name = "seed"});
+        datafile::Asm_AssembleAll(desc, {datafile::AsmSource{0, text, "seed"}}, nullptr);
+        Write("bytecode", ("program" + std::to_string(n++)).c_str(), desc.code[0].byteCode);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -501,5 +525,6 @@ int main(int argc, char** argv)
     WriteValues();
     WriteInstance();
     WriteRoomStates();
+    WriteByteCode();
     return g_ok ? 0 : 1;
 }

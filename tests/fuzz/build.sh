@@ -5,7 +5,8 @@
 #   tests/fuzz/build.sh [BUILD_DIR]              builds all (default: build-fuzz)
 #   tests/fuzz/run.sh TARGET SECONDS [BUILD_DIR] runs one target for a while
 #
-# Targets: loader, image, wave, description, state (see each *Fuzz.cpp).
+# Targets: loader, image, wave, description, state, bytecode (see each
+# *Fuzz.cpp).
 # The engine sources are compiled once into one archive per subsystem, so a
 # target links only the members it reaches; ninja rebuilds what changed.
 set -eu
@@ -38,7 +39,7 @@ ninja_file="$out/build.ninja"
   echo "  command = ./make_seeds seeds && touch seeds/.done"
 
   # One archive per engine subsystem, instrumented for the fuzzer.
-  for sub in core object data graphics room sound support run platform functions; do
+  for sub in core object data graphics room sound support run platform functions vm; do
     members=""
     for source in $(find "$root/runner/$sub" -name '*.cpp' | sort); do
       case "$source" in */run/Main.cpp) continue ;; esac
@@ -61,9 +62,9 @@ ninja_file="$out/build.ninja"
   done
   echo "build lib/writer.a: ar$writer"
 
-  archives="lib/run.a lib/room.a lib/data.a lib/object.a lib/graphics.a lib/sound.a lib/functions.a lib/support.a lib/platform.a lib/core.a lib/writer.a"
-  for target in loader image wave description state; do
-    name=$(echo "$target" | sed 's/^./\U&/')
+  archives="lib/vm.a lib/run.a lib/room.a lib/data.a lib/object.a lib/graphics.a lib/sound.a lib/functions.a lib/support.a lib/platform.a lib/core.a lib/writer.a"
+  for target in loader image wave description state bytecode; do
+    name=$(echo "$target" | sed 's/^./\U&/; s/^Bytecode$/ByteCode/')
     echo "build obj/fuzz_$target.o: cc $root/tests/fuzz/${name}Fuzz.cpp"
     echo "  extra = -fsanitize=fuzzer-no-link"
     echo "build ${target}_fuzz: link obj/fuzz_$target.o | $archives"
@@ -79,7 +80,7 @@ ninja_file="$out/build.ninja"
   echo "  morelibs = -lgtest"
   echo "  archives = $archives"
   echo "build seeds/.done: seeds make_seeds"
-  echo "default loader_fuzz image_fuzz wave_fuzz description_fuzz state_fuzz seeds/.done"
+  echo "default loader_fuzz image_fuzz wave_fuzz description_fuzz state_fuzz bytecode_fuzz seeds/.done"
 } > "$ninja_file"
 
 mkdir -p "$out/seeds"

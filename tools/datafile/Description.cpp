@@ -1,5 +1,7 @@
 #include "tools/datafile/Description.h"
 
+#include "tools/datafile/Assembler.h"
+
 #include <json-c/json.h>
 
 #include <algorithm>
@@ -34,6 +36,13 @@ public:
         if (!added)
             Json_Fail(path, std::string("duplicate ") + m_kind + " name \"" + name + "\" (first at " +
                                 it->second.path + ")");
+    }
+
+    // The index of a name, or -1 when it is not in the table.
+    int32_t Lookup(const std::string& name) const
+    {
+        auto it = m_entries.find(name);
+        return it == m_entries.end() ? -1 : it->second.index;
     }
 
     int32_t Find(json_object* value, const std::string& path) const
@@ -134,6 +143,15 @@ public:
         Description_ReadEmbeddedImages(top.Take("embedded_images"), "embedded_images", m_desc);
         top.CheckAllKnown();
         SettleLastIds(header);
+        // Assembly last: it names objects and adds variables, functions and
+        // strings to what the description gave.
+        if (!m_asm.empty()) {
+            try {
+                Asm_AssembleAll(m_desc, m_asm, [this](const std::string& name) { return m_objectNames.Lookup(name); });
+            } catch (const std::invalid_argument& fault) {
+                Json_Fail("code", fault.what());
+            }
+        }
     }
 
 private:
@@ -161,11 +179,26 @@ private:
                 code.name = Json_Text(fields.Require("name"), fields.PathOf("name"));
                 Json_OptInt(fields, "locals", code.locals);
                 Json_OptInt(fields, "arguments", code.argumentWord);
+                if (json_object* text = fields.Take("asm"))
+                    m_asm.push_back(AsmSource{static_cast<uint32_t>(i), AsmText(text, fields.PathOf("asm")),
+                                              fields.PathOf("asm")});
                 fields.CheckAllKnown();
             }
             m_codeNames.Add(code.name, static_cast<int32_t>(i), itemPath);
             m_desc.code.push_back(std::move(code));
         });
+    }
+
+    // Assembly as one text or as an array of lines.
+    static std::string AsmText(json_object* value, const std::string& path)
+    {
+        if (Json_IsText(value))
+            return Json_Text(value, path);
+        std::string text;
+        ForEachItem(value, path, [&text](json_object* line, const std::string& linePath, size_t) {
+            text += Json_Text(line, linePath) + "\n";
+        });
+        return text;
     }
 
     uint32_t CodeRef(json_object* value, const std::string& path)
@@ -700,6 +733,7 @@ private:
 
     DataFileDesc& m_desc;
     CNameTable m_codeNames{"code entry"};
+    std::vector<AsmSource> m_asm{};
     CNameTable m_objectNames{"object"};
     CNameTable m_roomNames{"room"};
     CNameTable m_spriteNames{"sprite"};

@@ -1,0 +1,456 @@
+// Calls, returns, branches and with-environments, and the handler table.
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "runner/core/BuiltinTable.h"
+#include "runner/core/Console.h"
+#include "runner/core/EngineHooks.h"
+#include "runner/core/Error.h"
+#include "runner/core/Script.h"
+#include "runner/core/StackTrace.h"
+#include "runner/object/InstanceTargets.h"
+#include "runner/object/ObjectBase.h"
+#include "runner/vm/VMDebug.h"
+#include "runner/vm/VMHandlers.h"
+#include "runner/vm/VMVerify.h"
+
+namespace {
+
+// Branches between two pumps of the window messages.
+constexpr uint32_t kBranchesPerPump = 4096;
+uint32_t g_branchCount = 0;
+
+// ---- with-environments ----------------------------------------------------------
+
+// A with-environment lives in this table; the stack holds its handle and a
+// mark, so "popenv" never trusts bytes it did not write.
+constexpr uint32_t kEnvironmentMark = 0x564E4557u;
+constexpr int32_t kEnvironmentSize = 8;
+
+struct Environments {
+    std::vector<WithIterator> items{};
+    std::vector<uint8_t> used{};
+    std::vector<uint32_t> free{};
+};
+
+Environments& Envs()
+{
+    static Environments envs;
+    return envs;
+}
+
+uint32_t NewEnvironment()
+{
+    Environments& e = Envs();
+    if (!e.free.empty()) {
+        uint32_t handle = e.free.back();
+        e.free.pop_back();
+        e.used[handle] = 1;
+        return handle;
+    }
+    e.items.push_back(WithIterator{});
+    e.used.push_back(1);
+    return uint32_t(e.items.size() - 1);
+}
+
+WithIterator* EnvironmentAt(const uint8_t* sp)
+{
+    Environments& e = Envs();
+    const uint32_t handle = VM_Load<uint32_t>(sp);
+    if (VM_Load<uint32_t>(sp + 4) != kEnvironmentMark || handle >= e.items.size() || e.used[handle] == 0)
+        return nullptr;
+    return &e.items[handle];
+}
+
+void FreeEnvironment(const uint8_t* sp)
+{
+    Environments& e = Envs();
+    const uint32_t handle = VM_Load<uint32_t>(sp);
+    e.used[handle] = 0;
+    e.free.push_back(handle);
+}
+
+// ---- calls ----------------------------------------------------------------------------
+
+// The argument values of a call, copied where the built-in may index them.
+struct Arguments {
+    RValue small[8];
+    std::vector<RValue> large{};
+    RValue* values = small;
+
+    Arguments(const uint8_t* sp, int argc)
+    {
+        if (argc > 8) {
+            large.resize(size_t(argc));
+            values = large.data();
+        }
+        std::memcpy(static_cast<void*>(values), sp, size_t(16 * argc));
+    }
+};
+
+uint8_t* CallBuiltin(int32_t index, int argc, uint8_t* sp, VMFrame* frame)
+{
+    BuiltinFunction& entry = Function_Table[index];
+    Arguments arguments(sp, argc);
+    StackTraceFrame trace(entry.name, -1);
+    BuiltinFunction* previous = Function_Current;
+    Function_Current = &entry;
+    RValue result;
+    result.v64 = 0;
+    result.flags = 0;
+    result.kind = VALUE_UNDEFINED;
+    entry.function(result, frame->self, frame->other, argc, arguments.values);
+    VM_RunningFrame = frame;
+    Function_Current = previous;
+    for (int i = 0; i < argc; ++i)
+        Value_Release(&arguments.values[i]);
+    uint8_t* at = sp + 16 * argc - 16;
+    VM_StoreValue(at, result);
+    return at;
+}
+
+uint8_t* DropArgumentsWithZero(int argc, uint8_t* sp)
+{
+    for (int i = 0; i < argc; ++i) {
+        RValue argument = VM_LoadValue(sp + 16 * i);
+        Value_Release(&argument);
+    }
+    return VM_PushNumber(sp + 16 * argc, 0.0);
+}
+
+uint8_t* ScriptExecute(int argc, uint8_t* sp, VMFrame* frame)
+{
+    if (argc < 1) {
+        VM_Error(frame, "script_execute() - wrong number of arguments");
+        return VM_PushNumber(sp, 0.0);
+    }
+    RValue first = VM_LoadValue(sp);
+    const int32_t script = Value_ToInt32(&first);
+    Value_Release(&first);
+    return VM_CallScriptInFrame(script, argc - 1, sp + 16, frame);
+}
+
+VMCallRecord LoadRecord(const uint8_t* at)
+{
+    VMCallRecord record;
+    std::memcpy(&record, at, sizeof record);
+    return record;
+}
+
+// Puts the caller's state back from record R; answers the callee's
+// argument count.
+int32_t RestoreCaller(VMFrame* frame)
+{
+    const VMCallRecord record = LoadRecord(frame->callRecord);
+    uint8_t* top = frame->stackBlock + frame->stackSize;
+    frame->self = record.self;
+    frame->other = record.other;
+    frame->pc = record.pc;
+    frame->buffer = record.buffer;
+    frame->lineTable = record.lineTable;
+    frame->sourceText = record.sourceText;
+    frame->name = record.name;
+    frame->running = record.running;
+    frame->callRecord = record.recordDistance < 0 ? nullptr : top - record.recordDistance;
+    if (frame->captureCount == 0 && frame->locals != nullptr)
+        VM_FreeLocals(frame->locals);
+    frame->locals = record.locals;
+    frame->captureCount = record.captureCount;
+    frame->code = frame->buffer->code;
+    frame->codeSize = frame->buffer->size;
+    frame->handlers = frame->buffer->handlers;
+    frame->indexOfWord = frame->buffer->indexOfWord;
+    frame->nextIndex = frame->indexOfWord[frame->pc >> 2];
+    const int32_t calleeArgc = VM_ArgCount;
+    for (int32_t i = 0; i < calleeArgc; ++i) {
+        RValue argument = VM_LoadValue(reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * i);
+        Value_Release(&argument);
+    }
+    VM_ArgValues = reinterpret_cast<RValue*>(top - record.argDistance);
+    VM_ArgCount = record.argCount;
+    --frame->callDepth;
+    return calleeArgc;
+}
+
+// The value "ret" hands back, as a whole value whatever its type.
+RValue ReturnedValue(const uint8_t* sp, uint32_t type)
+{
+    RValue value;
+    value.v64 = 0;
+    value.flags = 0;
+    value.kind = VALUE_UNDEFINED;
+    switch (type) {
+    case VM_TYPE_VARIABLE:
+        return VM_LoadValue(sp);
+    case VM_TYPE_STRING:
+        value.pString = VM_TakeString(VM_Load<uint32_t>(sp));
+        value.kind = VALUE_STRING;
+        return value;
+    case VM_TYPE_DOUBLE:
+    case VM_TYPE_FLOAT:
+    case VM_TYPE_INT:
+    case VM_TYPE_LONG:
+    case VM_TYPE_BOOL: {
+        RValue typed;
+        Value_FromTyped(&typed, int(type), sp);
+        typed.flags = 0;
+        return typed;
+    }
+    default:
+        return value;
+    }
+}
+
+}  // namespace
+
+uint8_t* VM_CallScriptInFrame(int32_t scriptIndex, int argc, uint8_t* sp, VMFrame* frame)
+{
+    CScript* script = Script_GetByIndex(scriptIndex);
+    if (script == nullptr) {
+        VM_Error(frame, "call to non-existent script\n");
+        return DropArgumentsWithZero(argc, sp);
+    }
+    CCode* code = script->GetCode();
+    VMBuffer* buffer = code != nullptr ? code->byteCode : nullptr;
+    if (buffer == nullptr || buffer->size <= 0)
+        return DropArgumentsWithZero(argc, sp);
+    if (frame->callDepth >= VM_MAX_CALL_DEPTH) {
+        Error_Raise("Stack overflow detected - %s", script->name != nullptr ? script->name : frame->name);
+        VM_StopFrame(frame);
+        return DropArgumentsWithZero(argc, sp);
+    }
+    if (VM_TraceEnabled)
+        MainConsole->Output("script call = %s\n", script->name != nullptr ? script->name : "");
+    buffer->Prepare();
+    if (buffer->handlers == nullptr) {
+        VM_Error(frame, "call to script %s whose byte code failed verification", code->text);
+        return DropArgumentsWithZero(argc, sp);
+    }
+    sp = VM_EnsureStack(sp, frame, buffer->maxStack + VM_CALL_RECORD_SIZE);
+    uint8_t* top = frame->stackBlock + frame->stackSize;
+    VMCallRecord record{};
+    record.pc = frame->pc;
+    record.argCount = VM_ArgCount;
+    record.recordDistance = frame->callRecord != nullptr ? int32_t(top - frame->callRecord) : -1;
+    record.self = frame->self;
+    record.other = frame->other;
+    record.buffer = frame->buffer;
+    record.lineTable = frame->lineTable;
+    record.sourceText = frame->sourceText;
+    record.name = frame->name;
+    record.captureCount = frame->captureCount;
+    record.locals = frame->locals;
+    record.argDistance = int32_t(top - reinterpret_cast<uint8_t*>(VM_ArgValues));
+    record.running = frame->running;
+    uint8_t* at = sp - VM_CALL_RECORD_SIZE;
+    std::memcpy(at, &record, sizeof record);
+    VM_ArgValues = reinterpret_cast<RValue*>(sp);
+    VM_ArgCount = argc;
+
+    frame->pc = code->startOffset;
+    frame->buffer = buffer;
+    frame->code = buffer->code;
+    frame->codeSize = buffer->size;
+    frame->lineTable = code->lineTable;
+    frame->sourceText = nullptr;
+    frame->name = code->text;
+    frame->running = code;
+    frame->callRecord = at;
+    frame->handlers = buffer->handlers;
+    frame->indexOfWord = buffer->indexOfWord;
+    frame->nextIndex = buffer->indexOfWord[frame->pc >> 2];
+    if ((code->codeFlags & 4) == 0) {
+        frame->locals = VM_CreateLocals(buffer->localCount);
+        frame->captureCount = 0;
+    } else {
+        frame->locals = nullptr;
+        frame->captureCount = 1;
+    }
+    ++frame->callDepth;
+    return at;
+}
+
+uint8_t* VM_ReturnFromCall(uint8_t* sp, VMFrame* frame)
+{
+    (void)sp;
+    uint8_t* record = frame->callRecord;
+    const int32_t calleeArgc = RestoreCaller(frame);
+    return record + VM_CALL_RECORD_SIZE + 16 * calleeArgc;
+}
+
+uint8_t* VM_CallBuiltinFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    return CallBuiltin(VM_Load<int32_t>(operand), int(word & 0xFFFF), sp, frame);
+}
+
+uint8_t* VM_CallScriptFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    return VM_CallScriptInFrame(VM_Load<int32_t>(operand) - VM_SCRIPT_BASE, int(word & 0xFFFF), sp, frame);
+}
+
+uint8_t* VM_Call(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
+{
+    const int argc = int(word & 0xFFFF);
+    const uint32_t type = VM_FirstType(word);
+    if (type == VM_TYPE_VARIABLE) {
+        // A function value needs the script object runtime.
+        RValue function = VM_LoadValue(sp);
+        RValue self = VM_LoadValue(sp + 16);
+        VM_Error(frame, "call: calling a %s value needs the script object runtime", Value_KindName(&function));
+        Value_Release(&function);
+        Value_Release(&self);
+        return DropArgumentsWithZero(argc, sp + 32);
+    }
+    if (type != VM_TYPE_INT || (word & VM_OPERAND_FLAG) == 0) {
+        VM_Error(frame, "DoCall :: Execution Engine type error");
+        return sp;
+    }
+    const int32_t index = VM_Load<int32_t>(operand);
+    if (index >= 0 && index < VM_SCRIPT_BASE)
+        return CallBuiltin(index, argc, sp, frame);
+    if (index == VM_SCRIPT_EXECUTE)
+        return ScriptExecute(argc, sp, frame);
+    if (index >= VM_SCRIPT_BASE && index < VM_EXTENSION_BASE)
+        return VM_CallScriptInFrame(index - VM_SCRIPT_BASE, argc, sp, frame);
+    VM_Error(frame, "call to extension function %d, but no extension functions exist", index - VM_EXTENSION_BASE);
+    return DropArgumentsWithZero(argc, sp);
+}
+
+uint8_t* VM_Ret(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    uint32_t type = VM_FirstType(word);
+    if (type == VM_TYPE_IMMEDIATE) {
+        RValue undefined;
+        undefined.v64 = 0;
+        undefined.flags = 0;
+        undefined.kind = VALUE_UNDEFINED;
+        sp -= 16;
+        VM_StoreValue(sp, undefined);
+        type = VM_TYPE_VARIABLE;
+    }
+    // Whatever the type, the caller receives a whole value: a 4- or 8-byte
+    // return leaves nothing of the old bytes in the 16 it reads.
+    const RValue value = ReturnedValue(sp, type);
+    sp += VM_StackSize(type);
+    if (frame->callDepth == 0) {
+        sp -= 16;
+        VM_StoreValue(sp, value);
+        VM_ReturnedValue = true;
+        VM_JumpTo(frame, frame->codeSize);
+        return sp;
+    }
+    uint8_t* at = VM_ReturnFromCall(sp, frame) - 16;
+    VM_StoreValue(at, value);
+    return at;
+}
+
+uint8_t* VM_Exit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    if (frame->callDepth == 0) {
+        VM_JumpTo(frame, frame->codeSize);
+        return sp;
+    }
+    return VM_PushNumber(VM_ReturnFromCall(sp, frame), 0.0);
+}
+
+// ---- branches ---------------------------------------------------------------------------
+
+namespace {
+
+inline void Jump(uint32_t word, VMFrame* frame)
+{
+    if (++g_branchCount % kBranchesPerPump == 0)
+        EngineHooks.ProcessMessages();
+    VM_JumpTo(frame, frame->currentOffset + 4 * VM_BranchWords(word));
+}
+
+}  // namespace
+
+uint8_t* VM_Branch(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    Jump(word, frame);
+    return sp;
+}
+
+uint8_t* VM_BranchTrue(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    if (VM_Load<int32_t>(sp) != 0)
+        Jump(word, frame);
+    else if (++g_branchCount % kBranchesPerPump == 0)
+        EngineHooks.ProcessMessages();
+    return sp + 4;
+}
+
+uint8_t* VM_BranchFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    if (VM_Load<int32_t>(sp) == 0)
+        Jump(word, frame);
+    else if (++g_branchCount % kBranchesPerPump == 0)
+        EngineHooks.ProcessMessages();
+    return sp + 4;
+}
+
+uint8_t* VM_PushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    const int32_t target = (word & 0x00800000u) != 0 ? 0 : VM_Load<int32_t>(sp);
+    if ((word & 0x00800000u) != 0) {
+        RValue value = VM_LoadValue(sp);
+        VM_Error(frame, "FOo");
+        Value_Release(&value);
+        sp += 16;
+    } else {
+        sp += 4;
+        if (target == VM_SCOPE_LOCAL)
+            VM_Error(frame, "Cannot use local in with statement");
+        else if (target == VM_SCOPE_GLOBAL)
+            VM_Error(frame, "Cannot use global in with statement");
+    }
+    const uint32_t handle = NewEnvironment();
+    WithIterator* it = &Envs().items[handle];
+    int32_t count = 0;
+    if (target == VM_SCOPE_LOCAL || target == VM_SCOPE_GLOBAL || (word & 0x00800000u) != 0) {
+        *it = WithIterator{frame->self, frame->other, nullptr, nullptr};
+    } else {
+        count = WithIterator_Begin(it, &frame->self, &frame->other, target);
+        // Two instances are visited in their list order, first then second
+        // (more than two go from the last back to the first).
+        if (count == 2 && it->list != nullptr && it->cursor == it->list + 2)
+            std::swap(frame->self, it->list[1]);
+    }
+    sp -= kEnvironmentSize;
+    VM_Store<uint32_t>(sp, handle);
+    VM_Store<uint32_t>(sp + 4, kEnvironmentMark);
+    if (count <= 0)
+        Jump(word, frame);
+    return sp;
+}
+
+uint8_t* VM_PopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
+{
+    WithIterator* it = EnvironmentAt(sp);
+    if (it == nullptr) {
+        VM_Error(frame, "popenv: no with-environment on the stack");
+        return sp;
+    }
+    const bool leave = ((word >> 16) & 0xFF) == 0xF0;
+    if (!leave && WithIterator_Next(it, &frame->self)) {
+        Jump(word, frame);
+        return sp;
+    }
+    WithIterator_End(it, &frame->self, &frame->other);
+    FreeEnvironment(sp);
+    return sp + kEnvironmentSize;
+}
+
+// ---- the handler table -------------------------------------------------------------------
+
+const VMHandler VM_HandlerTable[32] = {
+    VM_Push,        VM_PushLocal, VM_PushGlobal, VM_PushBuiltin, VM_PushImmediate, VM_Pop,      VM_Dup,
+    VM_Conv,        VM_Mul,       VM_Div,        VM_Rem,         VM_Mod,           VM_Add,      VM_Sub,
+    VM_And,         VM_Or,        VM_Xor,        VM_Neg,         VM_Not,           VM_Shl,      VM_Shr,
+    VM_Set,         VM_Branch,    VM_BranchTrue, VM_BranchFalse, VM_Call,          VM_PushEnv,  VM_PopEnv,
+    VM_Ret,         VM_Exit,      VM_PopNull,    VM_PopNull,
+};
+
+static_assert(sizeof(VM_HandlerTable) / sizeof(VM_HandlerTable[0]) == 32);

@@ -1,0 +1,69 @@
+#pragma once
+// What the interpreter offers the debugger link and error reports: the
+// listing of byte code, breakpoints, the mapping from a code offset to its
+// source line, and the script call stack.
+
+#include <cstdint>
+
+class VMBuffer;
+struct tagIConsole;
+struct RValue;
+class CInstance;
+
+// "-trace": each run and in-frame call writes the entry's name.
+extern bool VM_TraceEnabled;
+
+// True while a debugger server runs; the run loops then step. No debugger
+// server exists in this program yet: always false.
+bool VM_DebuggerRunning();
+
+// Writes the listing of a whole buffer to the console; `name` is the
+// entry's name, which local variable names are looked up by.
+void VM_Disassemble(const char* name, const VMBuffer* buffer, tagIConsole* console);
+
+// The text of string constant `index` of the data file's string table, or
+// null when the index or its entry lies outside the file.
+const char* VM_StringConstant(int32_t index, int32_t* length = nullptr);
+
+// ---- breakpoints ---------------------------------------------------------------
+
+constexpr int32_t VM_BREAKPOINT_SLOTS = 256;
+struct VMBreakpoint {
+    void* data;          // a record that may carry a condition; null when none
+    uint32_t* address;   // the instruction word; null: a free slot
+    uint32_t savedWord;  // the word the break word replaces while armed
+};
+extern VMBreakpoint VM_Breakpoints[VM_BREAKPOINT_SLOTS];
+
+// Frees every slot and resets the stepping loop's instruction counter.
+void Debug_ClearBreakpoints();
+// Frees the slot set at `address`; nothing when none is.
+void Debug_RemoveBreakpoint(const uint32_t* address);
+// Sets a breakpoint in a free slot; false when all are taken.
+bool Debug_AddBreakpoint(uint32_t* address);
+// Writes the break word over every set address, or the saved words back.
+void Debug_ArmBreakpoints();
+void Debug_DisarmBreakpoints();
+
+// ---- source lines ---------------------------------------------------------------
+
+// A line table entry: a byte offset in the code and a character position in
+// the source text.
+struct VMLineEntry {
+    uint32_t offset;
+    uint32_t position;
+};
+
+// The last entry whose offset is not above `offset`; null without a table,
+// with an empty one or when the first entry lies above it.
+const VMLineEntry* VM_FindLineEntry(const VMBuffer* lineTable, int32_t offset);
+// The 1-based line of an entry in the text ("#line" directives honoured),
+// or -1. With `outName`, the directive's name in a new memory-manager block
+// (the caller frees it) when a directive decided the line.
+int32_t VM_GetSourceLineNumber(const VMLineEntry* entry, const char* text, char** outName);
+// The entry's line of text, in a static 256-byte buffer;
+// "<unknown source line>" for a null entry.
+const char* VM_GetSourceLineText(const VMLineEntry* entry, const char* text);
+
+// The built-in `debug_get_callstack`.
+void F_DebugGetCallstack(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

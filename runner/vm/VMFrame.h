@@ -1,0 +1,119 @@
+#pragma once
+// The interpreter's frame and run loop.
+//
+// `VM_ExecuteCode` runs one byte-code entry on a frame of its own: a 32 KB
+// value stack from a pool, the arguments copied to its top, a locals
+// object, and the loop over the buffer's prepared handlers. Scripts that
+// byte code calls run inside the same frame and stack (see VMCalls.cpp):
+// each call saves the caller's state in a call record below the callee's
+// arguments. The stack grows towards lower addresses and holds typed
+// values of the sizes of VMFormat.h, unaligned, so every access copies.
+// Only the main thread runs byte code.
+
+#include <cstdint>
+
+#include "runner/core/Code.h"
+
+struct RValue;
+class CInstance;
+class VXObjectBase;
+
+struct VMFrame {
+    VMFrame* child = nullptr;
+    VMFrame* outer = nullptr;
+    uint8_t* stackBlock = nullptr;
+    int32_t captureCount = 0;  // holders of `locals` besides the frame
+    VXObjectBase* locals = nullptr;
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    RValue* args = nullptr;  // the outermost function's arguments
+    int32_t argc = 0;
+    const uint8_t* code = nullptr;
+    uint8_t* callRecord = nullptr;  // the running function's record; its operands start below
+    VMBuffer* buffer = nullptr;
+    const char* name = "";
+    VMBuffer* lineTable = nullptr;
+    const char* sourceText = nullptr;
+    int32_t stackSize = 0;
+    int32_t pc = 0;
+    int32_t nextIndex = 0;
+    int32_t callDepth = 0;
+    int32_t codeSize = 0;
+    int32_t currentOffset = 0;
+    VMHandler* handlers = nullptr;
+    int32_t* indexOfWord = nullptr;
+    CCode* running = nullptr;  // the running function's code entry
+};
+
+// What a call saves of its caller, kept on the value stack below the
+// callee's arguments. Pointers into the stack are kept as distances below
+// its top, so that they survive a move to a larger block. The top-level
+// record saves nothing (no buffer, record distance -1).
+struct VMCallRecord {
+    int32_t pc;
+    int32_t unused;
+    int32_t argCount;
+    int32_t recordDistance;  // the caller's record, or -1
+    CInstance* self;
+    CInstance* other;
+    VMBuffer* buffer;
+    VMBuffer* lineTable;
+    const char* sourceText;
+    const char* name;
+    void* tryRecord;
+    int32_t captureCount;
+    int32_t argDistance;  // the caller's argument area
+    VXObjectBase* locals;
+    CCode* running;
+};
+constexpr int32_t VM_CALL_RECORD_SIZE = int32_t(sizeof(VMCallRecord));
+
+constexpr int32_t VM_STACK_CELL_SIZE = 32768;
+constexpr int32_t VM_STACK_GROWTH = 16384;
+// Room an in-frame call keeps free below the stack pointer.
+constexpr int32_t VM_STACK_MARGIN = 1024;
+// In-frame calls allowed at once; deeper recursion is reported as a stack
+// overflow instead of eating the memory.
+constexpr int32_t VM_MAX_CALL_DEPTH = 20000;
+
+// The innermost running frame; null outside byte code.
+extern VMFrame* VM_RunningFrame;
+// The argument values and count of the function now running.
+extern RValue* VM_ArgValues;
+extern int32_t VM_ArgCount;
+// Print a listing of each entry before it runs ("-vmtrace" is not wired:
+// nothing sets it but tests).
+extern bool VM_ListingEnabled;
+
+// Runs a byte-code entry to its end. `locals` null asks for a fresh locals
+// object; `args` are argc values, copied; `result` (may be null) receives
+// the value left on top of the stack.
+void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* result, VXObjectBase* locals,
+                    int argc, RValue* args, int flag, VXObjectBase* argumentsObject);
+// The loop over prepared handlers.
+void VM_RunFast(VMFrame* frame, RValue* result);
+// The stepping loop: decodes each word afresh and dispatches by slot (the
+// debugger's loop; tests call it directly).
+void VM_RunLoop(VMFrame* frame, RValue* result, bool freeLocals);
+
+// The interpreter's run-time error: a fatal report, then exit code 255 (or
+// the end of a game started by another game). While errors are suppressed
+// it only stops the frame.
+[[gnu::format(printf, 2, 3)]] void VM_Error(VMFrame* frame, const char* format, ...);
+
+// Room on the stack before an in-frame call: moves the stack to a larger
+// block when less than `VM_STACK_MARGIN` bytes are left; returns the
+// (possibly moved) stack pointer.
+// `needed` bytes are asked for beyond the margin (the callee's deepest
+// operand stack and its call record).
+uint8_t* VM_EnsureStack(uint8_t* sp, VMFrame* frame, int32_t needed = 0);
+// Leaves the innermost in-frame call without copying a result; answers
+// the stack pointer just above the callee's arguments.
+uint8_t* VM_ReturnFromCall(uint8_t* sp, VMFrame* frame);
+
+// A new locals object of `count` unset slots, or null for none.
+VXObjectBase* VM_CreateLocals(int32_t count);
+void VM_FreeLocals(VXObjectBase* locals);
+
+// Stack cells handed out and free (tests).
+int32_t VM_StackCellsInUse();

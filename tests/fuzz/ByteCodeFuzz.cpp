@@ -1,0 +1,54 @@
+// Fuzz target: the byte-code verifier, then the interpreter on whatever the
+// verifier accepts. Errors are suppressed, so a run error stops the code
+// instead of ending the process. Code that branches backwards is passed
+// over after verification: without a step budget it could run forever.
+// Seeds are writer-made programs (MakeSeeds.cpp, "bytecode").
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/core/Code.h"
+#include "runner/core/Error.h"
+#include "runner/core/Value.h"
+#include "runner/vm/VMFormat.h"
+#include "runner/vm/VMFrame.h"
+#include "runner/vm/VMVerify.h"
+
+namespace {
+
+bool BranchesBack(const uint8_t* code, int32_t size)
+{
+    for (int32_t at = 0; at + 4 <= size;) {
+        uint32_t word;
+        std::memcpy(&word, code + at, 4);
+        if (VM_IsBranch(word) && VM_BranchWords(word) <= 0)
+            return true;
+        at += VM_InstructionLength(word);
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 4 || size > 4096)
+        return 0;
+    std::vector<uint8_t> bytes(data, data + (size & ~size_t(3)));
+    int32_t maxStack = 0;
+    std::string error;
+    if (!VM_VerifyCode(bytes.data(), int32_t(bytes.size()), 0, &maxStack, &error))
+        return 0;
+    if (BranchesBack(bytes.data(), int32_t(bytes.size())))
+        return 0;
+    Error_Suppressed = true;
+    CCode code(-1, 0);
+    code.byteCode = new VMBuffer();
+    code.byteCode->code = bytes.data();
+    code.byteCode->size = int32_t(bytes.size());
+    RValue result;
+    VM_ExecuteCode(&code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    Value_Release(&result);
+    return 0;
+}

@@ -1,0 +1,98 @@
+// Calls inside one frame: returns of every size, exit and running off the
+// end at depth 0 and inside calls, arguments, locals and globals.
+#include "tests/vm/VmTestSupport.h"
+
+namespace {
+
+using vm_test::Number;
+using vm_test::ScriptGame;
+using vm_test::VmTest;
+
+class CallTest : public VmTest {};
+
+TEST_F(CallTest, ReturnsHandTheCallerAWholeValue)
+{
+    struct Case {
+        const char* callee;
+        double expected;
+    };
+    // The callee's result, plus 1 in the caller: a 4- or 8-byte return must
+    // arrive as a number with nothing left of the bytes it replaced.
+    const Case cases[] = {
+        {"push.i 41\nret.i", 41}, {"push.d 2.5\nret.d", 2.5}, {"push.l 7\nret.l", 7},
+        {"push.b true\nret.b", 1}, {"push.i 9\nconv.i.v\nret.v", 9},
+        {"exit.i", 0},           // exit inside a call gives the caller 0
+        {"push.i 3\npopz.i", 0},  // so does running off the end
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Load(ScriptGame({{"caller", "call.i callee 0\npush.i 1\nconv.i.v\nadd.v.v\nret.v"},
+                                     {"callee", c.callee}})))
+            << Wad_LoadError();
+        RValue result = Run(0);
+        EXPECT_EQ(Value_Kind(&result), VALUE_NUMBER) << c.callee;
+        EXPECT_EQ(result.val, c.expected + 1) << c.callee;
+        Unload();
+    }
+}
+
+TEST_F(CallTest, AtDepthZeroRetLeavesTheValueAndExitOrTheEndLeaveNone)
+{
+    ASSERT_TRUE(Load(ScriptGame({{"r", "push.s \"kept\"\nret.s"}, {"e", "push.i 4\nexit.i"}, {"n", "push.i 4\npopz.i"}})));
+    RValue kept = Run(0);
+    EXPECT_STREQ(Value_GetCString(&kept), "kept");
+    Value_Release(&kept);
+    for (int32_t script : {1, 2}) {
+        RValue none = Run(script);
+        EXPECT_EQ(Value_Kind(&none), VALUE_UNDEFINED) << script;
+    }
+}
+
+TEST_F(CallTest, ArgumentsAndLocalsReachTheirSlots)
+{
+    ASSERT_TRUE(Load(ScriptGame({
+        {"main", "push.i 5\nconv.i.v\npush.i 7\nconv.i.v\ncall.i sub2 2\npop.v.v local.t\n"
+                 "push.v local.t\nret.v"},
+        {"sub2", "push.v argument.0\npush.v argument.1\nsub.v.v\nret.v"},
+    })));
+    RValue result = Run(0);
+    EXPECT_EQ(result.val, 2.0);  // argument 0 is the last pushed: 7 - 5
+}
+
+TEST_F(CallTest, RecursionRunsInsideOneFrame)
+{
+    ASSERT_TRUE(Load(ScriptGame({{"fib",
+                                  "push.v argument.0\nconv.v.i\npush.i.e 2\nset.i.i lt\nbf recurse\n"
+                                  "push.v argument.0\nret.v\nrecurse:\n"
+                                  "push.v argument.0\nconv.v.i\npush.i.e 1\nsub.i.i\nconv.i.v\ncall.i fib 1\n"
+                                  "push.v argument.0\nconv.v.i\npush.i.e 2\nsub.i.i\nconv.i.v\ncall.i fib 1\n"
+                                  "add.v.v\nret.v"}})));
+    const int32_t cells = VM_StackCellsInUse();
+    RValue result = Run(0, {Number(20)});
+    EXPECT_EQ(result.val, 6765.0);
+    EXPECT_EQ(VM_StackCellsInUse(), cells);  // the cell went back to the pool
+}
+
+TEST_F(CallTest, ScriptExecuteAndBuiltinsAreCalledByNumber)
+{
+    ASSERT_TRUE(Load(ScriptGame({
+        {"main", "push.i 4\nconv.i.v\npush.i 1\nconv.i.v\ncall.i script_execute 2\n"
+                 "call.i show_debug_message 1\npopz.v\nexit.i\n"},
+        {"half", "push.v argument.0\npush.d 2\ndiv.d.v\nret.v"},
+    })));
+    Run(0);
+    EXPECT_EQ(output_.text, "2\n");
+}
+
+TEST_F(CallTest, OldFormatCodeIsConvertedAtLoad)
+{
+    // Byte-code version 14: the writer emits the old numbering, the loader
+    // converts it back.
+    ASSERT_TRUE(Load(ScriptGame({{"s", "push.i 2\npush.i 3\nset.i.i lt\nbf no\npush.s \"yes\"\nret.s\nno:\nexit.i"}},
+                                14)))
+        << Wad_LoadError();
+    RValue result = Run(0);
+    EXPECT_STREQ(Value_GetCString(&result), "yes");
+    Value_Release(&result);
+}
+
+}  // namespace

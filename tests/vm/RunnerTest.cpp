@@ -1,0 +1,128 @@
+// The real runner on games whose code is byte code made by the writer's
+// assembler: output through show_debug_message, the exit codes of a
+// byte-code error, of a damaged code chunk and of endless recursion, and
+// with-statements over the instances of a room.
+#include <gmock/gmock.h>
+
+#include "tests/vm/VmTestSupport.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// A one-room game: the room's creation code, scripts, and `count`
+// instances of o_a whose creation code sets their n to 1, 2, ...
+datafile::DataFileDesc RoomGame(const std::string& roomCode, int count = 0,
+                                const std::vector<std::pair<std::string, std::string>>& scripts = {})
+{
+    datafile::DataFileDesc desc;
+    desc.header.roomOrder = {0};
+    desc.header.windowWidth = 64;
+    desc.header.windowHeight = 48;
+    std::vector<datafile::AsmSource> sources;
+    auto addCode = [&](const std::string& name, const std::string& text) {
+        desc.code.push_back(datafile::CodeDesc{.name = name});
+        sources.push_back(datafile::AsmSource{uint32_t(desc.code.size() - 1), text, name});
+        return int32_t(desc.code.size() - 1);
+    };
+    for (const auto& [name, text] : scripts) {
+        int32_t index = addCode("gml_Script_" + name, text);
+        desc.scripts.push_back(datafile::ScriptDesc{name, uint32_t(index)});
+    }
+    datafile::ObjectDesc a;
+    a.name = "o_a";
+    desc.objects.push_back(a);
+    datafile::RoomDesc room;
+    room.name = "r0";
+    room.width = 64;
+    room.height = 48;
+    room.creationCode = addCode("gml_Room_r0_Create", roomCode);
+    datafile::RoomLayerDesc layer{.name = "Instances", .id = 1, .kind = 2, .depth = 0};
+    for (int i = 0; i < count; ++i) {
+        const int32_t id = 100001 + i;
+        const int32_t code = addCode("gml_RoomCC_r0_" + std::to_string(i),
+                                     "push.i " + std::to_string(i + 1) + "\nconv.i.v\npop.v.v self.n\n");
+        room.instances.push_back({.x = 4 * i, .y = 4, .object = 0, .id = id, .creationCode = code});
+        layer.instances.push_back(uint32_t(id));
+    }
+    room.layers = {layer};
+    desc.rooms.push_back(room);
+    desc.header.lastInstanceId = 100100;
+    datafile::Asm_AssembleAll(desc, sources, [](const std::string& name) { return name == "o_a" ? 0 : -1; });
+    return desc;
+}
+
+constexpr const char* kPrint = "call.i show_debug_message 1\npopz.v\n";
+
+TEST(RunnerTest, AWriterMadeGamePrintsThroughShowDebugMessage)
+{
+    const std::string code = std::string("push.s \"hello\"\nconv.s.v\n") + kPrint +
+                             "push.i 6\npush.i 7\nmul.i.i\nconv.i.v\n" + kPrint +
+                             "push.i 3\nconv.i.v\ncall.i twice 1\n" + kPrint +
+                             "push.i 4\nconv.i.v\npop.v.v global.g\npush.v global.g\n" + kPrint;
+    const auto result = vm_test::RunRunner(
+        RoomGame(code, 0, {{"twice", "push.v argument.0\npush.v argument.0\nadd.v.v\nret.v\n"}}), "print");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("hello\n42\n6\n4\n"));
+}
+
+TEST(RunnerTest, AByteCodeErrorEndsWithItsMessageAndExitCode255)
+{
+    const auto result = vm_test::RunRunner(RoomGame("push.i 1\npush.i 0\ndiv.i.i\npopz.i\n"), "error");
+    EXPECT_EQ(result.exitCode, 255) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("DoDiv :: Divide by zero"));
+}
+
+TEST(RunnerTest, DamagedByteCodeEndsTheLoad)
+{
+    struct Damage {
+        const char* code;
+        const char* text;
+    };
+    const Damage cases[] = {
+        {"b 2\npush.i 1\npopz.i\n", "a branch lands inside an instruction"},
+        {"popz.v\n", "takes a value the stack does not hold"},
+        {"push.i 1\nbt skip\npush.i 2\nskip:\npopz.i\n", "paths arrive with different stacks"},
+    };
+    for (const Damage& d : cases) {
+        const auto result = vm_test::RunRunner(RoomGame(d.code), "damaged");
+        EXPECT_EQ(result.exitCode, 1) << d.code << result.output;
+        EXPECT_THAT(result.output, HasSubstr("The game file is damaged: chunk CODE")) << d.code;
+        EXPECT_THAT(result.output, HasSubstr(d.text)) << d.code;
+    }
+}
+
+TEST(RunnerTest, EndlessRecursionIsReportedAsAStackOverflow)
+{
+    const auto result = vm_test::RunRunner(
+        RoomGame("call.i forever 0\npopz.v\n", 0, {{"forever", "call.i forever 0\nret.v\n"}}), "overflow");
+    EXPECT_EQ(result.exitCode, 1) << result.output.substr(0, 2000);
+    EXPECT_THAT(result.output, HasSubstr("Stack overflow detected - forever"));
+}
+
+TEST(RunnerTest, WithVisitsTheInstancesInItsOrder)
+{
+    const std::string code = std::string("push.i 0\npushenv end\nbody:\npush.v self.n\n") + kPrint +
+                             "end:\npopenv body\npush.s \"done\"\nconv.s.v\n" + kPrint;
+    const std::pair<int, const char*> cases[] = {{0, "done"}, {1, "1\ndone"}, {2, "1\n2\ndone"},
+                                                 {3, "3\n2\n1\ndone"}};
+    for (const auto& [count, expected] : cases) {
+        const auto result = vm_test::RunRunner(RoomGame(code, count), "with");
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(std::string(expected) + "\n")) << count << " instances";
+    }
+}
+
+TEST(RunnerTest, ScriptExecuteCallsTheScriptNamedByItsFirstArgument)
+{
+    const std::string code = std::string("push.i 5\nconv.i.v\npush.i 1\nconv.i.v\ncall.i script_execute 2\n") +
+                             kPrint;
+    const auto result = vm_test::RunRunner(
+        RoomGame(code, 0, {{"unused", "exit.i\n"}, {"square", "push.v argument.0\npush.v argument.0\nmul.v.v\nret.v\n"}}),
+        "execute");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("25\n"));
+}
+
+}  // namespace
