@@ -190,15 +190,19 @@ const char* TextOf(const VMOperand& o)
     return o.s != nullptr && o.s->text != nullptr ? o.s->text : "";
 }
 
+// The two texts in one new holder, copied once.
 RefString* Concat(const VMOperand& l, const VMOperand& r)
 {
-    const int32_t a = l.s != nullptr ? l.s->length : 0;
-    const int32_t b = r.s != nullptr ? r.s->length : 0;
-    std::string text;
-    text.reserve(size_t(a) + size_t(b));
-    text.append(TextOf(l), size_t(a));
-    text.append(TextOf(r), size_t(b));
-    return RefString_New(text.c_str());
+    const int32_t a = l.s != nullptr && l.s->text != nullptr ? l.s->length : 0;
+    const int32_t b = r.s != nullptr && r.s->text != nullptr ? r.s->length : 0;
+    auto* holder = new RefString;
+    holder->text = static_cast<char*>(MemoryManager_Alloc(uint32_t(a) + uint32_t(b) + 1, __FILE__, __LINE__, false));
+    std::memcpy(holder->text, TextOf(l), size_t(a));
+    std::memcpy(holder->text + a, TextOf(r), size_t(b));
+    holder->text[a + b] = 0;
+    holder->length = a + b;
+    holder->count = 1;
+    return holder;
 }
 
 // A string repeated; refused when the result would not fit a string.
@@ -616,6 +620,16 @@ uint8_t* VM_Add(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
         if (pair == 0x00) {
             VM_Store<double>(sp + 8, VM_Load<double>(sp + 8) + VM_Load<double>(sp));
             return sp + 8;
+        }
+        if (pair == 0x55) {
+            RValue right = VM_LoadValue(sp);
+            RValue left = VM_LoadValue(sp + 16);
+            if (right.kind == VALUE_NUMBER && left.kind == VALUE_NUMBER) {
+                left.val += right.val;
+                left.flags = 0;
+                VM_StoreValue(sp + 16, left);
+                return sp + 16;
+            }
         }
     }
     return Run(Op::Add, kAdd, word, sp, frame);

@@ -359,8 +359,24 @@ uint8_t* VM_Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fr
         sp -= 4;
         VM_Store<uint32_t>(sp, 0);
         return sp;
-    case VM_TYPE_VARIABLE:
+    case VM_TYPE_VARIABLE: {
+        // An argument of the running function, read whole: the common case
+        // of every script body, without the general resolution.
+        const uint32_t reference = (word & VM_OPERAND_FLAG) != 0 ? VM_Load<uint32_t>(operand) : 0;
+        const uint32_t wholeInWord = VM_REF_NO_INDEX | VM_REF_SCOPE_IN_WORD;
+        if ((reference & (wholeInWord | VM_REF_SCOPE_PLUS_ID_BASE)) == wholeInWord &&
+            VM_Field16(word) == VM_SCOPE_ARGUMENT && (reference & 0xFF00) == 0 &&
+            int32_t(reference & 0xFF) < VM_ArgCount) {
+            RValue argument = VM_LoadValue(reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * (reference & 0xFF));
+            if (argument.kind != VALUE_UNSET) {
+                RValue copy = argument;
+                sp -= 16;
+                VM_StoreValue(sp, copy);
+                return sp;
+            }
+        }
         return PushVariable(word, sp, operand, frame);
+    }
     case VM_TYPE_IMMEDIATE:
         return VM_PushImmediate(word, sp, operand, frame);
     default:
