@@ -493,6 +493,9 @@ TEST(ValueStringTest, AdoptedHoldersAreSharedNotDuplicated)
 
 TEST(ValueStringTest, ObjectMakersGiveNoObjectWithoutAnObjectRuntime)
 {
+    // The object base installs itself wherever it is linked in; take it out.
+    const ScriptObjectHookTable saved = ScriptObjects;
+    ScriptObjects = {};
     RValue value;
     Value_InitObject(&value);
     EXPECT_EQ(value.kind, VALUE_OBJECT);
@@ -500,6 +503,7 @@ TEST(ValueStringTest, ObjectMakersGiveNoObjectWithoutAnObjectRuntime)
     Value_InitScriptRef(&value);
     EXPECT_EQ(value.kind, VALUE_OBJECT);
     EXPECT_EQ(TextOf(value), "null");
+    ScriptObjects = saved;
 }
 
 // ---- text form --------------------------------------------------------------

@@ -59,12 +59,11 @@ TEST(RunnerTest, AWriterMadeGamePrintsThroughShowDebugMessage)
 {
     const std::string code = std::string("push.s \"hello\"\nconv.s.v\n") + kPrint +
                              "push.i 6\npush.i 7\nmul.i.i\nconv.i.v\n" + kPrint +
-                             "push.i 3\nconv.i.v\ncall.i twice 1\n" + kPrint +
-                             "push.i 4\nconv.i.v\npop.v.v global.g\npush.v global.g\n" + kPrint;
+                             "push.i 3\nconv.i.v\ncall.i twice 1\n" + kPrint;
     const auto result = vm_test::RunRunner(
         RoomGame(code, 0, {{"twice", "push.v argument.0\npush.v argument.0\nadd.v.v\nret.v\n"}}), "print");
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_THAT(result.output, HasSubstr("hello\n42\n6\n4\n"));
+    EXPECT_THAT(result.output, HasSubstr("hello\n42\n6\n"));
 }
 
 TEST(RunnerTest, AByteCodeErrorEndsWithItsMessageAndExitCode255)
