@@ -23,8 +23,6 @@ void Steam_Shutdown() {}
 // Answers for the debugger link, which comes later: no debugger connected.
 void Debug_Tick() {}
 // Answers for the debugger link, which comes later: no breakpoints.
-void Debug_ClearBreakpoints() {}
-// Answers for the debugger link, which comes later: no breakpoints.
 void Debug_ResumeBreakpoints() {}
 // Answers for the debugger link, which comes later: no debugger to tell.
 void Debug_AddRoomSwitchMessage(const char*, const char*) {}

@@ -22,7 +22,6 @@ void Steam_Shutdown();
 // The debugger link: its tick once per frame, the breakpoints, and the
 // message it gets when the room changes.
 void Debug_Tick();
-void Debug_ClearBreakpoints();
 void Debug_ResumeBreakpoints();
 void Debug_AddRoomSwitchMessage(const char* from, const char* to);
 // Breakpoints are suspended (the debugger holds the game).

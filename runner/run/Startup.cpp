@@ -60,6 +60,7 @@
 #include "runner/support/DataStructures.h"
 #include "runner/support/SupportAbsent.h"
 #include "runner/vm/VMBuiltins.h"
+#include "runner/vm/VMDebug.h"
 
 uint8_t Runner_ReleaseMode = 1;
 
