@@ -13,3 +13,13 @@ bool Tileset_GetAnimation(int32_t background, int32_t* framesPerTile, int64_t* f
 void Background_InitTextures();
 // Shut-down: every background is freed.
 void Background_FreeAll();
+
+// Whether background `index` exists; the background slots and legacy
+// tiles of rooms without layers draw only those that do.
+bool Background_Exists(int32_t index);
+// Tiled over the view rectangle, and a part of it, both at the current
+// draw depth.
+void Background_DrawTiled(int32_t index, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
+                          float left, float top, float width, float height, uint32_t colour, float alpha);
+void Background_DrawPart(int32_t index, float left, float top, float width, float height, float x, float y,
+                         float xscale, float yscale, uint32_t colour, float alpha);

@@ -23,3 +23,15 @@ void Background_InitTextures() {}
 
 // Answers for backgrounds, whose table comes later: nothing to free.
 void Background_FreeAll() {}
+
+// Answers for backgrounds, whose table comes later: no such background.
+bool Background_Exists(int32_t) { return false; }
+
+// Answers for backgrounds, whose table comes later: there is nothing to draw.
+void Background_DrawTiled(int32_t, float, float, float, float, bool, bool, float, float, float, float, uint32_t,
+                          float)
+{
+}
+
+// Answers for backgrounds, whose table comes later: there is nothing to draw.
+void Background_DrawPart(int32_t, float, float, float, float, float, float, float, float, uint32_t, float) {}

@@ -4,6 +4,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "runner/object/CollisionPlacement.h"
 
@@ -48,3 +49,7 @@ bool Skeleton_CollisionSkeleton(CSkeletonInstance* skeleton, const SkeletonPose&
                                 const SkeletonPose& otherPose);
 bool Skeleton_CollisionSprite(CSkeletonInstance* skeleton, const SkeletonPose& pose, int32_t sprite,
                               const CollisionPlacement& placed);
+
+// Appends the atlas-page texture ids of skeleton sprite `sprite` (the
+// texture groups list them after their own pages).
+void Skeleton_GetTextures(int32_t sprite, std::vector<int32_t>* out);

@@ -48,3 +48,6 @@ bool Skeleton_CollisionSprite(CSkeletonInstance*, const SkeletonPose&, int32_t, 
 {
     return false;
 }
+
+// Answers for skeletons, whose runtime comes later: no skeleton, so no atlas textures.
+void Skeleton_GetTextures(int32_t, std::vector<int32_t>*) {}

@@ -5,6 +5,7 @@
 #include "runner/data/Sprite.h"
 #include "runner/data/Skeleton.h"
 #include "runner/data/VectorSprite.h"
+#include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/Transform.h"
@@ -62,8 +63,7 @@ void ReportFailure(const CSprite* sprite, bool drawn)
 
 bool CameraIsNot2D()
 {
-    return EngineHooks.Game_NewObjectModel() && TextureQuad_Hooks.activeCameraIs2D != nullptr &&
-           !TextureQuad_Hooks.activeCameraIs2D();
+    return EngineHooks.Game_NewObjectModel() && !Camera_ActiveIs2D();
 }
 
 // Whether a sprite circle is drawn. `in3D` says that 3-D mode also turns

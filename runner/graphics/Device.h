@@ -1,9 +1,11 @@
 #pragma once
 // The face of the GPU device to the rest of the renderer.
 //
-// Engine-side graphics code (the render-state cache, the vertex batcher, the
-// transforms) talks to the device only through this interface; the OpenGL
-// implementation lives in runner/graphics/gl/. While no device exists
+// This is a back-end seam: the device is chosen when graphics start, and
+// engine-side graphics code (the render-state cache, the vertex batcher,
+// the transforms) talks to it only through this interface. The OpenGL
+// implementation lives in runner/graphics/gl/; tests of the CPU-side
+// renderer put a recording device here. While no device exists
 // `Graphics_Device()` is null and every drawing entry point does nothing.
 
 #include <cstdint>

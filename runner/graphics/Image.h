@@ -25,6 +25,11 @@ bool Image_SizeIsSane(int64_t width, int64_t height);
 // nothing has failed yet.
 const char* Image_LastError();
 
+// The global texture scale (`texture_global_scale`): texture pages that
+// allow it are decoded at 1 / scale of their size. A power of two; 1 at
+// start.
+extern int32_t Texture_GlobalScale;
+
 // Decodes PNG data into the shared decode state and answers its pixels, or
 // null with width and height -1. Only one decode is held at a time: a new
 // decode releases the one held before, so the pixels stay valid until the

@@ -7,7 +7,6 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/graphics/GraphicsHooks.h"
 #include "runner/graphics/ImageError.h"
 
 #include <png.h>
@@ -16,6 +15,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+
+int32_t Texture_GlobalScale = 1;
 
 namespace {
 
@@ -162,7 +163,7 @@ void HalveInPlace(uint8_t* pixels, int32_t& width, int32_t& height)
 
 void Downscale(uint8_t* pixels, int32_t& width, int32_t& height)
 {
-    for (int factor = Graphics_Hooks().textureGlobalScale(); factor >= 2 && width >= 2 && height >= 2;
+    for (int factor = Texture_GlobalScale; factor >= 2 && width >= 2 && height >= 2;
          factor /= 2)
         HalveInPlace(pixels, width, height);
 }

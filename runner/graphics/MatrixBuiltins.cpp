@@ -10,10 +10,10 @@
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
 #include "runner/graphics/Frustum.h"
-#include "runner/graphics/GraphicsHooks.h"
 #include "runner/graphics/Matrix.h"
 #include "runner/graphics/MatrixStack.h"
 #include "runner/graphics/ScriptMatrix.h"
+#include "runner/graphics/Transform.h"
 
 MatrixStack Graphics_MatrixStack;
 
@@ -45,7 +45,7 @@ bool ReadMatrixType(const RValue* args, int32_t* type)
 Matrix4x4 StoredMatrix(int32_t type)
 {
     Matrix4x4 m;
-    Graphics_Hooks().getMatrix(type, m.m);
+    Graphics_GetMatrix(type, m.m);
     return m;
 }
 
@@ -74,7 +74,7 @@ void F_MatrixSet(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
         Fatal("Illegal matrix");
         return;
     }
-    Graphics_Hooks().setMatrix(type, m.m);
+    Graphics_SetMatrix(type, m.m);
 }
 
 void F_MatrixBuildIdentity(RValue& result, CInstance*, CInstance*, int, RValue*)

@@ -7,6 +7,7 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Device.h"
+#include "runner/graphics/DrawDepth.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureQuads.h"
@@ -17,20 +18,23 @@
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
+#include "runner/run/Frame.h"
+#include "runner/run/InputState.h"
+#include "runner/run/MainState.h"
 #include "runner/run/MouseMapping.h"
+#include "runner/run/Options.h"
+#include "runner/run/Step.h"
+#include "runner/run/WindowScaling.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 
-RoomDrawHookTable RoomDrawHooks = {};
 AppSurfaceState AppSurface;
 GUIState GUI;
 int32_t View_Current = 0;
 int64_t Graphics_GPUWaitTotal = 0;
-
-void RoomDrawHooks_Reset() { RoomDrawHooks = RoomDrawHookTable{}; }
 
 namespace {
 
@@ -43,7 +47,6 @@ struct CameraCacheEntry {
     int64_t stamp = -1;  // -1: free
 };
 CameraCacheEntry g_cameraCache[kCameraCacheSize];
-int64_t g_ownFrameCounter = 0;
 float g_portScaleX = 1.0f, g_portScaleY = 1.0f;
 
 struct WindowSizeValue {
@@ -53,16 +56,15 @@ struct WindowSizeValue {
 WindowSizeValue WindowSize()
 {
     WindowSizeValue w{0, 0};
-    if (RoomDrawHooks.windowSize != nullptr)
-        RoomDrawHooks.windowSize(&w.width, &w.height);
-    else if (GLDevice_Get() != nullptr)
+    if (GLDevice_Get() != nullptr)
         w = {GLDevice_Get()->WindowWidth(), GLDevice_Get()->WindowHeight()};
     else
         Graphics_GetScreenSize(&w.width, &w.height);
     return w;
 }
 
-int64_t FrameCounter() { return RoomDrawHooks.frameCounter != nullptr ? RoomDrawHooks.frameCounter() : g_ownFrameCounter; }
+// The frame-rate display's frame count stamps the camera cache.
+int64_t FrameCounter() { return Frame.framesRun; }
 
 bool NewModel() { return EngineHooks.Game_NewObjectModel(); }
 
@@ -73,8 +75,7 @@ int64_t MicrosecondsSince(std::chrono::steady_clock::time_point start)
 
 void ClearWindow()
 {
-    const uint32_t colour = RoomDrawHooks.windowColour != nullptr ? RoomDrawHooks.windowColour() : 0;
-    Graphics_Clear(0xFF000000u | (colour & 0xFFFFFF), 1.0f, 0, Clear_Colour);
+    Graphics_Clear(0xFF000000u | (Options_Game.windowColour & 0xFFFFFF), 1.0f, 0, Clear_Colour);
 }
 
 bool Near(float a, float b) { return std::fabs(a - b) < kCacheTolerance; }
@@ -189,8 +190,8 @@ void AppSurfaceUpkeep(const WindowSizeValue& window)
     if (!Surface_Exists(id)) {
         id = Surface_Create(AppSurface.width, AppSurface.height, -1);
         Surface_SetApplicationSurface(id);
-        if (id >= 0 && RoomDrawHooks.setWindowBaseSize != nullptr)
-            RoomDrawHooks.setWindowBaseSize(AppSurface.width, AppSurface.height);
+        if (id >= 0)
+            Window_SetBaseSize(AppSurface.width, AppSurface.height);
     }
     if (AppSurface.resizePending) {
         AppSurface.resizePending = false;
@@ -354,21 +355,15 @@ bool SurfaceStackBalanced()
 
 void DrawCursor(const WindowSizeValue& window)
 {
-    if (RoomDrawHooks.cursorSprite == nullptr)
-        return;
-    CSprite* sprite = Sprite_Get(RoomDrawHooks.cursorSprite());
+    CSprite* sprite = Sprite_Get(Run_CursorSprite);
     if (sprite == nullptr)
         return;
-    int32_t mx = 0, my = 0;
-    if (RoomDrawHooks.mousePosition != nullptr)
-        RoomDrawHooks.mousePosition(&mx, &my);
     Matrix4x4 view;
     Matrix_BuildTranslation(view, -float(window.width) / 2, -float(window.height) / 2, 16000.0f);
     Graphics_SetMatrix(GraphicsMatrix_View, view.m);
     const bool bypass = Surface_CullingBypass;
     Surface_CullingBypass = true;
-    const int32_t step = RoomDrawHooks.stepCounter != nullptr ? RoomDrawHooks.stepCounter() : 0;
-    SpriteDraw(sprite, float(step), float(mx), float(my), 1, 1, 0, 0xFFFFFF, 1);
+    SpriteDraw(sprite, float(Step_Counter), float(IO_Step.mouseX), float(IO_Step.mouseY), 1, 1, 0, 0xFFFFFF, 1);
     Surface_CullingBypass = bypass;
 }
 
@@ -434,14 +429,14 @@ bool DrawFrame(CRoom* room, const WindowSizeValue& window)
 
     g_portScaleX = savedSX;
     g_portScaleY = savedSY;
-    if (newModel && ViewDrawHooks.setDrawDepth != nullptr)
-        ViewDrawHooks.setDrawDepth(0);
+    if (newModel)
+        Graphics_SetDrawDepth(0);
     if (AppSurfaceInUse() && AppSurface.drawEnabled)
         AppSurface_DrawToWindow(Surface_GetApplicationSurface(), 0, 0, float(window.width), float(window.height),
                                 AppSurface.keepAspect, true);
     Graphics_3DMode = false;
-    if (!newModel && ViewDrawHooks.setDrawDepth != nullptr)
-        ViewDrawHooks.setDrawDepth(0);
+    if (!newModel)
+        Graphics_SetDrawDepth(0);
     DrawGUI(window);
     DrawCursor(window);
     Graphics_3DMode = saved3DPost;
@@ -557,7 +552,6 @@ void Graphics_SetGUIView()
 
 void DrawRoom()
 {
-    ++g_ownFrameCounter;
     const WindowSizeValue window = WindowSize();
     // A window without area (minimised) has nothing to draw into, and its
     // views would divide by zero sizes.
@@ -633,53 +627,10 @@ void CameraCache_Clear()
         e.stamp = -1;
 }
 
-namespace {
-
-bool ActiveCamera(float view[5], float viewMatrix[16], float projection[16])
-{
-    const CCamera* c = CameraManager.GetActiveCamera();
-    if (c == nullptr)
-        return false;
-    const float rect[5] = {c->GetViewX(), c->GetViewY(), c->GetViewWidth(), c->GetViewHeight(), c->GetViewAngle()};
-    std::memcpy(view, rect, sizeof rect);
-    c->GetViewMat(viewMatrix);
-    c->GetProjMat(projection);
-    return true;
-}
-
-void RestoreActiveCamera(const float view[5], const float viewMatrix[16], const float projection[16])
-{
-    CCamera* c = CameraManager.GetActiveCamera();
-    if (c == nullptr)
-        return;
-    c->SetViewX(view[0]);
-    c->SetViewY(view[1]);
-    c->SetViewWidth(view[2]);
-    c->SetViewHeight(view[3]);
-    c->SetViewAngle(view[4]);
-    c->SetViewMat(viewMatrix);
-    c->SetProjMat(projection);
-    c->Apply();
-}
-
-bool DrawingGUI() { return GUI.inGUI; }
-
-bool ActiveCameraIs2D()
+bool Camera_ActiveIs2D()
 {
     const CCamera* c = CameraManager.GetActiveCamera();
     return c == nullptr || c->Is2D();
-}
-
-}  // namespace
-
-void RoomDraw_InstallHooks()
-{
-    Surface_CameraHooks.activeCamera = ActiveCamera;
-    Surface_CameraHooks.setDefaultViewRect = Camera_SetDefaultViewRect;
-    Surface_CameraHooks.restoreActiveCamera = RestoreActiveCamera;
-    Surface_CameraHooks.drawingGUI = DrawingGUI;
-    Surface_CameraHooks.setDefaultGUIView = Graphics_SetDefaultGUIView;
-    TextureQuad_Hooks.activeCameraIs2D = ActiveCameraIs2D;
 }
 
 FrameMapping Graphics_GetFrameMapping()

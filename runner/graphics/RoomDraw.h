@@ -9,29 +9,6 @@
 
 class CCamera;
 
-// What the frame needs of the window, the main loop and the other drawing
-// layers. Each owner stores its functions; a null entry answers as an
-// engine without that part: the window is the frame size, its colour
-// black, no cursor sprite is set.
-struct RoomDrawHookTable {
-    // The client size of the game window.
-    void (*windowSize)(int32_t* width, int32_t* height);
-    // The window's base size becomes the application surface's size.
-    void (*setWindowBaseSize)(int32_t width, int32_t height);
-    // The colour the window is cleared with (0xBBGGRR).
-    uint32_t (*windowColour)();
-    // The cursor sprite (-1 none), the mouse in window pixels and the step
-    // counter that animates it.
-    int32_t (*cursorSprite)();
-    void (*mousePosition)(int32_t* x, int32_t* y);
-    int32_t (*stepCounter)();
-    // The frame counter of the frame-rate display (stamps of the camera
-    // cache); advances once per frame.
-    int64_t (*frameCounter)();
-};
-extern RoomDrawHookTable RoomDrawHooks;
-void RoomDrawHooks_Reset();
-
 // The application surface (its id is the surface layer's
 // `Surface_GetApplicationSurface`).
 struct AppSurfaceState {
@@ -93,6 +70,9 @@ void Camera_SetViewRect(float x, float y, float width, float height, float angle
 void Camera_SetDefaultViewRect(float x, float y, float width, float height, float angle);
 // Empties the 16-entry camera cache (display reset, tests).
 void CameraCache_Clear();
+// True while no camera is active or the active camera is 2-D; tiling and
+// culling of sprites only make sense through a flat view.
+bool Camera_ActiveIs2D();
 
 // How the last frame showed the application surface in the window, for
 // mapping window positions into the room: the window's client size, the
@@ -106,7 +86,3 @@ struct FrameMapping {
     float portScaleX, portScaleY;
 };
 FrameMapping Graphics_GetFrameMapping();
-
-// Installs the surface stack's camera calls (cameras of the newer object
-// model, the GUI view while the GUI events run).
-void RoomDraw_InstallHooks();

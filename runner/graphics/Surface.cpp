@@ -6,18 +6,20 @@
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Bitmap32.h"
 #include "runner/graphics/RenderTarget.h"
+#include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/TextureDevice.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"
+#include "runner/room/Camera.h"
+#include "runner/room/CameraManager.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
 
-SurfaceCameraHooks Surface_CameraHooks = {};
 bool Surface_CullingBypass = false;
 
 namespace {
@@ -94,10 +96,38 @@ GraphicsTexture* TargetObject(int32_t id)
     return s != nullptr ? Texture_GetObject(s->textureId) : nullptr;
 }
 
+// The active camera of the newer object model, kept with a stack entry:
+// its view rectangle and matrices. False when no camera is active.
+bool SaveActiveCamera(float view[5], float viewMatrix[16], float projection[16])
+{
+    const CCamera* c = CameraManager.GetActiveCamera();
+    if (c == nullptr)
+        return false;
+    const float rect[5] = {c->GetViewX(), c->GetViewY(), c->GetViewWidth(), c->GetViewHeight(), c->GetViewAngle()};
+    std::memcpy(view, rect, sizeof rect);
+    c->GetViewMat(viewMatrix);
+    c->GetProjMat(projection);
+    return true;
+}
+
+void RestoreActiveCamera(const float view[5], const float viewMatrix[16], const float projection[16])
+{
+    CCamera* c = CameraManager.GetActiveCamera();
+    if (c == nullptr)
+        return;
+    c->SetViewX(view[0]);
+    c->SetViewY(view[1]);
+    c->SetViewWidth(view[2]);
+    c->SetViewHeight(view[3]);
+    c->SetViewAngle(view[4]);
+    c->SetViewMat(viewMatrix);
+    c->SetProjMat(projection);
+    c->Apply();
+}
+
 void SaveView(SurfaceStackEntry& entry)
 {
-    entry.camera = Surface_CameraHooks.activeCamera != nullptr &&
-                   Surface_CameraHooks.activeCamera(entry.view, entry.viewMatrix, entry.projection);
+    entry.camera = SaveActiveCamera(entry.view, entry.viewMatrix, entry.projection);
     if (!entry.camera) {
         const GraphicsViewArea& area = Graphics_GetViewArea();
         const float view[5] = {area.x, area.y, area.width, area.height, area.angle};
@@ -107,8 +137,8 @@ void SaveView(SurfaceStackEntry& entry)
 
 void ViewSurface(float width, float height)
 {
-    if (EngineHooks.Game_NewObjectModel() && Surface_CameraHooks.setDefaultViewRect != nullptr)
-        Surface_CameraHooks.setDefaultViewRect(0, 0, width, height, 0);
+    if (EngineHooks.Game_NewObjectModel())
+        Camera_SetDefaultViewRect(0, 0, width, height, 0);
     else
         Graphics_SetView(0, 0, width, height, 0);
 }
@@ -116,9 +146,9 @@ void ViewSurface(float width, float height)
 void RestoreView(const SurfaceStackEntry& entry)
 {
     Graphics_SetViewArea(entry.viewport.x, entry.viewport.y, entry.viewport.width, entry.viewport.height);
-    if (EngineHooks.Game_NewObjectModel() && Surface_CameraHooks.restoreActiveCamera != nullptr) {
+    if (EngineHooks.Game_NewObjectModel()) {
         if (entry.camera)
-            Surface_CameraHooks.restoreActiveCamera(entry.view, entry.viewMatrix, entry.projection);
+            RestoreActiveCamera(entry.view, entry.viewMatrix, entry.projection);
         return;
     }
     Graphics_SetView(entry.view[0], entry.view[1], entry.view[2], entry.view[3], entry.view[4]);
@@ -337,9 +367,10 @@ bool Surface_ResetTarget()
     --g_depth;
     std::copy(entry.targets, entry.targets + RenderTarget_Slots, g_targets);
     Surface_CullingBypass = entry.cullingBypass;
-    const bool gui = g_depth == 0 && Surface_CameraHooks.drawingGUI != nullptr && Surface_CameraHooks.drawingGUI();
-    if (gui && Surface_CameraHooks.setDefaultGUIView != nullptr)
-        Surface_CameraHooks.setDefaultGUIView();
+    // Back at the window while the GUI events run, the GUI's own view
+    // returns rather than the one saved with the entry.
+    if (g_depth == 0 && GUI.inGUI)
+        Graphics_SetDefaultGUIView();
     else if (differ)
         RestoreView(entry);
     if (differ)

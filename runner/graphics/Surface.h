@@ -17,23 +17,6 @@ struct CSurface {
 
 inline constexpr int Surface_StackSize = 17;
 
-// What surfaces need of the cameras of the newer object model (rooms own
-// them). Null members: there is no active camera, and a surface target is
-// viewed through the plain 2-D view.
-struct SurfaceCameraHooks {
-    // True when a camera is active; fills its view rectangle and matrices.
-    bool (*activeCamera)(float view[5], float viewMatrix[16], float projection[16]);
-    // Points the default camera at the rectangle and makes it active.
-    void (*setDefaultViewRect)(float x, float y, float width, float height, float angle);
-    // Points the active camera at the rectangle, gives it the matrices and
-    // applies it.
-    void (*restoreActiveCamera)(const float view[5], const float viewMatrix[16], const float projection[16]);
-    // Whether the GUI events are being drawn, and their default view.
-    bool (*drawingGUI)();
-    void (*setDefaultGUIView)();
-};
-extern SurfaceCameraHooks Surface_CameraHooks;
-
 // The off-view culling switch saved with each stack entry.
 extern bool Surface_CullingBypass;
 

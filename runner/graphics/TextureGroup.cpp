@@ -1,10 +1,11 @@
 #include "runner/graphics/TextureGroup.h"
 
+#include "runner/data/Skeleton.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-void (*TextureGroup_SkeletonTextures)(int32_t sprite, std::vector<int32_t>* out) = nullptr;
 
 namespace {
 
@@ -66,9 +67,8 @@ bool ReadGroup(const Image& image, uint32_t index, uint32_t offset, TextureGroup
             return Fail(error, "group %u: list %u at offset %u does not lie inside the file", index, uint32_t(i),
                         field[i + 1]);
     group->chunkTextures = uint32_t(group->textures.size());
-    if (TextureGroup_SkeletonTextures != nullptr)
-        for (int32_t sprite : group->skeletonSprites)
-            TextureGroup_SkeletonTextures(sprite, &group->textures);
+    for (int32_t sprite : group->skeletonSprites)
+        Skeleton_GetTextures(sprite, &group->textures);
     return true;
 }
 

@@ -25,10 +25,6 @@ struct TextureGroup {
     std::vector<int32_t> tilesets;
 };
 
-// The texture ids of a skeleton sprite; installed by the sprite layer.
-// Null: skeleton sprites add no textures.
-extern void (*TextureGroup_SkeletonTextures)(int32_t sprite, std::vector<int32_t>* out);
-
 bool TextureGroup_Read(const uint8_t* image, uint32_t length, uint32_t payloadOffset, uint32_t size,
                        std::string* error);
 bool TextureGroup_LoadChunk(const WadChunk& chunk);

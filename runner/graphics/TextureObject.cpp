@@ -2,6 +2,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
+#include "runner/data/TextureLog.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/RenderState.h"
@@ -11,8 +12,6 @@
 #include <algorithm>
 #include <cstring>
 
-void (*GraphicsTexture_LogUnpacked)(const GraphicsTexture*) = nullptr;
-void (*GraphicsTexture_LogFlushed)(const GraphicsTexture*) = nullptr;
 
 namespace {
 
@@ -217,8 +216,7 @@ void Graphics_DropGpuCopy(GraphicsTexture* t)
         return;
     if (t->flags & TextureFlag_Reported) {
         t->flags &= ~uint32_t(TextureFlag_Reported);
-        if (GraphicsTexture_LogFlushed != nullptr)
-            GraphicsTexture_LogFlushed(t);
+        Texture_LogFlushed(t);
     }
     if (t->gpu != nullptr && TextureDevice_Available())
         TextureDevice_Release(t);

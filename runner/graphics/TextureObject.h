@@ -59,11 +59,6 @@ struct GraphicsTexture {
 
 inline constexpr int GraphicsTexture_Stages = 8;
 
-// The texture log: told when an object gets a GPU copy and when a copy that
-// was told about is dropped. Null: nothing is logged.
-extern void (*GraphicsTexture_LogUnpacked)(const GraphicsTexture* texture);
-extern void (*GraphicsTexture_LogFlushed)(const GraphicsTexture* texture);
-
 // The head of the list of all objects (newest first).
 GraphicsTexture* GraphicsTexture_First();
 

@@ -3,13 +3,14 @@
 #include "runner/data/TexturePage.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Device.h"
+#include "runner/graphics/DrawDepth.h"
+#include "runner/graphics/DrawState.h"
+#include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"
 
 #include <algorithm>
 #include <cmath>
-
-TextureQuadHooks TextureQuad_Hooks = {};
 
 namespace {
 
@@ -25,19 +26,16 @@ struct Point {
     float x, y;
 };
 
-float Depth() { return TextureQuad_Hooks.drawDepth ? TextureQuad_Hooks.drawDepth() : 0.0f; }
+float Depth() { return Graphics_GetDrawDepth(); }
 
-float DrawAlpha() { return TextureQuad_Hooks.drawAlpha ? TextureQuad_Hooks.drawAlpha() : 1.0f; }
+float DrawAlpha() { return Draw_GetAlpha(); }
 
-bool CornerIdsOn() { return TextureQuad_Hooks.cornerIdsOn && TextureQuad_Hooks.cornerIdsOn(); }
+bool CornerIdsOn() { return Draw_CornerIds; }
 
 void CornerColours(uint32_t colour, float alpha, uint32_t out[4])
 {
-    if (TextureQuad_Hooks.cornerColours) {
-        TextureQuad_Hooks.cornerColours(colour, alpha, out);
-        return;
-    }
-    out[0] = out[1] = out[2] = out[3] = TextureQuad_PackPlain(colour, alpha);
+    const uint32_t* corners = Colour_CornerColours(colour, alpha);
+    std::copy(corners, corners + 4, out);
 }
 
 // Places corners relative to an anchor, turned when the angle is not
@@ -398,7 +396,7 @@ bool PageEntry_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, 
     TextureEntry* t = PageTexture(entry);
     if (t == nullptr || xscale < 0.0001f || yscale < 0.0001f)
         return false;
-    const bool camera2D = !TextureQuad_Hooks.activeCameraIs2D || TextureQuad_Hooks.activeCameraIs2D();
+    const bool camera2D = Camera_ActiveIs2D();
     if ((!htiled && !vtiled) || !camera2D) {
         PageEntry_DrawExt(entry, xOrigin, yOrigin, x, y, xscale, yscale, 0, colour, alpha);
         return true;

@@ -17,20 +17,6 @@ struct TexturedVertex {
     float x, y, z;
 };
 
-// What the emitters read of the draw state. Null members answer as the
-// draw state does at start: depth 0, draw alpha 1, corner colours without
-// corner ids, a 2-D camera.
-struct TextureQuadHooks {
-    float (*drawDepth)();
-    float (*drawAlpha)();
-    // The four corner words for (colour, alpha), corner ids included when
-    // they are on.
-    void (*cornerColours)(uint32_t colour, float alpha, uint32_t out[4]);
-    bool (*cornerIdsOn)();
-    bool (*activeCameraIs2D)();
-};
-extern TextureQuadHooks TextureQuad_Hooks;
-
 // Alpha packings: truncated (0 below 0, 255 from 256 up) and rounded.
 uint32_t TextureQuad_PackPlain(uint32_t colour, float alpha);
 uint32_t TextureQuad_PackRounded(uint32_t colour, float alpha);

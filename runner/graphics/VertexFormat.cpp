@@ -1,6 +1,6 @@
 #include "runner/graphics/VertexFormat.h"
 
-#include "runner/graphics/GraphicsHooks.h"
+#include "runner/graphics/Batcher.h"
 
 #include <algorithm>
 #include <memory>
@@ -148,7 +148,7 @@ int32_t VertexFormat_End()
 
 void VertexFormat_Delete(int32_t id)
 {
-    Graphics_Hooks().flushBatch();
+    VertexBatchFlush();
     VertexFormatTable& table = Table();
     auto it = table.formats.find(id);
     if (it == table.formats.end())
@@ -160,7 +160,7 @@ void VertexFormat_Delete(int32_t id)
 
 void VertexFormat_DeleteAll()
 {
-    Graphics_Hooks().flushBatch();
+    VertexBatchFlush();
     VertexFormatTable& table = Table();
     table.formats.clear();
     table.lastFound = nullptr;

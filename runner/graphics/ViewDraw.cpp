@@ -3,6 +3,7 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
+#include "runner/data/Background.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
@@ -10,8 +11,10 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Device.h"
+#include "runner/graphics/DrawDepth.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/ShaderAbsent.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"
@@ -19,35 +22,26 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/room/Layer.h"
+#include "runner/particles/ParticleSystem.h"
 #include "runner/room/Room.h"
+#include "runner/room/Tilemap.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-
-ViewDrawHookTable ViewDrawHooks = {};
-
-void ViewDrawHooks_Reset() { ViewDrawHooks = ViewDrawHookTable{}; }
 
 namespace {
 
 constexpr uint32_t kScriptObjectsFlag = 0x8000;
 constexpr uint32_t kDrawableMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_VISIBLE;
 
-void SetDrawDepth(float depth)
-{
-    if (ViewDrawHooks.setDrawDepth != nullptr)
-        ViewDrawHooks.setDrawDepth(depth);
-}
-
 void SetLayerDepth(const CLayer* layer)
 {
-    if (Layer_DrawDepthForced) {
-        if (ViewDrawHooks.writeDrawDepth != nullptr)
-            ViewDrawHooks.writeDrawDepth(Layer_ForcedDrawDepth);
-        return;
-    }
-    SetDrawDepth(float(layer->depth));
+    // The forced depth was limited when it was stored; it is written as is.
+    if (Layer_DrawDepthForced)
+        Graphics_WriteDrawDepth(Layer_ForcedDrawDepth);
+    else
+        Graphics_SetDrawDepth(float(layer->depth));
 }
 
 bool HasEvent(const CInstance* instance, int32_t type, int32_t number)
@@ -74,10 +68,7 @@ void FillTarget(uint32_t blend, float alpha)
     RenderState_Push();
     RenderState_Set(RS_CullMode, 0);
     const uint32_t colour = TextureQuad_PackPlain(blend & 0xFFFFFF, alpha);
-    const int32_t white = ViewDrawHooks.whiteTexture != nullptr ? ViewDrawHooks.whiteTexture() : -1;
-    GraphicsTexture* texture = ViewDrawHooks.userShaderActive != nullptr && ViewDrawHooks.userShaderActive()
-                                   ? Texture_GetObject(white)
-                                   : nullptr;
+    GraphicsTexture* texture = Shader_IsUserShaderActive() ? Texture_GetObject(Graphics_GetWhiteTexture()) : nullptr;
     if (texture != nullptr)
         Texture_DrawQuad(texture, -1, 1, 1, 1, 1, -1, -1, -1, 0, 0, 1, 1, colour, colour, colour, colour);
     else {
@@ -98,14 +89,11 @@ void FillTarget(uint32_t blend, float alpha)
 
 void DrawBackgroundSlots(CRoom* room, const GraphicsRect& view, bool foreground)
 {
-    if (ViewDrawHooks.backgroundExists == nullptr || ViewDrawHooks.backgroundDrawTiled == nullptr)
-        return;
     for (const RoomBackground& b : room->backgrounds) {
-        if (!b.visible || b.foreground != foreground || !ViewDrawHooks.backgroundExists(b.index))
+        if (!b.visible || b.foreground != foreground || !Background_Exists(b.index))
             continue;
-        ViewDrawHooks.backgroundDrawTiled(b.index, b.x, b.y, b.xscale, b.yscale, b.tileH, b.tileV, float(view.left),
-                                          float(view.top), float(view.right - view.left),
-                                          float(view.bottom - view.top), uint32_t(b.blend), b.alpha);
+        Background_DrawTiled(b.index, b.x, b.y, b.xscale, b.yscale, b.tileH, b.tileV, float(view.left), float(view.top),
+                             float(view.right - view.left), float(view.bottom - view.top), uint32_t(b.blend), b.alpha);
     }
 }
 
@@ -119,16 +107,10 @@ bool TileOverlaps(const RoomTile& t, const GraphicsRect& view)
 
 void DrawLegacyTile(const RoomTile& t, const GraphicsRect& view)
 {
-    if (ViewDrawHooks.backgroundExists == nullptr || ViewDrawHooks.backgroundDrawPart == nullptr ||
-        !ViewDrawHooks.backgroundExists(t.background) || !TileOverlaps(t, view))
+    if (!Background_Exists(t.background) || !TileOverlaps(t, view))
         return;
-    ViewDrawHooks.backgroundDrawPart(t.background, float(t.left), float(t.top), float(t.width), float(t.height), t.x,
-                                     t.y, t.xscale, t.yscale, uint32_t(t.blend), t.alpha);
-}
-
-float NextParticleDepth(float below)
-{
-    return ViewDrawHooks.particleMaxDrawDepth != nullptr ? ViewDrawHooks.particleMaxDrawDepth(below) : -1e9f;
+    Background_DrawPart(t.background, float(t.left), float(t.top), float(t.width), float(t.height), t.x, t.y, t.xscale,
+                        t.yscale, uint32_t(t.blend), t.alpha);
 }
 
 // The room's active list runs from the least depth to the greatest; drawing
@@ -154,11 +136,11 @@ void DrawMerged(CRoom* room, const GraphicsRect& view, bool withTiles, bool dept
 {
     constexpr float kNone = -1e30f;
     CInstance* instance = NextDrawable(room->active.last);
-    float particles = NextParticleDepth(1e30f);
+    float particles = ParticleSystem_MaxDrawDepth(1e30f);
     int32_t tile = withTiles ? NextVisibleTile(room, 0) : room->tileCount;
     auto depthFor = [&](float d) {
         if (depthAlways || Graphics_3DMode)
-            SetDrawDepth(std::min(d, 11000.0f));
+            Graphics_SetDrawDepth(std::min(d, 11000.0f));
     };
     for (;;) {
         const bool haveParticles = particles > -1e8f;
@@ -168,9 +150,8 @@ void DrawMerged(CRoom* room, const GraphicsRect& view, bool withTiles, bool dept
             return;
         if (haveParticles && particles > instanceDepth && particles >= tileDepth) {
             depthFor(particles);
-            if (ViewDrawHooks.particleDrawAtDepth != nullptr)
-                ViewDrawHooks.particleDrawAtDepth(particles);
-            particles = NextParticleDepth(particles);
+            ParticleSystem_DrawAtDepth(particles);
+            particles = ParticleSystem_MaxDrawDepth(particles);
         } else if (instance != nullptr && instanceDepth >= tileDepth) {
             depthFor(instanceDepth);
             CInstance* next = instance->prev;
@@ -206,12 +187,10 @@ void DrawElement(const GraphicsRect& view, CLayer* layer, CLayerElement* element
         DrawSpriteElement(layer, element);
         break;
     case LAYER_ELEMENT_TILEMAP:
-        if (ViewDrawHooks.tilemapDraw != nullptr)
-            ViewDrawHooks.tilemapDraw(view, layer, element);
+        Tilemap_Draw(view, layer, element);
         break;
     case LAYER_ELEMENT_PARTICLESYSTEM:
-        if (ViewDrawHooks.particleDrawElement != nullptr)
-            ViewDrawHooks.particleDrawElement(view, element);
+        ParticleSystem_DrawElement(view, element);
         break;
     case LAYER_ELEMENT_TILE:
         Layer_DrawTile(view, layer, element);
@@ -270,8 +249,8 @@ bool Dispatch(const GraphicsRect& view, int32_t type, int32_t number, bool setDe
                 SetLayerDepth(layer);
             PerformOnLayer(layer, type, number, beforeFirst, &cleared);
             Layer_RunScript(layer->id, layer->endScript, type, number);
-            if (layer->shader != -1 && ViewDrawHooks.shaderReset != nullptr)
-                ViewDrawHooks.shaderReset();
+            if (layer->shader != -1)
+                Shader_Reset();
         }
         return cleared;
     }
@@ -336,19 +315,19 @@ void DrawTheRoom(const GraphicsRect& view)
     if (set != nullptr && set->count > 0) {
         Room_DrawLayers(room, view);
     } else {
-        SetDrawDepth(12000.0f);
+        Graphics_SetDrawDepth(12000.0f);
         DrawBackgroundSlots(room, view, false);
         const bool instances = room->active.first != nullptr;
-        const bool particles = NextParticleDepth(1e30f) > -1e9f;
+        const bool particles = ParticleSystem_MaxDrawDepth(1e30f) > -1e9f;
         if (room->tileCount > 0 || !instances)
             Room_DrawByDepth(room, view);
         else if (particles)
             Room_DrawInstancesAndParticles(room, view);
         else
             Room_DrawInstances(room);
-        SetDrawDepth(-12000.0f);
+        Graphics_SetDrawDepth(-12000.0f);
         DrawBackgroundSlots(room, view, true);
-        SetDrawDepth(-13000.0f);
+        Graphics_SetDrawDepth(-13000.0f);
     }
     Room_DispatchDrawEvent(view, DrawEvent_Type, DrawEvent_End);
 }
@@ -363,7 +342,7 @@ void Room_DrawInstances(CRoom* room)
         CInstance* next = i->prev;
         if (Instance_IsDrawable(i)) {
             if (Graphics_3DMode)
-                SetDrawDepth(std::min(i->depth, 11000.0f));
+                Graphics_SetDrawDepth(std::min(i->depth, 11000.0f));
             Instance_Draw(i);
         }
         i = next;
@@ -388,8 +367,8 @@ void Room_DrawLayers(CRoom* room, const GraphicsRect& view)
             e = next;
         }
         Layer_RunScript(layer->id, layer->endScript, DrawEvent_Type, DrawEvent_Draw);
-        if (layer->shader != -1 && ViewDrawHooks.shaderReset != nullptr)
-            ViewDrawHooks.shaderReset();
+        if (layer->shader != -1)
+            Shader_Reset();
     }
     VertexBatchFlush();
 }
@@ -494,6 +473,6 @@ void Layer_RunScript(int32_t layerId, int32_t script, int32_t type, int32_t numb
 
 void Layer_SetShader(int32_t shader)
 {
-    if (shader != -1 && ViewDrawHooks.shaderSet != nullptr)
-        ViewDrawHooks.shaderSet(shader);
+    if (shader != -1)
+        Shader_Set(shader);
 }

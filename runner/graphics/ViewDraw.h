@@ -29,39 +29,6 @@ enum : int32_t {
     DrawEvent_PostDraw = 77,
 };
 
-// What view drawing needs of the draw state, shaders, legacy backgrounds,
-// tilemaps and particle systems. A null entry answers as an engine without
-// that part: the draw depth stays as it is, no shader is set, no
-// background, tilemap or particle system is drawn.
-struct ViewDrawHookTable {
-    // The z of 2-D vertices: through the clamping setter, or written as is.
-    void (*setDrawDepth)(float depth);
-    void (*writeDrawDepth)(float depth);
-    void (*shaderSet)(int32_t shader);
-    void (*shaderReset)();
-    // Whether a background exists, and its drawing.
-    bool (*backgroundExists)(int32_t background);
-    void (*backgroundDrawTiled)(int32_t background, float x, float y, float xscale, float yscale, bool htiled,
-                                bool vtiled, float left, float top, float width, float height, uint32_t colour,
-                                float alpha);
-    void (*backgroundDrawPart)(int32_t background, float left, float top, float width, float height, float x,
-                               float y, float xscale, float yscale, uint32_t colour, float alpha);
-    // Tilemap and particle-system elements.
-    void (*tilemapDraw)(const GraphicsRect& view, CLayer* layer, CLayerElement* element);
-    void (*particleDrawElement)(const GraphicsRect& view, CLayerElement* element);
-    // Legacy rooms: the greatest depth of an automatically drawn particle
-    // system strictly below `below` (-1e9 or less: none), and their drawing
-    // at a depth.
-    float (*particleMaxDrawDepth)(float below);
-    void (*particleDrawAtDepth)(float depth);
-    // The white texture for a user shader's colour fill (-1 none), and
-    // whether a user shader is active.
-    int32_t (*whiteTexture)();
-    bool (*userShaderActive)();
-};
-extern ViewDrawHookTable ViewDrawHooks;
-void ViewDrawHooks_Reset();
-
 // Makes a rectangle of whole room units the current view bounds as it
 // stands (without the widening a view rectangle gets).
 void View_SetBounds(const GraphicsRect& view);

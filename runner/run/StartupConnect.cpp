@@ -34,17 +34,6 @@ namespace {
 
 // ---- the room drawer ------------------------------------------------------------------------
 
-uint32_t WindowColour() { return Options_Game.windowColour; }
-int32_t CursorSprite() { return Run_CursorSprite; }
-int32_t StepCounter() { return Step_Counter; }
-int64_t FramesRun() { return Frame.framesRun; }
-
-void MousePosition(int32_t* x, int32_t* y)
-{
-    *x = IO_Step.mouseX;
-    *y = IO_Step.mouseY;
-}
-
 // A data file of the newer object model starts with no camera but the
 // default one.
 void ResetCameras()
@@ -75,13 +64,6 @@ void Startup_ConnectCommands()
 
 void Startup_ConnectDrawing()
 {
-    RoomDraw_InstallHooks();
-    RoomDrawHooks_Reset();
-    RoomDrawHooks.windowColour = WindowColour;
-    RoomDrawHooks.cursorSprite = CursorSprite;
-    RoomDrawHooks.mousePosition = MousePosition;
-    RoomDrawHooks.stepCounter = StepCounter;
-    RoomDrawHooks.frameCounter = FramesRun;
     DataServices.Camera_ResetAll = ResetCameras;
 }
 

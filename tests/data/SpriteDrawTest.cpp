@@ -10,15 +10,15 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteDraw.h"
-#include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/object/Instance.h"
+#include "runner/room/Camera.h"
+#include "runner/room/CameraManager.h"
 #include "tests/graphics/DeviceTestSupport.h"
 
 namespace {
 
 bool Yes() { return true; }
-bool No() { return false; }
 
 // A three-frame 8 x 8 sprite with run-time textures and cull radius 15,
 // drawn with a recording device; the view bounds are (0, 0, 100, 100).
@@ -48,7 +48,7 @@ protected:
         sprite_.textures.clear();
         Texture_FreeAll();
         EngineHooks_Reset();
-        TextureQuad_Hooks.activeCameraIs2D = nullptr;
+        CameraManager.FreeAll();
         Graphics_3DMode = false;
         MainConsole = saved_;
     }
@@ -111,11 +111,20 @@ TEST_F(SpriteDrawTest, PerspectiveCamerasAndThreeDModeDrawSpritesOutsideTheView)
 {
     auto farLeft = [&] { Sprite_Draw(&sprite_, 0, -100, 50); };
     auto farLeftScaled = [&] { SpriteDraw(&sprite_, 0, -100, 50, 1, 1, 0, 0xFFFFFF, 1); };
-    TextureQuad_Hooks.activeCameraIs2D = No;
+    CCamera* perspective = CameraManager.CreateCamera();
+    Matrix4x4 projection;
+    Matrix_BuildPerspective(projection, 1, 1, 1, 32000);
+    perspective->SetProjMat(projection.m);
+    ASSERT_FALSE(perspective->Is2D());
+    CameraManager.SetActiveCamera(perspective->GetID());
     EXPECT_FALSE(Drew(farLeft)) << "the legacy object model culls whatever the camera";
     EngineHooks.Game_NewObjectModel = Yes;
     EXPECT_TRUE(Drew(farLeft));
-    TextureQuad_Hooks.activeCameraIs2D = Yes;
+    CCamera* flat = CameraManager.CreateCamera();
+    flat->SetViewWidth(100);
+    flat->SetViewHeight(100);
+    flat->Build2DView(50, 50);
+    CameraManager.SetActiveCamera(flat->GetID());
     EXPECT_FALSE(Drew(farLeft));
 
     Graphics_3DMode = true;

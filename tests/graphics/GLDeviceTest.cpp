@@ -2,7 +2,6 @@
 // modes, culling and the 2-D view put into the frame target, read back
 // pixel by pixel, and what the present step puts into the window.
 #include "runner/graphics/Batcher.h"
-#include "runner/graphics/GraphicsHooks.h"
 #include "runner/graphics/VertexFormat.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/RenderState.h"
@@ -347,17 +346,19 @@ TEST_F(GLDeviceTest, UserFormatDrawsThroughTheMatchingBuiltInShader)
     VertexFormat_Delete(id);
 }
 
-TEST_F(GLDeviceTest, InstalledHooksReachTheStoredMatrices)
+TEST_F(GLDeviceTest, MatricesAreStoredOnlyWhileTheDeviceExists)
 {
     Matrix4x4 world;
     Matrix_BuildTranslation(world, 7, 0, 0);
-    Graphics_Hooks().setMatrix(GraphicsMatrix_World, world.m);
+    Graphics_SetMatrix(GraphicsMatrix_World, world.m);
     float out[16];
-    Graphics_Hooks().getMatrix(GraphicsMatrix_World, out);
+    Graphics_GetMatrix(GraphicsMatrix_World, out);
     EXPECT_EQ(out[12], 7.0f);
     Graphics_Shutdown();
-    Graphics_Hooks().getMatrix(GraphicsMatrix_World, out);
-    EXPECT_EQ(out[12], 0.0f);  // no device: the device-less table again
+    Matrix_BuildTranslation(world, 9, 0, 0);
+    Graphics_SetMatrix(GraphicsMatrix_World, world.m);
+    Graphics_GetMatrix(GraphicsMatrix_World, out);
+    EXPECT_EQ(out[12], 7.0f);  // no device: nothing is stored
 }
 
 TEST_F(GLDeviceTest, DisplayResetAppliesAPendingWindowSize)

@@ -1,5 +1,6 @@
-// Pacing of the present step on a simulated clock: swap intervals, the
-// carried timing error, and the fall-back to sleep-based timing.
+// Pacing of the present step, its waits planned and ended at simulated
+// times: swap intervals, the carried timing error, and the fall-back to
+// sleep-based timing.
 #include "runner/graphics/DevicePacing.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,6 @@ namespace {
 
 int64_t g_now = 0;
 int64_t g_slept = 0;
-
-const DisplayPacingClock kSimulatedClock = {
-    [] { return g_now; },
-    [](int64_t micro) {
-        g_slept += micro;
-        g_now += micro;
-    },
-};
 
 // A display whose vertical-blank waits take a set time.
 struct FakeOutput : IVBlankOutput {
@@ -35,7 +28,27 @@ protected:
         g_now = 1000000;
         g_slept = 0;
     }
-    DisplayPacing pacing{kSimulatedClock};
+
+    // A frame's wait at the simulated time, made as `WaitVBlank` makes it
+    // on the engine's clock; true when the frame may present without vsync.
+    bool Wait(IVBlankOutput* output)
+    {
+        const DisplayPacing::WaitPlan plan = pacing.PlanWait(timing, 60.0f, g_now);
+        int64_t blankWait = -1;
+        if (plan.waitBlank) {
+            g_slept += plan.sleepFor;
+            g_now += plan.sleepFor;
+            if (output != nullptr) {
+                const int64_t before = g_now;
+                output->WaitForVBlank();
+                blankWait = g_now - before;
+            }
+        }
+        pacing.EndWait(timing, 60.0f, plan, blankWait, g_now);
+        return plan.presentFree;
+    }
+
+    DisplayPacing pacing;
     DisplayFrameTiming timing;  // 60 frames per second, one blank per frame
 };
 
@@ -56,7 +69,7 @@ TEST_F(PresentPacing, SwapIntervalRules)
         {"no blanks counted", 0, false, 0, true, 0},
     };
     for (const Case& c : cases) {
-        DisplayPacing fresh{kSimulatedClock};
+        DisplayPacing fresh;
         DisplayFrameTiming t;
         t.resetCountdown = c.resetCountdown;
         t.sleepTiming = c.sleepTiming;
@@ -69,10 +82,10 @@ TEST_F(PresentPacing, SwapIntervalRules)
 TEST_F(PresentPacing, OnTimeFrameSleepsThenWaitsForTheBlank)
 {
     FakeOutput output;
-    pacing.WaitVBlank(timing, 60.0f, &output);  // first frame: starts the clock
-    g_now += 100;                               // a quick frame
+    Wait(&output);  // first frame: starts the clock
+    g_now += 100;   // a quick frame
     g_slept = 0;
-    EXPECT_EQ(pacing.SwapInterval(timing, true, 60.0f, &output), 1);
+    EXPECT_EQ(DisplayPacing::IntervalAfterWait(timing, Wait(&output)), 1);
     EXPECT_EQ(output.waits, 2);
     // Until 0.9 display periods before the target: 16,666 - 15,000 - 100.
     EXPECT_NEAR(g_slept, 1566, 1);
@@ -82,13 +95,14 @@ TEST_F(PresentPacing, OnTimeFrameSleepsThenWaitsForTheBlank)
 TEST_F(PresentPacing, LateFramePresentsWithoutSleeping)
 {
     FakeOutput output;
-    pacing.WaitVBlank(timing, 60.0f, &output);
+    Wait(&output);
     g_now += 40000;  // more than a whole frame late
     g_slept = 0;
-    EXPECT_TRUE(pacing.WaitVBlank(timing, 60.0f, &output));
+    const bool free = Wait(&output);
+    EXPECT_TRUE(free);
     EXPECT_EQ(g_slept, 0);
     EXPECT_EQ(output.waits, 1);
-    EXPECT_EQ(pacing.SwapInterval(timing, true, 60.0f, &output), 1);
+    EXPECT_EQ(DisplayPacing::IntervalAfterWait(timing, free), 1);
 }
 
 TEST_F(PresentPacing, CarriedErrorStaysWithinOneDisplayPeriod)
@@ -96,7 +110,7 @@ TEST_F(PresentPacing, CarriedErrorStaysWithinOneDisplayPeriod)
     FakeOutput output;
     for (int frame = 0; frame < 20; ++frame) {
         g_now += frame % 2 ? 100000 : 10;
-        pacing.WaitVBlank(timing, 60.0f, &output);
+        Wait(&output);
         EXPECT_LE(pacing.CarriedError(), 16666);
         EXPECT_GE(pacing.CarriedError(), -16666);
     }
@@ -104,9 +118,9 @@ TEST_F(PresentPacing, CarriedErrorStaysWithinOneDisplayPeriod)
 
 TEST_F(PresentPacing, NoVBlankWaitFallsBackToSleepTiming)
 {
-    pacing.WaitVBlank(timing, 60.0f, nullptr);
+    Wait(nullptr);
     g_now += 1000;
-    EXPECT_FALSE(pacing.WaitVBlank(timing, 60.0f, nullptr));
+    EXPECT_FALSE(Wait(nullptr));
     EXPECT_TRUE(pacing.Fallback());
     EXPECT_EQ(pacing.SwapInterval(timing, false, 60.0f, nullptr), 0);
     pacing.ResetFallback();
@@ -119,7 +133,7 @@ TEST_F(PresentPacing, TenLongWaitsSwitchToSleepTiming)
     output.waitFor = 20000;  // longer than 1.1 display periods
     for (int frame = 0; frame < 11 && !pacing.Fallback(); ++frame) {
         g_now += 100;
-        pacing.WaitVBlank(timing, 60.0f, &output);
+        Wait(&output);
     }
     EXPECT_TRUE(pacing.Fallback());
     EXPECT_EQ(output.waits, 10);

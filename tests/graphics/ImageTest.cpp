@@ -3,7 +3,6 @@
 // with a message and never crash or end the process.
 #include "graphics/ImageFixtures.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/graphics/GraphicsHooks.h"
 #include "runner/graphics/Image.h"
 
 #include <gtest/gtest.h>
@@ -129,22 +128,16 @@ TEST(ImagePNG, NewDecodeReleasesTheHeldOneInsteadOfReturningIt)
     Image_FreeDecoded();
 }
 
-int g_scale = 1;
-
 TEST(ImagePNG, DownscaleHalvesPerFactorOfTwoByAveraging)
 {
-    GraphicsHooks hooks = {};
-    hooks.textureGlobalScale = [] { return g_scale; };
-    Graphics_InstallHooks(&hooks);
-
-    g_scale = 4;
+    Texture_GlobalScale = 4;
     Bytes page = EncodePNG(image_fixtures::PatternPixels(512, 512), 512, 512);
     int32_t width = 0, height = 0;
     EXPECT_NE(Image_DecodePNG(page.data(), uint32_t(page.size()), &width, &height, true), nullptr);
     EXPECT_EQ(width, 128);
     EXPECT_EQ(height, 128);
 
-    g_scale = 2;
+    Texture_GlobalScale = 2;
     Bytes quad = {0, 10, 255, 1, 1, 20, 255, 2, 2, 30, 0, 3, 4, 41, 0, 4};
     Bytes png = EncodePNG(quad, 2, 2);
     uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &width, &height, true);
@@ -152,7 +145,7 @@ TEST(ImagePNG, DownscaleHalvesPerFactorOfTwoByAveraging)
     EXPECT_EQ(width, 1);
     EXPECT_EQ(Bytes(pixels, pixels + 4), (Bytes{1, 25, 127, 2}));  // sums / 4, rounded down
     Image_FreeDecoded();
-    Graphics_InstallHooks(nullptr);
+    Texture_GlobalScale = 1;
 }
 
 TEST(ImageJPEG, GreyDecodesToOpaqueGrey)

@@ -1,6 +1,6 @@
 // The matrix and matrix-stack built-ins as scripts call them.
+#include "graphics/DeviceTestSupport.h"
 #include "graphics/ScriptCall.h"
-#include "runner/graphics/GraphicsHooks.h"
 #include "runner/graphics/Matrix.h"
 #include "runner/graphics/MatrixBuiltins.h"
 #include "runner/graphics/MatrixStack.h"
@@ -51,25 +51,18 @@ void ExpectNear(const Floats& actual, const Floats& expected)
 
 Floats Identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
-// Stands in for the renderer's stored matrices.
+// The renderer's stored matrices, all identity, behind a device that
+// counts how often they are stored.
 struct StoredMatrices {
-    static inline std::array<Matrix4x4, 3> matrices;
-    static inline int sets = 0;
-
     StoredMatrices()
     {
-        for (Matrix4x4& m : matrices)
-            Matrix_SetIdentity(m);
-        sets = 0;
-        GraphicsHooks hooks = {};
-        hooks.getMatrix = [](int type, float out[16]) { std::memcpy(out, matrices[type].m, sizeof matrices[type].m); };
-        hooks.setMatrix = [](int type, const float in[16]) {
-            std::memcpy(matrices[type].m, in, sizeof matrices[type].m);
-            ++sets;
-        };
-        Graphics_InstallHooks(&hooks);
+        Matrix4x4 identity;
+        Matrix_SetIdentity(identity);
+        Graphics_SetMatrices(&identity, &identity, &identity);
+        scope.device.Forget();
     }
-    ~StoredMatrices() { Graphics_InstallHooks(nullptr); }
+    int Sets() const { return scope.device.matrixChanges; }
+    RecordingDeviceScope scope;
 };
 
 class MatrixBuiltinsTest : public ::testing::Test {
@@ -134,7 +127,7 @@ TEST_F(MatrixBuiltinsTest, GetAndSetStoredMatricesWithChecks)
     Matrix4x4 world;
     Matrix_BuildScale(world, 2, 3, 4);
     EXPECT_EQ(Number(calls.Call("matrix_set", {Real(2), MatrixValue(world)})), 0);
-    EXPECT_EQ(StoredMatrices::sets, 1);
+    EXPECT_EQ(stored.Sets(), 1);
     ExpectNear(Elements(calls.Call("matrix_get", {Real(2)})), Floats(world.m, world.m + 16));
 
     for (double type : {3.0, -1.0}) {
@@ -147,14 +140,16 @@ TEST_F(MatrixBuiltinsTest, GetAndSetStoredMatricesWithChecks)
     EXPECT_TRUE(calls.OnlyReport("Illegal matrix", true));
     calls.Call("matrix_set", {Real(1), ArrayOf(Floats(17, 0.0f))});
     EXPECT_TRUE(calls.OnlyReport("Illegal matrix", true));
-    EXPECT_EQ(StoredMatrices::sets, 1);  // nothing stored by a refused call
+    EXPECT_EQ(stored.Sets(), 1);  // nothing stored by a refused call
 }
 
 TEST_F(MatrixBuiltinsTest, FrustumFromTheStoredViewAndProjection)
 {
     float eye[3] = {0, 0, -10}, target[3] = {0, 0, 0}, up[3] = {0, 1, 0};
-    Matrix_BuildLookAt(StoredMatrices::matrices[0], eye, target, up);
-    Matrix_BuildPerspectiveFov(StoredMatrices::matrices[1], 90 * Matrix_DegToRad, 1, 1, 100);
+    Matrix4x4 view, projection;
+    Matrix_BuildLookAt(view, eye, target, up);
+    Matrix_BuildPerspectiveFov(projection, 90 * Matrix_DegToRad, 1, 1, 100);
+    Graphics_SetMatrices(nullptr, &view, &projection);
     calls.Call("frustum_build");
     EXPECT_EQ(Number(calls.Call("frustum_test_sphere", {Real(0), Real(0), Real(0), Real(1)})), 1);
     EXPECT_EQ(Number(calls.Call("frustum_test_sphere", {Real(0), Real(0), Real(-20), Real(1)})), 0);

@@ -35,12 +35,6 @@ bool ReadObjects(const WadChunk& chunk)
            Wad_FailText(error.c_str());
 }
 
-void WindowSize(int32_t* w, int32_t* h)
-{
-    *w = kWidth;
-    *h = kHeight;
-}
-
 // An 8 x 4 red bar and a 16 x 16 blue block, an object for each, and one
 // room: a green colour layer at depth 200 under an instance layer with a
 // bar at (14, 10) and a block at (40, 8), seen through a view at x 4.
@@ -112,11 +106,8 @@ protected:
         InstanceHooks.Layer_QueueDepthChange = [](CInstance* instance) { Layer_QueueDepthChange(instance); };
         Texture_InstallServices();
         ChunkTable_Set("OBJT", ReadObjects, nullptr);
-        RoomDrawHooks_Reset();
-        RoomDrawHooks.windowSize = WindowSize;
         AppSurface = AppSurfaceState{};
         CameraCache_Clear();
-        RoomDraw_InstallHooks();
     }
 
     void TearDown() override
@@ -131,8 +122,6 @@ protected:
         Camera_DefaultId = -1;
         Surface_FreeAll();
         Surface_SetApplicationSurface(-1);
-        Surface_CameraHooks = SurfaceCameraHooks{};
-        TextureQuad_Hooks.activeCameraIs2D = nullptr;
         Sprite_FreeAll();
         Object_FreeAll();
         RoomFixture::TearDown();

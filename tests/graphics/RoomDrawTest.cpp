@@ -71,12 +71,6 @@ datafile::DataFileDesc SpriteFile()
 }
 
 bool NewModel() { return true; }
-// The test window's size.
-void WindowSize(int32_t* w, int32_t* h)
-{
-    *w = 64;
-    *h = 32;
-}
 
 // What the GUI handler draws: a dot at (gx, gy) of the GUI layer.
 float g_guiX = 0, g_guiY = 0;
@@ -102,12 +96,9 @@ protected:
         Sprite_Init();
         EngineHooks.Game_NewObjectModel = NewModel;
         GameHeader.newObjectModel = true;
-        RoomDrawHooks_Reset();
-        RoomDrawHooks.windowSize = WindowSize;
         AppSurface = AppSurfaceState{};
         GUI = GUIState{};
         CameraCache_Clear();
-        RoomDraw_InstallHooks();
         Layer_InitPools();
         Camera_CreateDefault();
         ASSERT_TRUE(Load(datafile::DataFile_Build(SpriteFile()))) << Wad_LoadError();
@@ -136,8 +127,6 @@ protected:
         Camera_DefaultId = -1;
         Surface_FreeAll();
         Surface_SetApplicationSurface(-1);
-        Surface_CameraHooks = SurfaceCameraHooks{};
-        TextureQuad_Hooks.activeCameraIs2D = nullptr;
         Sprite_FreeAll();
         ChunkTable_ResetAll();
         ChunkTable_Restore();

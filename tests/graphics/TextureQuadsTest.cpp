@@ -3,6 +3,7 @@
 // corner order of tiled page entries.
 #include "runner/data/TexturePage.h"
 #include "runner/graphics/Batcher.h"
+#include "runner/graphics/DrawState.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
@@ -20,14 +21,14 @@ protected:
     void SetUp() override
     {
         VertexBatch_Release();
-        TextureQuad_Hooks = TextureQuadHooks{};
         const std::vector<uint32_t> white(64 * 32, 0xFFFFFFFFu);
         m_page = Texture_CreateFromData(64, 32, reinterpret_cast<const uint8_t*>(white.data()), 64 * 32 * 4);
     }
     void TearDown() override
     {
         VertexBatch_Release();
-        TextureQuad_Hooks = TextureQuadHooks{};
+        Draw_CornerIds = false;
+        Draw_SetAlpha(1);
         Texture_FreeAll();
     }
 
@@ -56,6 +57,7 @@ TEST_F(TextureQuadsTest, AlphaPackings)
     for (const Case& c : cases) {
         EXPECT_EQ(TextureQuad_PackPlain(0x123456, c.alpha), c.plain << 24 | 0x123456u) << c.alpha;
         EXPECT_EQ(TextureQuad_PackRounded(0xAB123456, c.alpha), c.rounded << 24 | 0x123456u) << c.alpha;
+        EXPECT_EQ(Colour_WithAlpha(0xAB123456, c.alpha), c.plain << 24 | 0x123456u) << c.alpha;
     }
 }
 
@@ -98,6 +100,12 @@ TEST_F(TextureQuadsTest, PageEntryTakesItsCropAndSourceRectangle)
     EXPECT_FLOAT_EQ(v[2].x, 18);
     EXPECT_FLOAT_EQ(v[0].u, 16.0f / 64);
     EXPECT_FLOAT_EQ(v[2].v, 12.0f / 32);
+    EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
+
+    Draw_SetAlpha(0.5f);  // kept as the alpha byte 127
+    VertexBatch_Release();
+    ASSERT_TRUE(PageEntry_DrawSimple(&e, 10, 20));
+    EXPECT_EQ(Vertices()[0].colour, 0x7FFFFFFFu) << "white at the draw alpha";
 
     // A target width of 0 draws one unit wide and is written back as 1.
     e.targetWidth = 0;
@@ -127,10 +135,11 @@ TEST_F(TextureQuadsTest, PartsAreClippedToTheCrop)
 
 TEST_F(TextureQuadsTest, TiledPageEntryCoversTheViewWithTiledCornerOrder)
 {
-    TextureQuad_Hooks.cornerColours = [](uint32_t, float, uint32_t out[4]) {
-        for (uint32_t i = 0; i < 4; ++i)
-            out[i] = 0xFF000000u | (i + 1);
-    };
+    Draw_CornerIds = true;
+    uint32_t corner[4];
+    std::copy_n(Colour_CornerColours(0xFFFFFF, 1), 4, corner);
+    EXPECT_EQ(corner[0] & 0x10001u, 0u) << "corner 1 carries neither id bit";
+    EXPECT_EQ(corner[3] & 0x10001u, 0x10001u) << "corner 4 both";
     Graphics_SetViewBounds(0, 0, 30, 16, 0);  // bounds (0, 0)..(30, 16)
     TexturePageEntry e = Entry();
     ASSERT_TRUE(PageEntry_DrawTiled(&e, 0, 0, 3, 2, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
@@ -139,10 +148,10 @@ TEST_F(TextureQuadsTest, TiledPageEntryCoversTheViewWithTiledCornerOrder)
     ASSERT_EQ(v.size() % 6, 0u);
     // Columns of 10: trunc((30 + 9) / 10 + 2) = 5; rows of 8: trunc((16 + 7) / 8 + 2) = 4.
     EXPECT_EQ(v.size(), 6u * 5 * 4);
-    EXPECT_EQ(v[0].colour & 0xFF, 2u) << "top-left carries corner 2";
-    EXPECT_EQ(v[1].colour & 0xFF, 3u) << "top-right corner 3";
-    EXPECT_EQ(v[2].colour & 0xFF, 4u) << "bottom-right corner 4";
-    EXPECT_EQ(v[4].colour & 0xFF, 1u) << "bottom-left corner 1";
+    EXPECT_EQ(v[0].colour, corner[1]) << "top-left carries corner 2";
+    EXPECT_EQ(v[1].colour, corner[2]) << "top-right corner 3";
+    EXPECT_EQ(v[2].colour, corner[3]) << "bottom-right corner 4";
+    EXPECT_EQ(v[4].colour, corner[0]) << "bottom-left corner 1";
     // First column: fmod(3 - 0, 10) + 0 - 10 = -7, plus the crop offset 2.
     EXPECT_FLOAT_EQ(v[0].x, -5);
 

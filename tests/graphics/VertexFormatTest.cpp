@@ -1,4 +1,4 @@
-#include "runner/graphics/GraphicsHooks.h"
+#include "graphics/DeviceTestSupport.h"
 #include "runner/graphics/VertexFormat.h"
 
 #include <gtest/gtest.h>
@@ -82,21 +82,25 @@ TEST(VertexFormat, BuilderStatesAndTheThirtyThirdElement)
     EXPECT_FALSE(VertexFormat_IsBuilding());
 }
 
-int g_flushes = 0;
+// Whether `change` sends a pending batch to the device before it acts.
+template <typename Change>
+bool FlushesPendingBatch(RecordingDevice& device, Change change)
+{
+    device.Forget();
+    EXPECT_NE(VertexBatchReserve(Primitive_TriangleList, nullptr, 16, 3), nullptr);
+    change();
+    return device.draws.size() == 1 && device.draws[0].count == 3;
+}
 
 TEST(VertexFormat, DeleteFlushesForgetsAndNeverReusesIds)
 {
     FormatBuilder builder;
-    GraphicsHooks hooks = {};
-    hooks.flushBatch = [] { ++g_flushes; };
-    Graphics_InstallHooks(&hooks);
+    RecordingDeviceScope scope;
     int32_t first = builder.Make({{VertexType_Float2, VertexUsage_Position}});
     int32_t second = builder.Make({{VertexType_Float3, VertexUsage_Position}});
     EXPECT_NE(first, second);
     ASSERT_NE(VertexFormat_Find(first), nullptr);  // now cached
-    g_flushes = 0;
-    VertexFormat_Delete(first);
-    EXPECT_EQ(g_flushes, 1);
+    EXPECT_TRUE(FlushesPendingBatch(scope.device, [&] { VertexFormat_Delete(first); }));
     EXPECT_EQ(VertexFormat_Find(first), nullptr);
     EXPECT_NE(VertexFormat_Find(second), nullptr);
     VertexFormat_Delete(0x7777);  // never made: nothing changes
@@ -105,15 +109,13 @@ TEST(VertexFormat, DeleteFlushesForgetsAndNeverReusesIds)
     EXPECT_NE(third, first);
 
     ASSERT_TRUE(VertexFormat_Begin());
-    g_flushes = 0;
-    VertexFormat_DeleteAll();  // shut-down: everything goes, the builder too
-    EXPECT_EQ(g_flushes, 1);
+    // Shut-down: everything goes, the builder too.
+    EXPECT_TRUE(FlushesPendingBatch(scope.device, [] { VertexFormat_DeleteAll(); }));
     EXPECT_EQ(VertexFormat_Find(second), nullptr);
     EXPECT_EQ(VertexFormat_Find(third), nullptr);
     EXPECT_FALSE(VertexFormat_IsBuilding());
     int32_t fourth = builder.Make({{VertexType_Float2, VertexUsage_Position}});
     EXPECT_GT(fourth, third);
-    Graphics_InstallHooks(nullptr);
 }
 
 struct ReverseFixture {

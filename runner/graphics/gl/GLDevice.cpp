@@ -5,7 +5,6 @@
 #include "runner/core/EngineHooks.h"
 #include "runner/core/Timing.h"
 #include "runner/graphics/Batcher.h"
-#include "runner/graphics/GraphicsHooks.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/Transform.h"
@@ -26,11 +25,6 @@ void (*g_deviceLostHandler)() = nullptr;
 DisplayFrameTiming g_frameTiming;
 bool g_windowShown = false;
 int64_t g_presentTime = 0;
-
-const DisplayPacingClock kEngineClock = {
-    [] { return Timing_GetTime(); },
-    [](int64_t micro) { Timing_Sleep(micro); },
-};
 
 GLenum Topology(int primitive)
 {
@@ -168,7 +162,7 @@ bool GLDevice::Init(SDL_Window* window, int width, int height, uint32_t windowFl
     }
     m_monitor = display;
     m_vsync = (windowFlags & DisplayFlag_Vsync) != 0;
-    m_pacing = DisplayPacing(kEngineClock);
+    m_pacing = DisplayPacing();
     m_state = std::make_unique<GLStateManager>();
     return MakeObjects();
 }
@@ -661,8 +655,6 @@ bool Graphics_Init(SDL_Window* window, int width, int height, uint32_t windowFla
         return false;
     Graphics_SetDevice(g_glDevice.get());
     GLTexture_Attach();
-    static const GraphicsHooks kHooks = {VertexBatchFlush, Graphics_GetMatrix, Graphics_SetMatrix, nullptr};
-    Graphics_InstallHooks(&kHooks);
 
     Matrix_SetIdentity(GraphicsMatrices[GraphicsMatrix_World]);
     Graphics_ResetRenderState();
@@ -683,7 +675,6 @@ void Graphics_Shutdown()
     VertexBatchFlush();
     Graphics_FreeWhiteTexture();
     Surface_FreeAll();
-    Graphics_InstallHooks(nullptr);
     Graphics_SetDevice(nullptr);
     GLTexture_Detach();
     g_glDevice.reset();

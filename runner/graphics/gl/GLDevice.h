@@ -146,7 +146,7 @@ private:
     std::unique_ptr<GLStateManager> m_state;
     GLShaders m_shaders;
     GLVertexRing m_ring;
-    DisplayPacing m_pacing{DisplayPacingClock{nullptr, nullptr}};
+    DisplayPacing m_pacing;
 
     uint32_t m_frameFbo = 0, m_frameTexture = 0, m_frameDepth = 0;
     // With multisampling: the colour renderbuffer drawn into, and the

@@ -1,6 +1,7 @@
 #include "runner/graphics/gl/GLTexture.h"
 
 #include "runner/core/Console.h"
+#include "runner/data/TextureLog.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RenderTarget.h"
@@ -260,8 +261,7 @@ bool TextureDevice_Setup(GraphicsTexture* t, int mipMode)
     t->gpu = gpu;
     if (!(t->flags & TextureFlag_Reported)) {
         t->flags |= TextureFlag_Reported;
-        if (GraphicsTexture_LogUnpacked != nullptr)
-            GraphicsTexture_LogUnpacked(t);
+        Texture_LogUnpacked(t);
     }
     return true;
 }

@@ -1,0 +1,10 @@
+#include "runner/graphics/ShaderAbsent.h"
+
+// Answers for the data file's shaders, whose Parts come later: the built-in shaders stay in use.
+void Shader_Set(int32_t) {}
+
+// Answers for the data file's shaders, whose Parts come later: the built-in shaders stay in use.
+void Shader_Reset() {}
+
+// Answers for the data file's shaders, whose Parts come later: none is ever active.
+bool Shader_IsUserShaderActive() { return false; }
