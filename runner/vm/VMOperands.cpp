@@ -13,6 +13,20 @@
 
 namespace {
 
+// Under the parse-as-real rule a string operand becomes the number its
+// text reads as; text that is no number is the instruction's error.
+bool ParseStringOperand(VMFrame* frame, VMOperand* out, const char* stringText)
+{
+    bool failed = false;
+    out->d = VM_StringToReal(out->s != nullptr && out->s->text != nullptr ? out->s->text : "", true, &failed);
+    if (failed) {
+        VM_Error(frame, "%s", stringText);
+        return false;
+    }
+    out->cls = VMC_DOUBLE;
+    return true;
+}
+
 bool ReduceVariable(VMFrame* frame, VMOperand* out, VMStringRule rule, const VMReduceTexts& texts,
                     const char* stringText, bool undefinedIsClass)
 {
@@ -34,16 +48,7 @@ bool ReduceVariable(VMFrame* frame, VMOperand* out, VMStringRule rule, const VMR
     case VALUE_STRING:
         out->s = v.pString;
         out->cls = VMC_STRING;
-        if (rule == VMStringRule::ParseReal) {
-            bool failed = false;
-            out->d = VM_StringToReal(out->s != nullptr && out->s->text != nullptr ? out->s->text : "", true, &failed);
-            if (failed) {
-                VM_Error(frame, "%s", stringText);
-                return false;
-            }
-            out->cls = VMC_DOUBLE;
-        }
-        return true;
+        return rule != VMStringRule::ParseReal || ParseStringOperand(frame, out, stringText);
     case VALUE_ARRAY:
         VM_Error(frame, "%s", texts.array);
         return false;
@@ -96,16 +101,7 @@ bool VM_ReadOperand(VMFrame* frame, const uint8_t* at, uint32_t type, VMStringRu
         out->handle = VM_Load<uint32_t>(at);
         out->s = VM_StringAt(out->handle);
         out->cls = VMC_STRING;
-        if (rule == VMStringRule::ParseReal) {
-            bool failed = false;
-            out->d = VM_StringToReal(out->s != nullptr && out->s->text != nullptr ? out->s->text : "", true, &failed);
-            if (failed) {
-                VM_Error(frame, "%s", stringText);
-                return false;
-            }
-            out->cls = VMC_DOUBLE;
-        }
-        return true;
+        return rule != VMStringRule::ParseReal || ParseStringOperand(frame, out, stringText);
     }
     case VM_TYPE_VARIABLE:
         out->held = VM_LoadValue(at);
