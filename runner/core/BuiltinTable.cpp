@@ -8,12 +8,12 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
+#include "runner/net/NetworkAbsent.h"
 
 BuiltinFunction* Function_Table = nullptr;
 int32_t Function_Count = 0;
 int32_t Function_Capacity = 0;
 BuiltinFunction* Function_Current = nullptr;
-int32_t (*Extension_FindFunctionHook)(const char* name) = nullptr;
 
 namespace {
 
@@ -96,7 +96,7 @@ bool Function_Find(const char* name, int32_t* index)
         *index = FUNCTION_SCRIPT_BASE + script;
         return true;
     }
-    int32_t extension = Extension_FindFunctionHook != nullptr ? Extension_FindFunctionHook(name) : -1;
+    int32_t extension = Extension_FindFunction(name);
     if (extension >= 0) {
         *index = FUNCTION_EXTENSION_BASE + extension;
         return true;

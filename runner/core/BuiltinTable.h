@@ -100,8 +100,3 @@ RValue& VM_CallBuiltin(CInstance* self, CInstance* other, RValue& result, int ar
 // is refused with an error that names the index.
 RValue& VM_CallScript(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
                       RValue** args);
-
-// The extension function lookup of the extension subsystem, installed by it
-// when it starts; null until then, which means no extension functions.
-// Answers a negative number when no extension function has the name.
-extern int32_t (*Extension_FindFunctionHook)(const char* name);

@@ -7,12 +7,12 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/vm/VMFrame.h"
+#include "runner/run/RunAbsent.h"
 
 CCode* Code_ListHead = nullptr;
 int32_t Code_ListCount = 0;
 bool CompiledCodeMode = true;
 bool Code_ExecutionEnabled = true;
-CodeServices Code_Services = {};
 
 namespace {
 
@@ -138,11 +138,9 @@ bool Code_Run(void* /*unused*/, CInstance* self, CInstance* other, CCode* code, 
         return true;
     }
     if (code->byteCode != nullptr && code->byteCode->size > 0) {
-        if (Code_Services.profilerBegin != nullptr)
-            Code_Services.profilerBegin(PROFILER_MARKER_CODE, code->codeIndex);
+        Profiler_BeginMarker(PROFILER_MARKER_CODE, code->codeIndex);
         VM_ExecuteCode(code, self, other, result, nullptr, 0, nullptr, flag, nullptr);
-        if (Code_Services.profilerEnd != nullptr)
-            Code_Services.profilerEnd();
+        Profiler_EndMarker();
     }
     return true;
 }

@@ -106,14 +106,6 @@ bool Code_Execute(void* unused, CInstance* self, CInstance* other, CCode* code, 
 bool Code_ExecuteOrError(void* unused, CInstance* self, CInstance* other, CCode* code, RValue* result,
                          int flag);
 
-// Services that other subsystems install when they exist; each is null
-// until then. The profiler opens and closes its markers while it is active.
-struct CodeServices {
-    void (*profilerBegin)(int kind, int id);
-    void (*profilerEnd)();
-};
-extern CodeServices Code_Services;
-
 // Builds the byte code of entry `codeIndex` over its CODE record (runs
 // without compiled code); defined by the interpreter.
 void Code_BuildByteCode(CCode* code);

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/data/GameHeader.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void Console_SetSystemDebugOutput(bool on) { g_systemDebugOutput = on; }
 void TConsole::Output(const char* format, ...)
 {
     if (format == nullptr) return;
-    const bool newObjectModel = EngineHooks.Game_NewObjectModel();
+    const bool newObjectModel = Game_NewObjectModel();
 
     va_list args;
     va_start(args, format);

@@ -5,13 +5,20 @@
 #include <strings.h>
 
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/GCContext.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/core/Script.h"
 #include "runner/core/Value.h"
+#include "runner/data/AssetsAbsent.h"
+#include "runner/data/Background.h"
+#include "runner/data/GameHeader.h"
+#include "runner/data/SpriteTable.h"
+#include "runner/object/Object.h"
+#include "runner/platform/MessageBox.h"
+#include "runner/room/RoomTable.h"
+#include "runner/run/CommandLine.h"
+#include "runner/sound/AudioAbsent.h"
 
-ConstantServices Code_Constant_Services = {};
-AssetFinderFn Asset_Finders[ASSET_LOOKUP_KIND_COUNT] = {};
 
 namespace {
 
@@ -301,14 +308,6 @@ char* CopyName(const char* name)
     return copy;
 }
 
-void ShowMessage(const char* text)
-{
-    if (Code_Constant_Services.showMessageBox != nullptr)
-        Code_Constant_Services.showMessageBox(text);
-    else
-        MainConsole->Output("%s\n", text);
-}
-
 // The newest entry whose name matches; -1 when none.
 int32_t FindNewest(const char* name, bool ignoreCase)
 {
@@ -383,7 +382,7 @@ bool Code_Constant_Define(const char* text)
     } else {
         char message[1024];
         std::snprintf(message, sizeof(message), "Constant name %s  is not valid.", name);
-        ShowMessage(message);
+        ShowMessageBox(message);
     }
     MemoryManager_Free(name);
     return valid;
@@ -404,6 +403,25 @@ RValue* Code_Constant_Find(const char* name)
     return slot >= 0 ? &g_constants.values[slot] : nullptr;
 }
 
+int32_t Asset_FindOfKind(AssetLookupKind kind, const char* name)
+{
+    switch (kind) {
+    case ASSET_LOOKUP_SPRITE: return Sprite_FindByName(name);
+    case ASSET_LOOKUP_LEGACY_SOUND: return Sound_Find(name);
+    case ASSET_LOOKUP_OBJECT: return Object_FindByName(name);
+    case ASSET_LOOKUP_AUDIO_SOUND: return Audio_Find(name);
+    case ASSET_LOOKUP_BACKGROUND: return Background_FindByName(name);
+    case ASSET_LOOKUP_PATH: return Path_FindByName(name);
+    case ASSET_LOOKUP_FONT: return Font_FindByName(name);
+    case ASSET_LOOKUP_TIMELINE: return TimeLine_FindByName(name);
+    case ASSET_LOOKUP_SCRIPT: return Script_Find(name);
+    case ASSET_LOOKUP_ROOM: return Room_FindByName(name);
+    case ASSET_LOOKUP_SHADER: return Shader_FindByName(name);
+    case ASSET_LOOKUP_KIND_COUNT: break;
+    }
+    return -1;
+}
+
 bool Asset_GetIndex(const char* name, RValue* value)
 {
     Value_Release(value);
@@ -411,8 +429,8 @@ bool Asset_GetIndex(const char* name, RValue* value)
     value->val = -1.0;
     if (name == nullptr)
         return false;
-    for (AssetFinderFn finder : Asset_Finders) {
-        const int32_t index = finder != nullptr ? finder(name) : -1;
+    for (int32_t kind = 0; kind < ASSET_LOOKUP_KIND_COUNT; ++kind) {
+        const int32_t index = Asset_FindOfKind(static_cast<AssetLookupKind>(kind), name);
         if (index >= 0) {
             value->val = index;
             return true;
@@ -428,9 +446,8 @@ bool Asset_GetIndex(const char* name, RValue* value)
 
 void Code_Constant_RegisterBuiltins()
 {
-    const bool newObjectModel = EngineHooks.Game_NewObjectModel();
-    const bool steam = Code_Constant_Services.steamOptionGiven != nullptr &&
-                       Code_Constant_Services.steamOptionGiven();
+    const bool newObjectModel = Game_NewObjectModel();
+    const bool steam = CommandLine_Options.steam;
     double previous = 0.0;
     for (const BuiltinConstant& row : kBuiltinConstants) {
         const double value = row.value == NEXT ? previous + 1.0 : row.value;

@@ -15,17 +15,6 @@
 
 struct RValue;
 
-// What the table needs of the subsystems above the core; each entry is
-// null until its owner installs it.
-struct ConstantServices {
-    // True when the "-steam" option was given; null counts as not given.
-    bool (*steamOptionGiven)();
-    // Shows a top-most message box; null (no window layer) writes the text
-    // to the main console instead.
-    void (*showMessageBox)(const char* text);
-};
-extern ConstantServices Code_Constant_Services;
-
 // The asset kinds `Asset_GetIndex` asks, in the order it asks them.
 enum AssetLookupKind : int32_t {
     ASSET_LOOKUP_SPRITE,
@@ -41,11 +30,9 @@ enum AssetLookupKind : int32_t {
     ASSET_LOOKUP_SHADER,
     ASSET_LOOKUP_KIND_COUNT
 };
-// A finder answers the index of the asset of that kind named exactly
-// `name`, or -1. The subsystem owning each kind installs its finder; a null
-// finder knows no name.
-using AssetFinderFn = int32_t (*)(const char* name);
-extern AssetFinderFn Asset_Finders[ASSET_LOOKUP_KIND_COUNT];
+// The index of the asset of that kind named exactly `name`, or -1: each
+// kind's own table answers.
+int32_t Asset_FindOfKind(AssetLookupKind kind, const char* name);
 
 // Appends a copy of the name and of the value (strings and arrays gain a
 // reference).

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
+#include "runner/support/SupportAbsent.h"
 
 namespace {
 
@@ -41,14 +41,18 @@ struct FieldBuilder {
     }
 };
 
-void FillRow(int grid, int row, const char* line)
+}  // namespace
+
+std::vector<std::string> CSV_SplitFields(const char* line)
 {
+    std::vector<std::string> fields;
+    if (line == nullptr)
+        return fields;
     FieldBuilder field;
     field.text.reserve(std::char_traits<char>::length(line) + 1);
-    int column = 0;
     for (const char* p = line; *p != '\0'; ++p) {
         if (*p == ',' && !field.inQuotes) {
-            DsGrid_SetCellText(grid, column++, row, field.text.c_str());
+            fields.push_back(field.text);
             field.Reset();
         } else if (*p == kQuote) {
             field.TakeQuote(p);
@@ -57,10 +61,9 @@ void FillRow(int grid, int row, const char* line)
             field.atFieldStart = false;
         }
     }
-    DsGrid_SetCellText(grid, column, row, field.text.c_str());
+    fields.push_back(field.text);
+    return fields;
 }
-
-}  // namespace
 
 int CSV_CountLines(const char* text, size_t size)
 {
@@ -144,11 +147,24 @@ int CSV_CountFields(const char* line)
     return fields;
 }
 
-bool CSV_FillGrid(int grid, char* const* lines, int count)
+CsvRows CSV_ParseText(char* text, size_t size)
 {
-    if (grid < 0) return false;
-    for (int row = 0; row < count && lines[row] != nullptr; ++row) FillRow(grid, row, lines[row]);
-    return true;
+    CsvRows rows;
+    int found = 0;
+    char** lines = CSV_SplitLines(text, size, CSV_CountLines(text, size), &found);
+    rows.width = found > 0 ? CSV_CountFields(lines[0]) : 0;
+    if (rows.width > 0) {
+        // One row per line found: blank lines leave no empty rows behind.
+        rows.cells.reserve(static_cast<size_t>(found));
+        for (int row = 0; row < found; ++row) {
+            std::vector<std::string> fields = CSV_SplitFields(lines[row]);
+            if (fields.size() > static_cast<size_t>(rows.width))
+                fields.resize(static_cast<size_t>(rows.width));
+            rows.cells.push_back(std::move(fields));
+        }
+    }
+    MemoryManager_Free(lines);
+    return rows;
 }
 
 void DsGrid_SetCellText(int grid, int column, int row, const char* text)
@@ -156,28 +172,26 @@ void DsGrid_SetCellText(int grid, int column, int row, const char* text)
     if (text == nullptr) return;
     RValue cell;
     Value_InitString(&cell, text);
-    EngineHooks.DsGrid_SetCell(grid, column, row, &cell);
+    DsGrid_SetCell(grid, column, row, &cell);
     Value_Release(&cell);
 }
 
 int CSV_Load(const char* name)
 {
     uint32_t size = 0;
-    char* text = EngineHooks.LoadSave_ReadSaveFile(name, &size);
-    if (text == nullptr) text = EngineHooks.LoadSave_ReadFile(name, &size);
+    char* text = LoadSave_ReadSaveFile(name, &size);
+    if (text == nullptr) text = LoadSave_ReadFile(name, &size);
     if (text == nullptr) return -1;
 
-    int found = 0;
-    char** lines = CSV_SplitLines(text, size, CSV_CountLines(text, size), &found);
-    const int width = found > 0 ? CSV_CountFields(lines[0]) : 0;
-    int result = -1;
-    if (width > 0) {
-        // The grid has one row per line found: blank lines leave no empty
-        // rows behind.
-        const int grid = EngineHooks.DsGrid_Create(width, found);
-        if (CSV_FillGrid(grid, lines, found)) result = grid;
-    }
-    MemoryManager_Free(lines);
+    const CsvRows rows = CSV_ParseText(text, size);
     MemoryManager_Free(text);
-    return result;
+    if (rows.width <= 0) return -1;
+    const int grid = DsGrid_Create(rows.width, static_cast<int>(rows.cells.size()));
+    if (grid < 0) return -1;
+    for (size_t row = 0; row < rows.cells.size(); ++row) {
+        for (size_t column = 0; column < rows.cells[row].size(); ++column)
+            DsGrid_SetCellText(grid, static_cast<int>(column), static_cast<int>(row),
+                               rows.cells[row][column].c_str());
+    }
+    return grid;
 }

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Loads the file (the save area first, then the game's read path) into a new
 // grid and answers its index; -1 for a missing file, an empty first line or
@@ -25,9 +27,20 @@ char** CSV_SplitLines(char* text, size_t size, int count, int* outFound);
 // or missing line.
 int CSV_CountFields(const char* line);
 
-// Stores the fields of each line into row i of the grid; fields beyond the
-// grid's width are dropped. False when the grid index is not valid.
-bool CSV_FillGrid(int grid, char* const* lines, int count);
+// The fields of one line, quotes resolved; one empty field for an empty
+// line, none for a missing one.
+std::vector<std::string> CSV_SplitFields(const char* line);
+
+// The grid a text becomes: as many columns as its first line has fields,
+// one row per line that is not blank, each row's fields cut to the width
+// (a shorter row leaves its last cells empty). No columns for a text
+// without lines.
+struct CsvRows {
+    int width = 0;
+    std::vector<std::vector<std::string>> cells;
+};
+// Splits the text in place; `text[size]` must be the terminating zero.
+CsvRows CSV_ParseText(char* text, size_t size);
 
 // The cell becomes a string value holding a copy of the text; nothing for a
 // null text, a missing grid or a cell outside it.

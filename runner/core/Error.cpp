@@ -8,10 +8,24 @@
 #include <memory>
 
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/RefString.h"
 #include "runner/core/StackTrace.h"
+#include "runner/data/AssetsAbsent.h"
+#include "runner/graphics/Device.h"
+#include "runner/graphics/ShaderAbsent.h"
+#include "runner/net/NetworkAbsent.h"
+#include "runner/object/CommandRoom.h"
+#include "runner/object/EventDispatch.h"
+#include "runner/object/EventNames.h"
+#include "runner/object/Object.h"
+#include "runner/platform/ErrorDialog.h"
+#include "runner/room/RoomTable.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/GameWindow.h"
+#include "runner/run/InputState.h"
+#include "runner/run/MainState.h"
+#include "runner/run/RoomSwitch.h"
 
 ErrorFormRecord* ErrorForm = nullptr;
 bool Error_FatalShown = false;
@@ -85,26 +99,22 @@ void WriteCallChain(TErrStreamConsole& chain)
 // error in global initialisation code, or between events): only a report
 // made while a shader failure is being reported names a shader; any other
 // takes the event header, rather than blaming a shader that never failed.
-void FormatHeader(char* header, size_t size, const char* prefix, int actionNumber, const char* message)
+void FormatHeader(char* header, size_t size, const ErrorPlace& place, const char* prefix, int actionNumber,
+                  const char* message)
 {
-    const int eventType = EngineHooks.Event_CurrentType();
-    const char* shaderName = EngineHooks.Shader_FailedName();
-    if (eventType == kEventRoomCreationCode) {
+    if (place.eventType == kEventRoomCreationCode) {
         std::snprintf(header, size, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", prefix,
-                      TextOr(EngineHooks.Room_CurrentName(), ""), message);
-    } else if (eventType == kEventNone && shaderName != nullptr) {
-        const char* stage = EngineHooks.Shader_FailedIsFragment()
-                                ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
-                                : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
-        std::snprintf(header, size, "%s%s\n\n\n%s\n", stage, shaderName, message);
-    } else if (eventType == kEventTimelineMoment) {
+                      TextOr(place.roomName, ""), message);
+    } else if (place.eventType == kEventNone && place.shaderName != nullptr) {
+        const char* stage = place.shaderFragment ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
+                                                 : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
+        std::snprintf(header, size, "%s%s\n\n\n%s\n", stage, place.shaderName, message);
+    } else if (place.eventType == kEventTimelineMoment) {
         std::snprintf(header, size, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
-                      prefix, actionNumber, EngineHooks.Event_CurrentNumber(),
-                      TextOr(EngineHooks.Event_CurrentTimelineName(), ""), message);
+                      prefix, actionNumber, place.eventNumber, TextOr(place.timelineName, ""), message);
     } else {
         std::snprintf(header, size, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
-                      actionNumber, TextOr(EngineHooks.Event_CurrentName(), ""),
-                      TextOr(EngineHooks.Event_CurrentObjectName(), ""), message);
+                      actionNumber, TextOr(place.eventName, ""), TextOr(place.objectName, ""), message);
     }
 }
 
@@ -207,38 +217,57 @@ void Error_Raise(const char* format, ...)
     g_raising = true;
     Error_Show(message, true);
     g_raising = false;
-    if (EngineHooks.Run_StartedByAnotherGame()) {
-        EngineHooks.Game_End();
+    if (Run_LaunchedByGame) {
+        Command_EndGame();
         return;
     }
     FlushStandardStreams();
     std::exit(kExitCodeError);
 }
 
-void Error_Show(const char* message, bool fatal)
+ErrorPlace Error_CurrentPlace()
 {
-    EngineHooks.Run_SetExitCode(kExitCodeError);
+    ErrorPlace place;
+    place.eventType = CurrentEvent_Type;
+    place.eventNumber = CurrentEvent_Number;
+    place.eventName = Event_GetName(CurrentEvent_Type, CurrentEvent_Number);
+    place.objectName = Object_GetName(CurrentEvent_Object);
+    // A timeline moment runs with the timeline's index where an event
+    // keeps its object's.
+    place.timelineName = TimeLine_GetName(CurrentEvent_Object);
+    place.roomName = Room_CurrentName();
+    place.shaderName = Shader_FailedName();
+    place.shaderFragment = Shader_FailedIsFragment();
+    place.interpreting = VM_CurrentFrame(&place.frame);
+    return place;
+}
+
+std::string Error_BuildReport(const ErrorPlace& place, const char* message, bool fatal)
+{
     if (message == nullptr) message = "";
     const char* prefix = fatal ? "FATAL " : "";
-
-    VMFrameInfo frame{};
-    const bool interpreting = EngineHooks.VM_CurrentFrame(&frame);
-    const int actionNumber = ActionNumber(interpreting ? &frame : nullptr);
+    const int actionNumber = ActionNumber(place.interpreting ? &place.frame : nullptr);
 
     TErrStreamConsole chain;
     WriteCallChain(chain);
 
     auto header = std::make_unique<char[]>(kHeaderBufferSize);
-    FormatHeader(header.get(), kHeaderBufferSize, prefix, actionNumber, message);
+    FormatHeader(header.get(), kHeaderBufferSize, place, prefix, actionNumber, message);
 
     TErrStreamConsole report;
     report.Output("%s", kReportRule);
     report.Output("%s\n", header.get());
-    if (interpreting) WriteCodePosition(report, frame);
+    if (place.interpreting) WriteCodePosition(report, place.frame);
     report.Output("%s", kReportRule);
     report.Append(chain.Text());
+    return TextOr(report.Text(), message);
+}
 
-    if (!Error_FatalShown) Error_ShowMessage(TextOr(report.Text(), message), fatal);
+void Error_Show(const char* message, bool fatal)
+{
+    Run_ExitCode = kExitCodeError;
+    const std::string report = Error_BuildReport(Error_CurrentPlace(), message, fatal);
+    if (!Error_FatalShown) Error_ShowMessage(report.c_str(), fatal);
 }
 
 void Error_ShowMessage(const char* text, bool fatal)
@@ -247,8 +276,8 @@ void Error_ShowMessage(const char* text, bool fatal)
     if (text == nullptr) text = "";
     fatal = fatal || Error_EveryErrorFatal;
 
-    if (!EngineHooks.Run_IsHeadless()) {
-        EngineHooks.Graphics_PreDialog();
+    if (!CommandLine_Options.headlessNoDialogs) {
+        Graphics_PreDialog();
         if (Error_DialogsAllowed) {
             if (fatal)
                 Error_PrepareDialog(text, false);
@@ -256,7 +285,7 @@ void Error_ShowMessage(const char* text, bool fatal)
                 fatal = Error_PrepareDialog(text, true);
         }
     }
-    EngineHooks.IO_Clear();
+    IO_Clear();
 
     RefString_Drop(Error_Last);
     Error_Last = RefString_New(text);
@@ -266,14 +295,14 @@ void Error_ShowMessage(const char* text, bool fatal)
 
     if (fatal) {
         Error_FatalShown = true;
-        EngineHooks.Run_SetRoomChangeCode(kRoomChangeQuitNow);
-        EngineHooks.Window_PostQuit();
+        Run_SetRoomChangeCode(kRoomChangeQuitNow);
+        Window_PostQuit();
     }
 }
 
 bool Error_PrepareDialog(const char* text, bool nonFatal)
 {
-    EngineHooks.Graphics_PreDialog();
+    Graphics_PreDialog();
     if (text == nullptr) text = "";
 
     const size_t length = std::strlen(text);
@@ -290,9 +319,9 @@ bool Error_PrepareDialog(const char* text, bool nonFatal)
         LayOutDialogText(dialog, text);
     }
 
-    if (EngineHooks.Debug_IsConnected()) {
-        EngineHooks.Debug_PausedLoop(TextOr(ErrorForm->text, text));
+    if (Debug_IsConnected()) {
+        Debug_PausedLoop(TextOr(ErrorForm->text, text));
         return false;
     }
-    return EngineHooks.ErrorDialog_Show() == 1;
+    return ErrorForm_Show() == 1;
 }

@@ -8,6 +8,9 @@
 // user Ignore and go on. Everything here runs on the main thread.
 
 #include <cstdint>
+#include <string>
+
+#include "runner/vm/VMFrameInfo.h"
 
 struct RefString;
 
@@ -46,6 +49,33 @@ void Error_Shutdown();
 // ended and the caller goes on with its fixed default). The message is cut
 // at 1,023 bytes.
 [[gnu::format(printf, 1, 2)]] void Error_Raise(const char* format, ...);
+
+// Where an error happens, as its report names it.
+struct ErrorPlace {
+    // The event running (-1 none, -2 room creation code, 100000 a timeline
+    // moment) and its number.
+    int eventType = -1;
+    int eventNumber = -1;
+    const char* eventName = nullptr;     // display name of type and number
+    const char* objectName = nullptr;    // the object defining the running handler
+    const char* timelineName = nullptr;  // the timeline of a running moment
+    const char* roomName = nullptr;      // the current room
+    // While a shader compile failure is being reported: its name (else
+    // null) and whether the fragment stage failed.
+    const char* shaderName = nullptr;
+    bool shaderFragment = false;
+    bool interpreting = false;  // byte code runs: `frame` tells where
+    VMFrameInfo frame{};
+};
+
+// Where the engine stands now: the running event, the current room, a
+// shader being reported and the interpreter's position.
+ErrorPlace Error_CurrentPlace();
+
+// The report of a message at a place: the header for the place, the
+// interpreter's position, the message and the chain of compiled functions.
+// A null message counts as "".
+std::string Error_BuildReport(const ErrorPlace& place, const char* message, bool fatal);
 
 // Builds the full report for a message (where it happened, the message, the
 // chain of compiled functions) and shows it. A null message counts as "".

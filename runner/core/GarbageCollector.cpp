@@ -14,11 +14,14 @@
 #include "runner/core/Thread.h"
 #include "runner/core/Timing.h"
 #include "runner/core/Value.h"
+#include "runner/object/ObjectBase.h"
+#include "runner/object/ValueCellPool.h"
+#include "runner/object/VariableNames.h"
+#include "runner/room/Room.h"
+#include "runner/support/DataStructures.h"
 
 CGCGeneration GCGenerations[GC_GENERATIONS];
 GCMarkState GCMark;
-GCObjectOps GCObjects = {};
-GCRootHooks GCRoots = {};
 bool GC_DisposeCallsAllowed = true;
 
 namespace {
@@ -84,8 +87,8 @@ bool ThreadRunning() { return g_handOver.thread != nullptr && g_handOver.thread-
 
 void Mark(VXObjectBase* object, uint32_t* bitmap, int32_t slotCount)
 {
-    if (object != nullptr && GCObjects.Mark != nullptr)
-        GCObjects.Mark(object, bitmap, slotCount);
+    if (object != nullptr)
+        VXObjectBase::Mark(object, bitmap, slotCount);
 }
 
 void MarkRoot(VXObjectBase* object, uint32_t* bitmap, int32_t slotCount)
@@ -157,8 +160,6 @@ void KeepDisposable(int32_t lowSlot, int32_t highSlot, int32_t maxGeneration, ui
                     int32_t slotCount)
 {
     GCObjectList_Clear(&g_disposeList);
-    if (GCObjects.GetDisposeMethod == nullptr)
-        return;
     for (int32_t slot = lowSlot; slot <= highSlot && slot < slotCount; ++slot) {
         if (BitSet(bitmap, slot))
             continue;
@@ -170,7 +171,7 @@ void KeepDisposable(int32_t lowSlot, int32_t highSlot, int32_t maxGeneration, ui
             (h->m_flags & OBJECT_FLAG_DISPOSE_CALLED) != 0 || MadeDuringCollection(h))
             continue;
         RValue method;
-        GCObjects.GetDisposeMethod(&method, object);
+        VXObjectBase_GetDisposeMethod(&method, object);
         if (Value_Kind(&method) == VALUE_UNSET)
             continue;
         Value_Release(&method);
@@ -187,7 +188,7 @@ void CallDisposeMethods()
     for (int32_t i = 0; i < g_disposeList.count; ++i) {
         VXObjectBase* object = g_disposeList.items[i];
         RValue method;
-        GCObjects.GetDisposeMethod(&method, object);
+        VXObjectBase_GetDisposeMethod(&method, object);
         GC_Header(object)->m_flags |= OBJECT_FLAG_DISPOSE_CALLED;
         if (Value_Kind(&method) != VALUE_UNSET) {
             RValue result;
@@ -210,13 +211,12 @@ void Reclaim(VXObjectBase* object, int32_t collected)
 {
     CGCObject* h = GC_Header(object);
     RemoveFromRootSets(object, collected);
-    if (h->m_objectKind == OBJECT_KIND_SCRIPTREF || !g_multithreadInUse || GCObjects.FreeVariables == nullptr) {
+    if (h->m_objectKind == OBJECT_KIND_SCRIPTREF || !g_multithreadInUse) {
         // Disposable objects were set aside before the sweep: what is freed
         // here must not call its method a second time.
         const bool allowed = GC_DisposeCallsAllowed;
         GC_DisposeCallsAllowed = false;
-        if (GCObjects.Free != nullptr)
-            GCObjects.Free(object);
+        VXObjectBase_Free(object, false);
         GC_DisposeCallsAllowed = allowed;
         return;
     }
@@ -389,7 +389,7 @@ void ReleaseBatch()
 {
     GCObjectList& pending = g_handOver.pending;
     for (int32_t i = 0; i < pending.count; ++i)
-        GCObjects.FreeVariables(pending.items[i], &g_handOver.cellHead, &g_handOver.cellTail);
+        VXObjectBase_FreeVariables(pending.items[i], false, &g_handOver.cellHead, &g_handOver.cellTail);
 }
 
 }  // namespace
@@ -580,10 +580,8 @@ void GC_Collect(int32_t generation, int32_t step, bool gatherRoots)
     CGCGeneration& record = GCGenerations[generation];
     GCObjectList_Clear(&record.gathered);
     if (gatherRoots) {
-        if (GCRoots.ForEachInstance != nullptr)
-            GCRoots.ForEachInstance(GatherInstance, &record.gathered);
-        if (GCRoots.ForEachDataStructureValue != nullptr)
-            GCRoots.ForEachDataStructureValue(GatherValue, &record.gathered);
+        Room_VisitInstances(GatherInstance, &record.gathered);
+        Ds_VisitAll(GatherValue, &record.gathered);
     }
 
     GCMark.generationLimit = generation;
@@ -659,12 +657,10 @@ bool GC_FullCollect(VXObjectBase* object)
     GCMark.generationLimit = 4;
     GCMark.markedCount = 0;
     MarkContext context{bitmap, slotCount};
-    if (GCRoots.GlobalObject != nullptr)
-        MarkRoot(GCRoots.GlobalObject(), bitmap, slotCount);
-    if (GCRoots.ForEachInstance != nullptr)
-        GCRoots.ForEachInstance(MarkInstance, &context);
-    if (GCRoots.ForEachDataStructureValue != nullptr)
-        GCRoots.ForEachDataStructureValue(MarkValue, &context);
+    if (Variable_GlobalObject != nullptr)
+        MarkRoot(Variable_GlobalObject, bitmap, slotCount);
+    Room_VisitInstances(MarkInstance, &context);
+    Ds_VisitAll(MarkValue, &context);
 
     if (object != nullptr) {
         // Every object the marking reached carries this collection's stamp.
@@ -694,8 +690,7 @@ bool GC_FullCollect(VXObjectBase* object)
         if (dead == nullptr || IsInstance(GC_Header(dead)) || MadeDuringCollection(GC_Header(dead)))
             continue;
         GC_ForgetObject(dead);
-        if (GCObjects.Free != nullptr)
-            GCObjects.Free(dead);
+        VXObjectBase_Free(dead, false);
     }
     GC_DisposeCallsAllowed = allowed;
     g_sweepPosition = to >= g_sweepEnd ? 0 : to;
@@ -804,12 +799,12 @@ void GC_WaitForThread()
 void GC_CollectThreadResults()
 {
     GCHandOver& h = g_handOver;
-    if (h.cellHead != nullptr && GCObjects.ReturnCells != nullptr)
-        GCObjects.ReturnCells(h.cellHead, h.cellTail);
+    if (h.cellHead != nullptr)
+        ValueCell_ReturnChain(h.cellHead, h.cellTail);
     h.cellHead = nullptr;
     h.cellTail = nullptr;
-    if (h.pending.count > 0 && GCObjects.PoolShells != nullptr)
-        GCObjects.PoolShells(h.pending.items, h.pending.count);
+    if (h.pending.count > 0)
+        VXObjectBase_PoolShells(h.pending.items, h.pending.count);
     GCObjectList_Clear(&h.pending);
 }
 
@@ -827,15 +822,13 @@ void GC_FreeAll()
             if (object == nullptr || IsInstance(GC_Header(object)))
                 continue;
             GC_ForgetObject(object);
-            if (GCObjects.Free != nullptr)
-                GCObjects.Free(object);
+            VXObjectBase_Free(object, false);
         }
         // A pass that freed nothing (only instances left) ends the loop.
         if (ObjectSlotTable.count == 0 || ObjectSlotTable.count >= before)
             break;
     }
-    if (GCRoots.ForgetRuntimeObjects != nullptr)
-        GCRoots.ForgetRuntimeObjects();
+    ScriptRuntime_ForgetObjects();
     GC_DisposeCallsAllowed = allowed;
 }
 

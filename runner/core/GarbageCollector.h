@@ -13,12 +13,12 @@
 // (data files that set bit 15 of the header's info flags); otherwise no
 // object is collected during the run and the operations return at once.
 //
-// The collector lives in the core and knows objects only through
-// `CGCObject`, the part of every script object it owns. What it needs of the
-// object base (marking through variables, freeing, the pools) comes through
-// `GCObjects`; what it needs of later subsystems (room instances, the global
-// object, data structures) comes through `GCRoots`. Both are filled by their
-// owners; until then an engine without those subsystems is assumed.
+// The collector keeps its record on every object in `CGCObject`, the part
+// of every script object it owns. It marks, frees and pools objects through
+// the object base (runner/object/ObjectBase.h) and finds its roots where
+// their owners keep them: the current room's instances and the layer
+// scripts' instance (`Room_VisitInstances`), the values of every data
+// structure (`Ds_VisitAll`) and the global object.
 
 #include <cstdint>
 
@@ -117,45 +117,6 @@ struct GCMarkState {
     int32_t markedCount = 0;       // objects marked by the running collection
 };
 extern GCMarkState GCMark;
-
-// What the collector needs of the object base. Filled by the object base
-// when it is installed; all null in a core without objects.
-struct GCObjectOps {
-    // Marks `object` and everything it reaches (the marking rules above),
-    // setting bits of `bitmap` (one per table slot, `slotCount` of them).
-    void (*Mark)(VXObjectBase* object, uint32_t* bitmap, int32_t slotCount);
-    // Frees the object now (`VXObjectBase_Free` without keeping the map).
-    void (*Free)(VXObjectBase* object);
-    // The object's callable "dispose" method into `result` (left unset when
-    // it has none or it was already called).
-    void (*GetDisposeMethod)(RValue* result, VXObjectBase* object);
-    // GC Thread: releases the variable storage of an object that has left
-    // the table, chaining the freed value cells onto [*head, *tail].
-    void (*FreeVariables)(VXObjectBase* object, RValue** cellHead, RValue** cellTail);
-    // Main thread: puts object shells whose storage was released back into
-    // the object pool, and a chain of value cells onto the cell free list.
-    void (*PoolShells)(VXObjectBase** objects, int32_t count);
-    void (*ReturnCells)(RValue* head, RValue* tail);
-};
-extern GCObjectOps GCObjects;
-
-// What the collector needs of later subsystems. Each owner fills its entry;
-// a null entry contributes no roots.
-using GCValueVisitor = void (*)(const RValue* value, void* context);
-struct GCRootHooks {
-    // Every instance of the current room's active and deactivated lists and
-    // the instance the layer system keeps for layer scripts.
-    void (*ForEachInstance)(GCRootVisitor visit, void* context);
-    // Every value held by any data structure; the owner holds its lock
-    // (`DsMutex`) for the whole walk.
-    void (*ForEachDataStructureValue)(GCValueVisitor visit, void* context);
-    // The script runtime's global object, or null.
-    VXObjectBase* (*GlobalObject)();
-    // Shutdown: the runtime drops its global object, scope-chain head and
-    // cached objects, all of which are about to be freed.
-    void (*ForgetRuntimeObjects)();
-};
-extern GCRootHooks GCRoots;
 
 // Generational collection on or off (bit 15 of the header's info flags).
 void GC_SetGenerational(bool on);

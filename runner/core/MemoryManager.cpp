@@ -9,11 +9,11 @@
 
 #include "runner/core/Bucket.h"
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
+#include "runner/core/Error.h"
 #include "runner/core/Mutex.h"
+#include "runner/platform/ErrorDialog.h"
+#include "runner/run/CommandLine.h"
 
-MemoryManager_HandlerFn MemoryManager_OutOfMemoryHandler = nullptr;
-MemoryManager_FatalBoxFn MemoryManager_FatalBox = nullptr;
 
 namespace {
 
@@ -343,8 +343,7 @@ void* MemoryManager_Alloc(uint32_t size, const char* file, int line, bool clear)
     std::snprintf(message, sizeof message,
                   "Memory allocation failed: Attempting to allocate %llu bytes\n",
                   static_cast<unsigned long long>(size));
-    if (MemoryManager_OutOfMemoryHandler != nullptr)
-        MemoryManager_OutOfMemoryHandler(message, 1);
+    Error_Raise("%s", message);
     return nullptr;
 }
 
@@ -522,8 +521,8 @@ void MemoryManager_StaticInit()
 
 void MemoryManager_OutOfMemory(size_t size)
 {
-    if (MemoryManager_FatalBox != nullptr && !EngineHooks.Run_IsHeadless())
-        MemoryManager_FatalBox("Out of Memory!", "Fatal Memory Error");
+    if (!CommandLine_Options.headlessNoDialogs)
+        ErrorDialog_ShowFatalMemory("Out of Memory!", "Fatal Memory Error");
     std::printf("Out of Memory allocating %zu bytes\n", size);
     std::fflush(stdout);
     std::_Exit(-1);

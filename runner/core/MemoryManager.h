@@ -17,17 +17,8 @@
 
 class CBucketBase;
 
-// Called with the failure text and the flag 1 when `MemoryManager_Alloc`
-// cannot serve a request. Null until start-up installs one.
-using MemoryManager_HandlerFn = void (*)(const char* message, int flag);
-extern MemoryManager_HandlerFn MemoryManager_OutOfMemoryHandler;
-
-// Shows the fatal out-of-memory box (text, caption) above every window.
-// Installed by the platform layer; null means there is nothing to show it on.
-using MemoryManager_FatalBoxFn = void (*)(const char* text, const char* caption);
-extern MemoryManager_FatalBoxFn MemoryManager_FatalBox;
-
-// Size 0 gives null. On failure the handler runs and the result is null.
+// Size 0 gives null. A request that cannot be served raises the error
+// "Memory allocation failed: ..." and gives null.
 void* MemoryManager_Alloc(uint32_t size, const char* file, int line, bool clear);
 // `alignment` is a power of two. Size 0 gives null. The block is released by
 // `MemoryManager_Free` like any other.

@@ -10,6 +10,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/vm/VMFrame.h"
+#include "runner/net/NetworkAbsent.h"
 
 ScriptArguments VM_CurrentArguments = {nullptr, 0};
 
@@ -128,8 +129,7 @@ void RunGlobalInitCode(const ScriptPrepareInputs& inputs)
 // functions and globals would.
 void RunScriptsOnce(const ScriptPrepareInputs& inputs)
 {
-    if (inputs.waitWhileDebuggerPaused != nullptr)
-        inputs.waitWhileDebuggerPaused();
+    Debug_WaitWhilePaused();
     for (int32_t i = 0; i < g_count; ++i) {
         if (g_scripts[i] == nullptr)
             continue;

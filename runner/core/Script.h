@@ -66,9 +66,6 @@ struct ScriptPrepareInputs {
     uint32_t globalInitCount = 0;
     CInstance* globalObject = nullptr;  // self and other of the global initialisation code
     bool scriptObjectRuntime = false;   // the header's script-object flag
-    // Services the debugger link while it holds the game paused; null
-    // without a debugger link.
-    void (*waitWhileDebuggerPaused)() = nullptr;
 };
 
 // Binds every script, then runs the global initialisation code; with the

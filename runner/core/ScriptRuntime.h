@@ -2,10 +2,9 @@
 // What the value layer needs of the script object runtime and its garbage
 // collector, as one narrow set of calls.
 //
-// Until the interpreter's object runtime is present the `JS_*` calls answer
+// Until the interpreter's object runtime is built the `JS_*` calls answer
 // as a runner that has none: no property is found and nothing is callable.
-// Objects are made by the object base once it is installed
-// (`ScriptObjects`); before that, no object is ever made.
+// Objects are made by the object base (runner/object/ObjectBase.cpp).
 
 #include <cstdint>
 
@@ -39,20 +38,14 @@ void GC_WriteBarrier(VXObjectBase* container, VXObjectBase* stored);
 // The object whose storage is being written, or null (GCContext.h).
 VXObjectBase* GCContext_Top();
 
-// The object base's makers, installed by it (`ObjectBase_Install`); null
-// entries while it is not in the program.
-struct ScriptObjectHookTable {
-    VXObjectBase* (*Alloc)(int32_t slotCount, uint32_t defaultKind, bool withSlotArray);
-    VXObjectBase* (*CreateScriptRef)(int32_t slotCount, uint32_t defaultKind);
-    int32_t (*GetVisitStamp)(const VXObjectBase* object);
-    void (*SetVisitStamp)(VXObjectBase* object, int32_t stamp);
-};
-extern ScriptObjectHookTable ScriptObjects;
+// Shut-down, once every object is freed: the runtime drops its global
+// object, scope-chain head and cached objects.
+void ScriptRuntime_ForgetObjects();
 
 // A new empty plain object with `slotCount` variables of `defaultKind`,
-// in the object table; null while the object base is not installed.
+// in the object table.
 VXObjectBase* VXObjectBase_Alloc(int32_t slotCount, uint32_t defaultKind, bool withSlotArray);
-// A new script function reference object built the same way, or null.
+// A new script function reference object built the same way.
 VXObjectBase* CScriptRef_Create(int32_t slotCount, uint32_t defaultKind);
 // Number of instance variables a new object is sized for: the game's
 // instance-variable count once its variable tables are sized, 0 before.

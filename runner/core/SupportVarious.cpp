@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/data/GameHeader.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ int Support_Utf8Length(const char* text)
 int Support_ExpandHashNewlines(char* text)
 {
     if (text == nullptr) return 0;
-    if (EngineHooks.Game_NewObjectModel()) return Support_Utf8Length(text);
+    if (Game_NewObjectModel()) return Support_Utf8Length(text);
 
     const char* in = text;
     char* out = text;

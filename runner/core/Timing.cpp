@@ -4,8 +4,9 @@
 
 #include <cerrno>
 
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Thread.h"
+#include "runner/platform/EventPump.h"
+#include "runner/run/CommandLine.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ int64_t Timing_SleepPrecise(int64_t microseconds)
 
     const int64_t start = Timing_GetTime();
     const int64_t target = start + microseconds;
-    const int64_t margin = static_cast<int64_t>(EngineHooks.Option_SleepMargin()) * kMicrosPerMilli;
+    const int64_t margin = static_cast<int64_t>(CommandLine_Options.sleepMargin) * kMicrosPerMilli;
     // Whole milliseconds only: the margin absorbs the wake-up latency.
     const int64_t coarseMillis = (microseconds - margin) / kMicrosPerMilli;
     if (coarseMillis > 0) SleepUntil(start + coarseMillis * kMicrosPerMilli);
@@ -65,7 +66,7 @@ int64_t Timing_SleepPrecise(int64_t microseconds)
     const bool pump = Thread_IsMain();
     int64_t now;
     do {
-        if (pump) EngineHooks.ProcessMessages();
+        if (pump) EventPump_ProcessMessages();
         now = Timing_GetTime();
         const int64_t left = target - now;
         if (left > kSpinTail && now >= start)

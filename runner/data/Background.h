@@ -23,3 +23,5 @@ void Background_DrawTiled(int32_t index, float x, float y, float xscale, float y
                           float left, float top, float width, float height, uint32_t colour, float alpha);
 void Background_DrawPart(int32_t index, float left, float top, float width, float height, float x, float y,
                          float xscale, float yscale, uint32_t colour, float alpha);
+// The index of the background named exactly `name`; -1 for none.
+int32_t Background_FindByName(const char* name);

@@ -35,3 +35,6 @@ void Background_DrawTiled(int32_t, float, float, float, float, bool, bool, float
 
 // Answers for backgrounds, whose table comes later: there is nothing to draw.
 void Background_DrawPart(int32_t, float, float, float, float, float, float, float, float, uint32_t, float) {}
+
+// Answers for backgrounds, whose table comes later: no name is known.
+int32_t Background_FindByName(const char*) { return -1; }

@@ -12,7 +12,6 @@
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/CodeChunks.h"
@@ -21,6 +20,8 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/OptionsIni.h"
 #include "runner/data/WadImage.h"
+#include "runner/object/CommandRoom.h"
+#include "runner/run/MainState.h"
 #include "runner/vm/VMVerify.h"
 
 CInstance* Wad_GlobalObject = nullptr;
@@ -41,11 +42,6 @@ constexpr char kDefaultGameFile[] = "data.win";
 bool IsHeader(const char* tag)
 {
     return memcmp(tag, "GEN8", 4) == 0 || memcmp(tag, "GEN7", 4) == 0 || memcmp(tag, "GENL", 4) == 0;
-}
-
-bool StartedByAnotherGame()
-{
-    return EngineHooks.Run_StartedByAnotherGame != nullptr && EngineHooks.Run_StartedByAnotherGame();
 }
 
 std::string FolderOf(const std::string& path)
@@ -444,8 +440,8 @@ void Wad_ReportLoadFailure()
     MainConsole->Output("%s\n", text);
     if (DataServices.ShowMessageBox != nullptr)
         DataServices.ShowMessageBox(text);
-    if (StartedByAnotherGame()) {
-        EngineHooks.Game_End();
+    if (Run_LaunchedByGame) {
+        Command_EndGame();
         return;
     }
     if (DataServices.Process_Exit != nullptr)

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "runner/core/CodeLink.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/data/DataServices.h"
 #include "runner/data/WadImage.h"
+#include "runner/run/MainState.h"
 
 GameHeaderInfo GameHeader;
 
@@ -96,16 +96,6 @@ uint32_t WindowFlags(uint32_t flags)
     return flags;
 }
 
-bool StartedByAnotherGame()
-{
-    return EngineHooks.Run_StartedByAnotherGame != nullptr && EngineHooks.Run_StartedByAnotherGame();
-}
-
-bool NewObjectModel()
-{
-    return GameHeader.newObjectModel;
-}
-
 void ReadWindow(const WadChunk& chunk)
 {
     GameHeader.windowWidth = Field(chunk, 60);
@@ -141,7 +131,7 @@ bool GEN8_ReadStartup(const WadChunk& chunk)
     GameHeader.gameId = Field(chunk, 20);
     // Headers before version 8 end before the info flags.
     bool steamGame = version >= 8 && (Field(chunk, 68) & HEADER_FLAG_STEAM) != 0;
-    if (steamGame || StartedByAnotherGame())
+    if (steamGame || Run_LaunchedByGame)
         GameHeader.steam = true;
     if (version >= 10 && Field(chunk, 100) != 0 &&
         !CopyName(chunk, 100, "display name", &GameHeader.displayName))
@@ -156,7 +146,6 @@ bool GEN8_ReadStartup(const WadChunk& chunk)
     GameHeader.formatNumber = HEADER_FORMAT_GEN8;
     GameHeader.bytecode15 = version >= 15;
     GameHeader.newObjectModel = int32_t(Field(chunk, 44)) >= 2;
-    EngineHooks.Game_NewObjectModel = NewObjectModel;
     return true;
 }
 

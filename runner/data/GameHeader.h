@@ -61,6 +61,9 @@ struct GameHeaderInfo {
 
 extern GameHeaderInfo GameHeader;
 
+// The header's object-model flag: the newer object model is in use.
+inline bool Game_NewObjectModel() { return GameHeader.newObjectModel; }
+
 // The start-up fields of the first pass, on every header chunk met. False,
 // with the load error set, when the payload is too short for the fields
 // its version has or a name lies outside the image.

@@ -35,7 +35,6 @@ bool PrepareScripts()
     inputs.globalInitCount = Wad_GlobalInitCode.count;
     inputs.globalObject = Wad_GlobalObject;
     inputs.scriptObjectRuntime = GameHeader.scriptObjects;
-    inputs.waitWhileDebuggerPaused = DataServices.Debug_WaitWhilePaused;
     return Script_Prepare(inputs);
 }
 

@@ -1,7 +1,7 @@
 #include "runner/data/SpriteDraw.h"
 
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
+#include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/Skeleton.h"
 #include "runner/data/VectorSprite.h"
@@ -63,7 +63,7 @@ void ReportFailure(const CSprite* sprite, bool drawn)
 
 bool CameraIsNot2D()
 {
-    return EngineHooks.Game_NewObjectModel() && !Camera_ActiveIs2D();
+    return Game_NewObjectModel() && !Camera_ActiveIs2D();
 }
 
 // Whether a sprite circle is drawn. `in3D` says that 3-D mode also turns

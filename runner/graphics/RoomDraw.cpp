@@ -1,6 +1,5 @@
 #include "runner/graphics/RoomDraw.h"
 
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteDraw.h"
@@ -66,7 +65,7 @@ WindowSizeValue WindowSize()
 // The frame-rate display's frame count stamps the camera cache.
 int64_t FrameCounter() { return Frame.framesRun; }
 
-bool NewModel() { return EngineHooks.Game_NewObjectModel(); }
+bool NewModel() { return Game_NewObjectModel(); }
 
 int64_t MicrosecondsSince(std::chrono::steady_clock::time_point start)
 {

@@ -8,3 +8,8 @@ void Shader_Reset() {}
 
 // Answers for the data file's shaders, whose Parts come later: none is ever active.
 bool Shader_IsUserShaderActive() { return false; }
+// Answers for the data file's shaders, whose Parts come later: none failed.
+const char* Shader_FailedName() { return nullptr; }
+
+// Answers for the data file's shaders, whose Parts come later: no stage failed.
+bool Shader_FailedIsFragment() { return false; }

@@ -1,8 +1,8 @@
 #include "runner/graphics/Surface.h"
 
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
+#include "runner/data/GameHeader.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Bitmap32.h"
 #include "runner/graphics/RenderTarget.h"
@@ -137,7 +137,7 @@ void SaveView(SurfaceStackEntry& entry)
 
 void ViewSurface(float width, float height)
 {
-    if (EngineHooks.Game_NewObjectModel())
+    if (Game_NewObjectModel())
         Camera_SetDefaultViewRect(0, 0, width, height, 0);
     else
         Graphics_SetView(0, 0, width, height, 0);
@@ -146,7 +146,7 @@ void ViewSurface(float width, float height)
 void RestoreView(const SurfaceStackEntry& entry)
 {
     Graphics_SetViewArea(entry.viewport.x, entry.viewport.y, entry.viewport.width, entry.viewport.height);
-    if (EngineHooks.Game_NewObjectModel()) {
+    if (Game_NewObjectModel()) {
         if (entry.camera)
             RestoreActiveCamera(entry.view, entry.viewMatrix, entry.projection);
         return;

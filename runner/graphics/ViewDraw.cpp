@@ -1,6 +1,5 @@
 #include "runner/graphics/ViewDraw.h"
 
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
 #include "runner/data/Background.h"
@@ -202,7 +201,7 @@ void DrawElement(const GraphicsRect& view, CLayer* layer, CLayerElement* element
 
 void ClearView(const CRoom* room)
 {
-    const bool depth = Graphics_3DMode || EngineHooks.Game_NewObjectModel();
+    const bool depth = Graphics_3DMode || Game_NewObjectModel();
     if (!depth && !room->showColour)
         return;
     const int mask = Clear_Depth | Clear_Stencil | (room->showColour ? Clear_Colour : 0);

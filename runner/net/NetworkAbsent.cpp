@@ -30,3 +30,18 @@ void Debug_AddRoomSwitchMessage(const char*, const char*) {}
 bool Debug_BreakpointsSuspended() { return false; }
 // Answers for the debugger link, which comes later: no debugger to tell.
 void Debug_AddEventMessage(int32_t, const char*) {}
+
+// Answers for networking, whose Parts come later: there is no event map to forget.
+void Network_ForgetEventMap() {}
+
+// Answers for extensions, whose Parts come later: no extension function has the name.
+int32_t Extension_FindFunction(const char*) { return -1; }
+
+// Answers for the debugger link, whose Parts come later: no debugger is connected.
+bool Debug_IsConnected() { return false; }
+
+// Answers for the debugger link, whose Parts come later: no debugger holds the game.
+void Debug_PausedLoop(const char*) {}
+
+// Answers for the debugger link, whose Parts come later: nothing holds the game.
+void Debug_WaitWhilePaused() {}

@@ -28,3 +28,14 @@ void Debug_AddRoomSwitchMessage(const char* from, const char* to);
 bool Debug_BreakpointsSuspended();
 // Queues an event message (kind, text) for the connected debugger.
 void Debug_AddEventMessage(int32_t kind, const char* text);
+// Shut-down of the data structures: the networking layer forgets the id of
+// its reusable event map, whose map is gone.
+void Network_ForgetEventMap();
+// The index of the extension function named `name`; negative for none.
+int32_t Extension_FindFunction(const char* name);
+// The debugger link: whether a debugger is connected, and the loop that
+// hands it an error text and waits until the debugger lets the game go on.
+bool Debug_IsConnected();
+void Debug_PausedLoop(const char* errorText);
+// Services the debugger link while it holds the game paused.
+void Debug_WaitWhilePaused();

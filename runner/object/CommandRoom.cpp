@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "runner/core/Code.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
@@ -29,7 +28,7 @@ constexpr int32_t kRestartGame = -200;
 constexpr int32_t kQuit = -400;
 constexpr int32_t kDebugEventKind = 2;
 
-void SetPending(int32_t code) { EngineHooks.Run_SetRoomChangeCode(code); }
+void SetPending(int32_t code) { Run_SetRoomChangeCode(code); }
 
 void FatalAndQuit(const char* message)
 {
@@ -95,7 +94,7 @@ void Command_RoomRestart() { GoTo(Run_CurrentRoomIndex); }
 void Command_GameRestart()
 {
     SetPending(kRestartGame);
-    if (EngineHooks.Game_NewObjectModel() && GameHeader.debugByte == 0)
+    if (Game_NewObjectModel() && GameHeader.debugByte == 0)
         Debug_AddEventMessage(kDebugEventKind, "Game restarted");
 }
 

@@ -1,12 +1,12 @@
 #include "runner/object/EventDispatch.h"
 
 #include "runner/core/Code.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
 #include "runner/data/TimeLine.h"
 #include "runner/object/Collision.h"
+#include "runner/data/GameHeader.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
@@ -354,7 +354,7 @@ void Event_MouseAtPoint(int32_t number)
 void HandleMouse()
 {
     ProfilerMarker marker(PROFILE_HANDLE_MOUSE);
-    const bool newObjectModel = EngineHooks.Game_NewObjectModel();
+    const bool newObjectModel = Game_NewObjectModel();
     if (newObjectModel)
         Gesture_Process();
     int32_t mouseX = 0, mouseY = 0;
@@ -545,21 +545,4 @@ void HandleOther()
     OutsideRoomEvents(static_cast<float>(room->width), static_cast<float>(room->height));
     BoundaryEvents(static_cast<float>(room->width), static_cast<float>(room->height));
     ViewEvents();
-}
-
-// ---- Error-report hooks ----------------------------------------------------------
-
-namespace {
-
-int CurrentType() { return CurrentEvent_Type; }
-int CurrentNumber() { return CurrentEvent_Number; }
-const char* CurrentObjectName() { return Object_GetName(CurrentEvent_Object); }
-
-}  // namespace
-
-void EventDispatch_InstallHooks()
-{
-    EngineHooks.Event_CurrentType = CurrentType;
-    EngineHooks.Event_CurrentNumber = CurrentNumber;
-    EngineHooks.Event_CurrentObjectName = CurrentObjectName;
 }

@@ -78,5 +78,3 @@ void Event_MouseAtPoint(int32_t number);
 // them.
 void Event_AsyncAll(int32_t number);
 
-// Makes error reports name the running event through `EngineHooks`.
-void EventDispatch_InstallHooks();

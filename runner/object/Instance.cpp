@@ -5,18 +5,18 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "runner/core/EngineHooks.h"
+#include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/GCContext.h"
 #include "runner/core/ObjectSlotTable.h"
 #include "runner/core/ScriptRuntime.h"
+#include "runner/core/ValueSerialise.h"
+#include "runner/data/GameHeader.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/StateRecord.h"
 #include "runner/object/VariableMap.h"
 #include "runner/support/IBuffer.h"
-#include "runner/core/Console.h"
-#include "runner/core/ValueSerialise.h"
 
 int32_t Instance_RoundToInt(double value)
 {
@@ -140,7 +140,7 @@ void CInstance::SetObjectIndex(int32_t objectIndex)
     if (found == nullptr)
         return;
     object = found;
-    const bool olderFormat = !EngineHooks.Game_NewObjectModel();
+    const bool olderFormat = !Game_NewObjectModel();
     InstanceObjectSettings settings;
     InstanceHooks.Object_Settings(object, &settings);
     mask_index = settings.mask;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "runner/core/Console.h"
-#include "runner/core/Constants.h"
 #include "runner/core/LinkedList.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Timing.h"
@@ -698,5 +697,4 @@ void Object_InstallHooks()
     InstanceHooks.Object_PhysicsShape = ShapeOf;
     InstanceHooks.Object_AddInstance = AddTo;
     InstanceHooks.Object_RemoveInstance = RemoveFrom;
-    Asset_Finders[ASSET_LOOKUP_OBJECT] = Object_FindByName;
 }

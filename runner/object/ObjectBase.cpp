@@ -196,16 +196,11 @@ void CallDispose(VXObjectBase* object)
     Value_Release(&method);
 }
 
-// ---- what the collector and the value layer reach through hooks ---------------
+}  // namespace
 
-void FreeForCollector(VXObjectBase* object) { VXObjectBase_Free(object, false); }
+// ---- what the collector and the value layer ask of the object base ----------
 
-void FreeVariablesForThread(VXObjectBase* object, RValue** cellHead, RValue** cellTail)
-{
-    VXObjectBase_FreeVariables(object, false, cellHead, cellTail);
-}
-
-void PoolShells(VXObjectBase** objects, int32_t count)
+void VXObjectBase_PoolShells(VXObjectBase** objects, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i) {
         objects[i]->m_className = nullptr;
@@ -214,35 +209,18 @@ void PoolShells(VXObjectBase** objects, int32_t count)
     }
 }
 
-VXObjectBase* CreateScriptRef(int32_t slotCount, uint32_t defaultKind)
+VXObjectBase* VXObjectBase_Alloc(int32_t slotCount, uint32_t defaultKind, bool withSlotArray)
+{
+    return VXObjectBase::Alloc(slotCount, defaultKind, withSlotArray);
+}
+
+VXObjectBase* CScriptRef_Create(int32_t slotCount, uint32_t defaultKind)
 {
     return CScriptRef_New(slotCount, defaultKind);
 }
 
-int32_t GetVisitStamp(const VXObjectBase* object) { return object->m_visitStamp; }
-void SetVisitStamp(VXObjectBase* object, int32_t stamp) { object->m_visitStamp = stamp; }
-
-// Linking the object base into a program connects it.
-struct Installer {
-    Installer() { ObjectBase_Install(); }
-};
-Installer g_installer;
-
-}  // namespace
-
-void ObjectBase_Install()
-{
-    ScriptObjects.Alloc = VXObjectBase::Alloc;
-    ScriptObjects.CreateScriptRef = CreateScriptRef;
-    ScriptObjects.GetVisitStamp = GetVisitStamp;
-    ScriptObjects.SetVisitStamp = SetVisitStamp;
-    GCObjects.Mark = VXObjectBase::Mark;
-    GCObjects.Free = FreeForCollector;
-    GCObjects.GetDisposeMethod = VXObjectBase_GetDisposeMethod;
-    GCObjects.FreeVariables = FreeVariablesForThread;
-    GCObjects.PoolShells = PoolShells;
-    GCObjects.ReturnCells = ValueCell_ReturnChain;
-}
+int32_t VXObjectBase_GetVisitStamp(const VXObjectBase* object) { return object->m_visitStamp; }
+void VXObjectBase_SetVisitStamp(VXObjectBase* object, int32_t stamp) { object->m_visitStamp = stamp; }
 
 int32_t Variable_Slot_Find(VXObjectBase* object, const char* name)
 {

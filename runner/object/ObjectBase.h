@@ -134,6 +134,9 @@ void VXObjectBase_FreeVariables(VXObjectBase* object, bool keepMap, RValue** cel
 // the object is not a plain map object, its dispose was called already, or
 // the property is not callable).
 void VXObjectBase_GetDisposeMethod(RValue* result, VXObjectBase* object);
+// Main thread, after the GC Thread released their storage: puts the object
+// shells back into the object pool.
+void VXObjectBase_PoolShells(VXObjectBase** objects, int32_t count);
 
 // The variable-name tables (filled by the variable-name subsystem): the slot
 // of `name` for `object`, -1 when the name is unknown; FindOrAdd gives an
@@ -145,8 +148,3 @@ struct VariableSlotHooks {
 extern VariableSlotHooks VariableSlots;
 int32_t Variable_Slot_Find(VXObjectBase* object, const char* name);
 int32_t Variable_Slot_FindOrAdd(VXObjectBase* object, const char* name);
-
-// Connects the object base to the collector and the value layer (object
-// values, script references). Idempotent; also done when the object base is
-// linked into the program.
-void ObjectBase_Install();

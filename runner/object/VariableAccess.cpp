@@ -86,14 +86,13 @@ struct RegistrationMark {
     const BuiltinFunction* table = nullptr;
     int32_t functions = -1;
     int32_t scripts = -1;
-    int32_t (*extensions)(const char*) = nullptr;
 
     bool operator==(const RegistrationMark&) const = default;
 };
 
 RegistrationMark CurrentMark()
 {
-    return RegistrationMark{Function_Table, Function_Count, Script_GetCount(), Extension_FindFunctionHook};
+    return RegistrationMark{Function_Table, Function_Count, Script_GetCount()};
 }
 
 // Per slot, the built-in function index that the slot's name resolves to,

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "runner/core/CodeLink.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Hash.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Script.h"
 #include "runner/object/ObjectBase.h"
+#include "runner/vm/VMFrameInfo.h"
 
 BuiltinVariableHookTable BuiltinVariables = {nullptr, 0, nullptr};
 VXObjectBase* Variable_GlobalObject = nullptr;
@@ -401,8 +401,7 @@ int32_t Code_Variable_Find(const char* name, int32_t kind)
             return slot + VARIABLE_ID_BASE;
     }
     VMFrameInfo frame{};
-    if ((kind == VARIABLE_KIND_LOCAL || any) && EngineHooks.VM_CurrentFrame != nullptr &&
-        EngineHooks.VM_CurrentFrame(&frame)) {
+    if ((kind == VARIABLE_KIND_LOCAL || any) && VM_CurrentFrame(&frame)) {
         if (const LocalRecord* record = FindLocalRecord(frame.codeName)) {
             for (size_t i = 0; i < record->names.size(); ++i)
                 if (record->names[i] != nullptr && std::strcmp(record->names[i], name) == 0)

@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Thread.h"
+#include "runner/platform/EventPump.h"
+#include "runner/run/CommandLine.h"
 
 bool ErrorForm_BreakOnError = false;
 
@@ -59,7 +60,7 @@ void SettleWindow()
 {
     for (int i = 0; i < kSettleRounds; ++i) {
         Thread_Sleep(kSettleSleepMs);
-        EngineHooks.ProcessMessages();
+        EventPump_ProcessMessages();
     }
 }
 
@@ -94,7 +95,7 @@ const char* ShownText(const ErrorFormRecord* form)
 
 bool ErrorDialog_CanShow()
 {
-    if (!Error_DialogsAllowed || EngineHooks.Run_IsHeadless()) return false;
+    if (!Error_DialogsAllowed || CommandLine_Options.headlessNoDialogs) return false;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr) return false;
@@ -153,10 +154,4 @@ void ErrorDialog_ShowFatalMemory(const char* text, const char* caption)
     // where a person can see it.
     if (!ErrorDialog_CanShow()) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
-}
-
-void ErrorDialog_Install()
-{
-    EngineHooks.ErrorDialog_Show = ErrorForm_Show;
-    MemoryManager_FatalBox = ErrorDialog_ShowFatalMemory;
 }

@@ -48,6 +48,3 @@ int ErrorForm_Show();
 // only where `ErrorDialog_CanShow` allows a box.
 void ErrorDialog_ShowFatalMemory(const char* text, const char* caption);
 
-// Makes `ErrorForm_Show` the dialog that error reports use and
-// `ErrorDialog_ShowFatalMemory` the memory manager's fatal box.
-void ErrorDialog_Install();

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Thread.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/Window.h"
@@ -222,8 +221,6 @@ void Dispatch(const SDL_Event& event)
     }
 }
 
-void PumpForHooks() { EventPump_ProcessMessages(); }
-
 }  // namespace
 
 void EventPump_SetWindowProc(WindowProcFn proc) { g_proc = proc; }
@@ -260,5 +257,3 @@ bool EventPump_ProcessMessages()
     }
     return false;
 }
-
-void EventPump_Install() { EngineHooks.ProcessMessages = PumpForHooks; }

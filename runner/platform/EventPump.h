@@ -15,6 +15,11 @@
 // - joystick and controller arrivals and removals as a device-change
 //   message.
 // A posted quit ends the pump at once; the events behind it stay queued.
+//
+// This is the window and event-pump seam: the procedure that receives the
+// messages and the quit handler are set at run time (the game window sets
+// its own; tests drive SDL's events into a recording procedure), so they
+// stay pointers.
 
 #include <cstdint>
 
@@ -34,7 +39,3 @@ void EventPump_DiscardQuit();
 // Takes every waiting event (only on the main thread; elsewhere it returns
 // at once). True when it stopped at a quit.
 bool EventPump_ProcessMessages();
-
-// Makes the precise sleep, the dialogs and the frame pump through
-// `EventPump_ProcessMessages`.
-void EventPump_Install();

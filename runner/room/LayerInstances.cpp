@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
+#include "runner/core/LinkedList.h"
+#include "runner/data/GameHeader.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Layer.h"
-#include "runner/core/LinkedList.h"
 #include "runner/room/Room.h"
 #include "runner/run/Step.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 bool NewObjectModel()
 {
-    return EngineHooks.Game_NewObjectModel != nullptr && EngineHooks.Game_NewObjectModel();
+    return Game_NewObjectModel();
 }
 
 bool Deactivated(const CInstance* instance)

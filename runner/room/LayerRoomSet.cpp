@@ -3,9 +3,9 @@
 // room's layers.
 #include <cstring>
 
-#include "runner/core/EngineHooks.h"
-#include "runner/core/MemoryManager.h"
 #include "runner/core/CodeLink.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
@@ -16,7 +16,7 @@ namespace {
 
 bool NewObjectModel()
 {
-    return EngineHooks.Game_NewObjectModel != nullptr && EngineHooks.Game_NewObjectModel();
+    return Game_NewObjectModel();
 }
 
 // A copy of the source element with the same id and name; kind data as the

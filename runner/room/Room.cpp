@@ -1,8 +1,8 @@
 #include "runner/room/Room.h"
 
 #include "runner/core/CodeLink.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/data/GameHeader.h"
 #include "runner/object/Collision.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/EventDispatch.h"
@@ -28,7 +28,7 @@ constexpr int32_t kCleanUpEvent = 12;
 
 bool NewObjectModel()
 {
-    return EngineHooks.Game_NewObjectModel != nullptr && EngineHooks.Game_NewObjectModel();
+    return Game_NewObjectModel();
 }
 
 // Takes this very instance's node out of the id map: two instances may
@@ -113,6 +113,18 @@ CRoom* Room_GetCurrent()
 void Room_SetCurrent(CRoom* room)
 {
     g_currentRoom = room;
+}
+
+void Room_VisitInstances(void (*visit)(VXObjectBase* object, void* context), void* context)
+{
+    if (g_currentRoom != nullptr) {
+        for (CInstance* i = g_currentRoom->active.first; i != nullptr; i = i->next)
+            visit(i, context);
+        for (CInstance* i = g_currentRoom->inactive.first; i != nullptr; i = i->next)
+            visit(i, context);
+    }
+    if (Layer_ScriptInstance != nullptr)
+        visit(Layer_ScriptInstance, context);
 }
 
 CRoom::CRoom()

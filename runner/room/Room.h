@@ -18,6 +18,7 @@
 class CCode;
 class CInstance;
 class CPhysicsWorld;
+class VXObjectBase;
 class IBuffer;
 struct CRoomLayerSet;
 struct CRoomStore;
@@ -226,3 +227,8 @@ int32_t Room_NextTileId();
 // The room that is current while the game plays (a run-time copy), or null.
 CRoom* Room_GetCurrent();
 void Room_SetCurrent(CRoom* room);
+
+// The collector's instance roots: every instance of the current room's
+// active and deactivated lists, then the instance that layer scripts run
+// with, when there is one. `visit` gets each as its script object.
+void Room_VisitInstances(void (*visit)(VXObjectBase* object, void* context), void* context);

@@ -5,8 +5,8 @@
 
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
@@ -20,7 +20,7 @@ namespace {
 
 bool NewObjectModel()
 {
-    return EngineHooks.Game_NewObjectModel != nullptr && EngineHooks.Game_NewObjectModel();
+    return Game_NewObjectModel();
 }
 
 char* CopyOrNull(const char* text)

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "runner/core/CodeLink.h"
-#include "runner/core/Constants.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataServices.h"
@@ -64,12 +62,6 @@ CInstanceList* ActiveList(CRoom* room)
 CPhysicsWorld* PhysicsWorld(CRoom* room)
 {
     return room != nullptr ? room->physicsWorld : nullptr;
-}
-
-const char* CurrentName()
-{
-    CRoom* room = Room_GetCurrent();
-    return room != nullptr && room->name != nullptr ? room->name : kUndefinedName;
 }
 
 }  // namespace
@@ -242,9 +234,13 @@ void Room_InstallHooks()
 {
     ChunkTable_Set("ROOM", Room_Load, Room_ResetTables);
     DataServices.Room_Prepare = Room_Prepare;
-    Asset_Finders[ASSET_LOOKUP_ROOM] = Room_FindByName;
     InstanceHooks.Room_Current = CurrentRoom;
     InstanceHooks.Room_ActiveList = ActiveList;
     InstanceHooks.Room_PhysicsWorld = PhysicsWorld;
-    EngineHooks.Room_CurrentName = CurrentName;
+}
+
+const char* Room_CurrentName()
+{
+    CRoom* room = Room_GetCurrent();
+    return room != nullptr && room->name != nullptr ? room->name : kUndefinedName;
 }

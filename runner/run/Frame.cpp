@@ -4,12 +4,13 @@
 
 #include "runner/core/Arguments.h"
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Timing.h"
+#include "runner/data/GameHeader.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/DevicePacing.h"
 #include "runner/graphics/gl/GLDevice.h"
 #include "runner/net/NetworkAbsent.h"
+#include "runner/platform/EventPump.h"
 #include "runner/room/Room.h"
 #include "runner/run/GameSpeed.h"
 #include "runner/run/GameWindow.h"
@@ -61,7 +62,7 @@ struct Target {
 
 Target ChooseTarget()
 {
-    if (EngineHooks.Game_NewObjectModel()) {
+    if (Game_NewObjectModel()) {
         GameSpeed.Tick();
         if (GameSpeed.fps > 0.0)
             return {int32_t(GameSpeed.GetFPS()), true, false};
@@ -77,7 +78,7 @@ Target ChooseTarget()
 
 int32_t ReportedRate()
 {
-    if (EngineHooks.Game_NewObjectModel())
+    if (Game_NewObjectModel())
         return int32_t(GameSpeed.GetFPS());
     CRoom* room = Room_GetCurrent();
     if (room != nullptr) {
@@ -193,7 +194,7 @@ void Run_EnterMainLoop()
     Frame.fps = 0;
     Frame.frameCounter = 0;
     Frame.framesRun = 0;
-    EngineHooks.ProcessMessages();
+    EventPump_ProcessMessages();
     MainConsole->Output("**********************************.\n");
     MainConsole->Output("Entering main loop.\n");
     MainConsole->Output("**********************************.\n");

@@ -1,7 +1,6 @@
 #include "runner/run/GameWindow.h"
 
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/data/GameHeader.h"
 #include "runner/graphics/Device.h"
 #include "runner/platform/EventPump.h"
@@ -184,9 +183,3 @@ void Window_SetFullscreen(bool on)
 }
 
 bool Window_GetFullscreen() { return GameWindow.fullscreen; }
-
-void GameWindow_InstallHooks()
-{
-    EventPump_Install();
-    EngineHooks.Window_PostQuit = Window_PostQuit;
-}

@@ -86,6 +86,3 @@ void Window_SetCursor(int32_t cursor);
 void Window_SetFullscreen(bool on);
 bool Window_GetFullscreen();
 
-// Makes the error reports, the precise sleep and the dialogs use the pump
-// and the window's quit.
-void GameWindow_InstallHooks();

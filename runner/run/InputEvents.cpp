@@ -1,6 +1,5 @@
 #include "runner/run/InputEvents.h"
 
-#include "runner/core/EngineHooks.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/run/InputState.h"
 
@@ -37,5 +36,4 @@ void Input_KeyboardEvents()
 
 void Input_InstallHooks()
 {
-    EngineHooks.IO_Clear = IO_Clear;
 }

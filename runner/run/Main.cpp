@@ -11,7 +11,6 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/EngineGlobals.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/StackTrace.h"
 #include "runner/core/Thread.h"
 #include "runner/data/GameHeader.h"
@@ -129,7 +128,7 @@ bool RunPass(const std::vector<std::string>& arguments)
 void ProcessMessages()
 {
     if (Thread_IsMain())
-        EngineHooks.ProcessMessages();
+        EventPump_ProcessMessages();
 }
 
 const std::string& GetExecutablePath()

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "runner/core/Constants.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataServices.h"
@@ -205,21 +204,6 @@ bool InAWindow()
     return CommandLine_Options.inAWindow;
 }
 
-bool Headless()
-{
-    return CommandLine_Options.headlessNoDialogs;
-}
-
-int SleepMargin()
-{
-    return CommandLine_Options.sleepMargin;
-}
-
-bool SteamGiven()
-{
-    return CommandLine_Options.steam;
-}
-
 }  // namespace
 
 void Options_Defaults()
@@ -298,7 +282,4 @@ void Options_InstallServices()
     DataServices.Options_ReadWindowsSection = Options_ReadWindowsSection;
     DataServices.Option_DisplayModeRequest = Options_DisplayModeRequest;
     DataServices.Code_Constant_Prepare = Options_PrepareConstants;
-    EngineHooks.Run_IsHeadless = Headless;
-    EngineHooks.Option_SleepMargin = SleepMargin;
-    Code_Constant_Services.steamOptionGiven = SteamGiven;
 }

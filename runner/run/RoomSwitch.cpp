@@ -7,7 +7,6 @@
 
 #include "runner/core/Code.h"
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/GarbageCollector.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Random.h"
@@ -57,7 +56,7 @@ struct CarriedInstance {
 std::vector<CRoom*> g_runtimeRooms;
 std::vector<CarriedInstance> g_carried;
 
-bool NewObjectModel() { return EngineHooks.Game_NewObjectModel(); }
+bool NewObjectModel() { return Game_NewObjectModel(); }
 bool QuietHeader() { return (GameHeader.debugByte & 0x2) != 0; }
 
 void DeleteCarried()
@@ -437,5 +436,4 @@ void Run_End()
 
 void RoomSwitch_InstallHooks()
 {
-    EngineHooks.Run_SetRoomChangeCode = Run_SetRoomChangeCode;
 }

@@ -53,3 +53,9 @@ void Window_SetGameCaption() {}
 void Runner_InitTempDir() {}
 // Answers for touch gestures, which come later: no gesture to raise.
 void Gesture_Process() {}
+
+// Answers for the profiler, whose Parts come later: it is never active.
+void Profiler_BeginMarker(int32_t, int32_t) {}
+
+// Answers for the profiler, whose Parts come later: no marker is open.
+void Profiler_EndMarker() {}

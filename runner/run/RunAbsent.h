@@ -47,3 +47,8 @@ void Profiler_Free();
 // The window title from the game's caption.
 void Window_SetGameCaption();
 void Runner_InitTempDir();
+
+// Opens a marker of `kind` (0 built-in, 1 code entry, 6 engine label) for
+// `id` while the profiler is active, and closes the innermost one.
+void Profiler_BeginMarker(int32_t kind, int32_t id);
+void Profiler_EndMarker();

@@ -9,7 +9,6 @@
 #include "runner/core/Console.h"
 #include "runner/core/Constants.h"
 #include "runner/core/Crc32.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Thread.h"
@@ -72,7 +71,7 @@ void Call(void (*hook)())
         hook();
 }
 
-void RegisterGraphics() { Matrix_RegisterBuiltins(EngineHooks.Game_NewObjectModel()); }
+void RegisterGraphics() { Matrix_RegisterBuiltins(Game_NewObjectModel()); }
 
 // The groups in the order that fixes every built-in's index. Groups whose
 // subsystem is not in this build have no registrar yet.
@@ -113,8 +112,6 @@ void Run_InitGlobals()
     Run_CaptionHealth = "Health: ";
 }
 
-void SetExitCode(int code) { Run_ExitCode = code; }
-bool StartedByAnotherGame() { return Run_LaunchedByGame; }
 void SetGameSpeed(double fps) { GameSpeed.SetFPS(fps); }
 
 bool StartGraphics(int32_t width, int32_t height, uint32_t infoFlags)
@@ -136,17 +133,12 @@ bool ReadObjects(const WadChunk& chunk)
 // tables.
 void ConnectSubsystems()
 {
-    EventPump_Install();
-    ErrorDialog_Install();
-    GameWindow_InstallHooks();
     Input_InstallHooks();
     Options_InstallServices();
-    ObjectBase_Install();
     VariableNames_Install();
     DataServices_UseVariableNames();
     Object_InstallHooks();
     Collision_InstallHooks();
-    EventDispatch_InstallHooks();
     Room_InstallHooks();
     InstanceHooks.Layer_QueueDepthChange = [](CInstance* instance) { Layer_QueueDepthChange(instance); };
     Sprite_InstallServices();
@@ -157,8 +149,6 @@ void ConnectSubsystems()
     Startup_ConnectInstanceTargets();
     Startup_ConnectVariables();
     Startup_ConnectDrawing();
-    EngineHooks.Run_SetExitCode = SetExitCode;
-    EngineHooks.Run_StartedByAnotherGame = StartedByAnotherGame;
     DataServices.InitKWLFunctions = InitKWLFunctions;
     DataServices.GameSpeed_SetFPS = SetGameSpeed;
     DataServices.GR_D3D_Init = StartGraphics;
@@ -168,8 +158,6 @@ void ConnectSubsystems()
 
 // Running out of memory is fatal: nothing after a failed allocation can be
 // trusted to go on.
-void ReportOutOfMemory(const char* message, int) { Error_Raise("%s", message); }
-
 void Announce(const char* label) { DebugConsole->Output("%s", label); }
 
 std::string SplashPath()
@@ -206,7 +194,6 @@ void InitKWLFunctions()
 bool Runner_InitSubsystems()
 {
     ConnectSubsystems();
-    MemoryManager_OutOfMemoryHandler = ReportOutOfMemory;
     EmbeddedImages_Install();
     Timing_Init();
     CRC32_BuildTable();
@@ -217,7 +204,7 @@ bool Runner_InitSubsystems()
     Run_InitGlobals();
     Highscore_Clear();
     Step_ClearPendingLists();
-    EngineHooks.ProcessMessages();
+    EventPump_ProcessMessages();
     return true;
 }
 
@@ -249,7 +236,7 @@ void StartupSequence()
     Announce("IO Init\n");
     IO_Init();
     Announce("Process Messages\n");
-    EngineHooks.ProcessMessages();
+    EventPump_ProcessMessages();
     Announce("Splash!\n");
     Splash_Show();
     Announce("Start Frame\n");
@@ -379,7 +366,7 @@ void Splash_Show()
         Graphics_Clear(0xFF000000u, 1.0f, 0, Clear_Colour);
         Splash_Draw(frame);
         End_Frame(true);
-        EngineHooks.ProcessMessages();
+        EventPump_ProcessMessages();
     }
     Splash_Draw(-1);
 }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/ScriptRuntime.h"
 #include "runner/data/ChunkTable.h"
@@ -17,8 +16,8 @@
 #include "runner/object/CommandInstance.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/InstanceTargets.h"
-#include "runner/object/VariableNames.h"
 #include "runner/object/VariableAccess.h"
+#include "runner/object/VariableNames.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
@@ -59,7 +58,6 @@ CInstanceList* DeactivatedList(CRoom* room) { return room != nullptr ? &room->in
 
 void Startup_ConnectCommands()
 {
-    EngineHooks.Game_End = Command_EndGame;
 }
 
 void Startup_ConnectDrawing()

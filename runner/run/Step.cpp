@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "runner/core/EngineHooks.h"
 #include "runner/core/GarbageCollector.h"
 #include "runner/core/Mutex.h"
 #include "runner/core/Timing.h"
 #include "runner/data/TimeLine.h"
+#include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/functions/FunctionsAbsent.h"
@@ -57,7 +57,7 @@ std::vector<int32_t> g_particleSystems;
 // room's lists must be sorted out again.
 bool g_activationPending = false;
 
-bool NewObjectModel() { return EngineHooks.Game_NewObjectModel(); }
+bool NewObjectModel() { return Game_NewObjectModel(); }
 
 bool WindowActive() { return !GameWindow.created || GameWindow.focused; }
 

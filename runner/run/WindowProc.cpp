@@ -1,9 +1,9 @@
 #include "runner/run/WindowProc.h"
 
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/functions/PauseEvent.h"
 #include "runner/graphics/Device.h"
+#include "runner/object/CommandRoom.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/Window.h"
 #include "runner/platform/WindowMessages.h"
@@ -11,6 +11,7 @@
 #include "runner/run/InputState.h"
 #include "runner/run/Options.h"
 #include "runner/run/RunAbsent.h"
+#include "runner/run/MainState.h"
 
 namespace {
 
@@ -171,8 +172,8 @@ intptr_t OnKeyDown(void* window, uint32_t message, uintptr_t wParam, intptr_t lP
     }
     if (message == WM_SYSKEYDOWN && key == VK_F4) {
         // A game started by another game returns to it instead of closing.
-        if (!EngineHooks.Run_StartedByAnotherGame()) return Window_DefProc(window, message, wParam, lParam);
-        EngineHooks.Game_End();
+        if (!Run_LaunchedByGame) return Window_DefProc(window, message, wParam, lParam);
+        Command_EndGame();
     }
     Input_KeyDownMsg(key, repeat);
     return 0;

@@ -12,3 +12,9 @@ void SoundHardware_Stop() {}
 void Sound_FreeAll() {}
 // Answers for the audio engine, which comes later: no status to post.
 void Audio_PostSystemStatus() {}
+
+// Answers for legacy sounds, whose Parts come later: no name is known.
+int32_t Sound_Find(const char*) { return -1; }
+
+// Answers for audio sound assets, whose Parts come later: no name is known.
+int32_t Audio_Find(const char*) { return -1; }

@@ -9,6 +9,7 @@
 #include "runner/core/Mutex.h"
 #include "runner/core/Value.h"
 #include "runner/core/ValueOps.h"
+#include "runner/net/NetworkAbsent.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
 
@@ -23,8 +24,7 @@ double DsPrecision = 1e-08;
 
 const char* const DS_ERROR_MISSING = "Data structure with index does not exist.";
 
-void (*Ds_ForgetAsyncLoadMap)() = nullptr;
-void (*Ds_ForgetNetworkEventMap)() = nullptr;
+AsyncLoadMapIds AsyncLoadMap;
 
 void Ds_SetRealResult(RValue& result, double value)
 {
@@ -196,10 +196,8 @@ void Ds_FreeAll()
             record.destroy(structure);
         }
     }
-    if (Ds_ForgetAsyncLoadMap != nullptr)
-        Ds_ForgetAsyncLoadMap();
-    if (Ds_ForgetNetworkEventMap != nullptr)
-        Ds_ForgetNetworkEventMap();
+    AsyncLoadMap.asyncLoad = -1;
+    Network_ForgetEventMap();
 }
 
 RValue* Ds_PadArguments(int argc, RValue* args, int wanted, RValue* spare)

@@ -112,17 +112,21 @@ using DsValueVisitor = void (*)(const RValue* value, void* context);
 // Visits every structure of every kind in kind order, under "DsMutex".
 void Ds_VisitAll(DsValueVisitor visit, void* context);
 
+// The maps that scripts read as `async_load` (the asynchronous result being
+// delivered), `event_data` and `iap_data`; -1 when none.
+struct AsyncLoadMapIds {
+    int32_t asyncLoad = -1;
+    int32_t eventData = -1;
+    int32_t iapData = -1;
+};
+extern AsyncLoadMapIds AsyncLoadMap;
+
 // Releases every structure of every kind at shut-down, maps first (so nested
 // structures go with their owners), then lists and the other kinds; the
-// tables keep their counts and capacities. Afterwards the holders of map ids
-// that outlive a call are told to forget them.
+// tables keep their counts and capacities. Afterwards the map ids that
+// outlive a call are forgotten: `async_load` and the networking layer's
+// reusable event map become -1.
 void Ds_FreeAll();
-
-// Installed by the asynchronous delivery (the value of `async_load`) and the
-// networking layer (its reusable event map): each sets its map id to -1.
-// Null while that subsystem is not present.
-extern void (*Ds_ForgetAsyncLoadMap)();
-extern void (*Ds_ForgetNetworkEventMap)();
 
 // Registration rows of one kind's built-ins, in their registration order.
 struct DsBuiltinEntry {

@@ -4,6 +4,29 @@
 
 #include <cstring>
 
+namespace {
+
+char* NoFile(uint32_t* outSize)
+{
+    if (outSize != nullptr)
+        *outSize = 0;
+    return nullptr;
+}
+
+}  // namespace
+
+// Answers for files, whose Parts come later: no saved file can be read.
+char* LoadSave_ReadSaveFile(const char*, uint32_t* outSize) { return NoFile(outSize); }
+
+// Answers for files, whose Parts come later: no file of the game can be read.
+char* LoadSave_ReadFile(const char*, uint32_t* outSize) { return NoFile(outSize); }
+
+// Answers for grids, whose Parts come later: no grid can be made.
+int32_t DsGrid_Create(int32_t, int32_t) { return -1; }
+
+// Answers for grids, whose Parts come later: there is no grid to store into.
+bool DsGrid_SetCell(int32_t, int32_t, int32_t, const RValue*) { return false; }
+
 // Answers for saved game states, which come later: none is ever queued.
 void Game_ApplyPendingLoad() {}
 // Answers for files, which come later: none is open.

@@ -5,12 +5,12 @@
 
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/Script.h"
 #include "runner/core/StackTrace.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/ObjectBase.h"
+#include "runner/run/Main.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMVerify.h"
@@ -361,7 +361,7 @@ namespace {
 inline void Jump(uint32_t word, VMFrame* frame)
 {
     if (++g_branchCount % kBranchesPerPump == 0)
-        EngineHooks.ProcessMessages();
+        ProcessMessages();
     VM_JumpTo(frame, frame->currentOffset + 4 * VM_BranchWords(word));
 }
 
@@ -378,7 +378,7 @@ uint8_t* VM_BranchTrue(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* fram
     if (VM_Load<int32_t>(sp) != 0)
         Jump(word, frame);
     else if (++g_branchCount % kBranchesPerPump == 0)
-        EngineHooks.ProcessMessages();
+        ProcessMessages();
     return sp + 4;
 }
 
@@ -387,7 +387,7 @@ uint8_t* VM_BranchFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* fra
     if (VM_Load<int32_t>(sp) == 0)
         Jump(word, frame);
     else if (++g_branchCount % kBranchesPerPump == 0)
-        EngineHooks.ProcessMessages();
+        ProcessMessages();
     return sp + 4;
 }
 

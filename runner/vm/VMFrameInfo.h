@@ -1,8 +1,17 @@
 #pragma once
-// Where the interpreter stands, for error reports.
+// Where the byte-code interpreter stands, as error reports name it.
 
-#include "runner/core/EngineHooks.h"
+#include <cstdint>
 
-// False while no byte code runs; else the running entry's name and, with a
-// line table, the source line of the instruction being executed.
+// The texts stay valid until the interpreter runs on.
+struct VMFrameInfo {
+    const char* codeName;    // the running code entry's name
+    bool hasLineTable;       // false: only the code name is known
+    int32_t line;            // source line number ("#line" honoured)
+    const char* sourceName;  // source file name from "#line"; null: use codeName
+    const char* lineText;    // the source line ("<unknown source line>" without debug text)
+};
+
+// Fills `out` with the frame of the byte code running now; false while no
+// byte code runs.
 bool VM_CurrentFrame(VMFrameInfo* out);

@@ -10,12 +10,13 @@
 
 #include "runner/core/Bucket.h"
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/CodeChunks.h"
+#include "runner/object/CommandRoom.h"
 #include "runner/object/ObjectBase.h"
+#include "runner/run/MainState.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
 
@@ -297,8 +298,8 @@ void VM_Error(VMFrame* frame, const char* format, ...)
     vsnprintf(message, sizeof message, format, arguments);
     va_end(arguments);
     Error_Show(message, true);
-    if (EngineHooks.Run_StartedByAnotherGame()) {
-        EngineHooks.Game_End();
+    if (Run_LaunchedByGame) {
+        Command_EndGame();
         if (frame != nullptr)
             VM_StopFrame(frame);
         return;

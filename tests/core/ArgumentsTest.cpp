@@ -147,7 +147,7 @@ TEST_F(ArgumentsTest, RefusedKindsNameTheBuiltinAndGiveTheDefault)
     RaisedErrors errors;
     for (const ErrorCase& c : kErrorCases) {
         EXPECT_EQ(Get(c.getter, c.make()), c.fallback) << c.message;
-        EXPECT_TRUE(errors.Only(c.message)) << (errors.Count() > 0 ? errors.reports[0] : "no report");
+        EXPECT_TRUE(errors.Only(c.message)) << (errors.Count() > 0 ? errors.Reports()[0] : "no report");
         errors.Clear();
     }
 }

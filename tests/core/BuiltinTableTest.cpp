@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorsReturn.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/CodeLink.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/Script.h"
@@ -19,18 +19,13 @@ void Other(RValue&, CInstance*, CInstance*, int, RValue*) {}
 // Lets a raised error return, as it does for a game started by another
 // game, so that a test can read the report it left in `Error_Last`.
 struct RaisedErrorCapture {
-    RaisedErrorCapture()
-    {
-        EngineHooks.Run_IsHeadless = [] { return true; };
-        EngineHooks.Run_StartedByAnotherGame = [] { return true; };
-    }
     ~RaisedErrorCapture()
     {
         Error_FatalShown = false;
         Error_Occurred = false;
-        EngineHooks_Reset();
         Error_Shutdown();
     }
+    ErrorsReturn errorsReturn;
     std::string Last() const { return Error_Last != nullptr && Error_Last->text ? Error_Last->text : ""; }
 };
 
@@ -41,7 +36,6 @@ protected:
     {
         Function_ClearTable();
         Script_Reset();
-        Extension_FindFunctionHook = nullptr;
     }
 };
 
@@ -99,13 +93,12 @@ TEST_F(BuiltinTableTest, FindComparesWholeNamesAndFindsTheFirstOfEqualNames)
     EXPECT_EQ(index, -1);
 }
 
-TEST_F(BuiltinTableTest, ExtensionFunctionsHideBuiltinsInTheirOwnRange)
+TEST_F(BuiltinTableTest, WithoutExtensionFunctionsABuiltinKeepsItsName)
 {
     Function_Register("ext_call", Noop, 0);
-    Extension_FindFunctionHook = [](const char* name) { return std::string(name) == "ext_call" ? 7 : -1; };
-    int32_t index = 0;
+    int32_t index = -1;
     ASSERT_TRUE(Function_Find("ext_call", &index));
-    EXPECT_EQ(index, FUNCTION_EXTENSION_BASE + 7);
+    EXPECT_EQ(index, 0);
 }
 
 TEST_F(BuiltinTableTest, GetEntryLeavesOutputsAloneOutsideTheTable)

@@ -74,27 +74,20 @@ CompiledCodeLink TestLink()
     return link;
 }
 
-// Byte code that only the installed interpreter hook can run.
+// Byte code that only the interpreter can run.
 struct TestByteCode : VMBuffer {};
-
-struct ByteCodeTrace {
-    std::vector<std::string> events;
-};
-ByteCodeTrace g_byteCode;
 
 class CodeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         g_trace = {};
-        g_byteCode = {};
         CodeLink_Current = &link_;
     }
     void TearDown() override
     {
         Code_ClearTable();
         CodeLink_Current = nullptr;
-        Code_Services = {};
         Code_ExecutionEnabled = true;
     }
 
@@ -208,31 +201,27 @@ TEST_F(CodeTest, FramesAreRestoredOnEarlyReturns)
               (std::vector<std::string>{"kwl_Object_o_Test_Step_0", "kwl_Object_o_Test_Step_0"}));
 }
 
-TEST_F(CodeTest, ByteCodeRunsThroughTheInterpreterInsideAProfilerMarker)
+TEST_F(CodeTest, ByteCodeRunsThroughTheInterpreter)
 {
-    Code_Services.profilerBegin = [](int kind, int id) {
-        g_byteCode.events.push_back("begin " + std::to_string(kind) + " " + std::to_string(id));
-    };
-    Code_Services.profilerEnd = [] { g_byteCode.events.push_back("end"); };
-
     // push.i.e 7; ret.i
     static uint32_t program[] = {0x840F0007u, 0x9C020000u};
     CCode code(7, 0);  // no pair: byte code only
     code.byteCode = new TestByteCode;
     code.byteCode->code = reinterpret_cast<uint8_t*>(program);
     RValue result;
+    result.kind = VALUE_UNDEFINED;
     Code_Run(nullptr, kSelf, kOther, &code, &result, 5);
-    EXPECT_TRUE(g_byteCode.events.empty());  // empty byte code runs nothing
+    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);  // empty byte code runs nothing
 
     code.byteCode->size = sizeof program;
     Code_Run(nullptr, kSelf, kOther, &code, &result, 5);
-    EXPECT_EQ(g_byteCode.events, (std::vector<std::string>{"begin 1 7", "end"}));
     EXPECT_EQ(Value_Kind(&result), VALUE_NUMBER);
     EXPECT_EQ(result.val, 7.0);
 
     code.kind = 0;
-    Code_Run(nullptr, kSelf, kOther, &code, nullptr, 5);
-    EXPECT_EQ(g_byteCode.events.size(), 2u);
+    result.kind = VALUE_UNDEFINED;
+    Code_Run(nullptr, kSelf, kOther, &code, &result, 5);  // a kind-0 entry runs nothing
+    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
 }
 
 TEST(CodeTextHelpers, StringFormatFollowsSnprintf)

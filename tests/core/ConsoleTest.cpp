@@ -7,11 +7,9 @@
 #include <string>
 
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
+#include "runner/data/GameHeader.h"
 
 namespace {
-
-bool g_newObjectModel = false;
 
 std::string ReadFile(const std::string& path)
 {
@@ -25,8 +23,7 @@ class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_newObjectModel = false;
-        EngineHooks.Game_NewObjectModel = [] { return g_newObjectModel; };
+        GameHeader.newObjectModel = false;
         const std::string base = testing::TempDir() + "console_" +
                                  testing::UnitTest::GetInstance()->current_test_info()->name();
         outputPath = base + ".output.txt";
@@ -38,7 +35,7 @@ protected:
     {
         Console_SetOutputFile(nullptr);
         Console_SetDebugOutputFile(nullptr);
-        EngineHooks_Reset();
+        GameHeader_Reset();
         std::remove(outputPath.c_str());
         std::remove(debugPath.c_str());
     }
@@ -49,7 +46,7 @@ protected:
 
 TEST_F(ConsoleTest, NewObjectModelPrintsSingleLineFeeds)
 {
-    g_newObjectModel = true;
+    GameHeader.newObjectModel = true;
     testing::internal::CaptureStdout();
     MainConsole->Output("one\r\ntwo\n\rthree %d\n", 3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "one\ntwo\nthree 3\n");
@@ -59,7 +56,7 @@ TEST_F(ConsoleTest, LinesAreCutAt4095ExceptTheOldDirectWrite)
 {
     const std::string longLine(6000, 'x');
     for (bool newModel : {false, true}) {
-        g_newObjectModel = newModel;
+        GameHeader.newObjectModel = newModel;
         testing::internal::CaptureStdout();
         OutputConsole->Output("%s", longLine.c_str());
         const std::string printed = testing::internal::GetCapturedStdout();

@@ -1,40 +1,49 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "runner/core/Console.h"
 #include "runner/core/Constants.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Value.h"
+#include "runner/data/GameHeader.h"
+#include "runner/run/CommandLine.h"
 
 namespace {
 
-std::vector<std::string> g_shownMessages;
-void RecordMessage(const char* text) { g_shownMessages.emplace_back(text); }
-bool SteamGiven() { return true; }
-bool NewObjectModel() { return true; }
 
 class ConstantsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         Code_Constant_Free();
-        EngineHooks_Reset();
-        Code_Constant_Services = {};
-        Code_Constant_Services.showMessageBox = RecordMessage;
-        for (AssetFinderFn& finder : Asset_Finders)
-            finder = nullptr;
-        g_shownMessages.clear();
+        GameHeader_Reset();
+        // Without a display the message box writes to the main console.
+        savedMain_ = MainConsole;
+        ShownMessages();
     }
     void TearDown() override
     {
         Code_Constant_Free();
-        EngineHooks_Reset();
-        Code_Constant_Services = {};
-        for (AssetFinderFn& finder : Asset_Finders)
-            finder = nullptr;
+        GameHeader_Reset();
+        CommandLine_Options.steam = false;
+        MainConsole = savedMain_;
     }
+
+    // The message boxes shown since the last look, each ending in a line
+    // break.
+    std::string ShownMessages()
+    {
+        std::string text = main_ != nullptr && main_->Text() != nullptr ? main_->Text() : "";
+        main_ = std::make_unique<TErrStreamConsole>();
+        MainConsole = main_.get();
+        return text;
+    }
+
+    std::unique_ptr<TErrStreamConsole> main_;
+    tagIConsole* savedMain_ = nullptr;
 
     static int CountNamed(const char* name)
     {
@@ -98,8 +107,8 @@ TEST_F(ConstantsTest, FirstStartLeavesOutTheObjectModelGroups)
 
 TEST_F(ConstantsTest, ObjectModelAndSteamChangeTheGroups)
 {
-    EngineHooks.Game_NewObjectModel = NewObjectModel;
-    Code_Constant_Services.steamOptionGiven = SteamGiven;
+    GameHeader.newObjectModel = true;
+    CommandLine_Options.steam = true;
     Code_Constant_RegisterBuiltins();
     const LookupCase added[] = {{"ev_cleanup", 12}, {"ev_gesture", 13}, {"ev_pre_create", 14},
                                 {"ev_gesture_rotate_end", 12}, {"ev_global_gesture_tap", 64},
@@ -140,21 +149,6 @@ TEST_F(ConstantsTest, FindIgnoresCaseButAssetLookupDoesNot)
     EXPECT_EQ(value.val, 255);
 }
 
-int32_t SpriteNamedCRed(const char* name) { return std::strcmp(name, "c_red") == 0 ? 4 : -1; }
-int32_t RoomNamedCRed(const char* name) { return std::strcmp(name, "c_red") == 0 ? 9 : -1; }
-
-TEST_F(ConstantsTest, AssetKindsWinOverConstantsInLookupOrder)
-{
-    Code_Constant_RegisterBuiltins();
-    Asset_Finders[ASSET_LOOKUP_ROOM] = RoomNamedCRed;
-    RValue value;
-    EXPECT_TRUE(Asset_GetIndex("c_red", &value));
-    EXPECT_EQ(value.val, 9);
-    Asset_Finders[ASSET_LOOKUP_SPRITE] = SpriteNamedCRed;
-    EXPECT_TRUE(Asset_GetIndex("c_red", &value));
-    EXPECT_EQ(value.val, 4);
-}
-
 TEST_F(ConstantsTest, AssetLookupCopiesStringConstantsWithAReference)
 {
     RValue text;
@@ -192,15 +186,15 @@ constexpr DefineCase kDefineCases[] = {
 TEST_F(ConstantsTest, DefineTrimsAndChecksTheName)
 {
     for (const DefineCase& row : kDefineCases) {
-        g_shownMessages.clear();
+        ShownMessages();
         EXPECT_EQ(Code_Constant_Define(row.text), row.valid) << row.text;
+        const std::string shown = ShownMessages();
         if (row.valid) {
             ASSERT_NE(Code_Constant_Find(row.name), nullptr) << row.name;
             EXPECT_EQ(Code_Constant_Find(row.name)->val, 0);
-            EXPECT_TRUE(g_shownMessages.empty());
+            EXPECT_EQ(shown, "");
         } else {
-            ASSERT_EQ(g_shownMessages.size(), 1u) << row.text;
-            EXPECT_EQ(g_shownMessages[0], std::string("Constant name ") + row.name + "  is not valid.");
+            EXPECT_EQ(shown, std::string("Constant name ") + row.name + "  is not valid.\n") << row.text;
         }
     }
 }

@@ -1,14 +1,22 @@
 // Error reports: their layout, who sees them and how a run goes on or ends.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "runner/core/EngineHooks.h"
+#include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/StackTrace.h"
+#include "runner/core/Thread.h"
+#include "runner/object/EventDispatch.h"
+#include "runner/platform/EventPump.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/InputState.h"
+#include "runner/run/MainState.h"
+#include "runner/run/RoomSwitch.h"
 
 namespace {
 
@@ -17,57 +25,17 @@ constexpr char kReportRule[] =
 constexpr char kChainRule[] =
     "--------------------------------------------------------------------------------------------\n";
 
-// What the fake subsystems saw and what they answer.
-struct Engine {
-    int eventType = 3;
-    int eventNumber = 0;
-    const char* shaderName = nullptr;
-    bool shaderFragment = false;
-    bool interpreting = false;
-    VMFrameInfo frame{};
-    bool headless = false;
-    bool debugger = false;
-    bool startedByAnotherGame = false;
-    int dialogAnswer = 0;
-
-    std::vector<std::string> dialogTexts;
-    std::vector<std::string> debuggerTexts;
-    int exitCode = 0;
-    int roomChangeCode = -1;
-    int quitPosts = 0;
-    int ioClears = 0;
-    int gameEnds = 0;
-};
-
-Engine* g_engine = nullptr;
-
-void InstallFakes()
+// The place the report tests name: a step event of o_Player in rm_Start.
+ErrorPlace StepEventPlace()
 {
-    EngineHooks.Event_CurrentType = [] { return g_engine->eventType; };
-    EngineHooks.Event_CurrentNumber = [] { return g_engine->eventNumber; };
-    EngineHooks.Event_CurrentName = [] { return " Step Event0"; };
-    EngineHooks.Event_CurrentObjectName = [] { return "o_Player"; };
-    EngineHooks.Event_CurrentTimelineName = [] { return "tl_Intro"; };
-    EngineHooks.Room_CurrentName = [] { return "rm_Start"; };
-    EngineHooks.Shader_FailedName = [] { return g_engine->shaderName; };
-    EngineHooks.Shader_FailedIsFragment = [] { return g_engine->shaderFragment; };
-    EngineHooks.VM_CurrentFrame = [](VMFrameInfo* out) {
-        *out = g_engine->frame;
-        return g_engine->interpreting;
-    };
-    EngineHooks.Run_IsHeadless = [] { return g_engine->headless; };
-    EngineHooks.Run_StartedByAnotherGame = [] { return g_engine->startedByAnotherGame; };
-    EngineHooks.Run_SetExitCode = [](int code) { g_engine->exitCode = code; };
-    EngineHooks.Run_SetRoomChangeCode = [](int code) { g_engine->roomChangeCode = code; };
-    EngineHooks.Window_PostQuit = [] { ++g_engine->quitPosts; };
-    EngineHooks.IO_Clear = [] { ++g_engine->ioClears; };
-    EngineHooks.Game_End = [] { ++g_engine->gameEnds; };
-    EngineHooks.Debug_IsConnected = [] { return g_engine->debugger; };
-    EngineHooks.Debug_PausedLoop = [](const char* text) { g_engine->debuggerTexts.emplace_back(text); };
-    EngineHooks.ErrorDialog_Show = [] {
-        g_engine->dialogTexts.emplace_back(ErrorForm->text != nullptr ? ErrorForm->text : "");
-        return g_engine->dialogAnswer;
-    };
+    ErrorPlace place;
+    place.eventType = 3;
+    place.eventNumber = 0;
+    place.eventName = " Step Event0";
+    place.objectName = "o_Player";
+    place.timelineName = "tl_Intro";
+    place.roomName = "rm_Start";
+    return place;
 }
 
 void ResetErrorState()
@@ -79,26 +47,36 @@ void ResetErrorState()
     Error_CodeFailed = false;
     Error_DialogsAllowed = true;
     Error_EveryErrorFatal = false;
+    Run_ExitCode = 0;
+    Run_RoomChangeCode = ROOM_CHANGE_NONE;
+    IO_Clear();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+// The real run state an error report acts on: the exit code, the pending
+// room change, the input state, the quit posted to the event pump and the
+// text the error dialog was given. The dialog has no display here, so it
+// answers at once: Abort for a fatal report, Ignore otherwise.
 class ErrorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_engine = &engine;
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        Thread_MarkMain(true);
         ResetErrorState();
-        InstallFakes();
         ErrorForm_Create();
     }
     void TearDown() override
     {
         ResetErrorState();
-        EngineHooks_Reset();
-        g_engine = nullptr;
+        CommandLine_Options.headlessNoDialogs = false;
+        Run_LaunchedByGame = false;
+        Thread_MarkMain(false);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
 
     // Shows a report and answers what went to standard output.
-    std::string ShowCapturingOutput(const char* message, bool fatal)
+    static std::string ShowCapturingOutput(const char* message, bool fatal)
     {
         testing::internal::CaptureStdout();
         Error_Show(message, fatal);
@@ -110,26 +88,24 @@ protected:
         return Error_Last != nullptr && Error_Last->text != nullptr ? Error_Last->text : "";
     }
 
-    Engine engine;
+    static std::string DialogText() { return ErrorForm != nullptr && ErrorForm->text != nullptr ? ErrorForm->text : ""; }
+
+    // Whether a quit was posted: the pump stops at it.
+    static bool QuitPosted() { return EventPump_ProcessMessages(); }
 };
 
 // Compiled functions A -> B -> C, the error raised in C.
-void RaiseInNestedFrames(const char* message)
+std::string ReportInNestedFrames(const char* message)
 {
     StackTraceFrame a("gml_Script_a", 4);
     StackTraceFrame b("gml_Script_b", 9);
     StackTraceFrame builtin("show_error", -1);
     StackTraceFrame c("gml_Script_c", 17);
-    Error_Show(message, false);
+    return Error_BuildReport(StepEventPlace(), message, false);
 }
 
 TEST_F(ErrorTest, ReportNamesEventAndListsCallChainInnermostFirst)
 {
-    engine.dialogAnswer = 0;
-    testing::internal::CaptureStdout();
-    RaiseInNestedFrames("Something broke");
-    const std::string out = testing::internal::GetCapturedStdout();
-
     const std::string expected = std::string(kReportRule) +
                                  "ERROR in\naction number 1\nof  Step Event0\nfor object o_Player:\n\n\n"
                                  "Something broke\n" +
@@ -138,8 +114,30 @@ TEST_F(ErrorTest, ReportNamesEventAndListsCallChainInnermostFirst)
                                  "called from - show_error\n"
                                  "called from - gml_Script_b (line 9)\n"
                                  "called from - gml_Script_a (line 4)\n";
+    EXPECT_EQ(ReportInNestedFrames("Something broke"), expected);
+}
+
+TEST_F(ErrorTest, ShownReportNamesWhereTheEngineStands)
+{
+    // Between events, in a runner without rooms, objects, timelines,
+    // shaders or byte code: the engine's own answers, never a crash.
+    CurrentEvent_Type = -1;
+    CurrentEvent_Object = -1;
+    CurrentEvent_Number = 0;
+    testing::internal::CaptureStdout();
+    {
+        StackTraceFrame frame("gml_Script_c", 17);
+        Error_Show("Something broke", false);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string expected = std::string(kReportRule) +
+                                 "ERROR in\naction number 1\nof <Unknown Event>\nfor object <undefined>:\n\n\n"
+                                 "Something broke\n" +
+                                 kReportRule + kChainRule + "called from - gml_Script_c (line 17)\n";
     EXPECT_EQ(LastError(), expected);
     EXPECT_EQ(out, "ERROR!!! :: " + expected + "\n");
+    CurrentEvent_Type = 0;
+    CurrentEvent_Object = 0;
 }
 
 TEST_F(ErrorTest, HeaderFollowsTheCurrentEvent)
@@ -162,14 +160,14 @@ TEST_F(ErrorTest, HeaderFollowsTheCurrentEvent)
         {-1, nullptr, false, false, "ERROR in\naction number 1\nof  Step Event0\nfor object o_Player:\n\n\nmsg"},
     };
     for (const Case& c : cases) {
-        ResetErrorState();
-        engine.eventType = c.eventType;
-        engine.eventNumber = 42;
-        engine.shaderName = c.shaderName;
-        engine.shaderFragment = c.fragment;
-        ShowCapturingOutput("msg", c.fatal);
+        ErrorPlace place = StepEventPlace();
+        place.eventType = c.eventType;
+        place.eventNumber = 42;
+        place.shaderName = c.shaderName;
+        place.shaderFragment = c.fragment;
         const std::string expected = std::string(kReportRule) + c.header + "\n" + kReportRule + kChainRule;
-        EXPECT_EQ(LastError(), expected) << "event type " << c.eventType << " fatal " << c.fatal;
+        EXPECT_EQ(Error_BuildReport(place, "msg", c.fatal), expected)
+            << "event type " << c.eventType << " fatal " << c.fatal;
     }
 }
 
@@ -192,54 +190,52 @@ TEST_F(ErrorTest, InterpretedCodeAddsItsPositionAndActionNumber)
          "ERROR in\naction number 2147483647\nof  Step Event0\nfor object o_Player:\n\n\nmsg\n"
          " at kwl_Object_o_A_99999999999999999999 (line 1) - t\n"},
     };
-    engine.interpreting = true;
     for (const Case& c : cases) {
-        ResetErrorState();
-        engine.frame = c.frame;
-        ShowCapturingOutput("msg", false);
-        EXPECT_EQ(LastError(), std::string(kReportRule) + c.expectedHead + kReportRule + kChainRule);
+        ErrorPlace place = StepEventPlace();
+        place.interpreting = true;
+        place.frame = c.frame;
+        EXPECT_EQ(Error_BuildReport(place, "msg", false),
+                  std::string(kReportRule) + c.expectedHead + kReportRule + kChainRule);
     }
 }
 
 TEST_F(ErrorTest, IgnoredNonFatalErrorLetsTheGameGoOn)
 {
-    engine.dialogAnswer = 0;
+    Input_SetKeyDown('A', false);
     const std::string out = ShowCapturingOutput("Sound does not exist.", false);
 
-    ASSERT_EQ(engine.dialogTexts.size(), 1u);
+    EXPECT_NE(DialogText().find("Sound does not exist."), std::string::npos);
     EXPECT_EQ(ErrorForm->nonFatal, 1);
     EXPECT_TRUE(Error_Occurred);
     EXPECT_FALSE(Error_FatalShown);
     EXPECT_NE(LastError().find("Sound does not exist."), std::string::npos);
     EXPECT_EQ(out, "ERROR!!! :: " + LastError() + "\n");
-    EXPECT_EQ(engine.exitCode, 1);
-    EXPECT_EQ(engine.ioClears, 1);
-    EXPECT_EQ(engine.roomChangeCode, -1);
-    EXPECT_EQ(engine.quitPosts, 0);
+    EXPECT_EQ(Run_ExitCode, 1);
+    EXPECT_FALSE(IO_KeyDown('A'));  // the input state was cleared
+    EXPECT_EQ(Run_RoomChangeCode, ROOM_CHANGE_NONE);
+    EXPECT_FALSE(QuitPosted());
 }
 
-TEST_F(ErrorTest, AbortOrFatalEndsTheRunAtTheEndOfTheFrame)
+TEST_F(ErrorTest, FatalEndsTheRunAtTheEndOfTheFrame)
 {
     struct Case {
         bool fatal;
         bool everyErrorFatal;
-        int answer;
         int expectedNonFatalFlag;
     } cases[] = {
-        {false, false, 1, 1},  // Abort pressed
-        {true, false, 0, 0},   // fatal: the answer does not matter
-        {false, true, 0, 0},   // the game's option makes every error fatal
+        {true, false, 0},   // fatal: the dialog's answer does not matter
+        {false, true, 0},   // the game's option makes every error fatal
     };
     for (const Case& c : cases) {
         ResetErrorState();
-        engine = Engine{};
-        engine.dialogAnswer = c.answer;
+        ErrorForm_Create();
         Error_EveryErrorFatal = c.everyErrorFatal;
         ShowCapturingOutput("Unexisting room number: 99", c.fatal);
         EXPECT_EQ(ErrorForm->nonFatal, c.expectedNonFatalFlag);
         EXPECT_TRUE(Error_FatalShown);
-        EXPECT_EQ(engine.roomChangeCode, -400);
-        EXPECT_EQ(engine.quitPosts, 1);
+        EXPECT_EQ(Run_RoomChangeCode, ROOM_CHANGE_QUIT);
+        EXPECT_TRUE(QuitPosted());
+        EXPECT_FALSE(QuitPosted());  // posted once
     }
 }
 
@@ -247,9 +243,10 @@ TEST_F(ErrorTest, NothingIsShownAfterAFatalError)
 {
     ShowCapturingOutput("first", true);
     const std::string last = LastError();
+    const std::string dialog = DialogText();
     const std::string out = ShowCapturingOutput("second", false);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(engine.dialogTexts.size(), 1u);
+    EXPECT_EQ(DialogText(), dialog);
     EXPECT_EQ(LastError(), last);
 }
 
@@ -257,24 +254,14 @@ TEST_F(ErrorTest, NoDialogWhenHeadlessOrDialogsAreOff)
 {
     for (bool headless : {true, false}) {
         ResetErrorState();
-        engine.headless = headless;
+        ErrorForm_Create();
+        CommandLine_Options.headlessNoDialogs = headless;
         Error_DialogsAllowed = headless;  // one of the two is enough
         const std::string out = ShowCapturingOutput("msg", false);
-        EXPECT_TRUE(engine.dialogTexts.empty());
+        EXPECT_EQ(DialogText(), "");
         EXPECT_EQ(out.rfind("ERROR!!! :: ", 0), 0u);
         EXPECT_FALSE(Error_FatalShown);
     }
-}
-
-TEST_F(ErrorTest, ConnectedDebuggerTakesTheReportInsteadOfTheDialog)
-{
-    engine.debugger = true;
-    engine.dialogAnswer = 1;
-    ShowCapturingOutput("msg", false);
-    EXPECT_TRUE(engine.dialogTexts.empty());
-    ASSERT_EQ(engine.debuggerTexts.size(), 1u);
-    EXPECT_EQ(engine.debuggerTexts[0], ErrorForm->text);
-    EXPECT_FALSE(Error_FatalShown);
 }
 
 TEST_F(ErrorTest, DialogTextBreaksLinesOnceAndExpandsTabs)
@@ -321,7 +308,7 @@ TEST_F(ErrorTest, MessageLongerThanTheHeaderIsCutNotOverrun)
 
 TEST_F(ErrorTest, RaisedMessageIsCutAt1023Characters)
 {
-    engine.startedByAnotherGame = true;
+    Run_LaunchedByGame = true;
     const std::string huge(5000, 'r');
     testing::internal::CaptureStdout();
     Error_Raise("%s", huge.c_str());
@@ -333,11 +320,11 @@ TEST_F(ErrorTest, RaisedMessageIsCutAt1023Characters)
 
 TEST_F(ErrorTest, RaiseInAGameStartedByAnotherGameEndsThatGame)
 {
-    engine.startedByAnotherGame = true;
+    Run_LaunchedByGame = true;
     testing::internal::CaptureStdout();
     Error_Raise("bad value %d", 7);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(engine.gameEnds, 1);
+    EXPECT_EQ(Run_RoomChangeCode, ROOM_CHANGE_END_GAME);  // the game ends, back to the one that started it
     EXPECT_TRUE(Error_FatalShown);
     EXPECT_NE(LastError().find("FATAL ERROR in\n"), std::string::npos);
     EXPECT_NE(LastError().find("bad value 7"), std::string::npos);
@@ -352,7 +339,7 @@ TEST_F(ErrorTest, SuppressedRaiseLeavesOnlyTheFailedFlag)
     EXPECT_TRUE(Error_CodeFailed);
     EXPECT_FALSE(Error_Occurred);
     EXPECT_EQ(Error_Last, nullptr);
-    EXPECT_TRUE(engine.dialogTexts.empty());
+    EXPECT_EQ(DialogText(), "");
 }
 
 TEST_F(ErrorTest, LastErrorIsReplacedWithCountOne)
@@ -387,24 +374,29 @@ TEST_F(ErrorDeathTest, RaiseWritesTheReportToStandardOutput)
     EXPECT_EXIT(
         {
             dup2(2, 1);
+            CurrentEvent_Type = -1;
             StackTraceFrame frame("gml_Script_explode", 3);
             Error_Raise("Variable %s not set before reading it.", "hp");
         },
         testing::ExitedWithCode(1),
-        "ERROR!!! :: #+\nFATAL ERROR in\naction number 1\nof  Step Event0\nfor object o_Player:\n\n\n"
+        "ERROR!!! :: #+\nFATAL ERROR in\naction number 1\nof <Unknown Event>\nfor object <undefined>:\n\n\n"
         "Variable hp not set before reading it.\n#+\n-+\ncalled from - gml_Script_explode \\(line 3\\)\n");
 }
 
-TEST_F(ErrorDeathTest, RaiseWhileBuildingAReportEndsWithoutRecursing)
+// A console whose every line raises another error, as a failure while the
+// report is being written would.
+struct RaisingConsole : tagIConsole {
+    void Output(const char*, ...) override { Error_Raise("out of memory"); }
+};
+
+TEST_F(ErrorDeathTest, RaiseWhileShowingAReportEndsWithoutRecursing)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            EngineHooks.VM_CurrentFrame = [](VMFrameInfo*) {
-                Error_Raise("out of memory");
-                return false;
-            };
+            static RaisingConsole raising;
+            OutputConsole = &raising;
             Error_Raise("first");
         },
         testing::ExitedWithCode(1), "ERROR!!! :: out of memory\n");

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorsReturn.h"
 #include "runner/core/Bucket.h"
-#include "runner/core/EngineHooks.h"
+#include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/core/RefString.h"
+#include "runner/run/CommandLine.h"
 
 namespace {
 
@@ -23,14 +26,12 @@ uint32_t HeaderWord(const void* block, int word)
     return value;
 }
 
-TEST(MemoryManagerTest, SizeZeroGivesNullWithoutCallingTheHandler)
+TEST(MemoryManagerTest, SizeZeroGivesNullWithoutAnError)
 {
-    static int calls = 0;
-    MemoryManager_OutOfMemoryHandler = [](const char*, int) { ++calls; };
+    ErrorsReturn errorsReturn;
     EXPECT_EQ(MemoryManager_Alloc(0, __FILE__, __LINE__, true), nullptr);
     EXPECT_EQ(MemoryManager_AllocAligned(0, 16, __FILE__, __LINE__, true), nullptr);
-    EXPECT_EQ(calls, 0);
-    MemoryManager_OutOfMemoryHandler = nullptr;
+    EXPECT_FALSE(Error_Occurred);
 }
 
 TEST(MemoryManagerTest, SizesChooseThePoolOrATrackedBlock)
@@ -200,41 +201,40 @@ TEST(MemoryManagerTest, ManyPoolBlocksAreFoundThroughTheBlockTable)
         MemoryManager_Free(cell);
 }
 
-TEST(MemoryManagerTest, AnUnservableRequestCallsTheHandlerAndGivesNull)
+TEST(MemoryManagerTest, AnUnservableRequestRaisesAnErrorAndGivesNull)
 {
-    static std::string message;
-    static int flag = 0;
-    MemoryManager_OutOfMemoryHandler = [](const char* text, int f) {
-        message = text;
-        flag = f;
-    };
+    ErrorsReturn errorsReturn;  // the raised error comes back here
+    testing::internal::CaptureStdout();
     EXPECT_EQ(Alloc(0xFFFFFFF0u), nullptr);
-    EXPECT_EQ(message, "Memory allocation failed: Attempting to allocate 4294967280 bytes\n");
-    EXPECT_EQ(flag, 1);
-    MemoryManager_OutOfMemoryHandler = nullptr;
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Error_FatalShown);
+    ASSERT_NE(Error_Last, nullptr);
+    EXPECT_NE(std::string(Error_Last->text).find("\nMemory allocation failed: Attempting to allocate 4294967280 bytes\n"),
+              std::string::npos)
+        << Error_Last->text;
+    Error_FatalShown = false;
+    Error_Occurred = false;
+    Error_Shutdown();
 }
 
-TEST(MemoryManagerDeathTest, ExhaustedHeapShowsTheBoxPrintsAndEndsTheRun)
+TEST(MemoryManagerDeathTest, ExhaustedHeapPrintsAndEndsTheRun)
 {
-    MemoryManager_FatalBox = [](const char* text, const char* caption) {
-        std::fprintf(stderr, "box[%s|%s]\n", caption, text);
-    };
+    // Without a display the box is not shown and nothing blocks.
     EXPECT_EXIT(
         {
             dup2(2, 1);
             MemoryManager_OutOfMemory(123);
         },
-        testing::ExitedWithCode(255), "box\\[Fatal Memory Error\\|Out of Memory!\\]\nOut of Memory allocating 123 bytes");
+        testing::ExitedWithCode(255), "^Out of Memory allocating 123 bytes");
 
-    EngineHooks.Run_IsHeadless = [] { return true; };
+    CommandLine_Options.headlessNoDialogs = true;
     EXPECT_EXIT(
         {
             dup2(2, 1);
             MemoryManager_OutOfMemory(7);
         },
         testing::ExitedWithCode(255), "^Out of Memory allocating 7 bytes");
-    EngineHooks_Reset();
-    MemoryManager_FatalBox = nullptr;
+    CommandLine_Options.headlessNoDialogs = false;
 }
 
 TEST(CBucketTest, StandalonePoolHandsOutItsNewestCellsAndRejectsForeignOnes)

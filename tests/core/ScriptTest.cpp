@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorsReturn.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/CodeLink.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/Script.h"
 #include "runner/core/StackTrace.h"
 #include "runner/core/Value.h"
+#include "runner/run/CommandLine.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ protected:
         link_.codeCount = 4;
         link_.functions = kPairs;
         CodeLink_Current = &link_;
-        EngineHooks.Run_IsHeadless = [] { return true; };
+        CommandLine_Options.headlessNoDialogs = true;
     }
     void TearDown() override
     {
@@ -153,7 +154,7 @@ protected:
         CodeLink_Current = nullptr;
         Error_FatalShown = false;
         Error_Occurred = false;
-        EngineHooks_Reset();
+        CommandLine_Options.headlessNoDialogs = false;
         Error_Shutdown();
     }
 
@@ -349,7 +350,7 @@ TEST_F(ScriptTest, CallScriptPassesTheArgumentPointersThrough)
 TEST_F(ScriptTest, CallingAnUnboundScriptIsRefusedWithItsName)
 {
     ASSERT_TRUE(ScriptChunkImage(kTwoScripts).Load());  // not prepared: nothing bound
-    EngineHooks.Run_StartedByAnotherGame = [] { return true; };  // the raised error returns
+    ErrorsReturn errorsReturn;  // the raised error returns
     RValue result;
     VM_CallScript(nullptr, nullptr, result, 0, 1, nullptr);
     EXPECT_TRUE(g_trace.calls.empty());
@@ -376,14 +377,13 @@ TEST_F(ScriptTest, ABuiltinReferenceThatNamesAScriptCallsTheScript)
     EXPECT_EQ(result.val, 2.0);
 }
 
-TEST_F(ScriptTest, TheScriptObjectRuntimeRunsEveryScriptOnceAfterTheDebuggerLetsGo)
+TEST_F(ScriptTest, TheScriptObjectRuntimeRunsEveryScriptOnce)
 {
     ASSERT_TRUE(ScriptChunkImage({ScriptRecord{"scr_inner", 1}, std::nullopt}).Load());
     ScriptPrepareInputs inputs;
     inputs.scriptObjectRuntime = true;
-    inputs.waitWhileDebuggerPaused = [] { g_trace.calls.push_back("debugger"); };
     ASSERT_TRUE(Script_Prepare(inputs));
-    EXPECT_EQ(g_trace.calls, (std::vector<std::string>{"debugger", "inner"}));
+    EXPECT_EQ(g_trace.calls, (std::vector<std::string>{"inner"}));
 }
 
 }  // namespace

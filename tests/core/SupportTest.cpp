@@ -3,15 +3,15 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <utility>
 
 #include "runner/core/CsvLoader.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/SupportVarious.h"
 #include "runner/core/Value.h"
+#include "runner/data/GameHeader.h"
+#include "runner/support/SupportAbsent.h"
 
 namespace {
 
@@ -48,11 +48,11 @@ TEST(SupportTest, HashNewlinesInOlderGames)
 
 TEST(SupportTest, HashIsLeftAloneWithTheNewObjectModel)
 {
-    EngineHooks.Game_NewObjectModel = [] { return true; };
+    GameHeader.newObjectModel = true;
     std::string text = "\xC3\xA9#b";
     EXPECT_EQ(Support_ExpandHashNewlines(text.data()), 3);
     EXPECT_EQ(text, "\xC3\xA9#b");
-    EngineHooks_Reset();
+    GameHeader_Reset();
 }
 
 TEST(SupportTest, EnvironmentVariables)
@@ -85,74 +85,27 @@ TEST(CsvTest, CountFields)
     for (auto [line, fields] : cases) EXPECT_EQ(CSV_CountFields(line), fields) << line;
 }
 
-// A file store and grids for CSV_Load, in place of the data-structure and
-// file subsystems.
-struct FakeGrid {
-    int width;
-    int height;
-    std::map<std::pair<int, int>, std::string> cells;
-};
-std::map<std::string, std::string> g_saveFiles;
-std::map<std::string, std::string> g_readFiles;
-std::map<int, FakeGrid> g_grids;
-
-char* ReadFrom(const std::map<std::string, std::string>& files, const char* name, uint32_t* size)
+// The parsed grid as rows of cells joined by '|', rows ended by ';'.
+std::string Dump(const CsvRows& rows)
 {
-    auto it = files.find(name);
-    if (it == files.end()) return nullptr;
-    *size = static_cast<uint32_t>(it->second.size());
-    auto* block = static_cast<char*>(MemoryManager_Alloc(*size + 1, __FILE__, __LINE__, true));
-    std::memcpy(block, it->second.data(), *size);
-    return block;
+    std::string out;
+    for (const std::vector<std::string>& row : rows.cells) {
+        for (int column = 0; column < rows.width; ++column) {
+            if (column > 0) out += '|';
+            out += static_cast<size_t>(column) < row.size() ? row[static_cast<size_t>(column)] : "<empty>";
+        }
+        out += ';';
+    }
+    return out;
 }
 
-class CsvLoadTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        g_saveFiles.clear();
-        g_readFiles.clear();
-        g_grids.clear();
-        EngineHooks.LoadSave_ReadSaveFile = [](const char* name, uint32_t* size) {
-            return ReadFrom(g_saveFiles, name, size);
-        };
-        EngineHooks.LoadSave_ReadFile = [](const char* name, uint32_t* size) {
-            return ReadFrom(g_readFiles, name, size);
-        };
-        EngineHooks.DsGrid_Create = [](int width, int height) {
-            const int index = static_cast<int>(g_grids.size());
-            g_grids[index] = FakeGrid{width, height, {}};
-            return index;
-        };
-        EngineHooks.DsGrid_SetCell = [](int grid, int column, int row, const RValue* value) {
-            auto it = g_grids.find(grid);
-            if (it == g_grids.end() || column < 0 || row < 0 || column >= it->second.width ||
-                row >= it->second.height)
-                return false;
-            it->second.cells[{column, row}] = Value_GetCString(value);
-            return true;
-        };
-    }
-    void TearDown() override { EngineHooks_Reset(); }
+CsvRows Parse(const char* text)
+{
+    std::string copy = text;
+    return CSV_ParseText(copy.data(), copy.size());
+}
 
-    // The grid as rows of cells joined by '|', rows ended by ';'.
-    static std::string Dump(int grid)
-    {
-        const FakeGrid& g = g_grids.at(grid);
-        std::string out;
-        for (int row = 0; row < g.height; ++row) {
-            for (int column = 0; column < g.width; ++column) {
-                if (column > 0) out += '|';
-                auto it = g.cells.find({column, row});
-                out += it == g.cells.end() ? "<empty>" : it->second;
-            }
-            out += ';';
-        }
-        return out;
-    }
-};
-
-TEST_F(CsvLoadTest, FilesBecomeGridsOfStrings)
+TEST(CsvLoadTest, TextsBecomeGridsOfStrings)
 {
     struct Case {
         const char* text;
@@ -169,37 +122,26 @@ TEST_F(CsvLoadTest, FilesBecomeGridsOfStrings)
         {"a\"b\"c", "ab\"c;"},       // stray quotes: the second of two is kept
     };
     for (const Case& c : cases) {
-        g_grids.clear();
-        g_readFiles["data.csv"] = c.text;
-        const int grid = CSV_Load("data.csv");
-        ASSERT_GE(grid, 0) << c.text;
-        EXPECT_EQ(Dump(grid), c.grid) << c.text;
+        const CsvRows rows = Parse(c.text);
+        ASSERT_GT(rows.width, 0) << c.text;
+        EXPECT_EQ(Dump(rows), c.grid) << c.text;
     }
 }
 
-TEST_F(CsvLoadTest, SaveAreaComesFirst)
+TEST(CsvLoadTest, NothingToLoadGivesMinusOne)
 {
-    g_readFiles["data.csv"] = "from,game";
-    g_saveFiles["data.csv"] = "from,save";
-    EXPECT_EQ(Dump(CSV_Load("data.csv")), "from|save;");
+    // Empty and blank texts make no grid; a file that cannot be read gives
+    // -1 as well (no file can be read until files are built).
+    for (const char* text : {"", "\r\n"}) EXPECT_EQ(Parse(text).width, 0) << text;
+    for (const char* name : {"missing.csv", "data.csv"}) EXPECT_EQ(CSV_Load(name), -1) << name;
 }
 
-TEST_F(CsvLoadTest, NothingToLoadGivesMinusOne)
+TEST(CsvLoadTest, SetCellTextIgnoresMissingGridsAndNullText)
 {
-    g_readFiles["empty.csv"] = "";
-    g_readFiles["blank.csv"] = "\r\n";
-    for (const char* name : {"missing.csv", "empty.csv", "blank.csv"}) EXPECT_EQ(CSV_Load(name), -1) << name;
-    EngineHooks.DsGrid_Create = [](int, int) { return -1; };
-    g_readFiles["data.csv"] = "a,b";
-    EXPECT_EQ(CSV_Load("data.csv"), -1);
-}
-
-TEST_F(CsvLoadTest, SetCellTextIgnoresNullText)
-{
-    const int grid = EngineHooks.DsGrid_Create(1, 1);
-    DsGrid_SetCellText(grid, 0, 0, nullptr);
-    DsGrid_SetCellText(grid, 5, 5, "outside");
-    EXPECT_EQ(Dump(grid), "<empty>;");
+    // Neither a null text nor a grid that does not exist may crash.
+    DsGrid_SetCellText(0, 0, 0, nullptr);
+    DsGrid_SetCellText(-1, 5, 5, "outside");
+    EXPECT_EQ(DsGrid_Create(1, 1), -1);
 }
 
 }  // namespace

@@ -4,13 +4,23 @@
 #include <atomic>
 #include <thread>
 
-#include "runner/core/EngineHooks.h"
+#include <SDL.h>
+
 #include "runner/core/Thread.h"
 #include "runner/core/Timing.h"
+#include "runner/platform/EventPump.h"
 
 namespace {
 
+// Messages the event pump handed to the window procedure: a sleep that
+// pumps takes the mouse moves queued before it.
 std::atomic<int> g_pumps{0};
+
+intptr_t CountingProc(void*, uint32_t, uintptr_t, intptr_t)
+{
+    ++g_pumps;
+    return 0;
+}
 
 class TimingTest : public ::testing::Test {
 protected:
@@ -18,12 +28,23 @@ protected:
     {
         Timing_Init();
         g_pumps = 0;
-        EngineHooks.ProcessMessages = [] { ++g_pumps; };
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        EventPump_SetWindowProc(CountingProc);
     }
     void TearDown() override
     {
-        EngineHooks_Reset();
+        EventPump_SetWindowProc(nullptr);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
         Thread_MarkMain(false);
+    }
+
+    static void QueueMouseMove()
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
 };
 
@@ -41,6 +62,7 @@ TEST_F(TimingTest, ClockNeverRunsBackwards)
 TEST_F(TimingTest, EmptyRequestsReturnZeroAtOnce)
 {
     Thread_MarkMain(true);
+    QueueMouseMove();
     for (int64_t request : {int64_t{0}, int64_t{-1}, INT64_MIN}) EXPECT_EQ(Timing_SleepPrecise(request), 0);
     EXPECT_EQ(g_pumps.load(), 0);
 }
@@ -48,11 +70,13 @@ TEST_F(TimingTest, EmptyRequestsReturnZeroAtOnce)
 TEST_F(TimingTest, SleepReachesItsTargetPumpingOnlyOnTheMainThread)
 {
     Thread_MarkMain(true);
+    QueueMouseMove();
     const int64_t before = Timing_GetTime();
     EXPECT_GE(Timing_SleepPrecise(2000), before + 2000);  // shorter than the margin: spin only
     EXPECT_GT(g_pumps.load(), 0);
 
     g_pumps = 0;
+    QueueMouseMove();
     int64_t reached = 0;
     int64_t start = 0;
     std::thread worker([&] {

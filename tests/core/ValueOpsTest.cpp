@@ -187,8 +187,8 @@ TEST(ValueOpsTest, FailedOperationsReportAndLeaveAKnownValue)
         ASSERT_GE(errors.Count(), 1u) << before;
         // The first report is the cause; an undefined operand also fails the
         // invalid-type report that follows it.
-        EXPECT_NE(errors.reports[0].find("\n" + std::string(row.message) + "\n"), std::string::npos)
-            << before << ": " << errors.reports[0];
+        EXPECT_NE(errors.Reports()[0].find("\n" + std::string(row.message) + "\n"), std::string::npos)
+            << before << ": " << errors.Reports()[0];
         EXPECT_TRUE(Matches(left, row.leftAfter)) << before << " left " << Describe(left);
         errors.Clear();
         Value_Release(&left);
@@ -204,7 +204,7 @@ TEST(ValueOpsTest, PointerDivisorIsAnInvalidType)
     right.ptr = nullptr;
     left /= right;
     ASSERT_EQ(errors.Count(), 1u);
-    EXPECT_NE(errors.reports[0].find("invalid type for /= lhs=1 (type=0), rhs="), std::string::npos);
+    EXPECT_NE(errors.Reports()[0].find("invalid type for /= lhs=1 (type=0), rhs="), std::string::npos);
     EXPECT_EQ(left.val, 1.0);
 }
 
@@ -216,7 +216,7 @@ TEST(ValueOpsTest, ArrayOperandIsAnInvalidType)
     RValue right = MakeInt32(1);
     array.value -= right;
     EXPECT_EQ(errors.Count(), 1u);
-    EXPECT_NE(errors.reports[0].find("invalid type for -= lhs="), std::string::npos);
+    EXPECT_NE(errors.Reports()[0].find("invalid type for -= lhs="), std::string::npos);
     EXPECT_EQ(Value_Kind(&array.value), VALUE_ARRAY);
 }
 
@@ -260,8 +260,11 @@ TEST(ValueOpsTest, ScalarAddToAStringIsRefused)
 {
     RaisedErrors errors;
     HeldValue text("a");
+    // Each refusal ends the game it happens in; the next is a new report.
     text.value += 1;
+    EXPECT_EQ(errors.Count(), 1u);
     text.value += 1.5;
+    EXPECT_EQ(errors.Count(), 2u);
     text.value += int64_t(1);
     EXPECT_EQ(errors.Count(), 3u);
     EXPECT_TRUE(Matches(text.value, Str("a")));

@@ -491,19 +491,17 @@ TEST(ValueStringTest, AdoptedHoldersAreSharedNotDuplicated)
     Value_Release(&value);
 }
 
-TEST(ValueStringTest, ObjectMakersGiveNoObjectWithoutAnObjectRuntime)
+TEST(ValueStringTest, ObjectMakersGiveNewObjectsOfTheObjectBase)
 {
-    // The object base installs itself wherever it is linked in; take it out.
-    const ScriptObjectHookTable saved = ScriptObjects;
-    ScriptObjects = {};
     RValue value;
     Value_InitObject(&value);
     EXPECT_EQ(value.kind, VALUE_OBJECT);
-    EXPECT_EQ(value.pObject, nullptr);
+    ASSERT_NE(value.pObject, nullptr);
+    VXObjectBase* plain = value.pObject;
     Value_InitScriptRef(&value);
     EXPECT_EQ(value.kind, VALUE_OBJECT);
-    EXPECT_EQ(TextOf(value), "null");
-    ScriptObjects = saved;
+    EXPECT_NE(value.pObject, nullptr);
+    EXPECT_NE(value.pObject, plain);
 }
 
 // ---- text form --------------------------------------------------------------

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/EngineHooks.h"
+#include "common/ErrorsReturn.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/RefString.h"
@@ -17,43 +17,54 @@
 // another game) and its report is kept, so that a test sees every message.
 class RaisedErrors {
 public:
-    RaisedErrors()
-    {
-        s_current = this;
-        EngineHooks.Run_IsHeadless = [] { return true; };
-        EngineHooks.Run_StartedByAnotherGame = [] { return true; };
-        // Called once per raised error, right after its report was shown.
-        EngineHooks.Game_End = [] {
-            s_current->reports.emplace_back(Error_Last != nullptr && Error_Last->text != nullptr
-                                                ? Error_Last->text
-                                                : "");
-            Error_FatalShown = false;
-        };
-    }
+    RaisedErrors() = default;
     ~RaisedErrors()
     {
         Error_FatalShown = false;
         Error_Occurred = false;
-        EngineHooks_Reset();
         Error_Shutdown();
-        s_current = nullptr;
     }
     RaisedErrors(const RaisedErrors&) = delete;
     RaisedErrors& operator=(const RaisedErrors&) = delete;
 
     // True when exactly one error was raised and its report holds `message`
     // as a line of its own.
-    bool Only(const std::string& message) const
+    bool Only(const std::string& message)
     {
+        Collect();
         return reports.size() == 1 && reports[0].find("\n" + message + "\n") != std::string::npos;
     }
-    size_t Count() const { return reports.size(); }
-    void Clear() { reports.clear(); }
-
-    std::vector<std::string> reports;
+    size_t Count()
+    {
+        Collect();
+        return reports.size();
+    }
+    void Clear()
+    {
+        Collect();
+        reports.clear();
+    }
+    // The reports raised since the last look.
+    const std::vector<std::string>& Reports()
+    {
+        Collect();
+        return reports;
+    }
 
 private:
-    static inline RaisedErrors* s_current = nullptr;
+    // A raised error leaves its report behind and marks the run as ending;
+    // taking the report lets the next error be reported again.
+    void Collect()
+    {
+        if (!Error_FatalShown)
+            return;
+        reports.emplace_back(Error_Last != nullptr && Error_Last->text != nullptr ? Error_Last->text : "");
+        Error_FatalShown = false;
+        Error_Occurred = false;
+    }
+
+    ErrorsReturn m_errorsReturn;
+    std::vector<std::string> reports;
 };
 
 inline RValue MakeNumber(double x)

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <optional>
 
-#include "runner/core/EngineHooks.h"
+#include "common/ErrorsReturn.h"
 #include "tests/data/LoaderTestSupport.h"
 
 using namespace loader_test;
@@ -163,15 +163,11 @@ TEST_F(LoaderTest, ReportingAFailureEndsTheRunWithCodeOne)
 
 TEST_F(LoaderTest, AFailureOfAGameStartedByAnotherGameEndsThatGame)
 {
-    static int ended;
-    ended = 0;
-    EngineHookTable saved = EngineHooks;
-    EngineHooks.Run_StartedByAnotherGame = [] { return true; };
-    EngineHooks.Game_End = [] { ++ended; };
+    ErrorsReturn launchedByAnotherGame;
+    Run_RoomChangeCode = ROOM_CHANGE_NONE;
     Wad_FailText("Unable to find game!!: x");
     Wad_ReportLoadFailure();
-    EngineHooks = saved;
-    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(Run_RoomChangeCode, ROOM_CHANGE_END_GAME);  // that game ends
     EXPECT_EQ(exitCode_, -1);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
+#include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteDraw.h"
 #include "runner/graphics/TextureTable.h"
@@ -47,7 +47,7 @@ protected:
     {
         sprite_.textures.clear();
         Texture_FreeAll();
-        EngineHooks_Reset();
+        GameHeader_Reset();
         CameraManager.FreeAll();
         Graphics_3DMode = false;
         MainConsole = saved_;
@@ -118,7 +118,7 @@ TEST_F(SpriteDrawTest, PerspectiveCamerasAndThreeDModeDrawSpritesOutsideTheView)
     ASSERT_FALSE(perspective->Is2D());
     CameraManager.SetActiveCamera(perspective->GetID());
     EXPECT_FALSE(Drew(farLeft)) << "the legacy object model culls whatever the camera";
-    EngineHooks.Game_NewObjectModel = Yes;
+    GameHeader.newObjectModel = true;
     EXPECT_TRUE(Drew(farLeft));
     CCamera* flat = CameraManager.CreateCamera();
     flat->SetViewWidth(100);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorsReturn.h"
 #include "runner/core/BuiltinTable.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefArray.h"
 #include "runner/core/RefString.h"
@@ -83,21 +83,12 @@ public:
         s_current = this;
         Function_ClearTable();
         registrar();
-        EngineHooks.Run_IsHeadless = [] { return true; };
-        EngineHooks.Run_StartedByAnotherGame = [] { return true; };
-        // Runs once per raised (fatal) error, right after its report.
-        EngineHooks.Game_End = [] {
-            s_current->reports.push_back({LastText(), true});
-            Error_FatalShown = false;
-            Error_Occurred = false;
-        };
     }
     ~BuiltinCalls()
     {
         Function_ClearTable();
         Error_FatalShown = false;
         Error_Occurred = false;
-        EngineHooks_Reset();
         Error_Shutdown();
         s_current = nullptr;
     }
@@ -123,10 +114,7 @@ public:
         testing::internal::CaptureStdout();
         VM_CallBuiltin(nullptr, nullptr, result, static_cast<int>(args.size()), index, pointers.data());
         testing::internal::GetCapturedStdout();
-        if (Error_Occurred) {
-            reports.push_back({LastText(), false});
-            Error_Occurred = false;
-        }
+        Collect();
         args.ReleaseAll();
         return result;
     }
@@ -158,6 +146,7 @@ public:
     // since the last check; the reports are cleared either way.
     bool OnlyReport(const std::string& message, bool fatal)
     {
+        Collect();
         const bool ok = reports.size() == 1 && reports[0].fatal == fatal
                      && reports[0].text.find(message) != std::string::npos;
         if (!ok) {
@@ -173,12 +162,24 @@ public:
     std::vector<BuiltinReport> reports;
 
 private:
+    // Takes the report the last call left: a raised (fatal) error ended the
+    // game and came back here.
+    void Collect()
+    {
+        if (Error_FatalShown || Error_Occurred) {
+            reports.push_back({LastText(), Error_FatalShown});
+            Error_FatalShown = false;
+            Error_Occurred = false;
+        }
+    }
+
     static std::string LastText()
     {
         return Error_Last != nullptr && Error_Last->text != nullptr ? Error_Last->text : "";
     }
 
     static inline BuiltinCalls* s_current = nullptr;
+    ErrorsReturn m_errorsReturn;
 };
 
 inline RValue Text(const char* text)

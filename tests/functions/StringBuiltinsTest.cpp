@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorsReturn.h"
 #include "runner/core/BuiltinTable.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/Value.h"
@@ -78,13 +78,6 @@ protected:
         s_current = this;
         Function_ClearTable();
         String_RegisterBuiltins();
-        EngineHooks.Run_IsHeadless = [] { return true; };
-        EngineHooks.Run_StartedByAnotherGame = [] { return true; };
-        // A raised (fatal) error comes back here once its report is shown.
-        EngineHooks.Game_End = [] {
-            s_current->TakeReport(true);
-            Error_FatalShown = false;
-        };
     }
 
     void TearDown() override
@@ -92,7 +85,6 @@ protected:
         Function_ClearTable();
         Error_FatalShown = false;
         Error_Occurred = false;
-        EngineHooks_Reset();
         Error_Shutdown();
         s_current = nullptr;
     }
@@ -117,8 +109,13 @@ protected:
         testing::internal::CaptureStdout();
         VM_CallBuiltin(nullptr, nullptr, result, int(values.size()), index, pointers.data());
         testing::internal::GetCapturedStdout();
-        if (Error_Occurred)
+        // A raised (fatal) error ended the game and came back here.
+        if (Error_FatalShown) {
+            TakeReport(true);
+            Error_FatalShown = false;
+        } else if (Error_Occurred) {
             TakeReport(false);
+        }
         for (RValue& value : values)
             Value_Release(&value);
         return result;
@@ -192,6 +189,7 @@ private:
     }
 
     static inline StringBuiltinsTest* s_current = nullptr;
+    ErrorsReturn errorsReturn_;
 };
 
 // Two-, three- and four-byte characters: é (U+00E9), € (U+20AC), 𝄞 (U+1D11E).

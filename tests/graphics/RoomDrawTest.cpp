@@ -4,9 +4,8 @@
 // application surface in the window; the frame saved as a PNG file.
 #include "TextureTestSupport.h"
 
-#include "runner/core/CodeLink.h"
 #include "runner/core/Code.h"
-#include "runner/core/EngineHooks.h"
+#include "runner/core/CodeLink.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
@@ -17,8 +16,8 @@
 #include "runner/graphics/Image.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Screenshot.h"
-#include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureDataLink.h"
+#include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/ViewDraw.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
@@ -70,7 +69,6 @@ datafile::DataFileDesc SpriteFile()
     return desc;
 }
 
-bool NewModel() { return true; }
 
 // What the GUI handler draws: a dot at (gx, gy) of the GUI layer.
 float g_guiX = 0, g_guiY = 0;
@@ -94,7 +92,6 @@ protected:
         ChunkTable_Restore();
         Texture_InstallServices();
         Sprite_Init();
-        EngineHooks.Game_NewObjectModel = NewModel;
         GameHeader.newObjectModel = true;
         AppSurface = AppSurfaceState{};
         GUI = GUIState{};
@@ -132,7 +129,7 @@ protected:
         ChunkTable_Restore();
         Wad_Image = nullptr;
         Wad_Length = 0;
-        EngineHooks_Reset();
+        GameHeader_Reset();
         TextureDeviceTest::TearDown();
     }
 
@@ -283,7 +280,6 @@ TEST_F(RoomDrawTest, AViewCameraShiftsTheRoom)
     EXPECT_EQ(CameraManager.GetActiveCamera(), nullptr) << "no view camera stays active after the frame";
 }
 
-bool OldModel() { return false; }
 
 TEST_F(RoomDrawTest, ViewsFillTheirPortsInBothObjectModels)
 {
@@ -304,7 +300,7 @@ TEST_F(RoomDrawTest, ViewsFillTheirPortsInBothObjectModels)
 
     for (bool newModel : {true, false}) {
         SCOPED_TRACE(newModel ? "newer object model" : "legacy object model");
-        EngineHooks.Game_NewObjectModel = newModel ? NewModel : OldModel;
+        GameHeader.newObjectModel = newModel;
         DrawRoom();
         EXPECT_EQ(AppPixel(6, 11), kRed) << "first port";
         EXPECT_EQ(AppPixel(38, 11), kRed) << "second port";
@@ -314,7 +310,7 @@ TEST_F(RoomDrawTest, ViewsFillTheirPortsInBothObjectModels)
 
 TEST_F(RoomDrawTest, ARoomWithoutLayersIsDrawnByDepthOverItsColour)
 {
-    EngineHooks.Game_NewObjectModel = OldModel;
+    GameHeader.newObjectModel = false;
     room_->colour = 0x00FF00;
     CInstance* front = new CInstance(8, 8, 100010, object_, false);
     CInstance* back = new CInstance(0, 0, 100011, object_, false);

@@ -3,8 +3,8 @@
 // errors are reported headless and come back to the caller (as they do in a
 // game started by another game), and each report is kept with its kind.
 
+#include "common/ErrorsReturn.h"
 #include "runner/core/BuiltinTable.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/Value.h"
@@ -25,16 +25,12 @@ public:
     {
         s_current = this;
         Function_ClearTable();
-        EngineHooks.Run_IsHeadless = [] { return true; };
-        EngineHooks.Run_StartedByAnotherGame = [] { return true; };
-        EngineHooks.Run_SetRoomChangeCode = [](int code) { s_current->m_fatal = code == -400; };
     }
     ~ScriptCalls()
     {
         Function_ClearTable();
         Error_FatalShown = false;
         Error_Occurred = false;
-        EngineHooks_Reset();
         Error_Shutdown();
         s_current = nullptr;
     }
@@ -55,7 +51,6 @@ public:
         }
         Function_GetEntry(index, nullptr, &function, nullptr);
         Error_Occurred = false;
-        m_fatal = false;
         // Reports also go to standard output; keep them out of the test log.
         testing::internal::CaptureStdout();
         function(result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
@@ -63,7 +58,7 @@ public:
         for (RValue& arg : args)
             Value_Release(&arg);
         if (Error_Occurred) {
-            reports.push_back({Error_Last != nullptr && Error_Last->text != nullptr ? Error_Last->text : "", m_fatal});
+            reports.push_back({Error_Last != nullptr && Error_Last->text != nullptr ? Error_Last->text : "", Error_FatalShown});
             Error_FatalShown = false;
             Error_Occurred = false;
         }
@@ -93,7 +88,7 @@ public:
     std::vector<ErrorReport> reports;
 
 private:
-    bool m_fatal = false;
+    ErrorsReturn m_errorsReturn;
     static inline ScriptCalls* s_current = nullptr;
 };
 

@@ -4,7 +4,7 @@
 // multisampled surfaces resolved before they are read.
 #include "TextureTestSupport.h"
 
-#include "runner/core/EngineHooks.h"
+#include "common/ErrorsReturn.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/graphics/Bitmap32.h"
@@ -46,12 +46,6 @@ protected:
     {
         TextureDeviceTest::SetUp();
         s_reports.clear();
-        EngineHooks.Run_IsHeadless = [] { return true; };
-        EngineHooks.Run_StartedByAnotherGame = [] { return true; };
-        EngineHooks.Game_End = [] {
-            s_reports.push_back(Error_Last != nullptr ? Error_Last->text : "");
-            Error_FatalShown = false;
-        };
         Graphics_SetViewport(0, 0, kWidth, kHeight);
         Graphics_SetView(0, 0, kWidth, kHeight, 0);
     }
@@ -62,7 +56,6 @@ protected:
         Surface_FreeAll();
         Display_SetAntialias(0);
         TextureDeviceTest::TearDown();
-        EngineHooks_Reset();
         Error_FatalShown = false;
     }
 
@@ -73,9 +66,19 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
 
-    static std::string LastReport() { return s_reports.empty() ? "" : s_reports.back(); }
+    // The report of the last raised error: each one ended the game and came
+    // back here.
+    static std::string LastReport()
+    {
+        if (Error_FatalShown) {
+            s_reports.push_back(Error_Last != nullptr ? Error_Last->text : "");
+            Error_FatalShown = false;
+        }
+        return s_reports.empty() ? "" : s_reports.back();
+    }
 
     static inline std::vector<std::string> s_reports;
+    ErrorsReturn m_errorsReturn;
 };
 
 TEST_F(SurfaceTest, DrawnIntoReadBackAndDrawnIntoTheFrame)

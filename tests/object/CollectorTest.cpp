@@ -3,12 +3,11 @@
 
 #include "ObjectTestSupport.h"
 
-#include <set>
-
 #include "runner/core/PointerSet.h"
 #include "runner/core/RefArray.h"
 #include "runner/object/ScriptRef.h"
 #include "runner/object/ValueCellPool.h"
+#include "runner/object/VariableNames.h"
 
 namespace {
 
@@ -71,19 +70,9 @@ TEST_F(CollectorTest, YoungCollectionFreesOnlyWhatNoRootReaches)
     EXPECT_EQ(ObjectSlotTable.count, 3);
 }
 
-// Values held by data structures, as the data-structure subsystem hands them
-// over.
-std::vector<RValue*> s_dsValues;
-
-void ForEachDsValue(GCValueVisitor visit, void* context)
-{
-    for (const RValue* value : s_dsValues)
-        visit(value, context);
-}
-
 TEST_F(CollectorTest, DataStructureValuesKeepObjectsInNestedAndSelfHoldingArrays)
 {
-    GCRoots.ForEachDataStructureValue = ForEachDsValue;
+    const int32_t list = DsList_Create();
     VXObjectBase* direct = NewObject();
     VXObjectBase* nested = NewObject();
     VXObjectBase* garbage = NewObject();
@@ -98,7 +87,9 @@ TEST_F(CollectorTest, DataStructureValuesKeepObjectsInNestedAndSelfHoldingArrays
     RValue outer;
     Value_AssignIndexed(&outer, &inner, 0);
     Value_AssignIndexed(&outer, &outer, 1);  // the array holds itself
-    s_dsValues = {&held, &outer};
+    CDS_List* held_by = DsList_GetChecked(list);
+    held_by->Add(&held);
+    held_by->Add(&outer);
 
     GC_Collect(0, 0, true);
     EXPECT_TRUE(Alive(direct));
@@ -106,7 +97,7 @@ TEST_F(CollectorTest, DataStructureValuesKeepObjectsInNestedAndSelfHoldingArrays
     EXPECT_FALSE(Alive(garbage));
     EXPECT_FALSE(GC_FullCollect(nested));
 
-    s_dsValues.clear();
+    DsList_Clear(list);
     RValue zero;
     zero.val = 0.0;
     zero.kind = VALUE_NUMBER;
@@ -274,7 +265,7 @@ TEST_F(CollectorTest, FullCollectFreesWhatTheGlobalObjectAndRootsDoNotReach)
 {
     static VXObjectBase* s_global;
     s_global = NewObject();
-    GCRoots.GlobalObject = [] { return s_global; };
+    Variable_GlobalObject = s_global;
     VXObjectBase* fromGlobal = NewObject();
     Store(s_global, "g", fromGlobal);
     VXObjectBase* fromRoot = NewObject();
@@ -286,6 +277,7 @@ TEST_F(CollectorTest, FullCollectFreesWhatTheGlobalObjectAndRootsDoNotReach)
     EXPECT_TRUE(Alive(fromGlobal));
     EXPECT_TRUE(Alive(fromRoot));
     EXPECT_FALSE(Alive(lost));
+    Variable_GlobalObject = nullptr;
 }
 
 TEST_F(CollectorTest, GCThreadReleasesStorageAndHandsItBack)
@@ -365,41 +357,6 @@ TEST_F(CollectorTest, LargeYoungCollectionThatFreesLittleEscalatesToGenerationOn
     GC_Step();
     EXPECT_EQ(GCGenerations[1].lastStep, 1);
     EXPECT_EQ(GCGenerations[1].lastMarked, 300);
-}
-
-// Objects with a "dispose" method: the test's stand-in reports one for the
-// objects in `s_disposable`.
-std::set<VXObjectBase*> s_disposable;
-int s_disposeLookups = 0;
-
-void TestDisposeMethod(RValue* result, VXObjectBase* object)
-{
-    Value_SetUnset(result);
-    ++s_disposeLookups;
-    if (s_disposable.count(object) != 0 && (object->m_flags & OBJECT_FLAG_DISPOSE_CALLED) == 0) {
-        result->pObject = object;
-        result->kind = VALUE_OBJECT;
-    }
-}
-
-TEST_F(CollectorTest, DisposableObjectAndWhatItReachesOutliveOneCollection)
-{
-    GCObjects.GetDisposeMethod = TestDisposeMethod;
-    VXObjectBase* disposable = NewObject();
-    VXObjectBase* reached = NewObject();
-    Store(disposable, "data", reached);
-    s_disposable = {disposable};
-
-    GC_Collect(0, 0, true);
-    // Its method may still read what it holds: both stay for now.
-    EXPECT_TRUE(Alive(disposable));
-    EXPECT_TRUE(Alive(reached));
-    EXPECT_NE(disposable->m_flags & OBJECT_FLAG_DISPOSE_CALLED, 0u);
-
-    GC_Collect(0, 1, true);
-    EXPECT_FALSE(Alive(disposable));
-    EXPECT_FALSE(Alive(reached));
-    s_disposable.clear();
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "runner/core/CodeLink.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/WadImage.h"
@@ -137,7 +136,6 @@ protected:
         g_sprites.Clear();
         CodeLink_Current = nullptr;
         InstanceHooks_Reset();
-        EngineHooks_Reset();
         Collision_SetOptions(false, false);
     }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorsReturn.h"
 #include "runner/core/CodeLink.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/StackTrace.h"
@@ -109,9 +109,6 @@ protected:
         layer = Layer_Create(&room, 0, "Instances")->id;
         InstanceTargetHooks.ChangedObjectList = [] { return static_cast<const InstanceArray*>(&g_changed); };
         InstanceTargetHooks.ActivatedList = [] { return static_cast<const InstanceArray*>(&g_activated); };
-        // A fatal raise returns (as in a game started by another) so that
-        // its report can be read.
-        EngineHooks.Run_StartedByAnotherGame = [] { return true; };
         g_calls.clear();
         Instance_Destroyed = InstanceDestroyRecord{};
     }
@@ -128,12 +125,15 @@ protected:
         CodeLink_Current = nullptr;
         InstanceTargetHooks_Reset();
         InstanceHooks_Reset();
-        EngineHooks_Reset();
         Error_FatalShown = false;
         Instance_Destroyed = InstanceDestroyRecord{};
     }
 
     static std::string LastError() { return Error_Last != nullptr && Error_Last->text != nullptr ? Error_Last->text : ""; }
+
+    // A fatal raise returns (as in a game started by another) so that its
+    // report can be read.
+    ErrorsReturn errorsReturn_;
 
     CompiledCodeLink link{};
     std::vector<uint8_t> image;

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "runner/core/EngineHooks.h"
 #include "runner/object/Collision.h"
 #include "runner/object/CommandCollision.h"
 #include "runner/object/CommandInstance.h"
@@ -106,7 +105,6 @@ protected:
             DsList_DestroySlot(list);
         g_sprites.Clear();
         InstanceHooks_Reset();
-        EngineHooks_Reset();
         Collision_SetOptions(false, false);
         Instance_Destroyed = InstanceDestroyRecord{};
     }

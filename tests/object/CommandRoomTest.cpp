@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "runner/core/CodeLink.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/ChunkTable.h"
@@ -36,7 +35,6 @@ const CompiledFunctionPair kPairs[] = {
     {"kwl_Script_GameEndSecond", kwl_Script_GameEndSecond},
 };
 
-bool g_newObjectModel = true;
 
 // The game of the fixture: rooms 2, 4, 5 and 7 (every other index names no
 // room), the room order 4, 2, 7 (room 5 is not in it), the game-end list
@@ -66,8 +64,6 @@ protected:
         link.stackTraceHead = &StackTraceFrame_Head;
         CodeLink_Current = &link;
 
-        EngineHooks.Run_SetRoomChangeCode = Run_SetRoomChangeCode;
-        EngineHooks.Game_NewObjectModel = [] { return g_newObjectModel; };
 
         global = new CInstance(0, 0, 7, -1, false);
         Variable_SetGlobalObject(global);
@@ -76,7 +72,7 @@ protected:
         Run_PendingPersistence = true;
         g_ran.clear();
         g_endingSeen = false;
-        g_newObjectModel = true;
+        GameHeader.newObjectModel = true;
     }
 
     void TearDown() override
@@ -158,7 +154,7 @@ TEST_F(CommandRoomTest, GameRestartIsPendingInEitherModelAndBuild)
         bool newModel, debugBuild;
     } cases[] = {{true, false}, {true, true}, {false, false}};
     for (const Case& c : cases) {
-        g_newObjectModel = c.newModel;
+        GameHeader.newObjectModel = c.newModel;
         GameHeader.debugByte = c.debugBuild ? 1 : 0;
         Run_RoomChangeCode = -1;
         Command_GameRestart();

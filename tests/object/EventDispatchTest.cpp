@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "runner/core/CodeLink.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/Script.h"
-#include "runner/core/Value.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/GameHeader.h"
 #include "runner/object/EventDispatch.h"
@@ -157,7 +155,6 @@ protected:
         ASSERT_TRUE(Script_Load(image.data(), image.size(), scpt.offset, scpt.size));
         ASSERT_TRUE(Script_Prepare(ScriptPrepareInputs{}));
         ObjectLists_Rebuild();
-        EventDispatch_InstallHooks();
 
         // The current room, 100 x 100, in the legacy object model.
         Room_InstallHooks();
@@ -189,7 +186,6 @@ protected:
         Script_FreeAll();
         CodeLink_Current = nullptr;
         InstanceHooks_Reset();
-        EngineHooks_Reset();
         Error_FatalShown = false;
         Error_CodeFailed = false;
     }

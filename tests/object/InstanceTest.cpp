@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/ObjectSlotTable.h"
 #include "runner/core/Value.h"
+#include "runner/data/GameHeader.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
@@ -159,7 +159,7 @@ protected:
     {
         g_engine = &engine;
         InstallFakeHooks();
-        EngineHooks_Reset();
+        GameHeader_Reset();
     }
     void TearDown() override
     {
@@ -169,7 +169,7 @@ protected:
             delete fixture;
         EXPECT_TRUE(engine.skeletons.empty()) << "every skeleton is freed with its instance";
         InstanceHooks_Reset();
-        EngineHooks_Reset();
+        GameHeader_Reset();
         g_engine = nullptr;
     }
 
@@ -270,7 +270,7 @@ TEST_F(InstanceTest, ObjectChangeWaitsForRelinkAndResortsTheActiveList)
     engine.active.Insert(changing);
     engine.active.Insert(other);
 
-    EngineHooks.Game_NewObjectModel = [] { return false; };
+    GameHeader.newObjectModel = false;
     changing->SetObjectIndex(2);
     changing->SetObjectIndex(2);
     EXPECT_EQ(engine.changedObjects, std::vector<CInstance*>{changing});
@@ -290,7 +290,7 @@ TEST_F(InstanceTest, ObjectChangeWaitsForRelinkAndResortsTheActiveList)
     engine.active.Remove(changing);
     engine.active.Remove(other);
 
-    EngineHooks.Game_NewObjectModel = [] { return true; };
+    GameHeader.newObjectModel = true;
     other->SetObjectIndex(2);
     EXPECT_EQ(other->depth, 20.0f) << "the newer format keeps the depth";
     EXPECT_EQ(engine.depthChanges, 2);

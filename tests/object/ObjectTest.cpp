@@ -44,7 +44,6 @@ protected:
         ObjectLists_Free();
         Object_FreeAll();
         InstanceHooks_Reset();
-        Asset_Finders[ASSET_LOOKUP_OBJECT] = nullptr;
     }
 
     // Builds the data file and loads its object chunk; no code is bound.

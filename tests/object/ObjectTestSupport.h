@@ -1,7 +1,8 @@
 #pragma once
-// A fixture for tests of script objects: a small variable-name table, a
-// list of engine roots that stands in for the room's instances, and a clean
-// collector and object table around every test.
+// A fixture for tests of script objects: a small variable-name table, engine
+// roots held where the engine keeps them (a real data-structure list, whose
+// values the collector walks), and a clean collector and object table
+// around every test.
 
 #include <gtest/gtest.h>
 
@@ -13,25 +14,79 @@
 #include "runner/core/GarbageCollector.h"
 #include "runner/core/ObjectSlotTable.h"
 #include "runner/object/ObjectBase.h"
+#include "runner/support/DSList.h"
+#include "runner/support/DataStructures.h"
+
+// The test's roots: every object in it is held by one real ds_list, rebuilt
+// whenever the roots change.
+class RootList {
+public:
+    void push_back(VXObjectBase* object)
+    {
+        m_objects.push_back(object);
+        Rebuild();
+    }
+    void erase(std::vector<VXObjectBase*>::iterator at)
+    {
+        m_objects.erase(at);
+        Rebuild();
+    }
+    void clear()
+    {
+        m_objects.clear();
+        Rebuild();
+    }
+    size_t size() const { return m_objects.size(); }
+    VXObjectBase* operator[](size_t i) const { return m_objects[i]; }
+    std::vector<VXObjectBase*>::iterator begin() { return m_objects.begin(); }
+    std::vector<VXObjectBase*>::iterator end() { return m_objects.end(); }
+
+    void Open()
+    {
+        m_objects.clear();
+        m_list = DsList_Create();
+    }
+    void Close()
+    {
+        m_objects.clear();
+        Ds_FreeAll();
+        m_list = -1;
+    }
+
+private:
+    void Rebuild()
+    {
+        CDS_List* list = static_cast<CDS_List*>(DsTable_Get(&DsListTable, m_list));
+        ASSERT_NE(list, nullptr);
+        list->Clear();
+        for (VXObjectBase* object : m_objects) {
+            RValue value;
+            value.pObject = object;
+            value.kind = VALUE_OBJECT;
+            list->Add(&value);
+        }
+    }
+
+    std::vector<VXObjectBase*> m_objects;
+    int32_t m_list = -1;
+};
 
 class ObjectFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ObjectBase_Install();
         // Counts and slot numbers below assume an empty table.
         ASSERT_EQ(ObjectSlotTable.count, 0) << "an earlier test left objects in the table";
         ObjectSlotTable_Clear();
         s_names.clear();
-        s_roots.clear();
+        s_roots.Open();
         VariableSlots.Find = FindName;
         VariableSlots.FindOrAdd = FindOrAddName;
-        GCRoots = GCRootHooks{};
-        GCRoots.ForEachInstance = ForEachRoot;
     }
 
     void TearDown() override
     {
+        s_roots.Close();
         GC_StopThread();
         GC_FreeAll();
         VXObjectBase_DrainPool();
@@ -40,9 +95,7 @@ protected:
         ObjectSlotTable_Clear();
         GC_SetGenerational(false);
         GC_SetMultithreaded(true);
-        GCRoots = GCRootHooks{};
         VariableSlots = VariableSlotHooks{};
-        ObjectBase_Install();
     }
 
     // A plain map object in the table.
@@ -64,12 +117,7 @@ protected:
         s_names.emplace(name, slot);
         return slot;
     }
-    static void ForEachRoot(GCRootVisitor visit, void* context)
-    {
-        for (VXObjectBase* object : s_roots)
-            visit(object, context);
-    }
 
     static inline std::map<std::string, int32_t> s_names;
-    static inline std::vector<VXObjectBase*> s_roots;
+    static inline RootList s_roots;
 };

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorsReturn.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/CodeLink.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/Value.h"
@@ -161,6 +161,10 @@ private:
 
 class VariableAccessTest : public ::testing::Test {
 protected:
+    // Raised errors come back to the caller, as in a game started by
+    // another game, so that their text can be read.
+    ErrorsReturn errorsReturn_;
+
     void SetUp() override
     {
         datafile::DataFileDesc desc;
@@ -181,11 +185,6 @@ protected:
         BuiltinVariables = BuiltinVariableHookTable{kBuiltins, 2, FindBuiltin};
         g_haveRoom = true;
 
-        // Raised errors come back to the caller, as in a game started by
-        // another game, so that their text can be read.
-        EngineHooks.Run_IsHeadless = [] { return true; };
-        EngineHooks.Run_StartedByAnotherGame = [] { return true; };
-        EngineHooks.Game_End = [] {};
         ErrorForm_Create();
 
         VariableNames_Install();
@@ -213,7 +212,6 @@ protected:
         BuiltinVariables = BuiltinVariableHookTable{nullptr, 0, nullptr};
         InstanceTargetHooks_Reset();
         InstanceHooks_Reset();
-        EngineHooks_Reset();
         Error_Shutdown();
         Error_FatalShown = false;
         Error_Occurred = false;

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
-#include "runner/platform/ErrorDialog.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/platform/ErrorDialog.h"
 
 namespace {
 
@@ -38,7 +37,6 @@ protected:
     void TearDown() override
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        EngineHooks_Reset();
         Error_Shutdown();
         Error_DialogsAllowed = true;
     }
@@ -102,9 +100,6 @@ TEST_F(ErrorDialogTest, CopyPutsTheReportOnTheClipboardAndNothingOnceCleared)
 TEST_F(ErrorDialogTest, OffscreenRunsShowNoBoxAndNeverBlock)
 {
     EXPECT_FALSE(ErrorDialog_CanShow());
-    ErrorDialog_Install();
-    EXPECT_EQ(EngineHooks.ErrorDialog_Show, &ErrorForm_Show);
-    EXPECT_EQ(MemoryManager_FatalBox, &ErrorDialog_ShowFatalMemory);
     ErrorDialog_ShowFatalMemory("Out of Memory!", "Fatal Memory Error");  // must return at once
     // Through the error reports: a non-fatal one goes on, a fatal one aborts.
     testing::internal::CaptureStdout();

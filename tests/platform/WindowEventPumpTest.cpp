@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Thread.h"
 #include "runner/platform/EventPump.h"
 #include "runner/platform/KeyMap.h"
@@ -66,7 +65,6 @@ protected:
         EventPump_SetQuitHandler(nullptr);
         SDLWindow_Destroy();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        EngineHooks_Reset();
     }
 
     static void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
@@ -239,9 +237,8 @@ TEST_F(WindowEventPumpTest, AQuitStopsThePumpAndLeavesTheRestQueued)
     PushKey(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B, KMOD_NONE);
     EventPump_PostQuit();
     PushKey(SDL_KEYDOWN, SDLK_c, SDL_SCANCODE_C, KMOD_NONE);
-    EventPump_Install();
     g_messages.clear();
-    EngineHooks.ProcessMessages();
+    EXPECT_TRUE(EventPump_ProcessMessages());
     EXPECT_EQ(g_quits, 1);
     EXPECT_EQ(g_messages, (std::vector<Message>{{WM_KEYDOWN, 'B', 1}}));
     EXPECT_EQ(Pump(), (std::vector<Message>{{WM_KEYDOWN, 'C', 1}}));

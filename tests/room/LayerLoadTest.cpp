@@ -239,7 +239,7 @@ TEST_F(LayerLoadTest, RoomStartBindsInstancesAndRoomEndLetsGo)
 
 TEST_F(LayerLoadTest, ALegacyGameBindsNothing)
 {
-    EngineHooks.Game_NewObjectModel = nullptr;
+    GameHeader.newObjectModel = false;
     CInstance* a = MakeInstance(100001);
     EXPECT_EQ(Layer_BindRoom(room_), 0);
     Layer_PlaceInstance(room_, a);
@@ -440,4 +440,5 @@ TEST_F(LayerLoadTest, SavedTilemapsWhoseSidesOverflowTheirCellCountAreRefused)
     EXPECT_NE(Layer_FindByName(&target, "kept"), nullptr);
 }
 
-}  // namespace
+}  // namespace#include "runner/data/GameHeader.h"
+

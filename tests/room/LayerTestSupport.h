@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/data/GameHeader.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/room/CameraManager.h"
@@ -17,18 +18,13 @@
 
 namespace layer_test {
 
-inline bool NewModel()
-{
-    return true;
-}
-
 class LayerFixture : public room_test::RoomFixture {
 protected:
     void SetUp() override
     {
         RoomFixture::SetUp();
         InstanceHooks.Layer_QueueDepthChange = [](CInstance* instance) { Layer_QueueDepthChange(instance); };
-        EngineHooks.Game_NewObjectModel = NewModel;
+        GameHeader.newObjectModel = true;
         Layer_LargestLoadedId = 0;
         Layer_LastRuntimeId = 0;
         Layer_TargetRoom = -1;

@@ -14,7 +14,6 @@
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/data/ChunkTable.h"
@@ -84,7 +83,7 @@ protected:
         DataServices_Reset();
         ChunkTable_Restore();
         InstanceHooks_Reset();
-        EngineHooks_Reset();
+        GameHeader_Reset();
         Code_ClearTable();
         CodeLink_Current = nullptr;
         Room_SetLastInstanceId(0);

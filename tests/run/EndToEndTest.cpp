@@ -20,7 +20,6 @@
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
 #include "runner/core/ScriptRuntime.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/DataServices.h"
 #include "runner/data/WadImage.h"
@@ -30,13 +29,13 @@
 #include "runner/object/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
+#include "runner/platform/EventPump.h"
+#include "runner/platform/Window.h"
+#include "runner/platform/WindowMessages.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
-#include "runner/platform/EventPump.h"
-#include "runner/platform/Window.h"
-#include "runner/platform/WindowMessages.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/Main.h"
 #include "runner/run/MainState.h"
@@ -44,8 +43,8 @@
 #include "runner/run/Shutdown.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Step.h"
-#include "tools/datafile/DataFileDesc.h"
 #include "tests/run/InputTestSupport.h"
+#include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
 // The leak checker's entry, present in sanitized builds only.
@@ -131,15 +130,15 @@ void Routine(CInstance* self, CInstance*)
     if (N == 9 && g_stageProbe)
         self->SetAlarm(0, 1);
     if (N == 3 && Run_CurrentRoomIndex == 0 && Step_Counter == g_gotoAtStep)
-        EngineHooks.Run_SetRoomChangeCode(1);  // room_goto(r1)
+        Run_SetRoomChangeCode(1);  // room_goto(r1)
     if (N == 3 && Run_CurrentRoomIndex == 1 && g_goBackFromRoom1)
-        EngineHooks.Run_SetRoomChangeCode(0);
+        Run_SetRoomChangeCode(0);
     if (N == 3 && g_relaunchOnce && Run_FirstPass)
         Run_LaunchGame = g_relaunchGame;  // vxg_player_run
     if (N == 3 && g_relaunchOnce && !Run_FirstPass)
-        EngineHooks.Run_SetRoomChangeCode(ROOM_CHANGE_END_GAME);
+        Run_SetRoomChangeCode(ROOM_CHANGE_END_GAME);
     if (N == 3 && Step_Counter == g_restartAtStep)
-        EngineHooks.Run_SetRoomChangeCode(ROOM_CHANGE_RESTART_GAME);
+        Run_SetRoomChangeCode(ROOM_CHANGE_RESTART_GAME);
 }
 
 template <int... N>
@@ -362,7 +361,7 @@ TEST_F(EndToEndTest, RestartEndsTheGameAndStartsAgainInTheFirstRoom)
 TEST_F(EndToEndTest, EndingTheGameStopsTheRunAtTheEndOfTheFrame)
 {
     Start();
-    EngineHooks.Run_SetRoomChangeCode(ROOM_CHANGE_END_GAME);
+    Run_SetRoomChangeCode(ROOM_CHANGE_END_GAME);
     Frames(5);
     EXPECT_EQ(Run_Running, 0);
 }

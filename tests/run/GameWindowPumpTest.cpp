@@ -28,7 +28,6 @@ protected:
         Run_Running = 1;
         Run_QuitRequested = false;
         GameHeader.infoFlags = WINDOW_FLAG_SHOW_CURSOR | WINDOW_FLAG_SIZEABLE;
-        GameWindow_InstallHooks();
         Window_Create(320, 240);
         ASSERT_NE(Window_GetSDLWindow(), nullptr);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -87,7 +86,7 @@ protected:
     // pause-event bookkeeping.
     static void Frame()
     {
-        EngineHooks.ProcessMessages();
+        EventPump_ProcessMessages();
         IO_Update();
         Pause_UpdateEvent();
     }
@@ -108,7 +107,6 @@ TEST_F(GameWindowPumpTest, TheWindowIsMadeHiddenForTheGraphicsDevice)
     EXPECT_EQ(GameWindow.style, WindowStyle_Overlapped);
     EXPECT_EQ(GameWindow.cursor, 0);
     EXPECT_EQ(GameWindow.resetCountdown, 0);  // the creation's own size is skipped
-    EXPECT_EQ(EngineHooks.Window_PostQuit, &Window_PostQuit);
     EXPECT_TRUE(SDLWindow_CursorScreenPosition(&width, &height));
 }
 
@@ -235,7 +233,7 @@ TEST_F(GameWindowPumpTest, ClosingTheWindowEndsTheRunWithoutDestroyingIt)
     Window_PostQuit();
     Window_Destroy();
     EXPECT_EQ(Window_GetSDLWindow(), nullptr);
-    EngineHooks.ProcessMessages();
+    EventPump_ProcessMessages();
     EXPECT_FALSE(Run_QuitRequested);
 }
 

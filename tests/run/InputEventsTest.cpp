@@ -112,7 +112,6 @@ TEST_F(InputEventsTest, HeldKeyWithoutPressStillGivesAnyPressAsNone)
 TEST_F(InputEventsTest, MouseStageReadsDeviceZeroOfTheStep)
 {
     Input_InstallHooks();
-    EXPECT_EQ(EngineHooks.IO_Clear, &IO_Clear);
     Input_MouseButtonDown(MOUSE_RIGHT, 0, 0);
     Input_MouseButtonUp(MOUSE_RIGHT, 0, 0);
     Input_MouseButtonDown(MOUSE_LEFT, 0, 0);
@@ -124,7 +123,7 @@ TEST_F(InputEventsTest, MouseStageReadsDeviceZeroOfTheStep)
     EXPECT_FALSE(IO_ButtonDown(MOUSE_RIGHT, 0));
     EXPECT_FALSE(IO_WheelUp(0));
     EXPECT_TRUE(IO_WheelDown(0));
-    EngineHooks.IO_Clear();
+    IO_Clear();
     EXPECT_FALSE(IO_ButtonDown(MOUSE_LEFT, 0));
 }
 

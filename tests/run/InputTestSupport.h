@@ -9,7 +9,6 @@
 
 #include <cstring>
 
-#include "runner/core/EngineHooks.h"
 #include "runner/data/GameHeader.h"
 #include "runner/functions/PauseEvent.h"
 #include "runner/run/GameWindow.h"
@@ -30,7 +29,6 @@ inline void ResetInputAndWindow()
     GameHeader.infoFlags = 0;
     Options_Game = GameOptions{};
     Pause_Reset();
-    EngineHooks_Reset();
 }
 
 // IO start as a run has it once its first step has latched: input that

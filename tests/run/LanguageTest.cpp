@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "runner/core/CodeLink.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/DataServices.h"
+#include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/run/Language.h"
 #include "runner/run/Options.h"
@@ -32,7 +32,7 @@ protected:
         Wad_ClearLoadError();
         DataServices_Reset();
         ChunkTable_Restore();
-        EngineHooks_Reset();
+        GameHeader_Reset();
         CodeLink_Current = nullptr;
         Language_Free();
     }

@@ -8,11 +8,11 @@
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/Constants.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/DataServices.h"
+#include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/Collision.h"
 #include "runner/run/CommandLine.h"
@@ -44,7 +44,7 @@ protected:
         Wad_ClearLoadError();
         DataServices_Reset();
         ChunkTable_Restore();
-        EngineHooks_Reset();
+        GameHeader_Reset();
         Code_Constant_Free();
         CodeLink_Current = nullptr;
     }

@@ -1,5 +1,6 @@
 // Start-up pieces that stand on their own: the order of the built-in
 // groups, the splash image's placement, and the arguments of a relaunch.
+#include <SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,12 +10,14 @@
 
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
+#include "runner/core/Thread.h"
 #include "runner/data/Skeleton.h"
+#include "runner/platform/EventPump.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/MainState.h"
+#include "runner/run/RoomSwitch.h"
 #include "runner/run/Shutdown.h"
 #include "runner/run/Startup.h"
 
@@ -50,13 +53,10 @@ TEST(StartupTest, BuiltinGroupsRegisterInTheirFixedOrderAndAnnounceThemselves)
 // without skeletons in the build, start-up says nothing.
 TEST(StartupTest, SkeletonLoadFailuresEndTheRunWithOneReport)
 {
-    const EngineHookTable savedHooks = EngineHooks;
-    static int quits = 0;
-    quits = 0;
-    EngineHooks.Run_IsHeadless = [] { return true; };
-    EngineHooks.Run_SetRoomChangeCode = [](int) {};
-    EngineHooks.Window_PostQuit = [] { ++quits; };
-    EngineHooks.IO_Clear = [] {};
+    // The fatal report posts its quit to the event pump.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    Thread_MarkMain(true);
+    CommandLine_Options.headlessNoDialogs = true;
     TErrStreamConsole output;
     tagIConsole* savedOutput = OutputConsole;
     OutputConsole = &output;
@@ -65,11 +65,11 @@ TEST(StartupTest, SkeletonLoadFailuresEndTheRunWithOneReport)
     Startup_ReportSkeletonErrors(Skeleton_ErrorCount());
     Startup_ReportSkeletonErrors(0);
     EXPECT_FALSE(Error_FatalShown);
-    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(EventPump_ProcessMessages());
 
     Startup_ReportSkeletonErrors(3);
     EXPECT_TRUE(Error_FatalShown);
-    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(EventPump_ProcessMessages());
     ASSERT_NE(Error_Last, nullptr);
     EXPECT_STREQ(Error_Last->text, "Spine Errors Detected: 3 errors found - last error:\n"
                                    "Spine Error Detected: spr_hero - \n\n"
@@ -80,7 +80,10 @@ TEST(StartupTest, SkeletonLoadFailuresEndTheRunWithOneReport)
     Error_FatalShown = false;
     Error_Occurred = false;
     OutputConsole = savedOutput;
-    EngineHooks = savedHooks;
+    CommandLine_Options.headlessNoDialogs = false;
+    Run_RoomChangeCode = ROOM_CHANGE_NONE;
+    Thread_MarkMain(false);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 // The switch is kept for the built-ins that have a fast and a checked

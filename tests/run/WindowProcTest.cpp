@@ -10,13 +10,13 @@
 #include "runner/platform/EventPump.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/WindowMessages.h"
+#include "runner/run/MainState.h"
+#include "runner/run/RoomSwitch.h"
 #include "runner/run/WindowProc.h"
 
 namespace {
 
 int g_quits = 0;
-int g_gameEnds = 0;
-bool g_startedByGame = false;
 
 class WindowProcTest : public ::testing::Test {
 protected:
@@ -27,17 +27,18 @@ protected:
         Thread_MarkMain(true);
         ResetInputAndWindow();
         StartInput();
-        g_quits = g_gameEnds = 0;
-        g_startedByGame = false;
+        g_quits = 0;
+        Run_LaunchedByGame = false;
+        Run_RoomChangeCode = ROOM_CHANGE_NONE;
         EventPump_SetWindowProc(Window_Proc);
         EventPump_SetQuitHandler([] { ++g_quits; });
-        EngineHooks.Run_StartedByAnotherGame = [] { return g_startedByGame; };
-        EngineHooks.Game_End = [] { ++g_gameEnds; };
         GameWindow.created = true;
         GameWindow.skipNextSize = false;
     }
     void TearDown() override
     {
+        Run_LaunchedByGame = false;
+        Run_RoomChangeCode = ROOM_CHANGE_NONE;
         EventPump_SetWindowProc(nullptr);
         EventPump_SetQuitHandler(nullptr);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -108,15 +109,15 @@ TEST_F(WindowProcTest, AltF4ClosesUnlessAnotherGameStartedThisOne)
     Pump();
     IO_Update();
     EXPECT_EQ(g_quits, 1);
-    EXPECT_EQ(g_gameEnds, 0);
+    EXPECT_EQ(Run_RoomChangeCode, ROOM_CHANGE_NONE);
     EXPECT_FALSE(IO_KeyDown(VK_F4));
 
-    g_startedByGame = true;
+    Run_LaunchedByGame = true;
     Send(WM_SYSKEYDOWN, VK_F4, KeyParam(false) | KEY_CONTEXT);
     Pump();
     IO_Update();
     EXPECT_EQ(g_quits, 1);
-    EXPECT_EQ(g_gameEnds, 1);
+    EXPECT_EQ(Run_RoomChangeCode, ROOM_CHANGE_END_GAME);  // the game ends instead
     EXPECT_TRUE(IO_KeyPressed(VK_F4));
 }
 

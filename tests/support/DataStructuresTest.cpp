@@ -194,21 +194,15 @@ TEST_F(DataStructures, CollectorWalkVisitsMapsInIterationOrderThenLists)
     EXPECT_EQ(seen, expected);
 }
 
-int g_forgotten = 0;
-
 TEST_F(DataStructures, FreeAllEmptiesEverySlotKeepsTheTablesAndForgetsHeldMaps)
 {
     Call("ds_map_create");
     Call("ds_list_create");
     Call("ds_list_add", {Real(0), Str("kept until shut-down")});
     int32_t count = DsListTable.count;
-    g_forgotten = 0;
-    Ds_ForgetAsyncLoadMap = [] { g_forgotten += 1; };
-    Ds_ForgetNetworkEventMap = [] { g_forgotten += 10; };
+    AsyncLoadMap.asyncLoad = 0;  // the map being delivered
     Ds_FreeAll();
-    Ds_ForgetAsyncLoadMap = nullptr;
-    Ds_ForgetNetworkEventMap = nullptr;
-    EXPECT_EQ(g_forgotten, 11);
+    EXPECT_EQ(AsyncLoadMap.asyncLoad, -1);
     EXPECT_EQ(DsListTable.count, count);
     EXPECT_EQ(DsMapTable.slots[0], nullptr);
     EXPECT_EQ(DsListTable.slots[0], nullptr);

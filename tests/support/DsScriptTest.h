@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ErrorsReturn.h"
 #include "runner/core/BuiltinTable.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/Value.h"
@@ -118,9 +118,6 @@ public:
     {
         s_current = this;
         Function_ClearTable();
-        EngineHooks.Run_IsHeadless = [] { return true; };
-        EngineHooks.Run_StartedByAnotherGame = [] { return true; };
-        EngineHooks.Run_SetRoomChangeCode = [](int code) { s_current->m_fatal = code == -400; };
         InitDataStructuresFunctions();
     }
 
@@ -131,7 +128,6 @@ public:
         Function_ClearTable();
         Error_FatalShown = false;
         Error_Occurred = false;
-        EngineHooks_Reset();
         Error_Shutdown();
         s_current = nullptr;
         EXPECT_TRUE(reports.empty()) << "unexpected report: " << reports[0].text;
@@ -172,13 +168,12 @@ public:
     void Engine(F&& run)
     {
         Error_Occurred = false;
-        m_fatal = false;
         // Reports also go to standard output; keep them out of the test log.
         testing::internal::CaptureStdout();
         run();
         testing::internal::GetCapturedStdout();
         if (Error_Occurred) {
-            reports.push_back({Error_Last != nullptr && Error_Last->text != nullptr ? Error_Last->text : "", m_fatal});
+            reports.push_back({Error_Last != nullptr && Error_Last->text != nullptr ? Error_Last->text : "", Error_FatalShown});
             Error_FatalShown = false;
             Error_Occurred = false;
         }
@@ -227,6 +222,6 @@ public:
     std::vector<DsErrorReport> reports;
 
 private:
-    bool m_fatal = false;
+    ErrorsReturn m_errorsReturn;
     static inline DsScriptTest* s_current = nullptr;
 };

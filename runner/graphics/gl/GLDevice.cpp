@@ -2,14 +2,15 @@
 #include "runner/graphics/gl/GLDriverResidency.h"
 
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
 #include "runner/core/Timing.h"
+#include "runner/data/GameHeader.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/gl/GLCheck.h"
 #include "runner/graphics/gl/GLTexture.h"
+#include "runner/platform/EventPump.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -53,7 +54,7 @@ void ShowWindowOnce(SDL_Window* window, uint32_t windowFlags)
     SDL_ShowWindow(window);
     const int pumps = (windowFlags & DisplayFlag_ShowOnce) ? 1 : 10;
     for (int i = 0; i < pumps; ++i)
-        EngineHooks.ProcessMessages();
+        EventPump_ProcessMessages();
 }
 
 }  // namespace
@@ -342,7 +343,7 @@ void GLDevice::SetRenderTarget(uint32_t framebuffer, int width, int height)
 
 void GLDevice::StateManager_SetRenderState(int id, uint32_t value)
 {
-    m_state->SetRenderState(id, value, EngineHooks.Game_NewObjectModel());
+    m_state->SetRenderState(id, value, Game_NewObjectModel());
 }
 
 void GLDevice::StateManager_SetSamplerState(int stage, int id, uint32_t value)

@@ -2,7 +2,7 @@
 // vsync and antialiasing settings, display modes, the pointer's desktop
 // position, and what the display reports.
 #include "runner/core/Console.h"
-#include "runner/core/EngineHooks.h"
+#include "runner/data/GameHeader.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/Transform.h"
@@ -321,7 +321,7 @@ bool Graphics_ResetDisplay()
     Surface_FreeAll();
     if (!device->ApplyWindowMode())
         return false;
-    if (EngineHooks.Game_NewObjectModel())
+    if (Game_NewObjectModel())
         RenderState_ForceApply();
     else
         Graphics_ResetRenderState();
