@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 
 namespace {
@@ -17,7 +16,6 @@ constexpr int kInstances = 10000;
 
 void BM_Instance_CreateDestroy(benchmark::State& state)
 {
-    InstanceHooks_Reset();
     std::vector<CInstance*> instances(kInstances);
     for (auto _ : state) {
         for (int i = 0; i < kInstances; ++i)
@@ -35,7 +33,6 @@ BENCHMARK(BM_Instance_CreateDestroy)->Unit(benchmark::kMillisecond);
 // deep end (each insertion passes most of the list).
 void BM_Instance_RoomChurn(benchmark::State& state)
 {
-    InstanceHooks_Reset();
     const bool interleaved = state.range(0) != 0;
     constexpr int layers = 8;
     std::vector<CInstance*> instances(kInstances);

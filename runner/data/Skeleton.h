@@ -53,3 +53,12 @@ bool Skeleton_CollisionSprite(CSkeletonInstance* skeleton, const SkeletonPose& p
 // Appends the atlas-page texture ids of skeleton sprite `sprite` (the
 // texture groups list them after their own pages).
 void Skeleton_GetTextures(int32_t sprite, std::vector<int32_t>* out);
+// The skeleton of an instance whose sprite is a skeleton sprite: made when
+// the instance takes such a sprite, copied with the instance and freed with
+// it. Its frame is the animation frame of track 0. Null when none can be
+// made.
+CSkeletonInstance* SkeletonInstance_Create(int32_t sprite);
+CSkeletonInstance* SkeletonInstance_Copy(const CSkeletonInstance* source);
+void SkeletonInstance_Free(CSkeletonInstance* skeleton);
+float SkeletonInstance_GetAnimationFrame(CSkeletonInstance* skeleton);
+void SkeletonInstance_SetAnimationFrame(CSkeletonInstance* skeleton, float frame);

@@ -51,3 +51,18 @@ bool Skeleton_CollisionSprite(CSkeletonInstance*, const SkeletonPose&, int32_t, 
 
 // Answers for skeletons, whose runtime comes later: no skeleton, so no atlas textures.
 void Skeleton_GetTextures(int32_t, std::vector<int32_t>*) {}
+
+// Answers for skeletons, whose runtime comes later: no instance gets one.
+CSkeletonInstance* SkeletonInstance_Create(int32_t) { return nullptr; }
+
+// Answers for skeletons, whose runtime comes later: there is none to copy.
+CSkeletonInstance* SkeletonInstance_Copy(const CSkeletonInstance*) { return nullptr; }
+
+// Answers for skeletons, whose runtime comes later: none was made to free.
+void SkeletonInstance_Free(CSkeletonInstance*) {}
+
+// Answers for skeletons, whose runtime comes later: frame 0.
+float SkeletonInstance_GetAnimationFrame(CSkeletonInstance*) { return 0.0f; }
+
+// Answers for skeletons, whose runtime comes later: there is no frame to set.
+void SkeletonInstance_SetAnimationFrame(CSkeletonInstance*, float) {}

@@ -125,6 +125,18 @@ bool Sprite_Exists(int32_t index)
     return Sprite_Get(index) != nullptr;
 }
 
+int32_t Sprite_GetFrameCount(int32_t index)
+{
+    const CSprite* sprite = Sprite_Get(index);
+    return sprite != nullptr ? sprite->frameCount : -1;
+}
+
+bool Sprite_IsSkeleton(int32_t index)
+{
+    const CSprite* sprite = Sprite_Get(index);
+    return sprite != nullptr && sprite->kind == SpriteKind_Skeleton;
+}
+
 int32_t Sprite_FindByName(const char* name)
 {
     int slot = name != nullptr && g_names != nullptr ? g_names->FindSlotByName(name) : -1;

@@ -31,6 +31,10 @@ void Sprite_InitTextures();
 // The sprite in a slot; null for an index outside the table or an empty slot.
 CSprite* Sprite_Get(int32_t index);
 bool Sprite_Exists(int32_t index);
+// The sprite's frame count; -1 for an index without a sprite.
+int32_t Sprite_GetFrameCount(int32_t index);
+// True for a skeleton sprite; false for an index without a sprite.
+bool Sprite_IsSkeleton(int32_t index);
 // The index of the first sprite with exactly this name; -1 when none.
 int32_t Sprite_FindByName(const char* name);
 // The slot's name, or "<undefined>" for an index without a sprite.

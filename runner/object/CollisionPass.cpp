@@ -10,7 +10,6 @@
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/Object.h"
 #include "runner/object/ProfilerMarker.h"
 #include "runner/object/RTree.h"

@@ -8,10 +8,10 @@
 #include "runner/object/Collision.h"
 #include "runner/object/CollisionLists.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
 #include "runner/object/RTree.h"
+#include "runner/room/Room.h"
 
 bool Collision_AllInstancesInTree = false;
 
@@ -60,10 +60,6 @@ void RemoveEntry(CInstance* instance, const RTreeRect& rect)
     if (g_tree->Remove(rect, instance))
         g_tree->Remove(RTree::NodeCover(g_tree->Root()), instance);
 }
-
-bool HookTreeEnabled() { return g_treeOption; }
-bool HookAllInTree() { return Collision_AllInstancesInTree; }
-void HookComputeBoundingBox(CInstance* instance) { Instance_ComputeBoundingBox(instance, true); }
 
 }  // namespace
 
@@ -236,7 +232,7 @@ void Collision_RebuildTree(bool clearMarks)
         return;
     DeleteTree();
     g_tree = new RTree();
-    CRoom* room = InstanceHooks.Room_Current();
+    CRoom* room = Room_GetCurrent();
     if (room == nullptr)
         return;
     if (clearMarks) {
@@ -245,7 +241,7 @@ void Collision_RebuildTree(bool clearMarks)
                 object->flags &= ~OBJECT_IN_TREE;
         }
     }
-    CInstanceList* active = InstanceHooks.Room_ActiveList(room);
+    CInstanceList* active = Room_ActiveList(room);
     if (active == nullptr)
         return;
     for (CInstance* instance = active->first; instance != nullptr; instance = instance->next) {
@@ -264,9 +260,4 @@ bool Collision_IsObjectQueued(const CInstance* instance) { return instance->coll
 
 void Collision_InstallHooks()
 {
-    InstanceHooks.Collision_TreeEnabled = HookTreeEnabled;
-    InstanceHooks.Collision_AllInTree = HookAllInTree;
-    InstanceHooks.Collision_MarkDirty = Collision_MarkDirty;
-    InstanceHooks.Collision_RemoveInstance = Collision_RemoveInstance;
-    InstanceHooks.Instance_ComputeBoundingBox = HookComputeBoundingBox;
 }

@@ -7,9 +7,9 @@
 #include "runner/data/TimeLine.h"
 #include "runner/object/Collision.h"
 #include "runner/data/GameHeader.h"
+#include "runner/data/SpriteTable.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
 #include "runner/object/ProfilerMarker.h"
@@ -70,7 +70,7 @@ bool RunsDuringRoomChange(int32_t type)
 
 bool CurrentRoomPersistent()
 {
-    CRoom* room = InstanceHooks.Room_Current();
+    CRoom* room = Room_GetCurrent();
     return room != nullptr && room->persistent;
 }
 
@@ -167,10 +167,10 @@ void PerformEventInstance(CInstance* self, CInstance* other, int32_t type, int32
 
 void PerformEventForAll(int32_t type, int32_t number)
 {
-    CRoom* room = InstanceHooks.Room_Current();
+    CRoom* room = Room_GetCurrent();
     if (RoomChangePending() || room == nullptr)
         return;
-    CInstanceList* list = InstanceHooks.Room_ActiveList(room);
+    CInstanceList* list = Room_ActiveList(room);
     if (list == nullptr)
         return;
     CInstance* next = nullptr;
@@ -386,8 +386,8 @@ struct Box {
 // other by its position.
 bool HasShape(const CInstance* instance)
 {
-    return InstanceHooks.Sprite_FrameCount(instance->sprite_index) >= 0 ||
-           InstanceHooks.Sprite_FrameCount(instance->mask_index) >= 0;
+    return Sprite_GetFrameCount(instance->sprite_index) >= 0 ||
+           Sprite_GetFrameCount(instance->mask_index) >= 0;
 }
 
 Box ShapeOf(CInstance* instance, bool* hasShape)
@@ -396,7 +396,7 @@ Box ShapeOf(CInstance* instance, bool* hasShape)
     if (!*hasShape)
         return Box{instance->x, instance->y, instance->x, instance->y};
     if ((instance->flags & INSTANCE_BBOX_DIRTY) != 0)
-        InstanceHooks.Instance_ComputeBoundingBox(instance);
+        Instance_ComputeBoundingBox(instance, true);
     return Box{static_cast<float>(instance->bbox_left), static_cast<float>(instance->bbox_top),
                static_cast<float>(instance->bbox_right), static_cast<float>(instance->bbox_bottom)};
 }

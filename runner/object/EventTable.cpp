@@ -6,7 +6,7 @@
 #include "runner/core/RobinHood.h"
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
-#include "runner/object/InstanceHooks.h"
+#include "runner/object/Collision.h"
 #include "runner/object/Object.h"
 
 // ---- The Robin-Hood map ----------------------------------------------------
@@ -223,7 +223,7 @@ void BuildCollisionPairs()
     CollisionPairCount = 0;
     g_collisionPairCapacity = 0;
     const bool keepPairs = (GameHeader.optionBits & HEADER_OPTION_COLLISION_PAIRS_ALWAYS) != 0 ||
-                           AnyObjectUsesPhysics() || !InstanceHooks.Collision_TreeEnabled();
+                           AnyObjectUsesPhysics() || !Collision_TreeOption();
     for (int32_t i = 0; i < Object_Count; ++i) {
         CObject* a = Object_FindByIndex(i);
         if (a == nullptr)

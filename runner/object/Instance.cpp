@@ -12,11 +12,21 @@
 #include "runner/core/ScriptRuntime.h"
 #include "runner/core/ValueSerialise.h"
 #include "runner/data/GameHeader.h"
-#include "runner/object/InstanceHooks.h"
+#include "runner/data/Skeleton.h"
+#include "runner/data/SpriteTable.h"
+#include "runner/object/Collision.h"
 #include "runner/object/InstanceList.h"
+#include "runner/object/Object.h"
 #include "runner/object/StateRecord.h"
 #include "runner/object/VariableMap.h"
+#include "runner/physics/PhysicsWorld.h"
+#include "runner/room/Layer.h"
+#include "runner/room/Room.h"
+#include "runner/run/Step.h"
+#include "runner/script/ScriptAccessors.h"
 #include "runner/support/IBuffer.h"
+
+uint64_t InstanceDispatchCounter = 0;
 
 int32_t Instance_RoundToInt(double value)
 {
@@ -51,27 +61,27 @@ CInstance::CInstance(float newX, float newY, int32_t newId, int32_t objectIndex,
         m_generation = 0;
         m_creationStamp = GCMark.collectionCount;
         GC_NoteNewSlot(this);
-        InstanceHooks.Instance_AddBuiltinAccessors(this);
+        Instance_AddBuiltinAccessors(this);
     }
     m_objectKind = OBJECT_KIND_INSTANCE;
 }
 
 CInstance::~CInstance()
 {
-    InstanceHooks.Instance_DestroyPending(this);
+    Step_ForgetInstance(this);
     if (physicsObject != nullptr) {
-        InstanceHooks.PhysicsObject_Free(physicsObject);
+        PhysicsObject_Free(physicsObject);
         physicsObject = nullptr;
     }
     delete pathTimeline;
     pathTimeline = nullptr;
     if (skeleton != nullptr) {
-        InstanceHooks.Skeleton_Free(skeleton);
+        SkeletonInstance_Free(skeleton);
         skeleton = nullptr;
     }
-    InstanceHooks.Collision_RemoveInstance(this);
+    Collision_RemoveInstance(this);
     if (object != nullptr) {
-        InstanceHooks.Object_RemoveInstance(object, this);
+        object->RemoveInstance(this);
         object = nullptr;
     }
     // A remembered set that still named this instance would hand the next
@@ -86,25 +96,27 @@ CInstance::~CInstance()
 void CInstance::MarkDirty()
 {
     flags |= INSTANCE_BBOX_DIRTY;
-    InstanceHooks.Collision_MarkDirty(this);
+    Collision_MarkDirty(this);
 }
 
 // Solidity, visibility, persistence and the sprite, from the bound object.
 void CInstance::ApplyObjectSettings()
 {
-    InstanceObjectSettings settings;
-    InstanceHooks.Object_Settings(object, &settings);
-    if (settings.solid) {
+    const uint32_t objectFlags = object->flags;
+    if ((objectFlags & OBJECT_SOLID) != 0) {
         MarkDirty();
         flags |= INSTANCE_SOLID;
     } else {
         flags &= ~INSTANCE_SOLID;
-        if (!InstanceHooks.Collision_AllInTree() && !settings.keptInTree)
-            InstanceHooks.Collision_RemoveInstance(this);
+        // In a collision pair or kept in the tree: such an object's
+        // instances stay in the tree when not solid.
+        const bool keptInTree = (objectFlags & (OBJECT_HAS_COLLISION | OBJECT_IN_TREE)) != 0;
+        if (!Collision_AllInstancesInTree && !keptInTree)
+            Collision_RemoveInstance(this);
     }
-    flags = settings.visible ? (flags | INSTANCE_VISIBLE) : (flags & ~INSTANCE_VISIBLE);
-    flags = settings.persistent ? (flags | INSTANCE_PERSISTENT) : (flags & ~INSTANCE_PERSISTENT);
-    SetSpriteIndex(settings.sprite);
+    flags = (objectFlags & OBJECT_VISIBLE) != 0 ? (flags | INSTANCE_VISIBLE) : (flags & ~INSTANCE_VISIBLE);
+    flags = (objectFlags & OBJECT_PERSISTENT) != 0 ? (flags | INSTANCE_PERSISTENT) : (flags & ~INSTANCE_PERSISTENT);
+    SetSpriteIndex(object->sprite);
     MarkDirty();
 }
 
@@ -114,51 +126,47 @@ void CInstance::SetObject(int32_t objectIndex, bool link)
     // finds no object.
     object_index = objectIndex == -1 ? 0 : objectIndex;
     if (object != nullptr) {
-        InstanceHooks.Object_RemoveInstance(object, this);
+        object->RemoveInstance(this);
         object = nullptr;
     }
-    CObject* found = InstanceHooks.Object_Find(objectIndex);
+    CObject* found = Object_FindByIndex(objectIndex);
     if (found == nullptr)
         return;
     object = found;
     if (link)
-        InstanceHooks.Object_AddInstance(object, this);
-    InstanceObjectSettings settings;
-    InstanceHooks.Object_Settings(object, &settings);
-    mask_index = settings.mask;
-    depth = settings.depth;
+        object->AddInstance(this);
+    mask_index = object->mask;
+    depth = static_cast<float>(object->depth);
     ApplyObjectSettings();
 }
 
 void CInstance::SetObjectIndex(int32_t objectIndex)
 {
-    InstanceHooks.ChangedObjectList_Add(this);
+    Step_QueueChangedObject(this);
     if (previousObject == nullptr)
         previousObject = object;
     object_index = objectIndex;
-    CObject* found = InstanceHooks.Object_Find(objectIndex);
+    CObject* found = Object_FindByIndex(objectIndex);
     if (found == nullptr)
         return;
     object = found;
     const bool olderFormat = !Game_NewObjectModel();
-    InstanceObjectSettings settings;
-    InstanceHooks.Object_Settings(object, &settings);
-    mask_index = settings.mask;
+    mask_index = object->mask;
     if (olderFormat)
-        depth = settings.depth;
+        depth = static_cast<float>(object->depth);
     ApplyObjectSettings();
     if (olderFormat)
-        InstanceHooks.Layer_QueueDepthChange(this);
+        Layer_QueueDepthChange(this);
 
-    CRoom* room = InstanceHooks.Room_Current();
+    CRoom* room = Room_GetCurrent();
     if (physicsObject != nullptr) {
-        CPhysicsWorld* world = InstanceHooks.Room_PhysicsWorld(room);
+        CPhysicsWorld* world = Room_PhysicsWorld(room);
         if (world != nullptr) {
-            InstanceHooks.PhysicsWorld_DestroyBody(world, physicsObject);
+            PhysicsWorld_DestroyBody(world, physicsObject);
             physicsObject = nullptr;
         }
     }
-    if (settings.usesPhysics)
+    if (object->usesPhysics)
         BuildPhysicsBody(room);
     MarkDirty();
 }
@@ -166,13 +174,13 @@ void CInstance::SetObjectIndex(int32_t objectIndex)
 void CInstance::RelinkObject()
 {
     if (previousObject != nullptr)
-        InstanceHooks.Object_RemoveInstance(previousObject, this);
+        previousObject->RemoveInstance(this);
     if (object != nullptr)
-        InstanceHooks.Object_AddInstance(object, this);
+        object->AddInstance(this);
     previousObject = nullptr;
     if ((flags & INSTANCE_DEACTIVATED) != 0)
         return;
-    CInstanceList* active = InstanceHooks.Room_ActiveList(InstanceHooks.Room_Current());
+    CInstanceList* active = Room_ActiveList(Room_GetCurrent());
     if (active != nullptr && active->Remove(this))
         active->Insert(this);
 }
@@ -180,7 +188,7 @@ void CInstance::RelinkObject()
 void CInstance::CopyFrom(const CInstance* source, bool link)
 {
     if (object != nullptr) {
-        InstanceHooks.Object_RemoveInstance(object, this);
+        object->RemoveInstance(this);
         object = nullptr;
     }
     cachedFrameCount = -1.0f;
@@ -221,7 +229,7 @@ void CInstance::CopyFrom(const CInstance* source, bool link)
     object_index = source->object_index;
     object = source->object;
     if (link && object != nullptr)
-        InstanceHooks.Object_AddInstance(object, this);
+        object->AddInstance(this);
     for (int i = 0; i < INSTANCE_ALARM_COUNT; ++i)
         alarms[i] = source->alarms[i];
 
@@ -259,8 +267,8 @@ void CInstance::CopyFrom(const CInstance* source, bool link)
 
     if (source->skeleton != nullptr) {
         if (skeleton != nullptr)
-            InstanceHooks.Skeleton_Free(skeleton);
-        skeleton = InstanceHooks.Skeleton_Copy(source->skeleton);
+            SkeletonInstance_Free(skeleton);
+        skeleton = SkeletonInstance_Copy(source->skeleton);
     }
     layerId = source->layerId;
 }
@@ -305,10 +313,10 @@ void CInstance::SetSpriteIndex(int32_t sprite)
         return;
     cachedFrameCount = -1.0f;
     sprite_index = sprite;
-    int32_t frames = InstanceHooks.Sprite_FrameCount(sprite);
+    int32_t frames = Sprite_GetFrameCount(sprite);
     if (frames >= 0) {
         if (skeleton != nullptr) {
-            InstanceHooks.Skeleton_Free(skeleton);
+            SkeletonInstance_Free(skeleton);
             skeleton = nullptr;
         }
         GetSkeletonInstance();
@@ -326,14 +334,14 @@ void CInstance::SetMaskIndex(int32_t mask)
         return;
     flags |= INSTANCE_BBOX_DIRTY;
     mask_index = mask;
-    InstanceHooks.Collision_MarkDirty(this);
+    Collision_MarkDirty(this);
 }
 
 CSkeletonInstance* CInstance::GetSkeletonInstance()
 {
-    if (skeleton == nullptr && InstanceHooks.Sprite_FrameCount(sprite_index) >= 0 &&
-        InstanceHooks.Sprite_IsSkeleton(sprite_index))
-        skeleton = InstanceHooks.Skeleton_Create(sprite_index);
+    if (skeleton == nullptr && Sprite_GetFrameCount(sprite_index) >= 0 &&
+        Sprite_IsSkeleton(sprite_index))
+        skeleton = SkeletonInstance_Create(sprite_index);
     return skeleton;
 }
 
@@ -341,11 +349,11 @@ float CInstance::GetImageIndex()
 {
     if (skeleton == nullptr)
         return image_index;
-    const int32_t spriteFrames = InstanceHooks.Sprite_FrameCount(sprite_index);
+    const int32_t spriteFrames = Sprite_GetFrameCount(sprite_index);
     if (spriteFrames < 0)
         return image_index;
-    const int32_t n = InstanceHooks.Sprite_IsSkeleton(sprite_index)
-                          ? InstanceHooks.Skeleton_FrameCount(skeleton)
+    const int32_t n = Sprite_IsSkeleton(sprite_index)
+                          ? Skeleton_AnimationFrameCount(skeleton, Sprite_Get(sprite_index))
                           : spriteFrames;
     if (n <= 0)
         return image_index;
@@ -354,8 +362,8 @@ float CInstance::GetImageIndex()
         // The animation changed length: keep the same place in it.
         const float factor = frames / cachedFrameCount;
         image_index *= factor;
-        const float frame = InstanceHooks.Skeleton_GetFrame(skeleton) * factor;
-        InstanceHooks.Skeleton_SetFrame(skeleton, std::trunc(frame));
+        const float frame = SkeletonInstance_GetAnimationFrame(skeleton) * factor;
+        SkeletonInstance_SetAnimationFrame(skeleton, std::trunc(frame));
     }
     cachedFrameCount = frames;
     return image_index;
@@ -363,12 +371,13 @@ float CInstance::GetImageIndex()
 
 float CInstance::GetImageNumber()
 {
-    const int32_t frames = InstanceHooks.Sprite_FrameCount(sprite_index);
+    const int32_t frames = Sprite_GetFrameCount(sprite_index);
     if (frames < 0)
         return 0.0f;
-    if (InstanceHooks.Sprite_IsSkeleton(sprite_index)) {
+    if (Sprite_IsSkeleton(sprite_index)) {
         CSkeletonInstance* bones = GetSkeletonInstance();
-        return bones != nullptr ? static_cast<float>(InstanceHooks.Skeleton_FrameCount(bones)) : 0.0f;
+        return bones != nullptr ? static_cast<float>(Skeleton_AnimationFrameCount(bones, Sprite_Get(sprite_index)))
+                                : 0.0f;
     }
     return static_cast<float>(frames);
 }
@@ -386,85 +395,81 @@ void CInstance::SetAlarm(int32_t index, int32_t value)
 
 void CInstance::SetDeactivated(bool deactivated)
 {
-    if (InstanceHooks.Collision_TreeEnabled() && (flags & INSTANCE_DEACTIVATED) != 0 && !deactivated)
-        InstanceHooks.Collision_MarkDirty(this);
+    if (Collision_TreeOption() && (flags & INSTANCE_DEACTIVATED) != 0 && !deactivated)
+        Collision_MarkDirty(this);
     const uint32_t before = flags;
     flags = deactivated ? (flags | INSTANCE_DEACTIVATED) : (flags & ~INSTANCE_DEACTIVATED);
     if (flags != before)
-        InstanceHooks.ActiveLists_MarkChanged();
+        Step_MarkActiveListsChanged();
 }
 
 void CInstance::BuildPhysicsBody(CRoom* room)
 {
     if (object == nullptr)
         return;
-    InstanceObjectSettings settings;
-    InstanceHooks.Object_Settings(object, &settings);
-    if (!settings.usesPhysics || InstanceHooks.Sprite_FrameCount(sprite_index) < 0)
+    if (!object->usesPhysics || Sprite_GetFrameCount(sprite_index) < 0)
         return;
-    CPhysicsWorld* world = InstanceHooks.Room_PhysicsWorld(room);
+    CPhysicsWorld* world = Room_PhysicsWorld(room);
     if (world == nullptr)
         return;
-    InstancePhysicsShape shape;
-    InstanceHooks.Object_PhysicsShape(object, &shape);
-    const int32_t count = shape.points != nullptr && shape.pointCount > 0 ? shape.pointCount : 0;
+    const char* name = object->name != nullptr ? object->name : "<undefined>";
+    const float* points = object->shapePoints;
+    const int32_t count = points != nullptr && object->shapePointCount > 0 ? object->shapePointCount : 0;
     char message[512];
-    if (shape.kind == 0 && count < 2) {
+    if (object->shapeKind == 0 && count < 2) {
         // A circle needs its centre and a point on its rim; without them
         // no body is built.
-        std::snprintf(message, sizeof message, "Corrupt shape data for %s\n", settings.name);
+        std::snprintf(message, sizeof message, "Corrupt shape data for %s\n", name);
         Error_Show(message, false);
         return;
     }
-    CPhysicsFixture* fixture = InstanceHooks.PhysicsFixture_Create();
+    CPhysicsFixture* fixture = PhysicsFixture_Create();
     if (fixture == nullptr)
         return;
-    const float s = InstanceHooks.PhysicsWorld_Scale(world);
+    const float s = PhysicsWorld_GetScale(world);
     float offsetX = 0.0f;
     float offsetY = 0.0f;
-    if (shape.kind == 0) {
+    if (object->shapeKind == 0) {
         float scale = image_xscale;
         if (std::fabs(image_xscale - image_yscale) >= 1e-4f) {
             std::snprintf(message, sizeof message,
                           "Image scale for physics object using circle collision should not vary across "
                           "axes: %s\n",
-                          settings.name);
+                          name);
             Error_Show(message, false);
             scale = 1.0f;
         }
-        InstanceHooks.PhysicsFixture_SetCircleShape(fixture, shape.points[2] * s * scale);
-        offsetX = -(shape.points[0] * scale);
-        offsetY = -(shape.points[1] * scale);
+        PhysicsFixture_SetCircleShape(fixture, points[2] * s * scale);
+        offsetX = -(points[0] * scale);
+        offsetY = -(points[1] * scale);
     } else {
-        InstanceHooks.PhysicsFixture_SetPolygonShape(fixture);
+        PhysicsFixture_SetPolygonShape(fixture);
         // A mirrored instance lists its points the other way round, so the
         // polygon keeps its winding.
         const bool reversed = image_xscale * image_yscale < 0.0f;
         for (int32_t i = 0; i < count; ++i) {
             const int32_t at = reversed ? count - 1 - i : i;
-            InstanceHooks.PhysicsFixture_AddPoint(fixture, shape.points[2 * at] * s * image_xscale,
-                                                  shape.points[2 * at + 1] * s * image_yscale);
+            PhysicsFixture_AddPoint(fixture, points[2 * at] * s * image_xscale,
+                                                  points[2 * at + 1] * s * image_yscale);
         }
     }
-    InstanceHooks.PhysicsFixture_CopyMaterial(fixture, object);
-    InstanceHooks.PhysicsWorld_BindFixture(world, fixture, this, offsetX, offsetY);
-    InstanceHooks.PhysicsFixture_Delete(fixture);
+    PhysicsFixture_CopyMaterial(fixture, object);
+    PhysicsWorld_BindFixture(world, fixture, this, offsetX, offsetY);
+    PhysicsFixture_Delete(fixture);
 }
 
 void CInstance::RebuildPhysicsBody(CRoom* room)
 {
     if (physicsObject != nullptr) {
-        CPhysicsWorld* world = InstanceHooks.Room_PhysicsWorld(room);
+        CPhysicsWorld* world = Room_PhysicsWorld(room);
         if (world != nullptr) {
-            InstanceHooks.PhysicsWorld_DestroyBody(world, physicsObject);
+            PhysicsWorld_DestroyBody(world, physicsObject);
             physicsObject = nullptr;
         }
     }
     if (object == nullptr)
         return;
-    InstanceObjectSettings settings;
-    InstanceHooks.Object_Settings(object, &settings);
-    if (settings.usesPhysics)
+    if (object->usesPhysics)
         BuildPhysicsBody(room);
 }
 
@@ -545,7 +550,7 @@ constexpr int64_t kSmallestValue = 4;
 bool CInstance::WriteToBuffer(IBuffer* buffer)
 {
     if ((flags & INSTANCE_BBOX_DIRTY) != 0)
-        InstanceHooks.Instance_ComputeBoundingBox(this);
+        Instance_ComputeBoundingBox(this, true);
     StateWriter out{buffer};
     out.S32(id);
     out.U32(flags);

@@ -86,6 +86,11 @@ struct CPathTimelineState {
 // signed 32-bit range give 0.
 int32_t Instance_RoundToInt(double value);
 
+// The global creation serial: each new instance copies it into its
+// dispatch serial; each event dispatch takes it as its own serial and
+// raises it by one.
+extern uint64_t InstanceDispatchCounter;
+
 class CInstance : public VXObjectBase {
 public:
     // A new instance at (x, y) with the id, bound to the object (added to the

@@ -7,8 +7,9 @@
 
 #include <cmath>
 
+#include "runner/data/Path.h"
+#include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct PathPoint {
 PathPoint PointAt(CPath* path, float position)
 {
     PathPoint point{};
-    InstanceHooks.Path_GetPosition(path, position, &point.x, &point.y, &point.speed);
+    Path_GetPosition(path, position, &point.x, &point.y, &point.speed);
     return point;
 }
 
@@ -64,7 +65,7 @@ void CInstance::SetPosition(float newX, float newY)
     flags |= INSTANCE_BBOX_DIRTY;
     x = newX;
     y = newY;
-    InstanceHooks.Collision_MarkDirty(this);
+    Collision_MarkDirty(this);
 }
 
 void CInstance::SetHSpeed(float value)
@@ -182,8 +183,8 @@ void CInstance::StartPath(int32_t path, float pathSpeed, float scale, float orie
     state->path_index = path;
     if (path < 0)
         return;
-    CPath* resource = InstanceHooks.Path_Get(path);
-    if (resource == nullptr || !(InstanceHooks.Path_GetLength(resource) > 0.0f)) {
+    CPath* resource = Path_Get(path);
+    if (resource == nullptr || !(Path_GetLength(resource) > 0.0f)) {
         state->path_index = -1;
         return;
     }
@@ -214,10 +215,10 @@ bool CInstance::AdvancePath()
     CPathTimelineState* state = pathTimeline;
     if (state == nullptr || state->path_index < 0)
         return false;
-    CPath* path = InstanceHooks.Path_Get(state->path_index);
+    CPath* path = Path_Get(state->path_index);
     if (path == nullptr)
         return false;
-    const float length = InstanceHooks.Path_GetLength(path);
+    const float length = Path_GetLength(path);
     if (!(length > 0.0f))
         return false;
 

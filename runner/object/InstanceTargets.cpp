@@ -2,14 +2,11 @@
 
 #include "runner/core/MemoryManager.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
 #include "runner/object/VariableAccess.h"
-
-InstanceTargetHookTable InstanceTargetHooks = {nullptr, nullptr, nullptr};
-
-void InstanceTargetHooks_Reset() { InstanceTargetHooks = InstanceTargetHookTable{nullptr, nullptr, nullptr}; }
+#include "runner/room/Room.h"
+#include "runner/run/Step.h"
 
 namespace {
 
@@ -23,20 +20,18 @@ enum : int32_t {
     STATE_DEACTIVATED = 3,
 };
 
-void ListItems(const InstanceArray* (*source)(), CInstance* const** items, int32_t* count)
+// An empty list gives (null, 0).
+void ListItems(CInstance* const* source, int32_t sourceCount, CInstance* const** items, int32_t* count)
 {
-    const InstanceArray* array = source != nullptr ? source() : nullptr;
-    const bool any = array != nullptr && array->items != nullptr && array->count > 0;
-    *items = any ? array->items : nullptr;
-    *count = any ? array->count : 0;
+    const bool any = source != nullptr && sourceCount > 0;
+    *items = any ? source : nullptr;
+    *count = any ? sourceCount : 0;
 }
 
 CInstanceList* DeactivatedList()
 {
-    CRoom* room = InstanceHooks.Room_Current();
-    return room != nullptr && InstanceTargetHooks.Room_DeactivatedList != nullptr
-               ? InstanceTargetHooks.Room_DeactivatedList(room)
-               : nullptr;
+    CRoom* room = Room_GetCurrent();
+    return room != nullptr ? &room->inactive : nullptr;
 }
 
 // The first entry from `*position` on whose own object is the target;
@@ -150,18 +145,22 @@ int32_t WithIterator_GatherRoom(WithIterator* it, CInstance** self, CInstance** 
 
 CInstanceList* Target_ActiveList()
 {
-    CRoom* room = InstanceHooks.Room_Current();
-    return room != nullptr ? InstanceHooks.Room_ActiveList(room) : nullptr;
+    CRoom* room = Room_GetCurrent();
+    return room != nullptr ? Room_ActiveList(room) : nullptr;
 }
 
 void Target_ChangedObjects(CInstance* const** items, int32_t* count)
 {
-    ListItems(InstanceTargetHooks.ChangedObjectList, items, count);
+    int32_t pending = 0;
+    CInstance* const* list = Step_ChangedObjects(&pending);
+    ListItems(list, pending, items, count);
 }
 
 void Target_ActivatedInstances(CInstance* const** items, int32_t* count)
 {
-    ListItems(InstanceTargetHooks.ActivatedList, items, count);
+    int32_t pending = 0;
+    CInstance* const* list = Step_ActivatedInstances(&pending);
+    ListItems(list, pending, items, count);
 }
 
 bool Target_Matches(const CInstance* instance, int32_t objectIndex, bool ancestors)

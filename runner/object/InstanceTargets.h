@@ -35,19 +35,9 @@ enum : int32_t {
 };
 constexpr int32_t TARGET_INSTANCE_ID_BASE = 100000;
 
-// The lists of other subsystems that targets read. The main loop stores its
-// changed-object list (instances whose object was changed this step and not
-// yet relinked) and its activated list (instances activated this step and
-// not yet back in the active list); the room subsystem its deactivated
-// list. Null entries, or null answers, are empty lists. The current room
-// and its active list come through `InstanceHooks`.
-struct InstanceTargetHookTable {
-    const InstanceArray* (*ChangedObjectList)();
-    const InstanceArray* (*ActivatedList)();
-    CInstanceList* (*Room_DeactivatedList)(CRoom* room);
-};
-extern InstanceTargetHookTable InstanceTargetHooks;
-void InstanceTargetHooks_Reset();
+// Targets read the current room's active and deactivated lists and the
+// main loop's pending lists (`Step_ChangedObjects`, `Step_ActivatedInstances`)
+// as they stand.
 
 // The current room's active list, or null without a room.
 CInstanceList* Target_ActiveList();

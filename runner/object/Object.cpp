@@ -9,7 +9,6 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Timing.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 
 ChainedHash<CObject> ObjectHash(512);
 int32_t Object_Count = 0;
@@ -631,7 +630,6 @@ bool Object_Load(const uint8_t* image, size_t imageSize, size_t payloadOffset, s
                  const ObjectLoadInputs& inputs, std::string* error)
 {
     Object_FreeAll();
-    Object_InstallHooks();
     if (image == nullptr || payloadOffset > imageSize || payloadSize > imageSize - payloadOffset ||
         payloadSize < 4)
         return LoadFail(error, "OBJT: the chunk lies outside the data file");
@@ -658,43 +656,4 @@ bool Object_Load(const uint8_t* image, size_t imageSize, size_t payloadOffset, s
     if (!Object_LinkAll(&linkError))
         return LoadFail(error, "OBJT: " + linkError);
     return true;
-}
-
-// ---- Hooks for instances ---------------------------------------------------------
-
-namespace {
-
-void SettingsOf(const CObject* object, InstanceObjectSettings* out)
-{
-    *out = InstanceObjectSettings{};
-    out->sprite = object->sprite;
-    out->mask = object->mask;
-    out->depth = static_cast<float>(object->depth);
-    out->solid = (object->flags & OBJECT_SOLID) != 0;
-    out->visible = (object->flags & OBJECT_VISIBLE) != 0;
-    out->persistent = (object->flags & OBJECT_PERSISTENT) != 0;
-    out->usesPhysics = object->usesPhysics;
-    out->keptInTree = (object->flags & (OBJECT_HAS_COLLISION | OBJECT_IN_TREE)) != 0;
-    out->name = object->name != nullptr ? object->name : kUndefinedName;
-}
-
-void ShapeOf(const CObject* object, InstancePhysicsShape* out)
-{
-    out->kind = object->shapeKind;
-    out->pointCount = object->shapePointCount;
-    out->points = object->shapePoints;
-}
-
-void AddTo(CObject* object, CInstance* instance) { object->AddInstance(instance); }
-void RemoveFrom(CObject* object, CInstance* instance) { object->RemoveInstance(instance); }
-
-}  // namespace
-
-void Object_InstallHooks()
-{
-    InstanceHooks.Object_Find = Object_FindByIndex;
-    InstanceHooks.Object_Settings = SettingsOf;
-    InstanceHooks.Object_PhysicsShape = ShapeOf;
-    InstanceHooks.Object_AddInstance = AddTo;
-    InstanceHooks.Object_RemoveInstance = RemoveFrom;
 }

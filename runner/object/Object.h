@@ -149,7 +149,6 @@ struct ObjectLoadInputs {
 // chunk is outside input: every count and offset is checked against the
 // payload and the image. A damaged chunk, or a parent chain that loops,
 // leaves the table empty and answers false with the reason in `error`.
-// Installs the object hooks of instances first (`Object_InstallHooks`).
 bool Object_Load(const uint8_t* image, size_t imageSize, size_t payloadOffset, size_t payloadSize,
                  const ObjectLoadInputs& inputs, std::string* error = nullptr);
 // Parents, inherited events and spread collision events, in table order;
@@ -158,6 +157,3 @@ bool Object_LinkAll(std::string* error = nullptr);
 // Writes "Preparing %d objects:" to the debug console; true.
 bool Object_Prepare();
 
-// Makes instances find and join objects through `InstanceHooks`, and
-// `asset_get_index` find objects by name.
-void Object_InstallHooks();

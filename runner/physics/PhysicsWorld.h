@@ -1,10 +1,16 @@
 #pragma once
-// The physics world of a room: made when a room that asks for physics is
-// loaded, copied with the room, stepped by the main loop and deleted with
-// the room. Main thread only.
+// The physics world of a room and the bodies of its instances: a world is
+// made when a room that asks for physics is loaded, copied with the room,
+// stepped by the main loop and deleted with the room; an instance of an
+// object that uses physics gets a body built from the object's shape (one
+// fixture bound to the room's world) and loses it when it dies or changes
+// object. Main thread only.
 
 #include <cstdint>
 
+class CInstance;
+class CObject;
+class CPhysicsFixture;
 class CPhysicsObject;
 class CPhysicsWorld;
 
@@ -21,3 +27,22 @@ void PhysicsWorld_Update(CPhysicsWorld* world, int32_t rate, bool physicsFlag);
 bool PhysicsObject_StepBegin(CPhysicsObject* record);
 // Makes the physics library's failed checks run-time errors (debug mode).
 void Physics_SetAssertHandler();
+
+// Metres per pixel of the world.
+float PhysicsWorld_GetScale(CPhysicsWorld* world);
+void PhysicsWorld_DestroyBody(CPhysicsWorld* world, CPhysicsObject* body);
+// Makes the instance's body from the fixture, its centre moved by the
+// offset (pixels).
+void PhysicsWorld_BindFixture(CPhysicsWorld* world, CPhysicsFixture* fixture, CInstance* instance, float offsetX,
+                              float offsetY);
+void PhysicsObject_Free(CPhysicsObject* body);
+
+// A fixture being described; null when none can be made.
+CPhysicsFixture* PhysicsFixture_Create();
+void PhysicsFixture_SetPolygonShape(CPhysicsFixture* fixture);
+void PhysicsFixture_AddPoint(CPhysicsFixture* fixture, float x, float y);
+void PhysicsFixture_SetCircleShape(CPhysicsFixture* fixture, float radius);
+// Density, restitution, friction, damping and the other material settings
+// of the object.
+void PhysicsFixture_CopyMaterial(CPhysicsFixture* fixture, const CObject* object);
+void PhysicsFixture_Delete(CPhysicsFixture* fixture);

@@ -9,9 +9,9 @@
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/graphics/Transform.h"
+#include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
 #include "runner/room/CameraManager.h"
@@ -210,8 +210,8 @@ void CCamera::Follow()
     CInstance* instance = FindTarget(target);
     if (instance == nullptr)
         return;
-    if ((instance->flags & INSTANCE_BBOX_DIRTY) != 0 && InstanceHooks.Instance_ComputeBoundingBox != nullptr)
-        InstanceHooks.Instance_ComputeBoundingBox(instance);
+    if ((instance->flags & INSTANCE_BBOX_DIRTY) != 0)
+        Instance_ComputeBoundingBox(instance, true);
     const float ix = std::floor(instance->x);
     const float iy = std::floor(instance->y);
     const CRoom* room = Room_GetCurrent();

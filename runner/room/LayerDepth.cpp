@@ -3,12 +3,12 @@
 // depth changes and how each is carried out, and the per-step update.
 #include <cmath>
 
+#include "runner/core/LinkedList.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/data/Background.h"
+#include "runner/data/SpriteTable.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/room/Layer.h"
-#include "runner/core/LinkedList.h"
 #include "runner/room/Room.h"
 
 namespace {
@@ -64,9 +64,9 @@ float WrapImageIndex(float index, int32_t frames)
 
 int32_t SpriteFrames(int32_t sprite)
 {
-    if (InstanceHooks.Sprite_IsSkeleton != nullptr && InstanceHooks.Sprite_IsSkeleton(sprite))
+    if (Sprite_IsSkeleton(sprite))
         return 1;
-    const int32_t frames = InstanceHooks.Sprite_FrameCount != nullptr ? InstanceHooks.Sprite_FrameCount(sprite) : -1;
+    const int32_t frames = Sprite_GetFrameCount(sprite);
     return frames < 0 ? 0 : frames;
 }
 

@@ -127,6 +127,16 @@ void Room_VisitInstances(void (*visit)(VXObjectBase* object, void* context), voi
         visit(Layer_ScriptInstance, context);
 }
 
+CInstanceList* Room_ActiveList(CRoom* room)
+{
+    return room != nullptr ? &room->active : nullptr;
+}
+
+CPhysicsWorld* Room_PhysicsWorld(CRoom* room)
+{
+    return room != nullptr ? room->physicsWorld : nullptr;
+}
+
 CRoom::CRoom()
 {
     Reset();

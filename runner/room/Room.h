@@ -232,3 +232,7 @@ void Room_SetCurrent(CRoom* room);
 // active and deactivated lists, then the instance that layer scripts run
 // with, when there is one. `visit` gets each as its script object.
 void Room_VisitInstances(void (*visit)(VXObjectBase* object, void* context), void* context);
+// A room's active instances and its physics world; null for a null room
+// (and the world null for a room without physics).
+CInstanceList* Room_ActiveList(CRoom* room);
+CPhysicsWorld* Room_PhysicsWorld(CRoom* room);

@@ -13,7 +13,6 @@
 #include "runner/graphics/RoomDraw.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/room/Room.h"
 #include "runner/room/CameraManager.h"
 
@@ -47,21 +46,6 @@ int32_t AppendNewRoom(CRoom* room)
     g_rooms.push_back(room);
     g_names.push_back(VM_CopyString(name));
     return index;
-}
-
-CRoom* CurrentRoom()
-{
-    return Room_GetCurrent();
-}
-
-CInstanceList* ActiveList(CRoom* room)
-{
-    return room != nullptr ? &room->active : nullptr;
-}
-
-CPhysicsWorld* PhysicsWorld(CRoom* room)
-{
-    return room != nullptr ? room->physicsWorld : nullptr;
 }
 
 }  // namespace
@@ -234,9 +218,6 @@ void Room_InstallHooks()
 {
     ChunkTable_Set("ROOM", Room_Load, Room_ResetTables);
     DataServices.Room_Prepare = Room_Prepare;
-    InstanceHooks.Room_Current = CurrentRoom;
-    InstanceHooks.Room_ActiveList = ActiveList;
-    InstanceHooks.Room_PhysicsWorld = PhysicsWorld;
 }
 
 const char* Room_CurrentName()

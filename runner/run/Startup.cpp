@@ -33,7 +33,6 @@
 #include "runner/net/NetworkAbsent.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableNames.h"
@@ -137,16 +136,12 @@ void ConnectSubsystems()
     Options_InstallServices();
     VariableNames_Install();
     DataServices_UseVariableNames();
-    Object_InstallHooks();
     Collision_InstallHooks();
     Room_InstallHooks();
-    InstanceHooks.Layer_QueueDepthChange = [](CInstance* instance) { Layer_QueueDepthChange(instance); };
     Sprite_InstallServices();
     Texture_InstallServices();
-    Step_InstallHooks();
     RoomSwitch_InstallHooks();
     Startup_ConnectCommands();
-    Startup_ConnectInstanceTargets();
     Startup_ConnectVariables();
     Startup_ConnectDrawing();
     DataServices.InitKWLFunctions = InitKWLFunctions;

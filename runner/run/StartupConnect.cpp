@@ -50,10 +50,6 @@ void InitVariableTables(int32_t globalCount, int32_t instanceCount, int32_t loca
     ScriptRuntime_SetInstanceSlotCount(instanceCount);
 }
 
-// ---- instance targets --------------------------------------------------------------------------
-
-CInstanceList* DeactivatedList(CRoom* room) { return room != nullptr ? &room->inactive : nullptr; }
-
 }  // namespace
 
 void Startup_ConnectCommands()
@@ -70,9 +66,4 @@ void Startup_ConnectVariables()
     ScriptRuntime_SetInstanceSlotCount(0);
     if (DataServices.Variable_InitTables != nullptr)
         DataServices.Variable_InitTables = InitVariableTables;
-}
-
-void Startup_ConnectInstanceTargets()
-{
-    InstanceTargetHooks.Room_DeactivatedList = DeactivatedList;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The connections between subsystems that no single subsystem can make on
-// its own: the command layer's answers about instance destruction and the
-// game end; the room drawer's answers about the window and the
-// run; the instance targets' pending lists. `Runner_InitSubsystems` calls
+// its own: the room drawer's cameras and the variable tables' sizing.
+// `Runner_InitSubsystems` calls
 // these once per pass, after every subsystem has installed its own hooks.
 // Main thread only.
 
@@ -10,6 +9,5 @@
 
 void Startup_ConnectCommands();
 void Startup_ConnectDrawing();
-void Startup_ConnectInstanceTargets();
 // The variable tables' sizing also sizes every object made afterwards.
 void Startup_ConnectVariables();

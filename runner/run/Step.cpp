@@ -19,7 +19,6 @@
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/VariableAccess.h"
@@ -381,6 +380,25 @@ void Step_QueueActivation(CInstance* instance)
     g_activationPending = true;
 }
 void Step_QueueChangedObject(CInstance* instance) { AddOnce(g_changedObject, instance); }
+
+CInstance* const* Step_ChangedObjects(int32_t* count)
+{
+    *count = int32_t(g_changedObject.size());
+    return g_changedObject.data();
+}
+
+CInstance* const* Step_ActivatedInstances(int32_t* count)
+{
+    *count = int32_t(g_activation.size());
+    return g_activation.data();
+}
+
+void Step_MarkActiveListsChanged()
+{
+    g_activationPending = true;
+    Step_ActiveListChanged = true;
+    Step_InactiveListChanged = true;
+}
 void Step_QueueParticleSystem(int32_t system) { g_particleSystems.push_back(system); }
 
 void Step_ForgetInstance(CInstance* instance)
@@ -436,35 +454,4 @@ void UpdateActiveLists()
         for (int32_t system : systems)
             Particles_MoveToDepthLayer(system);
     }
-}
-
-namespace {
-
-// The targets walk the pending lists as they stand; the view is rebuilt
-// on every call, so it never outlives a change of the list.
-const InstanceArray* View(std::vector<CInstance*>& list)
-{
-    static InstanceArray view;
-    view = InstanceArray{list.data(), int32_t(list.size()), int32_t(list.size())};
-    return &view;
-}
-const InstanceArray* ChangedObjects() { return View(g_changedObject); }
-const InstanceArray* Activated() { return View(g_activation); }
-
-void MarkChanged()
-{
-    g_activationPending = true;
-    Step_ActiveListChanged = true;
-    Step_InactiveListChanged = true;
-}
-
-}  // namespace
-
-void Step_InstallHooks()
-{
-    InstanceHooks.Instance_DestroyPending = Step_ForgetInstance;
-    InstanceHooks.ChangedObjectList_Add = Step_QueueChangedObject;
-    InstanceHooks.ActiveLists_MarkChanged = MarkChanged;
-    InstanceTargetHooks.ChangedObjectList = ChangedObjects;
-    InstanceTargetHooks.ActivatedList = Activated;
 }

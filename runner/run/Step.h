@@ -53,6 +53,14 @@ extern int32_t Async_LoadMap;
 // The pending lists that `UpdateActiveLists` empties after each stage.
 void Step_QueueActivation(CInstance* instance);
 void Step_QueueChangedObject(CInstance* instance);
+// An instance was deactivated or activated: the lists are sorted out at the
+// next `UpdateActiveLists`, and cached instance lists are built again.
+void Step_MarkActiveListsChanged();
+// The changed-object list (instances whose object was changed this step and
+// not yet relinked) and the activated list (instances activated this step
+// and not yet back in the active list), as they stand: (items, count).
+CInstance* const* Step_ChangedObjects(int32_t* count);
+CInstance* const* Step_ActivatedInstances(int32_t* count);
 void Step_QueueParticleSystem(int32_t system);
 // Takes a dying instance off every pending list.
 void Step_ForgetInstance(CInstance* instance);
@@ -63,6 +71,3 @@ void UpdateActiveLists();
 // cached instance lists are built again at their next use.
 extern bool Step_ActiveListChanged;
 extern bool Step_InactiveListChanged;
-
-// Makes instances report their pending-list changes here.
-void Step_InstallHooks();

@@ -17,7 +17,6 @@
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Bitmap.h"
 #include "runner/graphics/Bitmap32.h"
-#include "runner/object/InstanceHooks.h"
 #include "tests/data/LoaderTestSupport.h"
 
 using namespace loader_test;
@@ -31,7 +30,6 @@ protected:
     {
         LoaderTest::TearDown();
         Texture_FreeAll();
-        InstanceHooks_Reset();
     }
 };
 
@@ -436,9 +434,9 @@ TEST_F(SpriteTest, InstalledServicesAnswerFromTheTable)
     desc.sprites = {a};
     ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << Wad_LoadError();
     Sprite_InstallServices();
-    EXPECT_EQ(InstanceHooks.Sprite_FrameCount(0), 2);
-    EXPECT_EQ(InstanceHooks.Sprite_FrameCount(1), -1);
-    EXPECT_FALSE(InstanceHooks.Sprite_IsSkeleton(0));
+    EXPECT_EQ(Sprite_GetFrameCount(0), 2);
+    EXPECT_EQ(Sprite_GetFrameCount(1), -1);
+    EXPECT_FALSE(Sprite_IsSkeleton(0));
     CollisionSpriteInfo info;
     ASSERT_TRUE(Sprite_GetCollisionInfo(0, &info));
     EXPECT_EQ((std::array{info.frameCount, info.bboxLeft, info.bboxRight, info.originX}), (std::array{2, 0, 0, 1}));

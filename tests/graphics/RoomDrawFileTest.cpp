@@ -103,7 +103,6 @@ protected:
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         ASSERT_TRUE(Graphics_Init(window_, kWidth, kHeight, 0));
         ASSERT_TRUE(Start_Frame());
-        InstanceHooks.Layer_QueueDepthChange = [](CInstance* instance) { Layer_QueueDepthChange(instance); };
         Texture_InstallServices();
         ChunkTable_Set("OBJT", ReadObjects, nullptr);
         AppSurface = AppSurfaceState{};

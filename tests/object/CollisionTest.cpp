@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChunkSupport.h"
+#include "RoomSupport.h"
 #include "SpriteTableSupport.h"
 
 #include <cmath>
@@ -16,10 +17,10 @@
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
 #include "runner/object/RTree.h"
+#include "runner/run/Step.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -95,11 +96,7 @@ datafile::DataFileDesc GameDesc()
     return desc;
 }
 
-char g_roomToken;
-CRoom* const kRoom = reinterpret_cast<CRoom*>(&g_roomToken);
-CInstanceList g_roomList;
-CRoom* TestRoom() { return kRoom; }
-CInstanceList* TestRoomList(CRoom*) { return &g_roomList; }
+CRoom* g_room = nullptr;
 
 class CollisionTest : public ::testing::Test {
 protected:
@@ -112,8 +109,7 @@ protected:
 
         Collision_SetOptions(true, true);
         Collision_InstallHooks();
-        InstanceHooks.Room_Current = TestRoom;
-        InstanceHooks.Room_ActiveList = TestRoomList;
+        g_room = TestRoom_Enter();
         g_calls.clear();
     }
 
@@ -127,15 +123,13 @@ protected:
             delete instance;
         g_spawned.clear();
         g_spawnOnMeet = false;
-        g_roomList.first = g_roomList.last = nullptr;
-        g_roomList.count = 0;
+        TestRoom_Leave(g_room);
         Collision_ResetTree();
         Collision_AllInstancesInTree = false;
         ObjectLists_Free();
         Object_FreeAll();
         g_sprites.Clear();
         CodeLink_Current = nullptr;
-        InstanceHooks_Reset();
         Collision_SetOptions(false, false);
     }
 
@@ -162,7 +156,7 @@ protected:
         instance->yprevious = y;
         instance->flags |= INSTANCE_BBOX_DIRTY;
         instances.push_back(instance);
-        g_roomList.Insert(instance);
+        g_room->active.Insert(instance);
         Collision_AddInstance(instance);
         return instance;
     }
@@ -479,7 +473,7 @@ TEST_F(CollisionTest, TreeEntriesFollowMovesLazily)
 
     delete a;
     instances.erase(instances.begin());
-    g_roomList.first = nullptr;  // the list is not walked again
+    g_room->active.first = nullptr;  // the list is not walked again
     found.clear();
     Collision_Tree()->Search(RTreeRect{-1000, -1000, 1000, 1000}, &hits, collect, &found);
     EXPECT_EQ(found, std::vector<CInstance*>{plain});
@@ -680,8 +674,8 @@ TEST_F(CollisionTest, SolidInstancesAreKeptApart)
         for (CInstance* instance : instances)
             delete instance;
         instances.clear();
-        g_roomList.first = g_roomList.last = nullptr;
-        g_roomList.count = 0;
+        TestRoom_Leave(g_room);
+        g_room = TestRoom_Enter();
         Collision_ResetTree();
         ObjectLists_Free();
         Object_FreeAll();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChunkSupport.h"
+#include "RoomSupport.h"
 
 #include <cstring>
 #include <string>
@@ -14,7 +15,6 @@
 #include "runner/object/CommandInstance.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"
@@ -22,6 +22,7 @@
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
+#include "runner/run/Step.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -84,10 +85,6 @@ datafile::DataFileDesc GameDesc()
     return desc;
 }
 
-// Instances on the pending lists of the instance targets.
-InstanceArray g_changed{};
-InstanceArray g_activated{};
-
 class CommandInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -107,8 +104,6 @@ protected:
         Room_SetLastInstanceId(100000);
         Room_SetCurrent(&room);
         layer = Layer_Create(&room, 0, "Instances")->id;
-        InstanceTargetHooks.ChangedObjectList = [] { return static_cast<const InstanceArray*>(&g_changed); };
-        InstanceTargetHooks.ActivatedList = [] { return static_cast<const InstanceArray*>(&g_activated); };
         g_calls.clear();
         Instance_Destroyed = InstanceDestroyRecord{};
     }
@@ -118,13 +113,10 @@ protected:
         Room_SetCurrent(nullptr);
         room.Reset();
         Room_SetLastInstanceId(0);
-        InstanceArray_Free(&g_changed);
-        InstanceArray_Free(&g_activated);
+        Step_ClearPendingLists();
         ObjectLists_Free();
         Object_FreeAll();
         CodeLink_Current = nullptr;
-        InstanceTargetHooks_Reset();
-        InstanceHooks_Reset();
         Error_FatalShown = false;
         Instance_Destroyed = InstanceDestroyRecord{};
     }
@@ -281,8 +273,8 @@ TEST_F(CommandInstanceTest, InstanceNumberCountsLiveInstancesOfEachKindOfTarget)
     Command_InstanceDestroy(doomed);
     // Pending lists: counted for their own object only, even when the
     // instance is counted already.
-    InstanceArray_Push(&g_changed, maker);
-    InstanceArray_Push(&g_activated, Instance_FindById(100002));
+    Step_QueueChangedObject(maker);
+    Step_QueueActivation(Instance_FindById(100002));
 
     struct Case {
         int32_t target;

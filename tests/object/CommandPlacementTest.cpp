@@ -16,7 +16,6 @@
 #include "runner/object/CommandMotion.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"
@@ -104,7 +103,6 @@ protected:
         for (int32_t list : lists)
             DsList_DestroySlot(list);
         g_sprites.Clear();
-        InstanceHooks_Reset();
         Collision_SetOptions(false, false);
         Instance_Destroyed = InstanceDestroyRecord{};
     }

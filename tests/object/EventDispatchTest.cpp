@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ChunkSupport.h"
+#include "RoomSupport.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,7 +17,6 @@
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room.h"
@@ -185,7 +185,6 @@ protected:
         Object_FreeAll();
         Script_FreeAll();
         CodeLink_Current = nullptr;
-        InstanceHooks_Reset();
         Error_FatalShown = false;
         Error_CodeFailed = false;
     }

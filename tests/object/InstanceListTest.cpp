@@ -5,7 +5,6 @@
 
 #include "runner/object/ChainedHash.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 
 namespace {
@@ -13,7 +12,6 @@ namespace {
 // Instances made at given depths, outside any room; deleted at the end.
 class InstanceListTest : public ::testing::Test {
 protected:
-    void SetUp() override { InstanceHooks_Reset(); }
     void TearDown() override
     {
         for (CInstance* instance : made)
@@ -197,7 +195,6 @@ TEST(ChainedHashTest, ClearDisposesOfValuesByMode)
 
 class InstanceIdTest : public ::testing::Test {
 protected:
-    void SetUp() override { InstanceHooks_Reset(); }
     void TearDown() override { InstanceIdHash.Clear(ChainedHash<CInstance>::KeepValues); }
 };
 

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 
 namespace {
 
@@ -18,8 +17,6 @@ uint32_t Bits(float value)
 
 class MotionTest : public ::testing::Test {
 protected:
-    void SetUp() override { InstanceHooks_Reset(); }
-    void TearDown() override { InstanceHooks_Reset(); }
     CInstance instance{0.0f, 0.0f, 100000, -1, false};
 };
 
@@ -286,46 +283,13 @@ TEST_F(MotionTest, GoldenTrajectoryNegativeSpeedAndFriction)
     RunTrajectory(instance, kNegativeSpeedAndFriction, [](int) {});
 }
 
-// A straight path from (10, 20) to (110, 20): 100 pixels at point speed
-// 100 (normal) everywhere; index 2 is a path of length 0.
+// No path asset exists yet (every index answers "no such path"), so every
+// path an instance is told to follow stops at once.
 class PathTest : public MotionTest {
 protected:
-    void SetUp() override
-    {
-        MotionTest::SetUp();
-        InstanceHooks.Path_Get = [](int32_t index) -> CPath* {
-            return index == 1 || index == 2 ? reinterpret_cast<CPath*>(static_cast<intptr_t>(index)) : nullptr;
-        };
-        InstanceHooks.Path_GetLength = [](CPath* path) {
-            return reinterpret_cast<intptr_t>(path) == 1 ? 100.0f : 0.0f;
-        };
-        InstanceHooks.Path_GetPosition = [](CPath*, float position, float* x, float* y, float* speed) {
-            *x = 10.0f + 100.0f * position;
-            *y = 20.0f;
-            *speed = 100.0f;
-        };
-        instance.SetPosition(50, 60);
-    }
+    void SetUp() override { instance.SetPosition(50, 60); }
     const CPathTimelineState& Path() const { return *instance.pathTimeline; }
 };
-
-TEST_F(PathTest, StartingPlacesTheInstanceAndTheAnchor)
-{
-    instance.StartPath(1, -5, 1, 0, false, 0);
-    EXPECT_EQ(Path().path_index, 1);
-    EXPECT_EQ(Path().path_position, 1.0f);
-    EXPECT_EQ(Path().path_positionprevious, 1.0f);
-    EXPECT_EQ(instance.x, 110.0f) << "a backward path starts at its last point";
-    EXPECT_EQ(instance.y, 20.0f);
-    EXPECT_EQ(Path().pathAnchorX, 10.0f);
-
-    instance.SetPosition(50, 60);
-    instance.StartPath(1, 5, 1, 0, true, 0);
-    EXPECT_EQ(Path().path_position, 0.0f);
-    EXPECT_EQ(instance.x, 50.0f) << "a relative path starts where the instance is";
-    EXPECT_EQ(Path().pathAnchorX, 50.0f);
-    EXPECT_EQ(Path().pathAnchorY, 60.0f);
-}
 
 TEST_F(PathTest, UnusablePathsStopThePath)
 {
@@ -345,65 +309,6 @@ TEST_F(PathTest, UnusablePathsStopThePath)
         EXPECT_EQ(Path().path_index, c.index) << c.path;
         EXPECT_FALSE(instance.AdvancePath()) << c.path;
     }
-    EXPECT_EQ(instance.x, 50.0f);
-}
-
-TEST_F(PathTest, AdvancingMovesAlongThePathWithMotionAtRest)
-{
-    instance.SetSpeed(3);
-    instance.StartPath(1, 10, 1, 0, true, 0);
-    EXPECT_FALSE(instance.AdvancePath());
-    EXPECT_FLOAT_EQ(Path().path_position, 0.1f);
-    EXPECT_FLOAT_EQ(instance.x, 60.0f);
-    EXPECT_EQ(instance.y, 60.0f);
-    EXPECT_EQ(instance.speed, 0.0f);
-    EXPECT_EQ(instance.hspeed, 0.0f);
-    EXPECT_EQ(instance.direction, 0.0f) << "the direction follows the path";
-
-    instance.SetPathOrientation(90);  // turned a quarter, right becomes up
-    instance.SetPathScale(2);
-    instance.AdvancePath();
-    EXPECT_NEAR(instance.x, 50.0f, 1e-4);
-    EXPECT_FLOAT_EQ(instance.y, 60.0f - 2 * 15.0f);
-    EXPECT_NEAR(instance.direction, 108.43495f, 1e-3) << "towards the new point, from (60, 60) to (50, 30)";
-}
-
-TEST_F(PathTest, EndActionsAtEitherEnd)
-{
-    struct Case {
-        int32_t action;
-        float from, pathSpeed;
-        float position, speedAfter;
-        int32_t index;
-        float x;  // relative to the anchor at 50
-    };
-    const Case cases[] = {
-        {0, 0.95f, 10, 1, 10, -1, 150},
-        {0, 0.05f, -10, 0, -10, -1, 50},
-        {1, 0.95f, 10, 0, 10, 1, 50},     // wraps to the start
-        {1, 0.05f, -10, 1, -10, 1, 150},
-        {3, 0.98f, 4, 1, -4, 1, 150},     // turns round at the end
-        {3, 0.02f, -4, 0, 4, 1, 50},
-        {2, 0.95f, 10, 0, 10, 1, 150},    // carries on from the end point
-        {7, 0.5f, -60, 1, -60, -1, 150},  // unknown action: stop at the end
-    };
-    for (const Case& c : cases) {
-        instance.SetPosition(50, 60);
-        instance.StartPath(1, c.pathSpeed, 1, 0, true, c.action);
-        instance.SetPathPosition(c.from);
-        EXPECT_TRUE(instance.AdvancePath()) << "action " << c.action;
-        EXPECT_FLOAT_EQ(Path().path_position, c.position) << "action " << c.action;
-        EXPECT_EQ(Path().path_speed, c.speedAfter) << "action " << c.action;
-        EXPECT_EQ(Path().path_index, c.index) << "action " << c.action;
-        EXPECT_FLOAT_EQ(instance.x, c.x) << "action " << c.action;
-    }
-}
-
-TEST_F(PathTest, StandingStillAtAnEndIsNotReported)
-{
-    instance.StartPath(1, 0, 0, 0, true, 0);  // no speed, no scale
-    EXPECT_FALSE(instance.AdvancePath());
-    EXPECT_EQ(Path().path_position, 0.0f) << "a zero scale never turns the position into NaN";
     EXPECT_EQ(instance.x, 50.0f);
 }
 

@@ -3,17 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "ChunkSupport.h"
+#include "RoomSupport.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"
 #include "runner/object/VariableAccess.h"
+#include "runner/run/Step.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -23,12 +24,7 @@ namespace {
 // o_Child), 3 o_Other.
 enum : int32_t { O_BASE, O_CHILD, O_GRANDCHILD, O_OTHER };
 
-char g_roomToken;
-CRoom* const kRoom = reinterpret_cast<CRoom*>(&g_roomToken);
-CInstanceList g_active;
-CInstanceList g_deactivated;
-InstanceArray g_changed{};
-InstanceArray g_activated{};
+CRoom* g_room = nullptr;
 
 class InstanceTargetsTest : public ::testing::Test {
 protected:
@@ -47,11 +43,7 @@ protected:
         const ChunkPlace objt = FindChunk(image, "OBJT");
         ASSERT_TRUE(Object_Load(image.data(), image.size(), objt.offset, objt.size, ObjectLoadInputs{}));
 
-        InstanceHooks.Room_Current = [] { return kRoom; };
-        InstanceHooks.Room_ActiveList = [](CRoom*) { return &g_active; };
-        InstanceTargetHooks.ChangedObjectList = [] { return const_cast<const InstanceArray*>(&g_changed); };
-        InstanceTargetHooks.ActivatedList = [] { return const_cast<const InstanceArray*>(&g_activated); };
-        InstanceTargetHooks.Room_DeactivatedList = [](CRoom*) { return &g_deactivated; };
+        g_room = TestRoom_Enter();
     }
 
     void TearDown() override
@@ -60,15 +52,9 @@ protected:
             InstanceIdHash.Delete(instance->id);
             delete instance;
         }
-        InstanceArray_Free(&g_changed);
-        InstanceArray_Free(&g_activated);
-        for (CInstanceList* list : {&g_active, &g_deactivated}) {
-            list->first = list->last = nullptr;
-            list->count = 0;
-        }
+        Step_ClearPendingLists();
+        TestRoom_Leave(g_room);
         Object_FreeAll();
-        InstanceTargetHooks_Reset();
-        InstanceHooks_Reset();
     }
 
     // A new instance with the next id (100001 up), in the id map, its
@@ -79,15 +65,15 @@ protected:
         CInstance* instance = new CInstance(0, 0, id, objectIndex, true);
         InstanceIdHash.Insert(id, instance);
         instances.push_back(instance);
-        g_active.Insert(instance);
+        g_room->active.Insert(instance);
         return instance;
     }
 
     CInstance* MakeDeactivated(int32_t objectIndex)
     {
         CInstance* instance = Make(objectIndex);
-        g_active.Remove(instance);
-        g_deactivated.Insert(instance);
+        g_room->active.Remove(instance);
+        g_room->inactive.Insert(instance);
         instance->flags |= INSTANCE_DEACTIVATED;
         return instance;
     }
@@ -136,7 +122,7 @@ TEST_F(InstanceTargetsTest, IteratorVisitsWhatEachTargetNames)
     gone->flags |= INSTANCE_DESTROYED;
     CInstance* asleep = MakeDeactivated(O_GRANDCHILD);  // 100006
     // Changed to o_Other this step: still on its old object's lists.
-    InstanceArray_Push(&g_changed, base);
+    Step_QueueChangedObject(base);
     base->object_index = O_OTHER;
     (void)child, (void)grand, (void)asleep;
 
@@ -232,13 +218,13 @@ TEST_F(InstanceTargetsTest, WithOnAnObjectTakesChildrenAndChangedInstancesOnce)
     // Changed into o_Base from o_Other: found through the changed list.
     CInstance* changed = Make(O_OTHER);
     changed->object_index = O_BASE;
-    InstanceArray_Push(&g_changed, changed);
+    Step_QueueChangedObject(changed);
     // Both on o_Base's list and on the changed list: gathered once, last.
-    InstanceArray_Push(&g_changed, a);
+    Step_QueueChangedObject(a);
     // Activated this step: found through the activated list.
     CInstance* woken = Make(O_BASE);
     woken->object->RemoveInstance(woken);
-    InstanceArray_Push(&g_activated, woken);
+    Step_QueueActivation(woken);
 
     CInstance* self = nullptr;
     CInstance* other = nullptr;

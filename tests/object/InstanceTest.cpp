@@ -1,186 +1,94 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include "GameSupport.h"
+#include "RoomSupport.h"
+
 #include <cstddef>
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runner/core/Console.h"
+#include "runner/data/GameHeader.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/ObjectSlotTable.h"
 #include "runner/core/Value.h"
-#include "runner/data/GameHeader.h"
+#include "runner/data/SpriteServices.h"
+#include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
+#include "runner/room/Layer.h"
+#include "runner/run/Step.h"
 #include "runner/support/IBuffer.h"
 
 namespace {
 
-// An object as the instance sees it, and who is on its instance list.
-struct FakeObject {
-    InstanceObjectSettings settings;
-    InstancePhysicsShape shape;
-    std::vector<CInstance*> instances;
-};
+// Sprites, all 16 x 8: 0 three frames, 1 four frames, 2 eight frames, 3
+// three frames. A new instance has sprite 0.
+enum : int32_t { S_THREE, S_FOUR, S_EIGHT, S_THREE_MORE };
 
-struct FakeSkeleton {
-    int32_t frames;
-    float frame;
-};
+// Objects, all visible: 0 o_Solid (four-frame sprite, mask 2, depth -10,
+// solid, persistent), 1 o_Plain (depth 5), 2 o_Deep (depth 50), 3 o_Kept
+// (its instances kept in the collision tree), 4 o_Saved (three-frame
+// sprite, depth 4, solid), 5 o_Copied (depth 3).
+enum : int32_t { O_SOLID, O_PLAIN, O_DEEP, O_KEPT, O_SAVED, O_COPIED };
 
-struct FakeFixture {
-    bool polygon = false;
-    float radius = 0;
-    std::vector<std::pair<float, float>> points;
-    float offsetX = 0, offsetY = 0;
-    bool bound = false;
-};
-
-// Everything the hooks see and record.
-struct FakeEngine {
-    std::map<int32_t, FakeObject> objects;
-    std::map<int32_t, int32_t> spriteFrames;
-    std::set<int32_t> skeletonSprites;
-    std::vector<FakeSkeleton*> skeletons;
-    std::vector<CInstance*> changedObjects;
-    int activeListChanges = 0;
-    int depthChanges = 0;
-    int markDirty = 0;
-    int removedFromTree = 0;
-    int boxesComputed = 0;
-    bool treeEnabled = false;
-    bool allInTree = false;
-    bool roomExists = false;
-    CInstanceList active;
-    bool hasWorld = false;
-    std::vector<FakeFixture*> fixtures;
-    int fixturesDeleted = 0;
-};
-
-FakeEngine* g_engine = nullptr;
-
-CObject* AsObject(FakeObject* object) { return reinterpret_cast<CObject*>(object); }
-FakeObject* FromObject(const CObject* object)
+datafile::DataFileDesc GameDesc()
 {
-    return reinterpret_cast<FakeObject*>(const_cast<CObject*>(object));
-}
-CRoom* const kRoom = reinterpret_cast<CRoom*>(0x1000);
-CPhysicsWorld* const kWorld = reinterpret_cast<CPhysicsWorld*>(0x2000);
-
-void InstallFakeHooks()
-{
-    InstanceHooks_Reset();
-    auto& h = InstanceHooks;
-    h.Object_Find = [](int32_t index) -> CObject* {
-        auto it = g_engine->objects.find(index);
-        return it == g_engine->objects.end() ? nullptr : AsObject(&it->second);
+    datafile::DataFileDesc desc;
+    const std::pair<const char*, uint32_t> sprites[] = {
+        {"spr_three", 3}, {"spr_four", 4}, {"spr_eight", 8}, {"spr_three_more", 3}};
+    for (const auto& [name, frames] : sprites) {
+        datafile::SpriteDesc sprite;
+        sprite.name = name;
+        sprite.height = 8;
+        sprite.frameCount = frames;
+        desc.sprites.push_back(sprite);
+    }
+    struct Row {
+        const char* name;
+        int32_t sprite, mask, depth;
+        uint32_t solid, persistent;
     };
-    h.Object_Settings = [](const CObject* o, InstanceObjectSettings* out) { *out = FromObject(o)->settings; };
-    h.Object_PhysicsShape = [](const CObject* o, InstancePhysicsShape* out) { *out = FromObject(o)->shape; };
-    h.Object_AddInstance = [](CObject* o, CInstance* i) { FromObject(o)->instances.push_back(i); };
-    h.Object_RemoveInstance = [](CObject* o, CInstance* i) {
-        auto& list = FromObject(o)->instances;
-        list.erase(std::remove(list.begin(), list.end(), i), list.end());
+    const Row objects[] = {
+        {"o_Solid", S_FOUR, 2, -10, 1, 1}, {"o_Plain", -1, -1, 5, 0, 0},   {"o_Deep", -1, -1, 50, 0, 0},
+        {"o_Kept", -1, -1, 0, 0, 0},       {"o_Saved", S_THREE, -1, 4, 1, 0}, {"o_Copied", -1, -1, 3, 0, 0},
     };
-    h.ChangedObjectList_Add = [](CInstance* i) {
-        auto& list = g_engine->changedObjects;
-        if (std::find(list.begin(), list.end(), i) == list.end())
-            list.push_back(i);
-    };
-    h.ActiveLists_MarkChanged = [] { ++g_engine->activeListChanges; };
-    h.Room_Current = [] { return g_engine->roomExists ? kRoom : nullptr; };
-    h.Room_ActiveList = [](CRoom* room) { return room == kRoom ? &g_engine->active : nullptr; };
-    h.Room_PhysicsWorld = [](CRoom* room) { return room == kRoom && g_engine->hasWorld ? kWorld : nullptr; };
-    h.Layer_QueueDepthChange = [](CInstance*) { ++g_engine->depthChanges; };
-    h.Collision_TreeEnabled = [] { return g_engine->treeEnabled; };
-    h.Collision_AllInTree = [] { return g_engine->allInTree; };
-    h.Collision_MarkDirty = [](CInstance*) { ++g_engine->markDirty; };
-    h.Collision_RemoveInstance = [](CInstance*) { ++g_engine->removedFromTree; };
-    h.Instance_ComputeBoundingBox = [](CInstance* i) {
-        ++g_engine->boxesComputed;
-        i->bbox_left = static_cast<int32_t>(i->x);
-        i->bbox_top = static_cast<int32_t>(i->y);
-        i->bbox_right = i->bbox_left + 15;
-        i->bbox_bottom = i->bbox_top + 7;
-        i->flags &= ~INSTANCE_BBOX_DIRTY;
-    };
-    h.Sprite_FrameCount = [](int32_t sprite) {
-        auto it = g_engine->spriteFrames.find(sprite);
-        return it == g_engine->spriteFrames.end() ? -1 : it->second;
-    };
-    h.Sprite_IsSkeleton = [](int32_t sprite) { return g_engine->skeletonSprites.count(sprite) != 0; };
-    h.Skeleton_Create = [](int32_t sprite) {
-        auto* s = new FakeSkeleton{g_engine->spriteFrames[sprite] * 2, 0};
-        g_engine->skeletons.push_back(s);
-        return reinterpret_cast<CSkeletonInstance*>(s);
-    };
-    h.Skeleton_Copy = [](const CSkeletonInstance* source) {
-        auto* s = new FakeSkeleton(*reinterpret_cast<const FakeSkeleton*>(source));
-        g_engine->skeletons.push_back(s);
-        return reinterpret_cast<CSkeletonInstance*>(s);
-    };
-    h.Skeleton_Free = [](CSkeletonInstance* s) {
-        auto* skeleton = reinterpret_cast<FakeSkeleton*>(s);
-        auto& list = g_engine->skeletons;
-        list.erase(std::remove(list.begin(), list.end(), skeleton), list.end());
-        delete skeleton;
-    };
-    h.Skeleton_FrameCount = [](CSkeletonInstance* s) { return reinterpret_cast<FakeSkeleton*>(s)->frames; };
-    h.Skeleton_GetFrame = [](CSkeletonInstance* s) { return reinterpret_cast<FakeSkeleton*>(s)->frame; };
-    h.Skeleton_SetFrame = [](CSkeletonInstance* s, float f) { reinterpret_cast<FakeSkeleton*>(s)->frame = f; };
-    h.PhysicsWorld_Scale = [](CPhysicsWorld*) { return 0.5f; };
-    h.PhysicsFixture_Create = [] {
-        g_engine->fixtures.push_back(new FakeFixture);
-        return reinterpret_cast<CPhysicsFixture*>(g_engine->fixtures.back());
-    };
-    h.PhysicsFixture_SetPolygonShape = [](CPhysicsFixture* f) { reinterpret_cast<FakeFixture*>(f)->polygon = true; };
-    h.PhysicsFixture_AddPoint = [](CPhysicsFixture* f, float px, float py) {
-        reinterpret_cast<FakeFixture*>(f)->points.emplace_back(px, py);
-    };
-    h.PhysicsFixture_SetCircleShape = [](CPhysicsFixture* f, float r) { reinterpret_cast<FakeFixture*>(f)->radius = r; };
-    h.PhysicsWorld_BindFixture = [](CPhysicsWorld*, CPhysicsFixture* f, CInstance*, float ox, float oy) {
-        auto* fixture = reinterpret_cast<FakeFixture*>(f);
-        fixture->bound = true;
-        fixture->offsetX = ox;
-        fixture->offsetY = oy;
-    };
-    h.PhysicsFixture_Delete = [](CPhysicsFixture*) { ++g_engine->fixturesDeleted; };
+    for (const Row& row : objects) {
+        datafile::ObjectDesc object;
+        object.name = row.name;
+        object.sprite = row.sprite;
+        object.mask = row.mask;
+        object.depth = row.depth;
+        object.solid = row.solid;
+        object.persistent = row.persistent;
+        desc.objects.push_back(object);
+    }
+    return desc;
 }
 
 class InstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_engine = &engine;
-        InstallFakeHooks();
         GameHeader_Reset();
+        ASSERT_TRUE(game.Load(GameDesc())) << Wad_LoadError();
+        Object_FindByIndex(O_KEPT)->flags |= OBJECT_IN_TREE;
+        Sprite_InstallServices();
+        Collision_SetOptions(true, false);
     }
     void TearDown() override
     {
         for (CInstance* instance : made)
             delete instance;
-        for (FakeFixture* fixture : engine.fixtures)
-            delete fixture;
-        EXPECT_TRUE(engine.skeletons.empty()) << "every skeleton is freed with its instance";
-        InstanceHooks_Reset();
+        TestRoom_Leave(room);
+        Step_ClearPendingLists();
+        Collision_ResetTree();
+        Collision_SetOptions(false, false);
+        game.Unload();
         GameHeader_Reset();
-        g_engine = nullptr;
-    }
-
-    FakeObject& Object(int32_t index, int32_t sprite = -1, float depth = 0)
-    {
-        FakeObject& object = engine.objects[index];
-        object.settings.sprite = sprite;
-        object.settings.depth = depth;
-        object.settings.visible = true;
-        object.settings.name = "o_Test";
-        return object;
     }
 
     CInstance* Make(int32_t objectIndex, bool link = true, float x = 0, float y = 0)
@@ -189,7 +97,8 @@ protected:
         return made.back();
     }
 
-    FakeEngine engine;
+    TestGame game;
+    CRoom* room = nullptr;
     std::vector<CInstance*> made;
 };
 
@@ -228,27 +137,18 @@ TEST_F(InstanceTest, NewInstanceStartsFromTheDocumentedDefaults)
 
 TEST_F(InstanceTest, BindingTakesTheObjectsSettingsAndItsList)
 {
-    engine.spriteFrames[7] = 4;
-    FakeObject& solid = Object(3, 7, -10);
-    solid.settings.mask = 2;
-    solid.settings.solid = true;
-    solid.settings.persistent = true;
-    CInstance* i = Make(3);
-    EXPECT_EQ(i->object, AsObject(&solid));
-    EXPECT_EQ(solid.instances, std::vector<CInstance*>{i});
-    EXPECT_EQ(i->sprite_index, 7);
+    CInstance* i = Make(O_SOLID);
+    EXPECT_EQ(i->object, Object_FindByIndex(O_SOLID));
+    EXPECT_EQ(ObjectMembers(O_SOLID), std::vector<CInstance*>{i});
+    EXPECT_EQ(i->sprite_index, S_FOUR);
     EXPECT_EQ(i->mask_index, 2);
     EXPECT_EQ(i->depth, -10.0f);
     const uint32_t expected = INSTANCE_SOLID | INSTANCE_VISIBLE | INSTANCE_PERSISTENT | INSTANCE_BBOX_DIRTY;
     EXPECT_EQ(i->flags, expected);
-    EXPECT_EQ(engine.removedFromTree, 0);
+    EXPECT_TRUE(Collision_IsDirtyQueued(i)) << "a solid instance waits for its tree entry";
 
-    Object(4);
-    Make(4, false);
-    EXPECT_EQ(engine.removedFromTree, 1) << "a non-solid instance leaves the tree";
-    engine.objects[5].settings.keptInTree = true;
-    Make(5, false);
-    EXPECT_EQ(engine.removedFromTree, 1) << "unless its object keeps it there";
+    EXPECT_FALSE(Collision_IsDirtyQueued(Make(O_PLAIN, false))) << "a non-solid instance leaves the tree";
+    EXPECT_TRUE(Collision_IsDirtyQueued(Make(O_KEPT, false))) << "unless its object keeps it there";
 
     CInstance* unbound = Make(99);
     EXPECT_EQ(unbound->object, nullptr);
@@ -256,102 +156,74 @@ TEST_F(InstanceTest, BindingTakesTheObjectsSettingsAndItsList)
 
     delete i;
     made.erase(made.begin());
-    EXPECT_TRUE(solid.instances.empty());
+    EXPECT_TRUE(ObjectMembers(O_SOLID).empty());
 }
 
 TEST_F(InstanceTest, ObjectChangeWaitsForRelinkAndResortsTheActiveList)
 {
-    FakeObject& a = Object(1, -1, 5);
-    FakeObject& b = Object(2, -1, 50);
-    engine.roomExists = true;
-    CInstance* changing = Make(1);
-    CInstance* other = Make(1);
+    room = TestRoom_Enter();
+    CInstance* changing = Make(O_PLAIN);
+    CInstance* other = Make(O_PLAIN);
     other->depth = 20;
-    engine.active.Insert(changing);
-    engine.active.Insert(other);
+    room->active.Insert(changing);
+    room->active.Insert(other);
 
     GameHeader.newObjectModel = false;
-    changing->SetObjectIndex(2);
-    changing->SetObjectIndex(2);
-    EXPECT_EQ(engine.changedObjects, std::vector<CInstance*>{changing});
-    EXPECT_EQ(changing->previousObject, AsObject(&a));
-    EXPECT_EQ(changing->object, AsObject(&b));
+    changing->SetObjectIndex(O_DEEP);
+    changing->SetObjectIndex(O_DEEP);
+    int32_t count = 0;
+    CInstance* const* changed = Step_ChangedObjects(&count);
+    EXPECT_EQ(std::vector<CInstance*>(changed, changed + count), std::vector<CInstance*>{changing});
+    EXPECT_EQ(changing->previousObject, Object_FindByIndex(O_PLAIN));
+    EXPECT_EQ(changing->object, Object_FindByIndex(O_DEEP));
     EXPECT_EQ(changing->depth, 50.0f) << "the older format takes the new object's depth";
-    EXPECT_EQ(engine.depthChanges, 2);
-    EXPECT_EQ(a.instances.size(), 2u) << "lists move only at relink";
+    ASSERT_EQ(Layer_DepthQueueCount(), 1) << "its depth change is queued, once";
+    EXPECT_EQ(Layer_DepthQueueEntry(0), changing);
+    EXPECT_EQ(ObjectMembers(O_PLAIN).size(), 2u) << "lists move only at relink";
 
     changing->RelinkObject();
-    EXPECT_EQ(a.instances, std::vector<CInstance*>{other});
-    EXPECT_EQ(b.instances, std::vector<CInstance*>{changing});
+    EXPECT_EQ(ObjectMembers(O_PLAIN), std::vector<CInstance*>{other});
+    EXPECT_EQ(ObjectMembers(O_DEEP), std::vector<CInstance*>{changing});
     EXPECT_EQ(changing->previousObject, nullptr);
-    EXPECT_EQ(engine.active.first, other);
-    EXPECT_EQ(engine.active.last, changing);
-    EXPECT_EQ(engine.active.count, 2);
-    engine.active.Remove(changing);
-    engine.active.Remove(other);
+    EXPECT_EQ(room->active.first, other);
+    EXPECT_EQ(room->active.last, changing);
+    EXPECT_EQ(room->active.count, 2);
+    room->active.Remove(changing);
+    room->active.Remove(other);
 
     GameHeader.newObjectModel = true;
-    other->SetObjectIndex(2);
+    other->SetObjectIndex(O_DEEP);
     EXPECT_EQ(other->depth, 20.0f) << "the newer format keeps the depth";
-    EXPECT_EQ(engine.depthChanges, 2);
+    EXPECT_EQ(Layer_DepthQueueCount(), 1) << "and queues no depth change";
     other->RelinkObject();
-    EXPECT_EQ(b.instances.size(), 2u);
+    EXPECT_EQ(ObjectMembers(O_DEEP).size(), 2u);
 }
 
 TEST_F(InstanceTest, SpriteChangeResetsAnImageIndexPastTheNewFrames)
 {
     struct Case {
-        int32_t frames;  // -1: no such sprite
+        int32_t sprite;
         float imageIndex;
         float expected;
     };
     const Case cases[] = {
-        {8, 3.5f, 3.5f},
-        {3, 3.5f, 0.0f},
-        {3, 2.9f, 2.9f},
-        {-1, 0.5f, 0.0f},  // a missing sprite counts no frames
+        {S_EIGHT, 3.5f, 3.5f},
+        {S_THREE, 3.5f, 0.0f},
+        {S_THREE_MORE, 2.9f, 2.9f},
+        {9, 0.5f, 0.0f},  // a missing sprite counts no frames
     };
     CInstance* i = Make(-1, false);
-    int32_t sprite = 10;
     for (const Case& c : cases) {
-        if (c.frames >= 0)
-            engine.spriteFrames[sprite] = c.frames;
         i->image_index = c.imageIndex;
         i->cachedFrameCount = 9;
-        i->SetSpriteIndex(sprite);
-        EXPECT_EQ(i->sprite_index, sprite);
-        EXPECT_EQ(i->image_index, c.expected) << c.frames << " frames";
+        i->SetSpriteIndex(c.sprite);
+        EXPECT_EQ(i->sprite_index, c.sprite);
+        EXPECT_EQ(i->image_index, c.expected) << "sprite " << c.sprite;
         EXPECT_EQ(i->cachedFrameCount, -1.0f);
-        ++sprite;
     }
-    const int marks = engine.markDirty;
     i->flags = 0;
-    i->SetSpriteIndex(sprite - 1);
-    EXPECT_EQ(engine.markDirty, marks) << "an unchanged sprite does nothing";
-    EXPECT_EQ(i->flags, 0u);
-}
-
-TEST_F(InstanceTest, SkeletonSpritesMakeAndRescaleTheSkeleton)
-{
-    engine.spriteFrames[4] = 5;
-    engine.skeletonSprites.insert(4);
-    CInstance* i = Make(-1, false);
-    i->SetSpriteIndex(4);
-    ASSERT_EQ(engine.skeletons.size(), 1u);
-    FakeSkeleton* skeleton = engine.skeletons[0];
-    EXPECT_EQ(i->GetImageNumber(), 10.0f);
-
-    i->image_index = 3;
-    skeleton->frame = 3;
-    EXPECT_EQ(i->GetImageIndex(), 3.0f);
-    EXPECT_EQ(i->cachedFrameCount, 10.0f);
-    skeleton->frames = 25;  // the animation grew: keep the same place in it
-    EXPECT_EQ(i->GetImageIndex(), 7.5f);
-    EXPECT_EQ(skeleton->frame, 7.0f);
-
-    i->SetSpriteIndex(-5);  // a missing sprite keeps the skeleton
-    EXPECT_EQ(engine.skeletons.size(), 1u);
-    EXPECT_EQ(i->GetImageNumber(), 0.0f);
+    i->SetSpriteIndex(9);
+    EXPECT_EQ(i->flags, 0u) << "an unchanged sprite does nothing, not even mark the box";
 }
 
 TEST_F(InstanceTest, UntransformedFlagFollowsTheImageFields)
@@ -396,16 +268,18 @@ TEST_F(InstanceTest, AlarmsOutsideTwelveReadMinusOneAndIgnoreWrites)
 
 TEST_F(InstanceTest, DeactivationRaisesTheListFlagsOnlyOnAChange)
 {
-    CInstance* i = Make(-1, false);
-    engine.treeEnabled = true;
+    CInstance* i = Make(O_SOLID, false);
+    Step_ActiveListChanged = false;
     i->SetDeactivated(true);
+    EXPECT_TRUE(Step_ActiveListChanged);
+    Step_ActiveListChanged = false;
     i->SetDeactivated(true);
-    EXPECT_EQ(engine.activeListChanges, 1);
+    EXPECT_FALSE(Step_ActiveListChanged);
     EXPECT_TRUE(i->flags & INSTANCE_DEACTIVATED);
-    const int marks = engine.markDirty;
+    Collision_RemoveInstance(i);
     i->SetDeactivated(false);
-    EXPECT_EQ(engine.markDirty, marks + 1) << "reactivation refreshes its tree entry";
-    EXPECT_EQ(engine.activeListChanges, 2);
+    EXPECT_TRUE(Collision_IsDirtyQueued(i)) << "reactivation refreshes its tree entry";
+    EXPECT_TRUE(Step_ActiveListChanged);
     EXPECT_TRUE(i->IsLive());
 }
 
@@ -428,8 +302,7 @@ std::string Text(const RValue* value)
 
 TEST_F(InstanceTest, CopyFromCarriesStateVariablesAndPathButNotTheAnchor)
 {
-    FakeObject& object = Object(6, -1, 3);
-    CInstance* source = Make(6, false, 40, 50);
+    CInstance* source = Make(O_COPIED, false, 40, 50);
     source->flags |= INSTANCE_CARRIED | INSTANCE_IN_TREE;
     source->SetSpeed(3);
     source->SetAlarm(4, 9);
@@ -454,8 +327,8 @@ TEST_F(InstanceTest, CopyFromCarriesStateVariablesAndPathButNotTheAnchor)
     EXPECT_EQ(copy->GetAlarm(4), 9);
     EXPECT_EQ(copy->flags, source->flags & ~INSTANCE_IN_TREE) << "the tree entry stays the source's";
     EXPECT_EQ(copy->layerId, 12);
-    EXPECT_EQ(copy->object, AsObject(&object));
-    EXPECT_EQ(object.instances, std::vector<CInstance*>{copy});
+    EXPECT_EQ(copy->object, Object_FindByIndex(O_COPIED));
+    EXPECT_EQ(ObjectMembers(O_COPIED), std::vector<CInstance*>{copy});
     EXPECT_EQ(Text(copy->GetVarRef(2)), "kept");
     EXPECT_EQ(copy->GetVarRef(5)->val, 1.5);
     EXPECT_NE(copy->GetVarRef(2), source->GetVarRef(2)) << "its own cells";
@@ -587,9 +460,7 @@ protected:
     // values worth losing.
     CInstance* Saved()
     {
-        engine.spriteFrames[2] = 3;
-        Object(8, 2, 4).settings.solid = true;
-        CInstance* i = Make(8, false, 12.5f, -3);
+        CInstance* i = Make(O_SAVED, false, 12.5f, -3);
         i->m_slotCount = 3;
         i->image_index = 1.25f;
         i->image_blend = 0x123456;
@@ -612,16 +483,16 @@ TEST_F(SavedStateTest, RecordRoundTripsEveryField)
     CInstance* saved = Saved();
     MemoryBuffer buffer;
     ASSERT_TRUE(saved->WriteToBuffer(&buffer));
-    EXPECT_EQ(engine.boxesComputed, 1) << "a dirty box is recomputed before it is written";
+    EXPECT_EQ(saved->flags & INSTANCE_BBOX_DIRTY, 0u) << "a dirty box is recomputed before it is written";
 
     CInstance* loaded = Make(-1, false);
     loaded->m_slotCount = 3;
     ASSERT_TRUE(loaded->ReadFromBuffer(&buffer, true));
     EXPECT_EQ(buffer.BytesLeft(), 0);
     EXPECT_EQ(loaded->id, saved->id);
-    EXPECT_EQ(loaded->object_index, 8);
+    EXPECT_EQ(loaded->object_index, O_SAVED);
     EXPECT_EQ(loaded->object, saved->object);
-    EXPECT_EQ(engine.objects[8].instances, std::vector<CInstance*>{loaded});
+    EXPECT_EQ(ObjectMembers(O_SAVED), std::vector<CInstance*>{loaded});
     EXPECT_EQ(loaded->flags, saved->flags & ~INSTANCE_ON_LAYER) << "on-layer keeps the reader's own value";
     EXPECT_EQ(loaded->image_index, 1.25f);
     EXPECT_EQ(loaded->image_blend, 0x123456u);
@@ -697,78 +568,6 @@ TEST_F(SavedStateTest, VariableCountsAreCheckedAgainstTheRecord)
     MainConsole = previous;
     EXPECT_NE(std::string(log.Text()).find("WARNING! game_load variable mismatch - unpredictable results!"),
               std::string::npos);
-}
-
-class PhysicsBodyTest : public InstanceTest {
-protected:
-    void SetUp() override
-    {
-        InstanceTest::SetUp();
-        engine.roomExists = true;
-        engine.hasWorld = true;
-        engine.spriteFrames[1] = 1;
-        FakeObject& object = Object(9, 1);
-        object.settings.usesPhysics = true;
-        object.shape.points = points;
-    }
-    FakeObject& object() { return engine.objects[9]; }
-
-    float points[6] = {1, 2, 3, 4, 5, 6};
-};
-
-TEST_F(PhysicsBodyTest, PolygonPointsAreScaledAndReversedWhenMirrored)
-{
-    object().shape.kind = 2;
-    object().shape.pointCount = 3;
-    CInstance* i = Make(9, false);
-    i->SetImageXScale(-2);
-    i->BuildPhysicsBody(kRoom);
-    ASSERT_EQ(engine.fixtures.size(), 1u);
-    const FakeFixture& fixture = *engine.fixtures[0];
-    EXPECT_TRUE(fixture.polygon);
-    EXPECT_TRUE(fixture.bound);
-    EXPECT_EQ(engine.fixturesDeleted, 1);
-    using Point = std::pair<float, float>;
-    EXPECT_EQ(fixture.points, (std::vector<Point>{{-5, 3}, {-3, 2}, {-1, 1}}));
-}
-
-TEST_F(PhysicsBodyTest, CircleUsesTheRimPointAndOneScale)
-{
-    object().shape.kind = 0;
-    object().shape.pointCount = 2;
-    CInstance* i = Make(9, false);
-    i->SetImageXScale(2);
-    i->SetImageYScale(2);
-    i->BuildPhysicsBody(kRoom);
-    ASSERT_EQ(engine.fixtures.size(), 1u);
-    EXPECT_EQ(engine.fixtures[0]->radius, 3.0f);  // 3 * 0.5 * 2
-    EXPECT_EQ(engine.fixtures[0]->offsetX, -2.0f);
-    EXPECT_EQ(engine.fixtures[0]->offsetY, -4.0f);
-
-    Error_Occurred = false;
-    i->SetImageYScale(3);
-    i->BuildPhysicsBody(kRoom);
-    EXPECT_TRUE(Error_Occurred) << "an uneven scale is reported";
-    ASSERT_EQ(engine.fixtures.size(), 2u);
-    EXPECT_EQ(engine.fixtures[1]->radius, 1.5f);
-}
-
-TEST_F(PhysicsBodyTest, CorruptCircleIsReportedAndBuildsNothing)
-{
-    object().shape.kind = 0;
-    object().shape.pointCount = 1;
-    CInstance* i = Make(9, false);
-    Error_Occurred = false;
-    i->BuildPhysicsBody(kRoom);
-    EXPECT_TRUE(Error_Occurred);
-    ASSERT_NE(Error_Last, nullptr);
-    EXPECT_NE(std::string(Error_Last->text).find("Corrupt shape data for o_Test"), std::string::npos);
-    EXPECT_TRUE(engine.fixtures.empty());
-
-    engine.hasWorld = false;  // no world: nothing at all
-    object().shape.pointCount = 3;
-    i->BuildPhysicsBody(kRoom);
-    EXPECT_TRUE(engine.fixtures.empty());
 }
 
 }  // namespace

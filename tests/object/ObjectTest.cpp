@@ -10,9 +10,9 @@
 #include "runner/core/Constants.h"
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
+#include "runner/object/Collision.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/Object.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -40,10 +40,10 @@ protected:
 
     void TearDown() override
     {
+        Collision_SetOptions(false, false);
         GameHeader.optionBits = GameHeaderInfo{}.optionBits;
         ObjectLists_Free();
         Object_FreeAll();
-        InstanceHooks_Reset();
     }
 
     // Builds the data file and loads its object chunk; no code is bound.
@@ -241,12 +241,10 @@ TEST_F(ObjectTest, CollisionPairsListEachUnorderedPairOnce)
         EXPECT_NE(Object_FindByIndex(i)->flags & OBJECT_HAS_COLLISION, 0u) << i;
 }
 
-bool TreeOn() { return true; }
-
 TEST_F(ObjectTest, WithTheCollisionTreeOnlyFlagsAreSet)
 {
     ASSERT_TRUE(Load(CollisionDesc()));
-    InstanceHooks.Collision_TreeEnabled = TreeOn;
+    Collision_SetOptions(true, false);
     ObjectLists_Rebuild();
     EXPECT_EQ(CollisionPairCount, 0);
     EXPECT_NE(Object_FindByIndex(3)->flags & OBJECT_HAS_COLLISION, 0u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ChunkSupport.h"
+#include "RoomSupport.h"
 
 #include <cstring>
 #include <functional>
@@ -17,7 +18,6 @@
 #include "runner/core/Value.h"
 #include "runner/core/ValueSerialise.h"
 #include "runner/object/Instance.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"
@@ -25,6 +25,7 @@
 #include "runner/object/ScriptRef.h"
 #include "runner/object/VariableAccess.h"
 #include "runner/object/VariableNames.h"
+#include "runner/run/Step.h"
 #include "runner/support/IBuffer.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -78,12 +79,7 @@ int32_t FindBuiltin(const char* name)
 
 void BuiltinThatDoesNothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
-char g_roomToken;
-CRoom* const kRoom = reinterpret_cast<CRoom*>(&g_roomToken);
-CInstanceList g_room;
-InstanceArray g_changed{};
-InstanceArray g_activated{};
-bool g_haveRoom = true;
+CRoom* g_room = nullptr;
 
 // A buffer of little-endian items, enough for the saved-state section.
 class ByteBuffer : public IBuffer {
@@ -178,12 +174,8 @@ protected:
         const ChunkPlace objt = FindChunk(image, "OBJT");
         ASSERT_TRUE(Object_Load(image.data(), image.size(), objt.offset, objt.size, ObjectLoadInputs{}));
 
-        InstanceHooks.Room_Current = [] { return g_haveRoom ? kRoom : nullptr; };
-        InstanceHooks.Room_ActiveList = [](CRoom*) { return &g_room; };
-        InstanceTargetHooks.ChangedObjectList = [] { return const_cast<const InstanceArray*>(&g_changed); };
-        InstanceTargetHooks.ActivatedList = [] { return const_cast<const InstanceArray*>(&g_activated); };
+        g_room = TestRoom_Enter();
         BuiltinVariables = BuiltinVariableHookTable{kBuiltins, 2, FindBuiltin};
-        g_haveRoom = true;
 
         ErrorForm_Create();
 
@@ -200,18 +192,14 @@ protected:
             InstanceIdHash.Delete(instance->id);
             delete instance;
         }
-        InstanceArray_Free(&g_changed);
-        InstanceArray_Free(&g_activated);
-        g_room.first = g_room.last = nullptr;
-        g_room.count = 0;
+        Step_ClearPendingLists();
+        TestRoom_Leave(g_room);
         Object_FreeAll();
         VariableAccess_Reset();
         delete globals;
         Variable_ResetNames();
         Function_ClearTable();
         BuiltinVariables = BuiltinVariableHookTable{nullptr, 0, nullptr};
-        InstanceTargetHooks_Reset();
-        InstanceHooks_Reset();
         Error_Shutdown();
         Error_FatalShown = false;
         Error_Occurred = false;
@@ -227,7 +215,7 @@ protected:
         InstanceIdHash.Insert(id, instance);
         instances.push_back(instance);
         if (inRoom)
-            g_room.Insert(instance);
+            g_room->active.Insert(instance);
         return instance;
     }
 
@@ -297,7 +285,7 @@ TEST_F(VariableAccessTest, ObjectTargetsReachChildrenAndPendingInstances)
     asleep->flags |= INSTANCE_DEACTIVATED;
     // Activated this step and not yet back in any list.
     CInstance* woken = Make(O_CHILD, false, false);
-    InstanceArray_Push(&g_activated, woken);
+    Step_QueueActivation(woken);
 
     EXPECT_TRUE(Set(O_BASE, kHp, 3));
     for (CInstance* written : {base, child, woken})
@@ -314,7 +302,7 @@ TEST_F(VariableAccessTest, ObjectTargetsReachChildrenAndPendingInstances)
 TEST_F(VariableAccessTest, PendingActivationIsReadByIdAndSlotButNotWrittenBySlot)
 {
     CInstance* woken = Make(O_CHILD, false, false);
-    InstanceArray_Push(&g_activated, woken);
+    Step_QueueActivation(woken);
     EXPECT_TRUE(Set(woken->id, kHp, 4));
 
     EXPECT_EQ(Read(O_BASE, kHp), 4);  // ancestor match by id
@@ -427,13 +415,13 @@ TEST_F(VariableAccessTest, SlotReadMakesTheEntryWhereIdReadDoesNot)
 TEST_F(VariableAccessTest, SlotWritesAnswerTrueForEveryNonNegativeTarget)
 {
     const RValue one = Number(1);
-    g_haveRoom = false;
+    Room_SetCurrent(nullptr);
     EXPECT_TRUE(Variable_SetSlot(TARGET_ALL, 2, ARRAY_INDEX_NONE, &one));
     EXPECT_TRUE(Variable_SetSlot(100050, 2, ARRAY_INDEX_NONE, &one));
     EXPECT_TRUE(Variable_SetSlot(O_OTHER, 2, ARRAY_INDEX_NONE, &one));
     EXPECT_FALSE(Variable_SetSlot(TARGET_NOONE, 2, ARRAY_INDEX_NONE, &one));
 
-    g_haveRoom = true;
+    Room_SetCurrent(g_room);
     CInstance* child = Make(O_CHILD);
     EXPECT_TRUE(Variable_SetSlot(O_BASE, 2, ARRAY_INDEX_NONE, &one));
     EXPECT_EQ(Read(child->id, VARIABLE_ID_BASE + 2), 1);
@@ -588,10 +576,10 @@ TEST_F(VariableAccessTest, AccessorsOnTheChainRunOnTheObjectThatHoldsThem)
 
 TEST_F(VariableAccessTest, TargetObjectNamesForMessages)
 {
-    g_haveRoom = false;
+    Room_SetCurrent(nullptr);
     EXPECT_STREQ(Variable_GetTargetObjectName(TARGET_ALL), "<unknown_object>");
     EXPECT_TRUE(Variable_NotFound);
-    g_haveRoom = true;
+    Room_SetCurrent(g_room);
     CInstance* child = Make(O_CHILD);
     CInstance* gone = Make(O_BASE);
     gone->flags |= INSTANCE_DESTROYED;

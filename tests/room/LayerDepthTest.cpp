@@ -159,8 +159,14 @@ TEST_F(LoneInstanceTest, ASharedLayerSendsTheInstanceAway)
 
 TEST_F(LayerDepthTest, TheUpdateScrollsAndAnimatesUntilASleepingInstance)
 {
-    static const auto frames = [](int32_t sprite) { return sprite == 3 ? 4 : -1; };
-    InstanceHooks.Sprite_FrameCount = frames;
+    datafile::DataFileDesc desc;
+    for (uint32_t frames : {1u, 1u, 1u, 4u}) {  // sprite 3 has four frames
+        datafile::SpriteDesc sprite;
+        sprite.name = "spr_" + std::to_string(desc.sprites.size());
+        sprite.frameCount = frames;
+        desc.sprites.push_back(sprite);
+    }
+    ASSERT_TRUE(Load(desc)) << Wad_LoadError();
     CLayer* layer = Layer_Create(room_, 0, nullptr);
     layer->hspeed = 2.0f;
     layer->vspeed = -1.0f;

@@ -365,14 +365,12 @@ TEST_F(LayerCoreTest, DeactivatingALayerStopsAtTheFirstSleepingInstance)
         Step_ClearPendingLists();
         return ids;
     };
-    Step_InstallHooks();
     Step_ClearPendingLists();
     Layer_DeactivateInstances(layer);
     EXPECT_THAT(queued(), ElementsAre(1, 2));
     EXPECT_TRUE((b->flags & INSTANCE_DEACTIVATED) != 0);
     Layer_ActivateInstances(layer);  // from the end: C, then B and A
     EXPECT_THAT(queued(), ElementsAre(3, 2, 1));
-    InstanceTargetHooks_Reset();
 }
 
 }  // namespace

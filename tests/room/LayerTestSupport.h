@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         RoomFixture::SetUp();
-        InstanceHooks.Layer_QueueDepthChange = [](CInstance* instance) { Layer_QueueDepthChange(instance); };
         GameHeader.newObjectModel = true;
         Layer_LargestLoadedId = 0;
         Layer_LastRuntimeId = 0;

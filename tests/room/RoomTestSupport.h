@@ -20,9 +20,9 @@
 #include "runner/data/DataFile.h"
 #include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
+#include "runner/data/SpriteTable.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/TextureTable.h"
-#include "runner/object/InstanceHooks.h"
 #include "runner/object/InstanceList.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomRecord.h"
@@ -82,7 +82,6 @@ protected:
         Wad_ClearLoadError();
         DataServices_Reset();
         ChunkTable_Restore();
-        InstanceHooks_Reset();
         GameHeader_Reset();
         Code_ClearTable();
         CodeLink_Current = nullptr;
