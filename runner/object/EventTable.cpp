@@ -18,35 +18,35 @@ uint32_t NonZero(uint32_t hash) { return hash != 0 ? hash : 1; }
 
 }  // namespace
 
-template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
-RobinHoodMap<Key, Value, HashFn>::RobinHoodMap(int32_t initialCapacity)
+template <typename Key, typename Value>
+RobinHoodMap<Key, Value>::RobinHoodMap(int32_t initialCapacity)
     : capacity(RobinHood_RoundCapacity(initialCapacity)), mask(capacity - 1), threshold(RobinHood_Threshold(capacity))
 {
     slots = static_cast<Slot*>(MemoryManager_Alloc(static_cast<uint32_t>(capacity) * sizeof(Slot),
                                                    __FILE__, __LINE__, true));
 }
 
-template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
-RobinHoodMap<Key, Value, HashFn>::~RobinHoodMap()
+template <typename Key, typename Value>
+RobinHoodMap<Key, Value>::~RobinHoodMap()
 {
     MemoryManager_Free(slots);
 }
 
-template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
-int32_t RobinHoodMap<Key, Value, HashFn>::FindSlot(Key key) const
+template <typename Key, typename Value>
+int32_t RobinHoodMap<Key, Value>::FindSlot(Key key) const
 {
-    return RobinHood_Find(slots, mask, HashFn(key), key, [this](int32_t i) { return Distance(i, slots[i].hash); });
+    return RobinHood_Find(slots, mask, RobinHoodMap_KeyHash(key), key, [this](int32_t i) { return Distance(i, slots[i].hash); });
 }
 
-template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
-void RobinHoodMap<Key, Value, HashFn>::Place(Slot carried)
+template <typename Key, typename Value>
+void RobinHoodMap<Key, Value>::Place(Slot carried)
 {
     if (RobinHood_Place(slots, mask, carried, [this](int32_t i) { return Distance(i, slots[i].hash); }))
         ++count;
 }
 
-template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
-void RobinHoodMap<Key, Value, HashFn>::Grow()
+template <typename Key, typename Value>
+void RobinHoodMap<Key, Value>::Grow()
 {
     Slot* old = slots;
     const int32_t oldCapacity = capacity;
@@ -63,16 +63,16 @@ void RobinHoodMap<Key, Value, HashFn>::Grow()
     MemoryManager_Free(old);
 }
 
-template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
-void RobinHoodMap<Key, Value, HashFn>::Insert(Key key, Value* value)
+template <typename Key, typename Value>
+void RobinHoodMap<Key, Value>::Insert(Key key, Value* value)
 {
     if (count > threshold)
         Grow();
-    Place(Slot{value, key, HashFn(key)});
+    Place(Slot{value, key, RobinHoodMap_KeyHash(key)});
 }
 
-template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
-void RobinHoodMap<Key, Value, HashFn>::RemoveSlot(int32_t slot)
+template <typename Key, typename Value>
+void RobinHoodMap<Key, Value>::RemoveSlot(int32_t slot)
 {
     int32_t index = slot;
     for (;;) {
@@ -86,8 +86,8 @@ void RobinHoodMap<Key, Value, HashFn>::RemoveSlot(int32_t slot)
     --count;
 }
 
-template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
-bool RobinHoodMap<Key, Value, HashFn>::Remove(Key key)
+template <typename Key, typename Value>
+bool RobinHoodMap<Key, Value>::Remove(Key key)
 {
     const int32_t slot = FindSlot(key);
     if (slot < 0)
@@ -96,8 +96,8 @@ bool RobinHoodMap<Key, Value, HashFn>::Remove(Key key)
     return true;
 }
 
-template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
-void RobinHoodMap<Key, Value, HashFn>::Clear()
+template <typename Key, typename Value>
+void RobinHoodMap<Key, Value>::Clear()
 {
     for (int32_t i = 0; i < capacity; ++i)
         slots[i] = Slot{};
@@ -112,8 +112,8 @@ uint32_t Event_KeyHash(int64_t key)
 
 uint32_t Object_IndexHash(int32_t index) { return NonZero(Hash_Int(index) & 0x7FFFFFFFu); }
 
-template class RobinHoodMap<int64_t, CEvent, Event_KeyHash>;
-template class RobinHoodMap<int32_t, CObject, Object_IndexHash>;
+template class RobinHoodMap<int64_t, CEvent>;
+template class RobinHoodMap<int32_t, CObject>;
 
 // ---- Handlers ----------------------------------------------------------------
 

@@ -97,9 +97,10 @@ inline int64_t Event_Key(int32_t type, int32_t number)
 // Open-addressing map with Robin-Hood displacement: capacity a power of
 // two, a 60% load bound, lookups that stop as soon as they have gone
 // further than the resident's own distance, and removal by shifting the
-// rest of the cluster back. Slots with hash 0 are empty, so `HashFn` never
-// answers 0. Values are not owned.
-template <typename Key, typename Value, uint32_t (*HashFn)(Key)>
+// rest of the cluster back. Keys are hashed by `RobinHoodMap_KeyHash` of
+// their type; slots with hash 0 are empty, so it never answers 0. Values are
+// not owned.
+template <typename Key, typename Value>
 class RobinHoodMap {
 public:
     struct Slot {
@@ -153,8 +154,12 @@ uint32_t Event_KeyHash(int64_t key);
 // Hash of an object index: `Hash_Int` masked to 31 bits (1 in place of 0).
 uint32_t Object_IndexHash(int32_t index);
 
-using CEventMap = RobinHoodMap<int64_t, CEvent, Event_KeyHash>;
-using CObjectChildMap = RobinHoodMap<int32_t, CObject, Object_IndexHash>;
+// The hash of each key type the maps are made for.
+inline uint32_t RobinHoodMap_KeyHash(int64_t eventKey) { return Event_KeyHash(eventKey); }
+inline uint32_t RobinHoodMap_KeyHash(int32_t objectIndex) { return Object_IndexHash(objectIndex); }
+
+using CEventMap = RobinHoodMap<int64_t, CEvent>;
+using CObjectChildMap = RobinHoodMap<int32_t, CObject>;
 
 // One cell of the per-event object lists: the objects whose event map has
 // a handler for the cell's (type, sub-number), in ascending index.

@@ -8,8 +8,8 @@
 #include "runner/object/ScriptRef.h"
 #include "runner/object/ValueCellPool.h"
 #include "runner/object/VariableMap.h"
+#include "runner/object/VariableNames.h"
 
-VariableSlotHooks VariableSlots = {};
 
 namespace {
 
@@ -224,12 +224,12 @@ void VXObjectBase_SetVisitStamp(VXObjectBase* object, int32_t stamp) { object->m
 
 int32_t Variable_Slot_Find(VXObjectBase* object, const char* name)
 {
-    return VariableSlots.Find != nullptr && name != nullptr ? VariableSlots.Find(object, name) : -1;
+    return name != nullptr ? Variable_NameSlot_Find(object, name) : -1;
 }
 
 int32_t Variable_Slot_FindOrAdd(VXObjectBase* object, const char* name)
 {
-    return VariableSlots.FindOrAdd != nullptr && name != nullptr ? VariableSlots.FindOrAdd(object, name) : -1;
+    return name != nullptr ? Variable_NameSlot_FindOrAdd(object, name) : -1;
 }
 
 // ---- construction and pool --------------------------------------------------

@@ -93,6 +93,9 @@ public:
     VXObjectBase* m_pNext = nullptr;     // free-pool link
     VXObjectBase* m_pPrev = nullptr;
     VXObjectBase* m_prototype = nullptr;
+    // The next object of a scope chain (a call's locals link to the scope
+    // of the function that runs; the global scope links to nothing).
+    VXObjectBase* m_outerScope = nullptr;
     void* m_auxBlocks[2] = {nullptr, nullptr};  // memory-manager blocks owned by the object
     const char* m_className = nullptr;   // constant text ("Object", "Arguments", ...)
     ObjectGetOwnHook m_getOwnHook = nullptr;
@@ -138,13 +141,8 @@ void VXObjectBase_GetDisposeMethod(RValue* result, VXObjectBase* object);
 // shells back into the object pool.
 void VXObjectBase_PoolShells(VXObjectBase** objects, int32_t count);
 
-// The variable-name tables (filled by the variable-name subsystem): the slot
-// of `name` for `object`, -1 when the name is unknown; FindOrAdd gives an
-// unknown name a new slot. Null entries mean no names exist yet.
-struct VariableSlotHooks {
-    int32_t (*Find)(VXObjectBase* object, const char* name);
-    int32_t (*FindOrAdd)(VXObjectBase* object, const char* name);
-};
-extern VariableSlotHooks VariableSlots;
+// The slot of `name` for `object` in the variable-name tables
+// (VariableNames.h), -1 when the name is unknown; FindOrAdd gives an
+// unknown name a new slot.
 int32_t Variable_Slot_Find(VXObjectBase* object, const char* name);
 int32_t Variable_Slot_FindOrAdd(VXObjectBase* object, const char* name);

@@ -15,12 +15,13 @@
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"
 #include "runner/object/ScriptRef.h"
+#include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableNames.h"
+#include "runner/script/ScriptAccessors.h"
 #include "runner/support/IBuffer.h"
 
 bool Variable_NotFound = false;
 VariableGlobalFlagTable VariableGlobalFlags = {nullptr, 0};
-VariableScopeHookTable VariableScopeHooks = {nullptr, nullptr, nullptr};
 VXObjectBase* Variable_ScopeHead = nullptr;
 
 namespace {
@@ -280,7 +281,7 @@ int32_t ForEachInRoom(Write write)
 
 VXObjectBase* ChainNext(VXObjectBase* object)
 {
-    return VariableScopeHooks.Next != nullptr ? VariableScopeHooks.Next(object) : nullptr;
+    return object->m_outerScope;
 }
 
 bool IsAccessor(const RValue* value)
@@ -352,9 +353,8 @@ bool Variable_GetInstanceValue(CInstance* instance, int32_t id, int32_t arrayInd
         RValue* value = slot >= 0 && HoldsVariables(instance) ? FindSlotValue(instance, slot) : nullptr;
         return value != nullptr && Value_GetArrayElement(out, value, arrayIndex);
     }
-    if (id < 0 || id >= BuiltinVariables.count || BuiltinVariables.entries[id].getter == nullptr)
-        return false;
-    return BuiltinVariables.entries[id].getter(instance, arrayIndex, out);
+    const BuiltinVariable* entry = Variable_BuiltIn_Get(id);
+    return entry != nullptr && entry->getter != nullptr && entry->getter(instance, arrayIndex, out);
 }
 
 bool Variable_SetInstanceValue(CInstance* instance, int32_t id, int32_t arrayIndex, const RValue* value)
@@ -362,10 +362,9 @@ bool Variable_SetInstanceValue(CInstance* instance, int32_t id, int32_t arrayInd
     if (instance == nullptr)
         return false;
     if (id < VARIABLE_BUILTIN_LIMIT) {
-        if (id < 0 || id >= BuiltinVariables.count)
-            return false;
-        const BuiltinVariable& entry = BuiltinVariables.entries[id];
-        return entry.settable && entry.setter != nullptr && entry.setter(instance, arrayIndex, value);
+        const BuiltinVariable* entry = Variable_BuiltIn_Get(id);
+        return entry != nullptr && entry->settable && entry->setter != nullptr &&
+               entry->setter(instance, arrayIndex, value);
     }
     const int32_t slot = SlotOf(id);
     if (slot >= 0 && HoldsVariables(instance))
@@ -536,10 +535,10 @@ bool Variable_GetScoped(int32_t id, int32_t arrayIndex, RValue* out)
             break;
         }
     }
-    if (where != nullptr && IsAccessor(out) && VariableScopeHooks.CallGetter != nullptr) {
+    if (where != nullptr && IsAccessor(out)) {
         const RValue accessor = *out;
         Value_SetUnset(out);
-        VariableScopeHooks.CallGetter(where, out, &accessor);
+        JS_CallGetter(where, out, &accessor);
     }
     if (Value_Kind(out) == VALUE_UNSET && MakeMethodValue(out, slot, VARSCOPE_CHAIN))
         return true;
@@ -569,10 +568,9 @@ void Variable_SetScoped(int32_t id, int32_t arrayIndex, const RValue* value)
     }
     if (target == nullptr)
         return;
-    if (IsAccessor(target) && VariableScopeHooks.CallSetter != nullptr) {
+    if (IsAccessor(target) && JS_CallSetter(owner, value, target)) {
         // The setter runs on the object that holds the accessor, as the
         // getter does.
-        VariableScopeHooks.CallSetter(owner, value, target);
         return;
     }
     AssignKeepingFlags(owner, target, value, arrayIndex);
@@ -716,7 +714,6 @@ void VariableAccess_Reset()
     Variable_FreeGlobalFlags();
     Variable_ForgetFunctionLookups();
     g_lookups.mark = RegistrationMark{};
-    VariableScopeHooks = VariableScopeHookTable{nullptr, nullptr, nullptr};
     Variable_ScopeHead = nullptr;
     Variable_GlobalObject = nullptr;
 }

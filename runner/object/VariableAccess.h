@@ -107,18 +107,9 @@ void Variable_SetGlobalObject(VXObjectBase* object);
 
 // ---- the scope chain (byte-code interpreter) --------------------------------
 
-// What the scope chain needs of the script object runtime; null entries
-// mean a chain of one object (its head) and no accessor objects.
-struct VariableScopeHookTable {
-    // The object after `object` on the chain, or null at its end.
-    VXObjectBase* (*Next)(VXObjectBase* object);
-    // Replaces `*value` (an accessor object value found on `owner`) with
-    // its getter's result.
-    void (*CallGetter)(VXObjectBase* owner, RValue* value, const RValue* accessor);
-    // Performs a write through the accessor object value `*accessor`.
-    void (*CallSetter)(VXObjectBase* owner, const RValue* value, RValue* accessor);
-};
-extern VariableScopeHookTable VariableScopeHooks;
+// The chain runs from `Variable_ScopeHead` along each object's
+// `m_outerScope`; an accessor object found on it is read and written
+// through the script object runtime (`JS_CallGetter`, `JS_CallSetter`).
 // The chain's head (after loading, the global object).
 extern VXObjectBase* Variable_ScopeHead;
 

@@ -9,14 +9,13 @@
 #include "runner/core/Script.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/vm/VMFrameInfo.h"
+#include "runner/object/VariableBuiltIn.h"
 
-BuiltinVariableHookTable BuiltinVariables = {nullptr, 0, nullptr};
 VXObjectBase* Variable_GlobalObject = nullptr;
 
 namespace {
 
 const char kUnknownVariable[] = "<unknown variable>";
-const char kUnknownBuiltin[] = "<unknown built-in variable>";
 
 // The name tables never hold more entries than this: counts from the data
 // file are clamped to it, and a global slot past it is refused rather than
@@ -198,27 +197,7 @@ const char* ImageText(const uint8_t* image, uint32_t imageSize, uint32_t offset)
     return end != nullptr ? reinterpret_cast<const char*>(image + offset) : nullptr;
 }
 
-struct Installer {
-    Installer() { VariableNames_Install(); }
-};
-Installer g_installer;
-
 }  // namespace
-
-// ---- built-in variables -----------------------------------------------------
-
-int32_t Variable_BuiltIn_Lookup(const char* name)
-{
-    return BuiltinVariables.Find != nullptr && name != nullptr ? BuiltinVariables.Find(name) : -1;
-}
-
-const char* Variable_BuiltIn_NameOf(int32_t index)
-{
-    if (BuiltinVariables.entries == nullptr || index < 0 || index >= BuiltinVariables.count)
-        return kUnknownBuiltin;
-    const char* name = BuiltinVariables.entries[index].name;
-    return name != nullptr ? name : kUnknownBuiltin;
-}
 
 // ---- settings ---------------------------------------------------------------
 
@@ -249,7 +228,7 @@ int32_t Variable_DefineName(const char* name, int32_t scope, int32_t slot)
         int32_t found = Variable_FindGlobalName(name);
         if (found < 0)
             found = Variable_Slot_FindInstance(name);
-        return found >= 0 ? found + VARIABLE_ID_BASE : Variable_BuiltIn_Lookup(name);
+        return found >= 0 ? found + VARIABLE_ID_BASE : Variable_BuiltIn_Find(name);
     }
     if (slot > kSlotIdLimit)
         return -1;
@@ -272,7 +251,7 @@ int32_t Variable_FindOrAddName(const char* name)
 {
     if (name == nullptr)
         return -1;
-    const int32_t builtin = Variable_BuiltIn_Lookup(name);
+    const int32_t builtin = Variable_BuiltIn_Find(name);
     if (builtin >= 0)
         return builtin;
     int32_t position = FindInHash(g_names.flatHash, name);
@@ -354,16 +333,10 @@ int32_t Variable_NameSlot_FindOrAdd(VXObjectBase* object, const char* name)
     return slot;
 }
 
-void VariableNames_Install()
-{
-    VariableSlots.Find = Variable_NameSlot_Find;
-    VariableSlots.FindOrAdd = Variable_NameSlot_FindOrAdd;
-}
-
 const char* Variable_GetName(const char* contextName, int32_t scope, int32_t id)
 {
     if (id < VARIABLE_ID_BASE)
-        return Variable_BuiltIn_NameOf(id);
+        return Variable_BuiltIn_GetName(id);
     const int32_t slot = id - VARIABLE_ID_BASE;
     if (!g_names.tableScheme)
         return slot < g_names.flat.count ? g_names.flat.items[slot] : kUnknownVariable;
@@ -386,7 +359,7 @@ int32_t Code_Variable_Find(const char* name, int32_t kind)
 {
     if (name == nullptr)
         return -1;
-    const int32_t builtin = Variable_BuiltIn_Lookup(name);
+    const int32_t builtin = Variable_BuiltIn_Find(name);
     if (builtin >= 0)
         return builtin;
     const bool any = kind == VARIABLE_KIND_ANY;

@@ -4,7 +4,7 @@
 // by.
 //
 // A variable id is a signed 32-bit number: 0 to 9999 the index of a built-in
-// variable (see `BuiltinVariables`), 100000 + slot a game variable whose slot
+// variable (VariableBuiltIn.h), 100000 + slot a game variable whose slot
 // is its index in an object's variable storage, -1 no variable. With
 // compiled code one slot number serves a name on every instance and on the
 // global object.
@@ -54,36 +54,8 @@ enum : int32_t {
 
 // ---- built-in variables -----------------------------------------------------
 
-// A built-in variable is backed by a getter and a setter instead of a
-// stored value. The instance is the one the access is for (global built-ins
-// ignore it); the array index is row * 32000 + column, or `ARRAY_INDEX_NONE`.
-using BuiltinVariableGetter = bool (*)(CInstance* self, int32_t arrayIndex, RValue* out);
-using BuiltinVariableSetter = bool (*)(CInstance* self, int32_t arrayIndex, const RValue* value);
-
-struct BuiltinVariable {
-    const char* name;
-    BuiltinVariableGetter getter;
-    BuiltinVariableSetter setter;  // null for a read-only variable
-    bool settable;                 // exactly when a setter is present
-};
-
-// The built-in variable table as this module reaches it: the owner of the
-// table (its registration) stores its entries, count and name lookup here
-// when it starts and keeps `count` current. Until then no name is a
-// built-in variable and no id below 10000 is valid. Ids are indexes into
-// `entries`: callers resolve names once and call by index afterwards.
-struct BuiltinVariableHookTable {
-    const BuiltinVariable* entries;
-    int32_t count;
-    int32_t (*Find)(const char* name);  // index, or -1 for a name that is not built in
-};
-extern BuiltinVariableHookTable BuiltinVariables;
-
-// The built-in index of a name, or -1.
-int32_t Variable_BuiltIn_Lookup(const char* name);
-// The name of a built-in index, "<unknown built-in variable>" outside the
-// table.
-const char* Variable_BuiltIn_NameOf(int32_t index);
+// The built-in variables are the table of VariableBuiltIn.h: a name that
+// is built in has its index there as its id.
 
 // ---- the header settings ----------------------------------------------------
 
@@ -150,14 +122,12 @@ int32_t Variable_Slot_FindInstance(const char* name);
 // slot, or -1.
 int32_t Variable_FindGlobalName(const char* name);
 
-// `Variable_Slot_Find` and `Variable_Slot_FindOrAdd` (ObjectBase.h) reach
-// these once `VariableNames_Install` has run: the global object (outside
-// the object-runtime mode) uses the global-name table, everything else the
-// instance names; FindOrAdd gives an unknown name the first free entry.
+// What `Variable_Slot_Find` and `Variable_Slot_FindOrAdd` (ObjectBase.h)
+// answer: the global object (outside the object-runtime mode) uses the
+// global-name table, everything else the instance names; FindOrAdd gives an
+// unknown name the first free entry.
 int32_t Variable_NameSlot_Find(VXObjectBase* object, const char* name);
 int32_t Variable_NameSlot_FindOrAdd(VXObjectBase* object, const char* name);
-// Connects the object base's slot lookups to these tables. Idempotent.
-void VariableNames_Install();
 
 // The name of an id for messages and debugging. `contextName` is the code
 // entry whose locals scopes -7 and -12 mean. May answer null for an empty

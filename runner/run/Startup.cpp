@@ -134,7 +134,6 @@ void ConnectSubsystems()
 {
     Input_InstallHooks();
     Options_InstallServices();
-    VariableNames_Install();
     DataServices_UseVariableNames();
     Collision_InstallHooks();
     Room_InstallHooks();

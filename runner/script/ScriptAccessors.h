@@ -1,9 +1,18 @@
 #pragma once
-// What the script object runtime gives an instance when the
-// garbage-collected object runtime is on: accessor properties for the
-// built-in instance variables, so that scripts reading an instance as an
-// object see them. Main thread only.
+// The script object runtime's accessors: the accessor properties an
+// instance gets for the built-in instance variables when the
+// garbage-collected object runtime is on, and the calls that read and write
+// through an accessor object. Main thread only.
 
 class CInstance;
+class VXObjectBase;
+struct RValue;
 
 void Instance_AddBuiltinAccessors(CInstance* instance);
+
+// An accessor object value (object kind 2) found on `owner`: the getter's
+// result replaces `*out`, which the caller has made unset.
+void JS_CallGetter(VXObjectBase* owner, RValue* out, const RValue* accessor);
+// Performs a write through the accessor object value `*accessor` found on
+// `owner`; false when no setter ran and the caller writes the slot itself.
+bool JS_CallSetter(VXObjectBase* owner, const RValue* value, RValue* accessor);

@@ -8,6 +8,7 @@
 #include "runner/object/Object.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableAccess.h"
+#include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableNames.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
@@ -422,10 +423,11 @@ uint8_t* VM_PushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* 
     result.val = 0.0;
     result.flags = 0;
     result.kind = VALUE_NUMBER;
-    if (id < BuiltinVariables.count && BuiltinVariables.entries[id].getter != nullptr)
-        BuiltinVariables.entries[id].getter(nullptr, ARRAY_INDEX_NONE, &result);
+    const BuiltinVariable* variable = Variable_BuiltIn_Get(id);
+    if (variable != nullptr && variable->getter != nullptr)
+        variable->getter(nullptr, ARRAY_INDEX_NONE, &result);
     else
-        VM_Error(frame, "DoPushBuiltin :: variable index is out of range %d max is %d", id, BuiltinVariables.count);
+        VM_Error(frame, "DoPushBuiltin :: variable index is out of range %d max is %d", id, Variable_BuiltIn_Count());
     sp -= 16;
     VM_StoreValue(sp, result);
     return sp;

@@ -18,8 +18,6 @@
 
 namespace {
 
-bool Yes() { return true; }
-
 // A three-frame 8 x 8 sprite with run-time textures and cull radius 15,
 // drawn with a recording device; the view bounds are (0, 0, 100, 100).
 class SpriteDrawTest : public ::testing::Test {

@@ -71,7 +71,7 @@ TEST_F(ObjectBaseTest, OverwriteReleasesTheOldValueAndDeleteLeavesNoVariable)
 TEST_F(ObjectBaseTest, ReadingAnUnsetSlotCreatesItWithoutMakingItExist)
 {
     VXObjectBase* instanceLike = VXObjectBase_Alloc(0, VALUE_UNSET, false);
-    FindOrAddName(instanceLike, "speed");
+    Variable_Slot_FindOrAdd(instanceLike, "speed");
     RValue* value = instanceLike->FindVariable("speed");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->kind, VALUE_UNSET);
@@ -95,8 +95,8 @@ TEST_F(ObjectBaseTest, ObjectThatIsNotExtensibleIgnoresAdds)
 
 TEST_F(ObjectBaseTest, SlotArrayObjectsKeepVariablesInTheArrayAndGrowForLaterNames)
 {
-    FindOrAddName(nullptr, "a");
-    FindOrAddName(nullptr, "b");
+    Variable_Slot_FindOrAdd(nullptr, "a");
+    Variable_Slot_FindOrAdd(nullptr, "b");
     VXObjectBase* object = VXObjectBase_Alloc(2, VALUE_UNDEFINED, true);
     ASSERT_TRUE(object->HasSlotArray());
     EXPECT_EQ(object->m_slots[0].kind, VALUE_UNDEFINED);

@@ -1,19 +1,18 @@
 #pragma once
-// A fixture for tests of script objects: a small variable-name table, engine
+// A fixture for tests of script objects: empty variable-name tables, engine
 // roots held where the engine keeps them (a real data-structure list, whose
 // values the collector walks), and a clean collector and object table
 // around every test.
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
 #include <vector>
 
 #include "runner/core/GCContext.h"
 #include "runner/core/GarbageCollector.h"
 #include "runner/core/ObjectSlotTable.h"
 #include "runner/object/ObjectBase.h"
+#include "runner/object/VariableNames.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DataStructures.h"
 
@@ -78,10 +77,8 @@ protected:
         // Counts and slot numbers below assume an empty table.
         ASSERT_EQ(ObjectSlotTable.count, 0) << "an earlier test left objects in the table";
         ObjectSlotTable_Clear();
-        s_names.clear();
+        Variable_ResetNames();
         s_roots.Open();
-        VariableSlots.Find = FindName;
-        VariableSlots.FindOrAdd = FindOrAddName;
     }
 
     void TearDown() override
@@ -95,7 +92,7 @@ protected:
         ObjectSlotTable_Clear();
         GC_SetGenerational(false);
         GC_SetMultithreaded(true);
-        VariableSlots = VariableSlotHooks{};
+        Variable_ResetNames();
     }
 
     // A plain map object in the table.
@@ -103,21 +100,5 @@ protected:
 
     static bool Alive(VXObjectBase* object) { return object->m_tableSlot >= 0 && !object->m_pooled; }
 
-    static int32_t FindName(VXObjectBase*, const char* name)
-    {
-        auto it = s_names.find(name);
-        return it == s_names.end() ? -1 : it->second;
-    }
-    static int32_t FindOrAddName(VXObjectBase*, const char* name)
-    {
-        auto it = s_names.find(name);
-        if (it != s_names.end())
-            return it->second;
-        const auto slot = static_cast<int32_t>(s_names.size());
-        s_names.emplace(name, slot);
-        return slot;
-    }
-
-    static inline std::map<std::string, int32_t> s_names;
     static inline RootList s_roots;
 };

@@ -24,6 +24,7 @@
 #include "runner/object/ObjectBase.h"
 #include "runner/object/ScriptRef.h"
 #include "runner/object/VariableAccess.h"
+#include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableNames.h"
 #include "runner/run/Step.h"
 #include "runner/support/IBuffer.h"
@@ -67,14 +68,6 @@ bool GetId(CInstance* self, int32_t, RValue* out)
 {
     *out = Number(self->id);
     return true;
-}
-const BuiltinVariable kBuiltins[] = {{"x", GetX, SetX, true}, {"id", GetId, nullptr, false}};
-int32_t FindBuiltin(const char* name)
-{
-    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kBuiltins)); ++i)
-        if (std::strcmp(kBuiltins[i].name, name) == 0)
-            return i;
-    return -1;
 }
 
 void BuiltinThatDoesNothing(RValue&, CInstance*, CInstance*, int, RValue*) {}
@@ -175,11 +168,11 @@ protected:
         ASSERT_TRUE(Object_Load(image.data(), image.size(), objt.offset, objt.size, ObjectLoadInputs{}));
 
         g_room = TestRoom_Enter();
-        BuiltinVariables = BuiltinVariableHookTable{kBuiltins, 2, FindBuiltin};
+        Variable_BuiltIn_Add("x", GetX, SetX);
+        Variable_BuiltIn_Add("id", GetId, nullptr);
 
         ErrorForm_Create();
 
-        VariableNames_Install();
         Variable_InitTables(8, 8, 0);
         globals = new VXObjectBase(8, VALUE_UNSET);
         Variable_SetGlobalObject(globals);
@@ -199,7 +192,7 @@ protected:
         delete globals;
         Variable_ResetNames();
         Function_ClearTable();
-        BuiltinVariables = BuiltinVariableHookTable{nullptr, 0, nullptr};
+        Variable_BuiltIn_Clear();
         Error_Shutdown();
         Error_FatalShown = false;
         Error_Occurred = false;
@@ -499,13 +492,10 @@ TEST_F(VariableAccessTest, GlobalFlagsAnswerOnlyInsideTheTable)
 
 // ---- the scope chain -------------------------------------------------------------
 
-VXObjectBase* g_chainTail = nullptr;
-
 TEST_F(VariableAccessTest, ScopeChainFindsWritesAndDeletesAlongTheChain)
 {
     VXObjectBase tail(4, VALUE_UNSET);
-    g_chainTail = &tail;
-    VariableScopeHooks.Next = [](VXObjectBase* object) { return object == g_chainTail ? nullptr : g_chainTail; };
+    globals->m_outerScope = &tail;
 
     // Found in the tail: read and written there.
     RValue* held = tail.GetOrCreateVar(1);
@@ -532,44 +522,7 @@ TEST_F(VariableAccessTest, ScopeChainFindsWritesAndDeletesAlongTheChain)
     EXPECT_FALSE(Variable_DeleteScoped(VARIABLE_ID_BASE + 2, ARRAY_INDEX_NONE));
     EXPECT_EQ(Value_ToReal(globals->FindMapValue(2)), 11);
     EXPECT_TRUE(Variable_DeleteScoped(VARIABLE_ID_BASE + 6, ARRAY_INDEX_NONE));
-    g_chainTail = nullptr;
-}
-
-VXObjectBase* g_getterSelf = nullptr;
-VXObjectBase* g_setterSelf = nullptr;
-double g_setterValue = 0.0;
-
-TEST_F(VariableAccessTest, AccessorsOnTheChainRunOnTheObjectThatHoldsThem)
-{
-    VXObjectBase tail(4, VALUE_UNSET);
-    VXObjectBase accessor(2, VALUE_UNSET);
-    accessor.m_objectKind = OBJECT_KIND_ACCESSOR;
-    g_chainTail = &tail;
-    VariableScopeHooks.Next = [](VXObjectBase* object) { return object == g_chainTail ? nullptr : g_chainTail; };
-    VariableScopeHooks.CallGetter = [](VXObjectBase* owner, RValue* value, const RValue*) {
-        g_getterSelf = owner;
-        *value = Number(5);
-    };
-    VariableScopeHooks.CallSetter = [](VXObjectBase* owner, const RValue* value, RValue*) {
-        g_setterSelf = owner;
-        g_setterValue = Value_ToReal(value);
-    };
-    RValue* held = tail.GetOrCreateVar(1);
-    held->kind = VALUE_OBJECT;
-    held->pObject = &accessor;
-
-    RValue out;
-    EXPECT_TRUE(Variable_GetScoped(VARIABLE_ID_BASE + 1, ARRAY_INDEX_NONE, &out));
-    EXPECT_EQ(Value_ToReal(&out), 5);
-    EXPECT_EQ(g_getterSelf, &tail);
-    const RValue eleven = Number(11);
-    Variable_SetScoped(VARIABLE_ID_BASE + 1, ARRAY_INDEX_NONE, &eleven);
-    EXPECT_EQ(g_setterSelf, &tail) << "the holder, not the accessor itself";
-    EXPECT_EQ(g_setterValue, 11);
-    EXPECT_EQ(held->pObject, &accessor) << "the accessor stays in place";
-
-    Value_SetUnset(held);
-    g_chainTail = nullptr;
+    globals->m_outerScope = nullptr;
 }
 
 // ---- messages --------------------------------------------------------------------

@@ -8,21 +8,12 @@
 
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableAccess.h"
+#include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableNames.h"
 
 namespace {
 
 bool NoGet(CInstance*, int32_t, RValue*) { return false; }
-const BuiltinVariable kBuiltins[] = {{"x", NoGet, nullptr, false}, {"y", NoGet, nullptr, false}};
-int32_t FindBuiltin(const char* name)
-{
-    for (int32_t i = 0; i < 2; ++i)
-        if (std::strcmp(kBuiltins[i].name, name) == 0)
-            return i;
-    return -1;
-}
-
-// The code entry the fake interpreter is running, or null outside it.
 
 // A code-locals table as the function chunk holds it, names stored in the
 // same image after the table.
@@ -59,15 +50,15 @@ protected:
     void SetUp() override
     {
         Variable_ResetNames();
-        VariableNames_Install();
-        BuiltinVariables = BuiltinVariableHookTable{kBuiltins, 2, FindBuiltin};
+        Variable_BuiltIn_Add("x", NoGet, nullptr);
+        Variable_BuiltIn_Add("y", NoGet, nullptr);
         Variable_InitTables(4, 4, 0);
     }
     void TearDown() override
     {
         Variable_ResetNames();
         VariableAccess_Reset();
-        BuiltinVariables = BuiltinVariableHookTable{nullptr, 0, nullptr};
+        Variable_BuiltIn_Clear();
     }
 
     static std::string Name(int32_t scope, int32_t id, const char* context = nullptr)

@@ -1,0 +1,66 @@
+#include "runner/object/VariableBuiltIn.h"
+
+#include "runner/core/CodeLink.h"
+#include "runner/core/Error.h"
+#include "runner/core/Hash.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/object/VariableAccess.h"
+
+namespace {
+
+BuiltinVariable g_entries[VARIABLE_BUILTIN_CAPACITY] = {};
+int32_t g_count = 0;
+// Names to indexes; made with the first registration.
+Hash* g_names = nullptr;
+
+}  // namespace
+
+void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter)
+{
+    if (g_count >= VARIABLE_BUILTIN_CAPACITY) {
+        Error_ShowMessage("INTERNAL ERROR: Adding too many variables", false);
+        return;
+    }
+    if (g_names == nullptr)
+        g_names = new Hash(128);
+    BuiltinVariable& entry = g_entries[g_count];
+    MemoryManager_Free(const_cast<char*>(entry.name));
+    entry = BuiltinVariable{VM_CopyString(name), getter, setter, setter != nullptr};
+    g_names->Insert(name, g_count);
+    ++g_count;
+}
+
+int32_t Variable_BuiltIn_Find(const char* name)
+{
+    if (g_names == nullptr || name == nullptr)
+        return -1;
+    const int slot = g_names->FindSlotByName(name);
+    return slot >= 0 ? static_cast<int32_t>(g_names->At(slot).value) : -1;
+}
+
+const char* Variable_BuiltIn_GetName(int32_t index)
+{
+    const BuiltinVariable* entry = Variable_BuiltIn_Get(index);
+    return entry != nullptr && entry->name != nullptr ? entry->name : "<unknown built-in variable>";
+}
+
+const BuiltinVariable* Variable_BuiltIn_Get(int32_t index)
+{
+    return index >= 0 && index < g_count ? &g_entries[index] : nullptr;
+}
+
+int32_t Variable_BuiltIn_Count() { return g_count; }
+
+void Variable_BuiltIn_Clear()
+{
+    for (BuiltinVariable& entry : g_entries) {
+        MemoryManager_Free(const_cast<char*>(entry.name));
+        entry = BuiltinVariable{};
+    }
+    g_count = 0;
+    // A new table starts from no names at all, so that a name registered
+    // before cannot answer with an index past the count.
+    delete g_names;
+    g_names = nullptr;
+    Variable_FreeGlobalFlags();
+}
