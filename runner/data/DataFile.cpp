@@ -23,6 +23,7 @@
 #include "runner/object/CommandRoom.h"
 #include "runner/run/MainState.h"
 #include "runner/vm/VMVerify.h"
+#include "runner/support/IniFile.h"
 
 CInstance* Wad_GlobalObject = nullptr;
 uint32_t Wad_StringCount = 0;
@@ -38,6 +39,11 @@ uint8_t* g_ownImage = nullptr;  // the image this module read and frees
 CompiledCodeLink* g_ownLink = nullptr;
 
 constexpr char kDefaultGameFile[] = "data.win";
+// Offsets in a game file are u32: no file of 4 GB or more can be one.
+constexpr uint64_t kGameFileLimit = UINT32_MAX - 1;
+// Debug information is a side table of the code: a file far larger than
+// any game's is not read at all.
+constexpr uint64_t kDebugFileLimit = 256ull << 20;
 
 bool IsHeader(const char* tag)
 {
@@ -91,11 +97,7 @@ void ReadOptionsIni(const std::string& gamePath)
     if (stat(iniPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return;
     DebugConsole->Output("INIFile %s Exists, loading....\n", iniPath.c_str());
-    if (DataServices.IniFile_Load == nullptr)
-        return;
-    const IniLookup* ini = DataServices.IniFile_Load(iniPath.c_str());
-    if (ini == nullptr)
-        return;
+    const CIniFile* ini = IniFile_LoadOptions(iniPath.c_str(), Run_LaunchedByGame);
     if (DataServices.IO_ReadVirtualButtons != nullptr)
         DataServices.IO_ReadVirtualButtons(*ini);
     Options_ReadIni(*ini);
@@ -105,9 +107,12 @@ void ReadDebugFile(const std::string& gamePath)
 {
     std::string path = Wad_DebugPathFor(gamePath.c_str());
     uint32_t size = 0;
-    uint8_t* file = Wad_ReadFile(path.c_str(), &size);
+    std::string why;
+    uint8_t* file = Wad_ReadContainer(path.c_str(), kDebugFileLimit, &size, &why);
     if (file != nullptr)
         DebugInfo_Scan(file, size);
+    else if (!why.empty())
+        MainConsole->Output("The debug file %s is not used: %s\n", path.c_str(), why.c_str());
 }
 
 // Reads the image from the link or from the file; false (load error set)
@@ -126,7 +131,12 @@ bool ReadImage(const std::string& path)
             memcpy(image, link->gameData, link->gameDataSize);
         size = link->gameDataSize;
     } else {
-        image = Wad_ReadFile(path.c_str(), &size);
+        std::string why;
+        image = Wad_ReadContainer(path.c_str(), kGameFileLimit, &size, &why);
+        if (image == nullptr && !why.empty()) {
+            MainConsole->Output("FAILED to load File %s\n", path.c_str());
+            return Wad_Fail("FORM", "%s", why.c_str());
+        }
     }
     if (image == nullptr) {
         MainConsole->Output("FAILED to load File %s\n", path.c_str());
@@ -308,29 +318,74 @@ bool ProcessVisit(const WadChunk& chunk, void* context)
     return false;
 }
 
-}  // namespace
-
-uint8_t* Wad_ReadFile(const char* path, uint32_t* size)
+// Opens `path` as a regular file: null when it is anything else. Asked
+// before opening, as opening a pipe or a device could block.
+FILE* OpenRegular(const char* path, uint64_t* length)
 {
-    *size = 0;
-    if (path == nullptr || path[0] == 0)
-        return nullptr;
-    // Asked before opening: opening a pipe or a device could block.
     struct stat named;
-    if (stat(path, &named) != 0 || !S_ISREG(named.st_mode))
+    if (path == nullptr || path[0] == 0 || stat(path, &named) != 0 || !S_ISREG(named.st_mode))
         return nullptr;
     FILE* file = fopen(path, "rb");
     if (file == nullptr)
         return nullptr;
     struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+        fclose(file);
+        return nullptr;
+    }
+    *length = uint64_t(info.st_size);
+    return file;
+}
+
+// A container's length and its own size field, compared before anything
+// else is read: a file with bytes after its container, a sparse or a
+// truncated file is refused without reading it whole. "" when they agree.
+std::string CheckContainerHead(FILE* file, uint64_t length, uint64_t limit)
+{
+    char text[160];
+    if (length > limit) {
+        snprintf(text, sizeof text, "the file is %llu bytes long, more than the %llu bytes it may hold",
+                 static_cast<unsigned long long>(length), static_cast<unsigned long long>(limit));
+        return text;
+    }
+    uint8_t head[8];
+    if (length < sizeof head || fread(head, 1, sizeof head, file) != sizeof head) {
+        snprintf(text, sizeof text, "the file is %llu bytes long, too short for the container",
+                 static_cast<unsigned long long>(length));
+        return text;
+    }
+    const uint64_t field = Wad_U32At(head + 4);
+    if (field + 8 != length) {
+        snprintf(text, sizeof text, "its size field %llu does not match the file length %llu (expected %llu)",
+                 static_cast<unsigned long long>(field), static_cast<unsigned long long>(length),
+                 static_cast<unsigned long long>(length - 8));
+        return text;
+    }
+    rewind(file);
+    return std::string();
+}
+
+// Reads a whole regular file of at most `limit` bytes into a new
+// memory-manager block with a terminating zero. With `container` the
+// container's size field must match the length first; a refusal is told
+// in `why`, which stays empty when the file simply cannot be read.
+uint8_t* ReadRegularFile(const char* path, uint64_t limit, bool container, uint32_t* size, std::string* why)
+{
+    *size = 0;
+    why->clear();
+    uint64_t length = 0;
+    FILE* file = OpenRegular(path, &length);
+    if (file == nullptr)
+        return nullptr;
     uint8_t* data = nullptr;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-        uint64_t(info.st_size) < UINT32_MAX) {
-        uint32_t length = uint32_t(info.st_size);
-        data = static_cast<uint8_t*>(MemoryManager_Alloc(length + 1, __FILE__, __LINE__, false));
-        if (data != nullptr && fread(data, 1, length, file) == length) {
-            data[length] = 0;
-            *size = length;
+    if (container)
+        *why = CheckContainerHead(file, length, limit);
+    if (why->empty() && length <= limit && length < UINT32_MAX) {
+        const uint32_t bytes = uint32_t(length);
+        data = static_cast<uint8_t*>(MemoryManager_Alloc(bytes + 1, __FILE__, __LINE__, false));
+        if (data != nullptr && fread(data, 1, bytes, file) == bytes) {
+            data[bytes] = 0;
+            *size = bytes;
         } else {
             MemoryManager_Free(data);
             data = nullptr;
@@ -338,6 +393,19 @@ uint8_t* Wad_ReadFile(const char* path, uint32_t* size)
     }
     fclose(file);
     return data;
+}
+
+}  // namespace
+
+uint8_t* Wad_ReadFile(const char* path, uint32_t* size)
+{
+    std::string ignored;
+    return ReadRegularFile(path, UINT32_MAX - 1, false, size, &ignored);
+}
+
+uint8_t* Wad_ReadContainer(const char* path, uint64_t limit, uint32_t* size, std::string* why)
+{
+    return ReadRegularFile(path, limit, true, size, why);
 }
 
 std::string Wad_IniPathFor(const char* gamePath)
@@ -444,10 +512,10 @@ void Wad_ReportLoadFailure()
         Command_EndGame();
         return;
     }
-    if (DataServices.Process_Exit != nullptr)
-        DataServices.Process_Exit(1);
-    else
-        std::exit(1);
+    // The run never starts: the pass goes on through the normal shut-down,
+    // which frees whatever the load had built, and the process ends with
+    // this code.
+    Run_ExitCode = 1;
 }
 
 void Wad_Free()

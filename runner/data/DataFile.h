@@ -26,6 +26,12 @@ bool RunnerLoadGame(const char* gameFile);
 // zero; null when it cannot be read as one regular file of less than 4 GB.
 uint8_t* Wad_ReadFile(const char* path, uint32_t* size);
 
+// Reads a container file (a game or debug file) the same way, but only
+// after its first 8 bytes showed that its size field matches its length
+// and the length is at most `limit`. Null, with the reason in `why`, for a
+// refused file; null with `why` empty when it cannot be read at all.
+uint8_t* Wad_ReadContainer(const char* path, uint64_t limit, uint32_t* size, std::string* why);
+
 // The first pass over an image: B and L are stored, the container is
 // checked, then the header, CODE, STRG and VARI chunks are read. False, with
 // the load error set, for a damaged file.
@@ -39,8 +45,9 @@ bool Wad_ProcessChunks(uint8_t* image, uint32_t length);
 // Writes "LoadGameData()" and runs the second pass over the loaded image.
 bool LoadGameData();
 
-// Shows the load error, then ends the run: exit code 1, or the end of the
-// game when this run was started by another game.
+// Shows the load error and ends the run before it starts: the pass is
+// taken down as usual and the process ends with exit code 1, or the game
+// ends when this run was started by another game.
 void Wad_ReportLoadFailure();
 
 // Shut-down: frees the paths and timelines, the image, the link record and

@@ -4,21 +4,15 @@
 // `DataServices` when it starts; until then an entry is null and the loader
 // behaves as in an engine without that subsystem: a missing reset or
 // prepare step is skipped, a missing variable-name table resolves no name
-// (byte code that names a variable then cannot be loaded), a missing ini
-// parser reads no `options.ini`. The loader never links against those
-// subsystems.
+// (byte code that names a variable then cannot be loaded). The loader never
+// links against those subsystems.
 
 #include <cstdint>
 
 class CInstance;
 struct CompiledCodeLink;
 
-// A parsed ini file as the loader reads it: the text of a key, or null
-// when the section or the key is absent.
-struct IniLookup {
-    void* ini;
-    const char* (*read)(void* ini, const char* section, const char* key);
-};
+class CIniFile;
 
 struct DataServiceTable {
     // The compiled game: fills the code link. Null: no compiled code is
@@ -30,20 +24,11 @@ struct DataServiceTable {
     void (*InitKWLFunctions)();               // registers every built-in function
     void (*Option_SetDefaults)();             // game options back to their defaults
     void (*GameSpeed_SetFPS)(double fps);
-    void (*Option_SetDebugMode)(bool on);     // as "-debug"
-    void (*Option_SetTrace)(bool on);         // as "-trace"
     void (*Display_SetAllowedOrientations)(bool landscape, bool portrait, bool landscapeFlipped,
                                            bool portraitFlipped);
-    // Parses `path` and makes it the global ini object (a run launched by
-    // another game keeps the one it has); gives the global ini object, or
-    // null when it could not be read.
-    const IniLookup* (*IniFile_Load)(const char* path);
-    void (*IO_ReadVirtualButtons)(const IniLookup& ini);
-    void (*Options_ReadWindowsSection)(const IniLookup& ini);
+    void (*IO_ReadVirtualButtons)(const CIniFile& ini);
     // A top-most message box; null writes the text to the main console.
     void (*ShowMessageBox)(const char* text);
-    // Ends the process; null calls std::exit.
-    void (*Process_Exit)(int code);
 
     // Objects, collector and the script-object runtime.
     // Numbers the collector's generations and makes the global object with

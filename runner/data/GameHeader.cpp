@@ -207,6 +207,23 @@ bool GEN8_Load(const WadChunk& chunk)
     return true;
 }
 
+bool GameHeader_CheckWindowSize()
+{
+    if (GameHeader.bytecodeVersion < 8)
+        return Wad_Fail("GEN8", "a version %u header holds no window size (the window width and height come with "
+                        "version 8)", GameHeader.bytecodeVersion);
+    const struct {
+        const char* field;
+        int32_t value;
+    } sides[] = {{"window width (+60)", int32_t(GameHeader.windowWidth)},
+                 {"window height (+64)", int32_t(GameHeader.windowHeight)}};
+    for (const auto& side : sides)
+        if (side.value < 1 || side.value > HEADER_WINDOW_MAX_SIDE)
+            return Wad_Fail("GEN8", "the %s is %d; a window side is 1 to %d pixels", side.field, side.value,
+                            HEADER_WINDOW_MAX_SIDE);
+    return true;
+}
+
 void GameHeader_Reset()
 {
     MemoryManager_Free(GameHeader.configName);

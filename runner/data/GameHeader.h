@@ -76,5 +76,14 @@ bool GEN8_Load(const WadChunk& chunk);
 // Fills the room order from the header payload for version `version`.
 bool Room_LoadOrder(const uint8_t* payload, uint32_t size, uint8_t version);
 
+// The largest window side the start-up opens: the frame target is a
+// texture of the window's size, and no texture is made larger.
+constexpr int32_t HEADER_WINDOW_MAX_SIDE = 16384;
+
+// Whether the header gives a window size the start-up can open (1 to
+// HEADER_WINDOW_MAX_SIDE on each side; headers before version 8 give none).
+// False, with the load error naming the field, otherwise.
+bool GameHeader_CheckWindowSize();
+
 // Frees the owned texts and forgets everything (shut-down, tests).
 void GameHeader_Reset();

@@ -4,15 +4,17 @@
 #include <cstring>
 
 #include "runner/data/DataServices.h"
+#include "runner/run/OptionsIni.h"
+#include "runner/support/IniFile.h"
 
 namespace {
 
 const char kSection[] = "DEFAULT";
 
 // "True" and "False" as flags, any other text by its integer value.
-void ReadFlag(const IniLookup& ini, const char* key, bool* setting)
+void ReadFlag(const CIniFile& ini, const char* key, bool* setting)
 {
-    const char* text = ini.read(ini.ini, kSection, key);
+    const char* text = ini.ReadString(kSection, key, nullptr);
     if (text == nullptr)
         return;
     if (strcmp(text, "True") == 0)
@@ -26,21 +28,19 @@ void ReadFlag(const IniLookup& ini, const char* key, bool* setting)
 // A switch given as an integer ("True" and "False" read as 0). A present key
 // replaces what the command line set, so 0 turns the switch off; a missing
 // key leaves it alone.
-void ApplyIntegerSwitch(const IniLookup& ini, const char* key, void (*apply)(bool))
+bool ReadIntegerSwitch(const CIniFile& ini, const char* key, bool* on)
 {
-    const char* text = ini.read(ini.ini, kSection, key);
-    if (text != nullptr && apply != nullptr)
-        apply(strtol(text, nullptr, 10) != 0);
+    const char* text = ini.ReadString(kSection, key, nullptr);
+    if (text != nullptr)
+        *on = strtol(text, nullptr, 10) != 0;
+    return text != nullptr;
 }
 
 }  // namespace
 
-void Options_ReadIni(const IniLookup& ini)
+void Options_ReadIni(const CIniFile& ini)
 {
-    if (ini.read == nullptr)
-        return;
-    if (DataServices.Options_ReadWindowsSection != nullptr)
-        DataServices.Options_ReadWindowsSection(ini);
+    Options_ReadWindowsSection(ini);
     bool landscape = false;
     bool landscapeFlipped = false;
     bool portrait = false;
@@ -52,8 +52,9 @@ void Options_ReadIni(const IniLookup& ini)
     if (DataServices.Display_SetAllowedOrientations != nullptr)
         DataServices.Display_SetAllowedOrientations(landscape, portrait, landscapeFlipped, portraitFlipped);
     // Debug only ever switches debug mode on; Trace sets its flag either way.
-    const char* debug = ini.read(ini.ini, kSection, "Debug");
-    if (debug != nullptr && strtol(debug, nullptr, 10) != 0 && DataServices.Option_SetDebugMode != nullptr)
-        DataServices.Option_SetDebugMode(true);
-    ApplyIntegerSwitch(ini, "Trace", DataServices.Option_SetTrace);
+    bool on = false;
+    if (ReadIntegerSwitch(ini, "Debug", &on) && on)
+        Options_SetDebugMode(true);
+    if (ReadIntegerSwitch(ini, "Trace", &on))
+        Options_SetTrace(on);
 }

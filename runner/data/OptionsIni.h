@@ -1,10 +1,10 @@
 #pragma once
 // The options that `options.ini` beside the game file can set.
 
-struct IniLookup;
+class CIniFile;
 
 // Reads section "Windows", the four allowed orientations of section
 // "DEFAULT" ("True", "False" or an integer; a missing key keeps the
 // current setting) and the "Debug" and "Trace" keys (integers only:
 // non-zero turns the mode on as "-debug" and "-trace" do).
-void Options_ReadIni(const IniLookup& ini);
+void Options_ReadIni(const CIniFile& ini);

@@ -10,6 +10,7 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csetjmp>
@@ -122,8 +123,37 @@ bool RunEncode(PngEncode* e)
     return ok;
 }
 
+// Every step of a write counts: a full disk shows up only at the flush or
+// the close.
+bool WriteAndClose(std::FILE* file, const uint8_t* data, uint32_t size)
+{
+    bool written = std::fwrite(data, 1, size, file) == size;
+    written = std::fflush(file) == 0 && written;
+    return std::fclose(file) == 0 && written;
+}
+
+// A device or a pipe named as the target (/dev/stdout, a FIFO) is written
+// in place: renaming a temporary file over it would replace the node.
+bool IsSpecialFile(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+bool WriteInPlace(const char* path, const uint8_t* data, uint32_t size)
+{
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr || !WriteAndClose(file, data, size)) {
+        Image_SetLastError("PNG: cannot write %s", path);
+        return false;
+    }
+    return true;
+}
+
 bool WriteWholeFile(const char* path, const uint8_t* data, uint32_t size)
 {
+    if (IsSpecialFile(path))
+        return WriteInPlace(path, data, size);
     char temporary[4096];
     int length = std::snprintf(temporary, sizeof temporary, "%s.%d.tmp", path, static_cast<int>(getpid()));
     if (length < 0 || length >= static_cast<int>(sizeof temporary)) {
@@ -135,9 +165,7 @@ bool WriteWholeFile(const char* path, const uint8_t* data, uint32_t size)
         Image_SetLastError("PNG: cannot open %s for writing", path);
         return false;
     }
-    bool written = std::fwrite(data, 1, size, file) == size;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(temporary, path) != 0) {
+    if (!WriteAndClose(file, data, size) || std::rename(temporary, path) != 0) {
         std::remove(temporary);
         Image_SetLastError("PNG: cannot write %s", path);
         return false;

@@ -27,7 +27,7 @@ bool Graphics_SaveScreenshot(const char* path)
     for (size_t i = 3; i < pixels.size(); i += 4)
         pixels[i] = 0xFF;
     if (!Image_WritePNGFile(path, pixels.data(), width, height)) {
-        MainConsole->Output("Screenshot: %s could not be written\n", path);
+        MainConsole->Output("Screenshot: %s could not be written: %s\n", path, Image_LastError());
         return false;
     }
     return true;

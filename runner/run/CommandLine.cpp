@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -42,15 +43,21 @@ int32_t ToInt(const std::string& text)
     return int32_t(value);
 }
 
-// A whole, non-negative count written only with digits; -1 otherwise.
+// A whole, non-negative count written only with digits that fits an
+// int32; -1 otherwise.
 int32_t ToCount(const std::string& text)
 {
-    if (text.empty() || text.size() > 9)
+    if (text.empty())
         return -1;
-    for (char c : text)
+    int64_t value = 0;
+    for (char c : text) {
         if (c < '0' || c > '9')
             return -1;
-    return int32_t(strtol(text.c_str(), nullptr, 10));
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX)
+            return -1;
+    }
+    return int32_t(value);
 }
 
 using Handler = void (*)(const std::string* values);
@@ -102,16 +109,25 @@ void ProfileDump(const std::string* v)
 
 void SleepMargin(const std::string* v)
 {
-    O().sleepMargin = ToInt(v[0]);
+    O().sleepMargin = CommandLine_ClampSleepMargin(ToInt(v[0]));
     O().sleepMarginGiven = true;
 }
 
+// Automation options that cannot be honoured are kept as the reason the run
+// must not start: a run meant to stop by itself must never go on unlimited.
 void Frames(const std::string* v)
 {
     int32_t frames = ToCount(v[0]);
-    if (frames < 0)
-        MainConsole->Output("--frames: \"%s\" is not a frame count; the run is not limited\n", v[0].c_str());
+    if (frames < 0 && O().automationError.empty())
+        O().automationError = "--frames: \"" + v[0] + "\" is not a frame count from 0 to 2147483647";
     O().frameLimit = frames;
+}
+
+void Screenshot(const std::string* v)
+{
+    if (v[0].empty() && O().automationError.empty())
+        O().automationError = "--screenshot: no file name was given";
+    O().screenshotFile = v[0];
 }
 
 // Every option of the command line, in the order they are documented.
@@ -150,7 +166,7 @@ const OptionRow kOptions[] = {
     {"-manualvsync", 0, [](const std::string*) { O().manualVsync = true; }},
     {"-nodirectinput", 0, [](const std::string*) { O().noDirectInput = true; }},
     {"--frames", 1, Frames},
-    {"--screenshot", 1, [](const std::string* v) { O().screenshotFile = v[0]; }},
+    {"--screenshot", 1, Screenshot},
 };
 
 const char kLaunchPrefix[] = "kwplayer:";
@@ -176,6 +192,11 @@ const OptionRow* FindOption(const std::string& token)
 }
 
 }  // namespace
+
+int32_t CommandLine_ClampSleepMargin(int32_t milliseconds)
+{
+    return std::clamp(milliseconds, 0, kLongestSleepMargin);
+}
 
 void CommandLine_SetDebugMode(bool on)
 {

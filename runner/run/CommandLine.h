@@ -63,6 +63,9 @@ struct CommandLineOptions {
     // the last frame as a PNG file ("" none).
     int32_t frameLimit = -1;
     std::string screenshotFile;
+    // Why an automation option cannot be honoured ("" when it can): the run
+    // then ends with this message and exit code 1 before the window opens.
+    std::string automationError;
 };
 
 extern CommandLineOptions CommandLine_Options;
@@ -75,6 +78,12 @@ void ParseCommandLine(int argc, const char* const* argv);
 
 // Whether "data.win" lies in the program's folder.
 bool CommandLine_GameFileBesideProgram();
+
+// The sleep margin as every source of it (command line, `options.ini`, the
+// options chunk) stores it: negative values become 0, and no margin is
+// longer than the longest single wait.
+constexpr int32_t kLongestSleepMargin = 3000;
+int32_t CommandLine_ClampSleepMargin(int32_t milliseconds);
 
 // Debug mode as "-debug" and the ini key "Debug" switch it: on, the debug
 // flag, the overlay shown and the physics assertions; off, the debug flag

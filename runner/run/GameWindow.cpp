@@ -82,7 +82,7 @@ WindowStyle Window_StyleFor(uint32_t infoFlags)
     return WindowStyle_Fixed;
 }
 
-void Window_Create(int32_t width, int32_t height)
+bool Window_Create(int32_t width, int32_t height)
 {
     Gamepad_CreateSlots();
     const uint32_t flags = GameHeader.infoFlags;
@@ -112,8 +112,8 @@ void Window_Create(int32_t width, int32_t height)
 
     DebugConsole->Output("RegisterClassEx\n");
     if (!videoUp) {
-        MainConsole->Output("RegisterClassEx failed\n");
-        return;
+        MainConsole->Output("RegisterClassEx failed: %s\n", SDLWindow_LastError());
+        return false;
     }
     EventPump_SetWindowProc(Window_Proc);
     EventPump_SetQuitHandler(OnQuit);
@@ -121,8 +121,8 @@ void Window_Create(int32_t width, int32_t height)
     DebugConsole->Output("CreateWindowEx\n");
     if (SDLWindow_Create("", clientX, clientY, width, height, !framed,
                          GameWindow.style == WindowStyle_Overlapped) == nullptr) {
-        MainConsole->Output("Failed to create mainwindow\n");
-        return;
+        MainConsole->Output("Failed to create mainwindow: %s\n", SDLWindow_LastError());
+        return false;
     }
     GameWindow.created = true;
     GameWindow.clientWidth = width;
@@ -139,6 +139,7 @@ void Window_Create(int32_t width, int32_t height)
     GameWindow.cursor = showCursor ? 0 : -1;
     SDLWindow_SetCursor(GameWindow.cursor);
     Gamepad_EnumerateDevices();
+    return true;
 }
 
 void Window_BringToFront() { SDLWindow_BringToFront(); }

@@ -69,9 +69,9 @@ WindowSize Window_FitToScreen(int32_t width, int32_t height, uint32_t infoFlags,
 WindowStyle Window_StyleFor(uint32_t infoFlags);
 
 // Creates the game window of width × height client pixels, centred, and
-// registers its window procedure with the pump. On failure the run goes on
-// without a window (the failure is on the consoles).
-void Window_Create(int32_t width, int32_t height);
+// registers its window procedure with the pump. False, with the reason on
+// the main console, when no window could be made.
+bool Window_Create(int32_t width, int32_t height);
 // Shows the window and brings it to the front of every other window.
 void Window_BringToFront();
 // Ends the run after the current frame.

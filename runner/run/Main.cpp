@@ -26,6 +26,7 @@
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Shutdown.h"
 #include "runner/run/Startup.h"
+#include "runner/support/IniFile.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ std::string FullPath(const std::string& path)
 
 void RunFrames()
 {
-    while (Run_Running == 1) {
+    // A quit that came while start-up waited (the splash, a signal) ends
+    // the run before its first frame.
+    while (Run_Running == 1 && !Run_QuitRequested) {
         memcpy(PointerTable_Game, PointerTable_Window, sizeof(PointerTable_Game));
         Run_Frame();
         if (CommandLine_Options.frameLimit >= 0 && Frame.framesRun >= CommandLine_Options.frameLimit)
@@ -100,6 +103,12 @@ bool RunPass(const std::vector<std::string>& arguments)
     EventPump_DiscardQuit();
     const bool beside = CommandLine_GameFileBesideProgram();
     ParseCommandLine(arguments, beside);
+    if (!CommandLine_Options.automationError.empty()) {
+        std::printf("%s\n", CommandLine_Options.automationError.c_str());
+        std::fflush(stdout);
+        Run_ExitCode = 1;
+        return false;
+    }
     if (!beside && !CommandLine_Options.gameFileGiven) {
         Main_PrintUsage();
         return false;
@@ -210,5 +219,6 @@ int Runner_Main(int argc, char** argv)
             arguments.swap(next);
         }
     } while (Run_Relaunch);
+    IniFile_FreeOptions();
     return Run_ExitCode;
 }

@@ -160,7 +160,7 @@ int32_t ParseDecimal(const char* text)
 bool ApplySetting(const ConstantPair& pair)
 {
     if (strcmp(pair.name, "@@SleepMargin") == 0) {
-        CommandLine_Options.sleepMargin = ParseDecimal(pair.value);
+        CommandLine_Options.sleepMargin = CommandLine_ClampSleepMargin(ParseDecimal(pair.value));
         return true;
     }
     if (strcmp(pair.name, "@@DrawColour") == 0) {
@@ -277,9 +277,6 @@ void Options_InstallServices()
     ChunkTable_Set("LANG", Language_Load, Language_Free);
     DataServices.Option_InAWindow = InAWindow;
     DataServices.Option_SetDefaults = Options_Defaults;
-    DataServices.Option_SetDebugMode = Options_SetDebugMode;
-    DataServices.Option_SetTrace = Options_SetTrace;
-    DataServices.Options_ReadWindowsSection = Options_ReadWindowsSection;
     DataServices.Option_DisplayModeRequest = Options_DisplayModeRequest;
     DataServices.Code_Constant_Prepare = Options_PrepareConstants;
 }

@@ -1,31 +1,24 @@
 #include "runner/run/OptionsIni.h"
 
-#include <climits>
-#include <cstdlib>
-
-#include "runner/data/DataServices.h"
 #include "runner/run/CommandLine.h"
+#include "runner/support/IniFile.h"
 
 namespace {
 
 const char kSection[] = "Windows";
 
 // The key as an integer the way atoi reads it; false when it is absent.
-bool ReadInt(const IniLookup& ini, const char* key, int32_t* value)
+bool ReadInt(const CIniFile& ini, const char* key, int32_t* value)
 {
-    if (ini.read == nullptr)
+    if (ini.FindKey(kSection, key) == nullptr)
         return false;
-    const char* text = ini.read(ini.ini, kSection, key);
-    if (text == nullptr)
-        return false;
-    long number = strtol(text, nullptr, 10);
-    *value = number > INT32_MAX ? INT32_MAX : number < INT32_MIN ? INT32_MIN : int32_t(number);
+    *value = ini.ReadInt(kSection, key, 0);
     return true;
 }
 
 }  // namespace
 
-void Options_ReadWindowsSection(const IniLookup& ini)
+void Options_ReadWindowsSection(const CIniFile& ini)
 {
     CommandLineOptions& o = CommandLine_Options;
     int32_t value = 0;
@@ -36,7 +29,7 @@ void Options_ReadWindowsSection(const IniLookup& ini)
     if (!o.manualVsync && ReadInt(ini, "AlternateSyncMethod", &value) && value != 0)
         o.manualVsync = true;
     if (!o.sleepMarginGiven && ReadInt(ini, "SleepMargin", &value))
-        o.sleepMargin = value < 0 ? 0 : value;
+        o.sleepMargin = CommandLine_ClampSleepMargin(value);
 }
 
 void Options_SetDebugMode(bool on)

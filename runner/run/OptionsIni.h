@@ -11,8 +11,8 @@
 // Section "DEFAULT"'s "Debug" and "Trace" replace what the command line
 // set: `Options_SetDebugMode` and `Options_SetTrace` are what they apply.
 
-struct IniLookup;
+class CIniFile;
 
-void Options_ReadWindowsSection(const IniLookup& ini);
+void Options_ReadWindowsSection(const CIniFile& ini);
 void Options_SetDebugMode(bool on);
 void Options_SetTrace(bool on);

@@ -154,6 +154,14 @@ void ConnectSubsystems()
 // trusted to go on.
 void Announce(const char* label) { DebugConsole->Output("%s", label); }
 
+// A start-up step after the load failed: the run never starts, and the
+// pass ends through the normal shut-down with exit code 1.
+void FailStartup(const char* what)
+{
+    MainConsole->Output("Start-up failed: %s\n", what);
+    Run_ExitCode = 1;
+}
+
 std::string SplashPath()
 {
     std::string folder = Wad_GameFolder();
@@ -218,15 +226,20 @@ void StartupSequence()
         return;
     }
     Announce("Get Resolution\n");
-    if (!Wad_PrescanChunks(Wad_Image, Wad_Length)) {
+    if (!Wad_PrescanChunks(Wad_Image, Wad_Length) || !GameHeader_CheckWindowSize()) {
         Wad_ReportLoadFailure();
         return;
     }
     Announce("Create Window\n");
-    Window_Create(int32_t(GameHeader.windowWidth), int32_t(GameHeader.windowHeight));
-    Announce("Init Graphics\n");
-    if (!Graphics_InitDevice())
+    if (!Window_Create(int32_t(GameHeader.windowWidth), int32_t(GameHeader.windowHeight))) {
+        FailStartup("the game window could not be created");
         return;
+    }
+    Announce("Init Graphics\n");
+    if (!Graphics_InitDevice()) {
+        FailStartup("the graphics device could not be started");
+        return;
+    }
     Announce("IO Init\n");
     IO_Init();
     Announce("Process Messages\n");

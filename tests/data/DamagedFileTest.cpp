@@ -156,7 +156,7 @@ TEST_F(LoaderTest, ReportingAFailureEndsTheRunWithCodeOne)
     PutU32(damaged, 4, 0);
     ASSERT_FALSE(Load(damaged));
     Wad_ReportLoadFailure();
-    EXPECT_EQ(exitCode_, 1);
+    EXPECT_EQ(Run_ExitCode, 1);
     EXPECT_THAT(shown, HasSubstr("chunk FORM: its size field 0 does not match the file length"));
     EXPECT_THAT(MainText(), HasSubstr("chunk FORM"));
 }
@@ -168,7 +168,7 @@ TEST_F(LoaderTest, AFailureOfAGameStartedByAnotherGameEndsThatGame)
     Wad_FailText("Unable to find game!!: x");
     Wad_ReportLoadFailure();
     EXPECT_EQ(Run_RoomChangeCode, ROOM_CHANGE_END_GAME);  // that game ends
-    EXPECT_EQ(exitCode_, -1);
+    EXPECT_EQ(Run_ExitCode, 0);
 }
 
 }  // namespace

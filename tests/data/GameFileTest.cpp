@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 
 #include "runner/data/DebugInfoFile.h"
 #include "runner/data/OptionsIni.h"
+#include "runner/run/CommandLine.h"
+#include "runner/support/IniFile.h"
 #include "tests/data/LoaderTestSupport.h"
 
 using namespace loader_test;
@@ -36,17 +37,10 @@ std::vector<uint8_t> DebugFile()
     return bytes;
 }
 
-// An ini object over a map of "section/key" texts.
-std::map<std::string, std::string> g_ini;
-std::string g_iniPath;
-
-const char* ReadIni(void*, const char* section, const char* key)
+void WriteText(const std::string& path, const std::string& text)
 {
-    auto it = g_ini.find(std::string(section) + "/" + key);
-    return it == g_ini.end() ? nullptr : it->second.c_str();
+    WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
-
-const IniLookup kIni = {nullptr, ReadIni};
 
 class GameFileTest : public LoaderTest {
 protected:
@@ -56,17 +50,15 @@ protected:
         char pattern[] = "/tmp/loader-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        g_ini.clear();
-        g_iniPath.clear();
-        DataServices.IniFile_Load = [](const char* path) {
-            g_iniPath = path;
-            return &kIni;
-        };
+        IniFile_FreeOptions();
+        ParseCommandLine(std::vector<std::string>{"runner"}, false);
     }
 
     void TearDown() override
     {
         LoaderTest::TearDown();
+        IniFile_FreeOptions();
+        ParseCommandLine(std::vector<std::string>{"runner"}, false);
         std::filesystem::remove_all(dir_);
     }
 
@@ -75,14 +67,10 @@ protected:
 
 TEST_F(GameFileTest, LoadsTheFileWithItsIniAndDebugFile)
 {
-    static bool debugMode;
-    debugMode = false;
-    DataServices.Option_SetDebugMode = [](bool on) { debugMode = on; };
-    g_ini["DEFAULT/Debug"] = "1";
     std::vector<uint8_t> bytes = datafile::DataFile_Build(SampleDesc());
     std::string path = dir_ + "/game.win";
     WriteFile(path, bytes);
-    WriteFile(dir_ + "/options.ini", {'[', 'x', ']', '\n'});
+    WriteText(dir_ + "/options.ini", "[DEFAULT]\nDebug=1\n");
     WriteFile(dir_ + "/game.vxdebug", DebugFile());
 
     ASSERT_TRUE(RunnerLoadGame(path.c_str())) << Wad_LoadError();
@@ -90,8 +78,9 @@ TEST_F(GameFileTest, LoadsTheFileWithItsIniAndDebugFile)
     EXPECT_EQ(Wad_Image[Wad_Length], 0);
     EXPECT_STREQ(Wad_GameFileName(), path.c_str());
     EXPECT_EQ(Wad_GameFolder(), dir_);
-    EXPECT_EQ(g_iniPath, dir_ + "/options.ini");
-    EXPECT_TRUE(debugMode);
+    ASSERT_NE(IniFile_Options(), nullptr);
+    EXPECT_STREQ(IniFile_Options()->ReadString("DEFAULT", "Debug", ""), "1");
+    EXPECT_TRUE(CommandLine_Options.debug);
     EXPECT_EQ(DebugInfoFile.instanceCount, 3u);
     EXPECT_EQ(DebugInfoFile.instancesSize, 2u);
     EXPECT_EQ(DebugInfoFile.debugRecordsSize, 4u);
@@ -113,9 +102,9 @@ TEST_F(GameFileTest, AMissingFileIsReportedByName)
     EXPECT_FALSE(RunnerLoadGame(path.c_str()));
     EXPECT_EQ(Wad_LoadError(), "Unable to find game!!: " + path);
     EXPECT_THAT(MainText(), HasSubstr("FAILED to load File " + path + "\n"));
-    EXPECT_EQ(g_iniPath, "");
+    EXPECT_EQ(IniFile_Options(), nullptr);
     Wad_ReportLoadFailure();
-    EXPECT_EQ(exitCode_, 1);
+    EXPECT_EQ(Run_ExitCode, 1);
 }
 
 TEST_F(GameFileTest, AFolderIsNotAGameFile)
@@ -142,7 +131,7 @@ TEST_F(GameFileTest, ADamagedDebugFileIsDropped)
     WriteFile(dir_ + "/game.vxdebug", debug);
     ASSERT_TRUE(RunnerLoadGame(path.c_str()));
     EXPECT_EQ(DebugInfoFile.file, nullptr);
-    EXPECT_THAT(DebugText(), HasSubstr("The debug file is damaged and is not used\n"));
+    EXPECT_THAT(MainText(), HasSubstr("game.vxdebug is not used: its size field 3 does not match the file length"));
 }
 
 TEST(GameFilePaths, IniAndDebugFilesSitBesideTheGame)
@@ -166,40 +155,39 @@ TEST(GameFilePaths, IniAndDebugFilesSitBesideTheGame)
 TEST(OptionsIni, ReadsOrientationsAndTheDebugAndTraceKeys)
 {
     static bool flags[4];
-    static int debug;
-    static int trace;
     DataServices_Reset();
     DataServices.Display_SetAllowedOrientations = [](bool l, bool p, bool lf, bool pf) {
         flags[0] = l, flags[1] = p, flags[2] = lf, flags[3] = pf;
     };
     // -1: the switch was left alone; 0 or 1: it was set to that.
-    DataServices.Option_SetDebugMode = [](bool on) { debug = on ? 1 : 0; };
-    DataServices.Option_SetTrace = [](bool on) { trace = on ? 1 : 0; };
     struct {
-        std::map<std::string, std::string> keys;
+        const char* text;
         bool landscape, portrait, landscapeFlipped, portraitFlipped;
         int debug, trace;
     } const cases[] = {
-        {{}, false, false, false, false, -1, -1},
-        {{{"DEFAULT/OrientLandscape", "True"}, {"DEFAULT/OrientPortrait", "7"}, {"DEFAULT/Debug", "True"}},
-         true, true, false, false, -1, -1},
-        {{{"DEFAULT/Trace", "0"}, {"DEFAULT/Debug", "0"}}, false, false, false, false, -1, 0},
-        {{{"DEFAULT/OrientLandscapeFlipped", "1"}, {"DEFAULT/OrientPortraitFlipped", "False"},
-          {"DEFAULT/Debug", "1"}, {"DEFAULT/Trace", "2"}},
-         false, false, true, false, 1, 1},
+        {"", false, false, false, false, -1, -1},
+        {"[DEFAULT]\nOrientLandscape=True\nOrientPortrait=7\nDebug=True\n", true, true, false, false, -1, -1},
+        {"[DEFAULT]\nTrace=0\nDebug=0\n", false, false, false, false, -1, 0},
+        {"[DEFAULT]\nOrientLandscapeFlipped=1\nOrientPortraitFlipped=False\nDebug=1\nTrace=2\n", false, false,
+         true, false, 1, 1},
     };
     for (const auto& c : cases) {
-        g_ini = c.keys;
-        debug = trace = -1;
-        Options_ReadIni(kIni);
-        EXPECT_EQ(flags[0], c.landscape);
-        EXPECT_EQ(flags[1], c.portrait);
-        EXPECT_EQ(flags[2], c.landscapeFlipped);
-        EXPECT_EQ(flags[3], c.portraitFlipped);
-        EXPECT_EQ(debug, c.debug);
-        EXPECT_EQ(trace, c.trace);
+        CIniFile ini;
+        ini.SetText(c.text);
+        // Each case from both starting states, so that "left alone" shows.
+        for (bool before : {false, true}) {
+            CommandLine_Options.debug = CommandLine_Options.trace = before;
+            Options_ReadIni(ini);
+            EXPECT_EQ(flags[0], c.landscape) << c.text;
+            EXPECT_EQ(flags[1], c.portrait) << c.text;
+            EXPECT_EQ(flags[2], c.landscapeFlipped) << c.text;
+            EXPECT_EQ(flags[3], c.portraitFlipped) << c.text;
+            EXPECT_EQ(CommandLine_Options.debug, c.debug == -1 ? before : c.debug == 1) << c.text;
+            EXPECT_EQ(CommandLine_Options.trace, c.trace == -1 ? before : c.trace == 1) << c.text;
+        }
     }
     DataServices_Reset();
+    ParseCommandLine(std::vector<std::string>{"runner"}, false);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/TextureTable.h"
+#include "runner/run/MainState.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -183,9 +184,7 @@ protected:
     {
         Clean();
         DataServices.InitKWLFunctions = RegisterTestBuiltins;
-        DataServices.Process_Exit = [](int code) { exitCode_ = code; };
         VariableNamesDouble::Install();
-        exitCode_ = -1;
     }
 
     void TearDown() override
@@ -208,6 +207,7 @@ protected:
         Function_ClearTable();
         Script_Reset();
         CodeLink_Current = nullptr;
+        Run_ExitCode = 0;
     }
 
     // Both passes over a copy of `bytes`, kept in `image_`.
@@ -227,7 +227,6 @@ protected:
     TErrStreamConsole* debug_ = nullptr;
     tagIConsole* savedMain_ = nullptr;
     tagIConsole* savedDebug_ = nullptr;
-    static inline int exitCode_ = -1;
 };
 
 // A small game: two code entries with byte code, a script, global and

@@ -64,7 +64,6 @@ inline void InstallGameServices()
     DataServices.Variable_BuiltIn_Find = [](const char*) { return -1; };
     DataServices.Variable_InitTables = [](int32_t, int32_t, int32_t) {};
     DataServices.Variable_LoadLocalNames = [](const uint8_t*, uint32_t, const uint8_t*, uint32_t) {};
-    DataServices.Process_Exit = [](int) {};
     Room_InstallHooks();
     Options_InstallServices();
     ChunkTable_Set("OBJT", ReadObjects, nullptr);

@@ -254,11 +254,12 @@ protected:
         KeepVideoUp();
         ASSERT_TRUE(Runner_InitSubsystems());
         DataServices.CompiledCode_FillLink = FillLink;
-        DataServices.Process_Exit = [](int code) { FAIL() << "the run ended with " << code << ": " << Wad_LoadError(); };
         FrameDisplay.pacing = false;  // frames back to back; the test asserts order, not time
+        Run_ExitCode = 0;
         StartupSequence();
         started_ = true;
         ASSERT_EQ(Run_Running, 1) << Wad_LoadError();
+        ASSERT_EQ(Run_ExitCode, 0) << Wad_LoadError();
     }
 
     void Frames(int count)

@@ -1,28 +1,38 @@
 // The runner's keys of options.ini: what the command line gave wins over
-// section "Windows"; "Debug" and "Trace" replace what the command line set.
+// section "Windows"; "Debug" and "Trace" replace what the command line set;
+// the entry reads the file beside the game.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "runner/data/DataServices.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/Main.h"
 #include "runner/run/OptionsIni.h"
+#include "runner/support/IniFile.h"
+#include "tests/run/InputTestSupport.h"
+#include "tests/run/RunnerProcess.h"
+#include "tools/datafile/DataFileWriter.h"
 
 namespace {
 
-// An ini file as a map from "section/key" to its text.
+// An ini file made from "section/key" texts, one section header per key.
 struct TestIni {
     std::map<std::string, std::string> keys;
+    CIniFile file;
 
-    static const char* Read(void* self, const char* section, const char* key)
+    explicit TestIni(const std::map<std::string, std::string>& given) : keys(given)
     {
-        auto& keys = static_cast<TestIni*>(self)->keys;
-        auto it = keys.find(std::string(section) + "/" + key);
-        return it == keys.end() ? nullptr : it->second.c_str();
+        std::string text;
+        for (const auto& [path, value] : keys) {
+            const size_t slash = path.find('/');
+            text += "[" + path.substr(0, slash) + "]\n" + path.substr(slash + 1) + "=" + value + "\n";
+        }
+        file.SetText(text.c_str());
     }
-    IniLookup Lookup() { return IniLookup{this, Read}; }
 };
 
 class OptionsIniTest : public ::testing::Test {
@@ -60,8 +70,8 @@ TEST_F(OptionsIniTest, WindowsSectionFillsWhatTheCommandLineLeftOpen)
         std::vector<std::string> args{"runner"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         ParseCommandLine(args, false);
-        TestIni ini{c.keys};
-        Options_ReadWindowsSection(ini.Lookup());
+        TestIni ini(c.keys);
+        Options_ReadWindowsSection(ini.file);
         const CommandLineOptions& o = CommandLine_Options;
         std::string shown = c.keys.empty() ? "" : c.keys.begin()->first + "=" + c.keys.begin()->second;
         EXPECT_EQ(o.sleepMargin, c.sleepMargin) << shown;
@@ -69,7 +79,7 @@ TEST_F(OptionsIniTest, WindowsSectionFillsWhatTheCommandLineLeftOpen)
         EXPECT_EQ(o.noVertexBuffer, c.vertexBufferMethod == 2) << shown;
         EXPECT_EQ(o.manualVsync, c.manualVsync) << shown;
     }
-    IniLookup none{nullptr, nullptr};
+    const CIniFile none;
     Options_ReadWindowsSection(none);
     EXPECT_EQ(CommandLine_Options.sleepMargin, 10);
 }
@@ -88,6 +98,42 @@ TEST_F(OptionsIniTest, DebugAndTraceKeysReplaceTheCommandLine)
     EXPECT_EQ(CommandLine_Options.debugOverlayFlags, 2);
     Options_SetTrace(true);
     EXPECT_TRUE(CommandLine_Options.trace);
+}
+
+}  // namespace
+
+namespace {
+
+// options.ini beside the game, through the entry as the program runs it:
+// its "Windows" key sets the sleep margin the frame waits use, unless the
+// command line gave one, and its "Debug" key switches debug mode on.
+TEST(OptionsIniStartUp, TheEntryReadsOptionsIniBesideTheGame)
+{
+    KeepVideoUp();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "options-ini-start-up";
+    std::filesystem::create_directories(folder);
+    const std::vector<uint8_t> bytes = datafile::DataFile_Build(runner_process::SpriteRoomGame());
+    std::ofstream(folder / "game.win", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(folder / "options.ini") << "[Windows]\nSleepMargin=7\n[DEFAULT]\nDebug=1\n";
+    const std::string game = (folder / "game.win").string();
+    const struct {
+        std::vector<std::string> options;
+        int32_t sleepMargin;
+    } cases[] = {{{}, 7}, {{"-sleepmargin", "3"}, 3}};
+    for (const auto& c : cases) {
+        std::vector<std::string> words{"runner", "-game", game, "--frames", "1"};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(Runner_Main(int(words.size()), argv.data()), 0);
+        EXPECT_EQ(CommandLine_Options.sleepMargin, c.sleepMargin);
+        EXPECT_TRUE(CommandLine_Options.debug);
+    }
+    ParseCommandLine(std::vector<std::string>{"runner"}, false);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -134,10 +134,10 @@ protected:
         KeepVideoUp();
         ASSERT_TRUE(Runner_InitSubsystems());
         DataServices.CompiledCode_FillLink = FillLink;
-        DataServices.Process_Exit = [](int code) { FAIL() << "the run ended with " << code << ": " << Wad_LoadError(); };
         FrameDisplay.pacing = false;
         StartupSequence();
         started_ = true;
+        ASSERT_EQ(Run_ExitCode, 0) << Wad_LoadError();
         ASSERT_EQ(Run_Running, 1) << Wad_LoadError();
     }
 

@@ -1,0 +1,238 @@
+#include "runner/support/IniFile.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// An ini file is settings text: one far larger than that is not read.
+constexpr uint64_t kLargestFile = 64ull << 20;
+
+std::unique_ptr<CIniFile> g_options;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#' || c == ';'; }
+bool EndsLine(char c) { return c == '\r' || c == '\n'; }
+
+// The text of a regular file of at most kLargestFile bytes; false when it
+// cannot be had.
+bool ReadText(const char* path, std::vector<char>* text)
+{
+    struct stat info;
+    if (path == nullptr || stat(path, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        uint64_t(info.st_size) > kLargestFile)
+        return false;
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    text->resize(size_t(info.st_size));
+    const bool read = fread(text->data(), 1, text->size(), file) == text->size();
+    fclose(file);
+    return read;
+}
+
+// One pass over a text: the position and the line count move together.
+struct Parser {
+    const char* text;
+    size_t length;
+    size_t at = 0;
+    int32_t lines = 0;
+
+    bool AtEnd() const { return at >= length; }
+
+    // Passes blanks and comments (each to the end of its line).
+    void SkipBlanks()
+    {
+        while (!AtEnd() && IsBlank(text[at])) {
+            const char c = text[at];
+            if (c == '#' || c == ';') {
+                while (!AtEnd() && !EndsLine(text[at]))
+                    ++at;
+                if (AtEnd())
+                    return;
+                if (text[at] == '\r' && at + 1 < length && text[at + 1] == '\n')
+                    ++at;
+                ++lines;
+            } else if (c == '\n') {
+                ++lines;
+            }
+            ++at;
+        }
+    }
+
+    // The next section header's name; false when no header is closed before
+    // the end of the text.
+    bool Section(std::string* name)
+    {
+        SkipBlanks();
+        while (!AtEnd() && text[at] != '[')
+            ++at;
+        if (AtEnd())
+            return false;
+        const char* close = static_cast<const char*>(memchr(text + at + 1, ']', length - at - 1));
+        if (close == nullptr) {
+            at = length;
+            return false;
+        }
+        name->assign(text + at + 1, close);
+        at = size_t(close - text) + 1;
+        return true;
+    }
+
+    // The next key and its value; false when there is none here (a key
+    // whose value would start on a later line is passed over too).
+    bool Key(std::string* name, std::string* value)
+    {
+        SkipBlanks();
+        if (AtEnd() || text[at] == '[')
+            return false;
+        const char* equals = static_cast<const char*>(memchr(text + at, '=', length - at));
+        if (equals == nullptr) {
+            at = length;
+            return false;
+        }
+        const char* end = equals;
+        while (end > text + at && IsBlank(end[-1]))
+            --end;
+        name->assign(text + at, end);
+        at = size_t(equals - text) + 1;
+        const int32_t linesBefore = lines;
+        SkipBlanks();
+        if (lines != linesBefore)
+            return false;
+        value->clear();
+        if (AtEnd())
+            return true;
+        if (text[at] == '"' || text[at] == '\'')
+            QuotedValue(value);
+        else
+            PlainValue(value);
+        return true;
+    }
+
+    void QuotedValue(std::string* value)
+    {
+        const char quote = text[at++];
+        const size_t start = at;
+        while (!AtEnd() && text[at] != quote && !EndsLine(text[at]))
+            ++at;
+        value->assign(text + start, text + at);
+        while (!AtEnd() && !EndsLine(text[at]))
+            ++at;
+    }
+
+    void PlainValue(std::string* value)
+    {
+        const size_t start = at;
+        while (!AtEnd() && text[at] != '#' && text[at] != ';' && !EndsLine(text[at]))
+            ++at;
+        size_t end = at;
+        while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+            --end;
+        value->assign(text + start, text + end);
+    }
+};
+
+}  // namespace
+
+CIniFile::CIniFile(const char* path)
+{
+    std::vector<char> text;
+    if (ReadText(path, &text))
+        Parse(text.data(), text.size());
+}
+
+CIniFile::~CIniFile() { Clear(); }
+
+void CIniFile::Clear()
+{
+    while (sections_ != nullptr) {
+        CIniSection* section = sections_;
+        sections_ = section->next;
+        while (section->keys != nullptr) {
+            CIniKey* key = section->keys;
+            section->keys = key->next;
+            delete key;
+        }
+        delete section;
+    }
+}
+
+void CIniFile::SetText(const char* text)
+{
+    Clear();
+    const char* given = text != nullptr ? text : "";
+    Parse(given, strlen(given));
+}
+
+void CIniFile::Parse(const char* text, size_t length)
+{
+    Parser parser{text, length};
+    if (length > 2 && memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+        parser.at = 3;
+    std::string name;
+    if (!parser.Section(&name))
+        return;
+    sections_ = new CIniSection{sections_, nullptr, name};
+    std::string value;
+    while (!parser.AtEnd()) {
+        if (parser.Key(&name, &value)) {
+            sections_->keys = new CIniKey{sections_->keys, name, value};
+            continue;
+        }
+        if (parser.AtEnd() || parser.text[parser.at] != '[')
+            continue;
+        if (!parser.Section(&name))
+            return;
+        sections_ = new CIniSection{sections_, nullptr, name};
+    }
+}
+
+const CIniSection* CIniFile::FindSection(const char* name) const
+{
+    for (const CIniSection* section = sections_; section != nullptr; section = section->next)
+        if (name != nullptr && section->name == name)
+            return section;
+    return nullptr;
+}
+
+const CIniKey* CIniFile::FindKey(const char* section, const char* key) const
+{
+    const CIniSection* found = FindSection(section);
+    for (const CIniKey* k = found != nullptr ? found->keys : nullptr; k != nullptr; k = k->next)
+        if (key != nullptr && k->name == key)
+            return k;
+    return nullptr;
+}
+
+const char* CIniFile::ReadString(const char* section, const char* key, const char* fallback) const
+{
+    const CIniKey* found = FindKey(section, key);
+    return found != nullptr ? found->value.c_str() : fallback;
+}
+
+int32_t CIniFile::ReadInt(const char* section, const char* key, int32_t fallback) const
+{
+    const CIniKey* found = FindKey(section, key);
+    if (found == nullptr)
+        return fallback;
+    // atoi's reading, with values beyond an int32 held at its ends.
+    const long value = strtol(found->value.c_str(), nullptr, 10);
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+}
+
+const CIniFile* IniFile_LoadOptions(const char* path, bool keepCurrent)
+{
+    if (!keepCurrent || g_options == nullptr)
+        g_options = std::make_unique<CIniFile>(path);
+    return g_options.get();
+}
+
+const CIniFile* IniFile_Options() { return g_options.get(); }
+
+void IniFile_FreeOptions() { g_options.reset(); }
