@@ -1,36 +1,28 @@
-// libFuzzer target: the game data file loader over arbitrary bytes. Both
-// chunk passes run over every input, with the readers of rooms (and their
-// layers), objects, options, languages, embedded images and texture groups
-// registered as a running game has them, and the same bytes are scanned as
-// a debug information file. Any crash, sanitizer report, hang or leak is a
-// fault of the loader: a damaged file must only end the load with a
-// message.
-#include <cstdint>
-#include <cstring>
-#include <vector>
+// libFuzzer target: the runner's start-up over arbitrary game files. Each
+// input is written as a game file and run by the entry as a user runs it
+// (load, the header's checks, the window and the graphics device on the
+// offscreen driver, one frame, the shut-down), so header values that reach
+// the device are fuzzed with every chunk reader. The same bytes are then
+// scanned as a debug information file. Any crash, sanitizer report, hang or
+// leak is a fault: a damaged file must only end the run with a message and
+// exit code 1.
+#include <stdlib.h>
+#include <unistd.h>
 
-#include "FuzzGame.h"
-#include "runner/core/BuiltinTable.h"
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/core/Script.h"
-#include "runner/data/DataFile.h"
 #include "runner/data/DebugInfoFile.h"
-#include "runner/data/WadImage.h"
-#include "runner/object/Object.h"
-#include "runner/room/CameraManager.h"
-#include "runner/room/RoomTable.h"
+#include "runner/run/Main.h"
 
 namespace {
 
 DummyConsole g_quiet;
-
-bool Install()
-{
-    MainConsole = &g_quiet;
-    DebugConsole = &g_quiet;
-    return true;
-}
+std::string g_gameFile;
 
 void ScanAsDebugFile(const uint8_t* data, size_t size)
 {
@@ -41,27 +33,39 @@ void ScanAsDebugFile(const uint8_t* data, size_t size)
     DebugInfo_Free();
 }
 
+bool WriteGameFile(const uint8_t* data, size_t size)
+{
+    FILE* file = fopen(g_gameFile.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = fwrite(data, 1, size, file) == size;
+    return fclose(file) == 0 && written;
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    char folder[] = "/tmp/loader-fuzz-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        abort();
+    g_gameFile = std::string(folder) + "/game.win";
+    MainConsole = &g_quiet;
+    DebugConsole = &g_quiet;
+    OutputConsole = &g_quiet;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool installed = Install();
-    (void)installed;
-    if (size > (1u << 24))
+    if (size > (1u << 24) || !WriteGameFile(data, size))
         return 0;
-    fuzz::InstallGameServices();
-    Wad_ClearLoadError();
-    Function_ClearTable();
-    std::vector<uint8_t> image(data, data + size);
-    image.push_back(0);
-    uint32_t length = uint32_t(size);
-    if (Wad_PrescanChunks(image.data(), length))
-        Wad_ProcessChunks(image.data(), length);
-    Room_FreeAll();
-    CameraManager.FreeAll();
-    Object_FreeAll();
-    Wad_Free();
-    Script_Reset();
+    std::string game = g_gameFile;
+    char program[] = "runner", gameOption[] = "-game", framesOption[] = "--frames", frames[] = "1";
+    char* argv[] = {program, gameOption, game.data(), framesOption, frames, nullptr};
+    Runner_Main(5, argv);
     ScanAsDebugFile(data, size);
     return 0;
 }

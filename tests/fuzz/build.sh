@@ -42,7 +42,6 @@ ninja_file="$out/build.ninja"
   for sub in core object data graphics room sound support run platform functions vm; do
     members=""
     for source in $(find "$root/runner/$sub" -name '*.cpp' | sort); do
-      case "$source" in */run/Main.cpp) continue ;; esac
       object="obj/$(echo "$source" | sed "s|$root/||; s|/|_|g; s|\.cpp$|.o|")"
       echo "build $object: cc $source"
       echo "  extra = -fsanitize=fuzzer-no-link"

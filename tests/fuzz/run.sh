@@ -20,6 +20,8 @@ if [ "$workers" -gt 1 ]; then
 else
   parallel=""
 fi
+# Leaks inside the GL driver and SDL are theirs, as in the test suite.
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 exec "$out/${target}_fuzz" $dict $parallel -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
   -print_final_stats=1 -artifact_prefix="$out/findings/$target/" \
   "$out/corpus/$target" "$out/seeds/$target"
