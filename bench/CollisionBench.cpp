@@ -48,7 +48,6 @@ struct Room {
         CodeLink_Current = &link;
         Object_InstallHooks();
         Collision_SetOptions(tree, tree);
-        Collision_InstallHooks();
         g_sprites.AddBox(16, 16, 8, 8);
         const int32_t a = Object_Add();
         const int32_t b = Object_Add();

@@ -16,7 +16,6 @@
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
 #include "runner/data/DataFile.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/PrepareGame.h"
 #include "runner/data/WadImage.h"
 #include "tools/datafile/DataFileDesc.h"
@@ -137,9 +136,6 @@ void InstallServices()
     static DummyConsole quiet;
     MainConsole = &quiet;
     DebugConsole = &quiet;
-    DataServices_Reset();
-    DataServices.InitKWLFunctions = RegisterBuiltins;
-    DataServices_UseVariableNames();
 }
 
 void BM_LoadGame(benchmark::State& state)
@@ -150,7 +146,9 @@ void BM_LoadGame(benchmark::State& state)
     CodeLink_Current = &game.link;
     int64_t bytes = 0;
     for (auto _ : state) {
+        // The game's own built-ins join the engine's, which the load registers.
         Function_ClearTable();
+        RegisterBuiltins();
         bool loaded = RunnerLoadGame(path.c_str()) && Wad_PrescanChunks(Wad_Image, Wad_Length) &&
                       LoadGameData() && PrepareGame();
         if (!loaded) {

@@ -11,7 +11,7 @@ bool JS_IsFunctionObject(const VXObjectBase*) { return false; }
 
 void JS_CallValue(VXObjectBase*, RValue*, const RValue*, int, RValue*) {}
 
-// Answers for the script object runtime, whose Parts come later: it holds no objects to drop.
+// Answers for the script object runtime, still to be built: it holds no objects to drop.
 void ScriptRuntime_ForgetObjects() {}
 
 namespace {

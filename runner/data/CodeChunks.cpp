@@ -7,9 +7,9 @@
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
+#include "runner/object/VariableNames.h"
 
 CodeChunkInfo CodeChunks;
 
@@ -191,7 +191,7 @@ bool LoadOldVariables(const WadChunk& chunk)
         const char* name = nullptr;
         if (!RecordName("VARI", Wad_U32At(record), &name))
             return false;
-        int32_t id = DataServices.Variable_FindOrAddName != nullptr ? DataServices.Variable_FindOrAddName(name) : -1;
+        int32_t id = Variable_FindOrAddName(name);
         if (id < 0)
             return FailUnresolved("Error on load\nUnable to find variable %s\n", name);
         if (!PatchChain("VARI", name, Wad_U32At(record + 4), Wad_U32At(record + 8), id, kOldVariableChain))
@@ -202,7 +202,7 @@ bool LoadOldVariables(const WadChunk& chunk)
 
 int32_t DefineName(const char* name, int32_t scope, int32_t slot)
 {
-    return DataServices.Variable_DefineName != nullptr ? DataServices.Variable_DefineName(name, scope, slot) : -1;
+    return Variable_DefineName(name, scope, slot);
 }
 
 void ReadVariableCounts(const WadChunk& chunk)
@@ -212,8 +212,7 @@ void ReadVariableCounts(const WadChunk& chunk)
     CodeChunks.localCount = Wad_S32At(chunk.payload + 8);
     if (CodeChunks.instanceCount == 0)
         CodeChunks.instanceCount = 2;
-    if (DataServices.Variable_InitTables != nullptr)
-        DataServices.Variable_InitTables(CodeChunks.globalCount, CodeChunks.instanceCount, CodeChunks.localCount);
+    Variable_InitTables(CodeChunks.globalCount, CodeChunks.instanceCount, CodeChunks.localCount);
     DebugConsole->Output("got %d global variables\n", CodeChunks.globalCount);
     DebugConsole->Output("got %d instance variables\n", CodeChunks.instanceCount);
     DebugConsole->Output("got %d local variables\n", CodeChunks.localCount);
@@ -291,8 +290,7 @@ bool CheckCodeLocals(const WadChunk& chunk, uint32_t at)
             if (!RecordName("FUNC", Wad_U32At(table + cursor + 4), &name))
                 return false;
     }
-    if (DataServices.Variable_LoadLocalNames != nullptr)
-        DataServices.Variable_LoadLocalNames(Wad_Image, Wad_Length, table, cursor);
+    Variable_LoadLocalNames(Wad_Image, Wad_Length, table, cursor);
     return true;
 }
 

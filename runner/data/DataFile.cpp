@@ -15,7 +15,19 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/CodeChunks.h"
-#include "runner/data/DataServices.h"
+#include "runner/data/Path.h"
+#include "runner/data/TimeLine.h"
+#include "runner/net/NetworkAbsent.h"
+#include "runner/object/GlobalObject.h"
+#include "runner/object/VariableBuiltIn.h"
+#include "runner/object/VariableNames.h"
+#include "runner/platform/ErrorDialog.h"
+#include "runner/platform/MessageBox.h"
+#include "runner/room/CameraManager.h"
+#include "runner/run/Options.h"
+#include "runner/run/RunAbsent.h"
+#include "runner/run/Startup.h"
+#include "runner/script/ScriptAccessors.h"
 #include "runner/data/DebugInfoFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/OptionsIni.h"
@@ -77,13 +89,19 @@ std::string ChooseGamePath(const char* gameFile)
     return ProgramFolder() + "/" + kDefaultGameFile;
 }
 
+// A link that binds no routine and carries no data is no compiled game:
+// whatever link is in use stays (the byte-code interpreter, or one a
+// test installed).
 void InstallLink()
 {
-    if (DataServices.CompiledCode_FillLink == nullptr)
+    auto* link = new CompiledCodeLink{};
+    CompiledCode_FillLink(link);
+    if (link->functions == nullptr && link->gameData == nullptr) {
+        delete link;
         return;
+    }
     delete g_ownLink;
-    g_ownLink = new CompiledCodeLink{};
-    DataServices.CompiledCode_FillLink(g_ownLink);
+    g_ownLink = link;
     CodeLink_Current = g_ownLink;
 }
 
@@ -98,8 +116,7 @@ void ReadOptionsIni(const std::string& gamePath)
         return;
     DebugConsole->Output("INIFile %s Exists, loading....\n", iniPath.c_str());
     const CIniFile* ini = IniFile_LoadOptions(iniPath.c_str(), Run_LaunchedByGame);
-    if (DataServices.IO_ReadVirtualButtons != nullptr)
-        DataServices.IO_ReadVirtualButtons(*ini);
+    IO_ReadVirtualButtons(*ini);
     Options_ReadIni(*ini);
 }
 
@@ -175,13 +192,12 @@ bool PrescanHeader(const WadChunk& chunk, PrescanState* state)
     if (!GEN8_ReadStartup(chunk))
         return false;
     state->headerSeen = true;
-    if (DataServices.Variable_ConfigureNames != nullptr)
-        DataServices.Variable_ConfigureNames(GameHeader.bytecode15, GameHeader.scriptObjects);
+    Variable_ConfigureNames(GameHeader.bytecode15, GameHeader.scriptObjects);
     DebugConsole->Output("InitKWLFunctions\n");
     // The registry is filled once; a second header chunk would only repeat
     // every registration.
-    if (!state->builtinsRegistered && DataServices.InitKWLFunctions != nullptr)
-        DataServices.InitKWLFunctions();
+    if (!state->builtinsRegistered)
+        InitKWLFunctions();
     state->builtinsRegistered = true;
     return true;
 }
@@ -233,28 +249,24 @@ uint32_t LinkVariableCount(const CompiledCodeLink& link)
 
 void DefineLinkVariables(const CompiledCodeLink& link, int32_t globalCount, int32_t instanceCount)
 {
-    const DataServiceTable& names = DataServices;
-    if (names.Variable_InitTables != nullptr)
-        names.Variable_InitTables(globalCount, instanceCount, 0);
+    Variable_InitTables(globalCount, instanceCount, 0);
     uint32_t listed = LinkVariableCount(link);
     for (uint32_t i = 0; i < listed; ++i) {
         CodeVariableRef* ref = link.variables[i];
-        if (int64_t(i) < instanceCount && names.Variable_DefineName != nullptr)
-            names.Variable_DefineName(ref->name, VARIABLE_SCOPE_INSTANCE, int32_t(i));
-        if (int64_t(i) < globalCount && names.Variable_AddGlobalName != nullptr)
-            names.Variable_AddGlobalName(ref->name);
-        if (ref->id == -1 && names.Variable_BuiltIn_Find != nullptr)
-            ref->id = names.Variable_BuiltIn_Find(ref->name);
+        if (int64_t(i) < instanceCount)
+            Variable_DefineName(ref->name, VARIABLE_SCOPE_INSTANCE, int32_t(i));
+        if (int64_t(i) < globalCount)
+            Variable_AddGlobalName(ref->name);
+        if (ref->id == -1)
+            ref->id = Variable_BuiltIn_Find(ref->name);
     }
 }
 
 void ResolveLinkReferences(const CompiledCodeLink& link)
 {
-    if (DataServices.Variable_FindOrAddName != nullptr) {
-        uint32_t listed = LinkVariableCount(link);
-        for (uint32_t i = 0; i < listed; ++i)
-            link.variables[i]->id = DataServices.Variable_FindOrAddName(link.variables[i]->name);
-    }
+    uint32_t listed = LinkVariableCount(link);
+    for (uint32_t i = 0; i < listed; ++i)
+        link.variables[i]->id = Variable_FindOrAddName(link.variables[i]->name);
     CodeLink_ResolveBuiltins(link);
 }
 
@@ -262,10 +274,9 @@ void InitialiseEverything()
 {
     DebugConsole->Output("initialise everything!\n");
     ChunkTable_ResetAll();
-    if (DataServices.Option_SetDefaults != nullptr)
-        DataServices.Option_SetDefaults();
-    if (GameHeader.newObjectModel && DataServices.Camera_ResetAll != nullptr)
-        DataServices.Camera_ResetAll();
+    Options_Defaults();
+    if (GameHeader.newObjectModel)
+        Camera_ResetAll();
 }
 
 void MakeGlobalObject()
@@ -280,11 +291,9 @@ void MakeGlobalObject()
             instanceCount = link->instanceVariableCount;
         DefineLinkVariables(*link, globalCount, instanceCount);
     }
-    if (DataServices.GlobalObject_Create != nullptr)
-        Wad_GlobalObject = DataServices.GlobalObject_Create(std::max(globalCount, instanceCount),
-                                                            GameHeader.scriptObjects);
-    if (DataServices.Extension_GlobalObjectCallback != nullptr)
-        DataServices.Extension_GlobalObjectCallback(Wad_GlobalObject);
+    GlobalObject_Free(Wad_GlobalObject);
+    Wad_GlobalObject = GlobalObject_Create(std::max(globalCount, instanceCount), GameHeader.scriptObjects);
+    Extension_GlobalObjectCallback(Wad_GlobalObject);
 }
 
 struct ProcessState {
@@ -486,8 +495,8 @@ bool Wad_ProcessChunks(uint8_t* image, uint32_t length)
     ProcessState state;
     if (!Wad_ForEachChunk(image, length, ProcessVisit, &state))
         return false;
-    if (GameHeader.scriptObjects && DataServices.JS_CreateResourceObject != nullptr)
-        DataServices.JS_CreateResourceObject();
+    if (GameHeader.scriptObjects)
+        JS_CreateResourceObject();
     if (CodeLink_Current != nullptr)
         ResolveLinkReferences(*CodeLink_Current);
     // Byte code is checked once every name it uses is resolved.
@@ -506,8 +515,9 @@ void Wad_ReportLoadFailure()
 {
     const char* text = Wad_LoadFailed() ? Wad_LoadError() : "The game file could not be loaded";
     MainConsole->Output("%s\n", text);
-    if (DataServices.ShowMessageBox != nullptr)
-        DataServices.ShowMessageBox(text);
+    // The console has the text already; a box is shown only where one can be.
+    if (ErrorDialog_CanShow())
+        ShowMessageBox(text);
     if (Run_LaunchedByGame) {
         Command_EndGame();
         return;
@@ -520,10 +530,10 @@ void Wad_ReportLoadFailure()
 
 void Wad_Free()
 {
-    if (DataServices.Path_FreeAll != nullptr)
-        DataServices.Path_FreeAll();
-    if (DataServices.TimeLine_FreeAll != nullptr)
-        DataServices.TimeLine_FreeAll();
+    Path_FreeAll();
+    TimeLine_FreeAll();
+    GlobalObject_Free(Wad_GlobalObject);
+    Wad_GlobalObject = nullptr;
     MemoryManager_Free(g_ownImage);
     g_ownImage = nullptr;
     Wad_Image = nullptr;

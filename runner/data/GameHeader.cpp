@@ -4,9 +4,11 @@
 
 #include "runner/core/CodeLink.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/WadImage.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/GameSpeed.h"
 #include "runner/run/MainState.h"
+#include "runner/script/ScriptAccessors.h"
 
 GameHeaderInfo GameHeader;
 
@@ -91,7 +93,7 @@ uint64_t Compose64(const WadChunk& chunk, uint32_t at)
 
 uint32_t WindowFlags(uint32_t flags)
 {
-    if (DataServices.Option_InAWindow != nullptr && DataServices.Option_InAWindow())
+    if (CommandLine_Options.inAWindow)
         flags &= ~HEADER_FLAG_FULL_SCREEN;
     return flags;
 }
@@ -191,8 +193,8 @@ bool GEN8_Load(const WadChunk& chunk)
         ReadWindow(chunk);
     if (!Room_LoadOrder(chunk.payload, chunk.size, version))
         return false;
-    if (GameHeader.scriptObjects && DataServices.JS_CreateStandardObjects != nullptr)
-        DataServices.JS_CreateStandardObjects();
+    if (GameHeader.scriptObjects)
+        JS_CreateStandardObjects();
     if (version >= 14 && GameHeader.newObjectModel) {
         uint64_t at = 132 + 4 * uint64_t(GameHeader.roomOrder.size()) + kGameSpeedGap;
         if (at + 4 > chunk.size)
@@ -201,8 +203,7 @@ bool GEN8_Load(const WadChunk& chunk)
         memcpy(&fps, chunk.payload + at, sizeof fps);
         GameHeader.gameSpeed = double(fps);
         GameHeader.gameSpeedField = chunk.payload + at;
-        if (DataServices.GameSpeed_SetFPS != nullptr)
-            DataServices.GameSpeed_SetFPS(GameHeader.gameSpeed);
+        GameSpeed.SetFPS(GameHeader.gameSpeed);
     }
     return true;
 }

@@ -1,8 +1,12 @@
 #include "runner/data/GraphicsStart.h"
 
 #include "runner/core/Console.h"
-#include "runner/data/DataServices.h"
+#include "runner/data/Background.h"
 #include "runner/data/GameHeader.h"
+#include "runner/data/SpriteTable.h"
+#include "runner/graphics/Device.h"
+#include "runner/platform/Window.h"
+#include "runner/run/Options.h"
 
 namespace {
 
@@ -41,22 +45,17 @@ bool Graphics_InitDevice()
     int32_t resolution = 0;
     int32_t frequency = 0;
     int32_t depth = 0;
-    if (DataServices.Option_DisplayModeRequest != nullptr &&
-        DataServices.Option_DisplayModeRequest(&resolution, &frequency, &depth) &&
-        DataServices.Display_ChangeMode != nullptr) {
+    if (Options_DisplayModeRequest(&resolution, &frequency, &depth)) {
         DisplayMode mode = Display_ModeForCodes(resolution, frequency, depth);
-        DataServices.Display_ChangeMode(mode.width, mode.height, mode.frequency, mode.bitsPerPixel);
+        Display_ChangeMode(mode.width, mode.height, mode.frequency, mode.bitsPerPixel);
     }
     DebugConsole->Output("GR_D3D_Init()\n");
-    if (DataServices.GR_D3D_Init == nullptr ||
-        !DataServices.GR_D3D_Init(int32_t(GameHeader.windowWidth), int32_t(GameHeader.windowHeight),
-                                  GameHeader.infoFlags))
+    if (!Graphics_Init(Window_GetSDLWindow(), int32_t(GameHeader.windowWidth), int32_t(GameHeader.windowHeight),
+                       GameHeader.infoFlags))
         return false;
     DebugConsole->Output("Background_InitTextures()\n");
-    if (DataServices.Background_InitTextures != nullptr)
-        DataServices.Background_InitTextures();
+    Background_InitTextures();
     DebugConsole->Output("Sprite_InitTextures()\n");
-    if (DataServices.Sprite_InitTextures != nullptr)
-        DataServices.Sprite_InitTextures();
+    Sprite_InitTextures();
     return true;
 }

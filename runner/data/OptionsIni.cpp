@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runner/data/DataServices.h"
+#include "runner/platform/Window.h"
 #include "runner/run/OptionsIni.h"
 #include "runner/support/IniFile.h"
+
+IniOrientations Options_IniOrientations;
 
 namespace {
 
@@ -41,16 +43,13 @@ bool ReadIntegerSwitch(const CIniFile& ini, const char* key, bool* on)
 void Options_ReadIni(const CIniFile& ini)
 {
     Options_ReadWindowsSection(ini);
-    bool landscape = false;
-    bool landscapeFlipped = false;
-    bool portrait = false;
-    bool portraitFlipped = false;
-    ReadFlag(ini, "OrientLandscape", &landscape);
-    ReadFlag(ini, "OrientLandscapeFlipped", &landscapeFlipped);
-    ReadFlag(ini, "OrientPortrait", &portrait);
-    ReadFlag(ini, "OrientPortraitFlipped", &portraitFlipped);
-    if (DataServices.Display_SetAllowedOrientations != nullptr)
-        DataServices.Display_SetAllowedOrientations(landscape, portrait, landscapeFlipped, portraitFlipped);
+    IniOrientations& o = Options_IniOrientations;
+    o = IniOrientations{};
+    ReadFlag(ini, "OrientLandscape", &o.landscape);
+    ReadFlag(ini, "OrientLandscapeFlipped", &o.landscapeFlipped);
+    ReadFlag(ini, "OrientPortrait", &o.portrait);
+    ReadFlag(ini, "OrientPortraitFlipped", &o.portraitFlipped);
+    Display_SetAllowedOrientations(o.landscape, o.portrait, o.landscapeFlipped, o.portraitFlipped);
     // Debug only ever switches debug mode on; Trace sets its flag either way.
     bool on = false;
     if (ReadIntegerSwitch(ini, "Debug", &on) && on)

@@ -8,3 +8,13 @@ class CIniFile;
 // current setting) and the "Debug" and "Trace" keys (integers only:
 // non-zero turns the mode on as "-debug" and "-trace" do).
 void Options_ReadIni(const CIniFile& ini);
+
+// The four orientation switches the last read found (all false before),
+// which `os_lock_orientation` passes on when it unlocks.
+struct IniOrientations {
+    bool landscape = false;
+    bool portrait = false;
+    bool landscapeFlipped = false;
+    bool portraitFlipped = false;
+};
+extern IniOrientations Options_IniOrientations;

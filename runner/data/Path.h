@@ -13,3 +13,5 @@ float Path_GetLength(CPath* path);
 // The point at `position` (0 the start, 1 the end) and its speed in percent
 // (100 normal).
 void Path_GetPosition(CPath* path, float position, float* outX, float* outY, float* outSpeed);
+// Shut-down: every path freed.
+void Path_FreeAll();

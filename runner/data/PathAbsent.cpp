@@ -15,3 +15,6 @@ void Path_GetPosition(CPath*, float, float* outX, float* outY, float* outSpeed)
     *outY = 0.0f;
     *outSpeed = 100.0f;
 }
+
+// Answers for paths, whose assets come later: there is none to free.
+void Path_FreeAll() {}

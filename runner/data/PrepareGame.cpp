@@ -7,23 +7,16 @@
 #include "runner/core/Script.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataFile.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
+#include "runner/data/TimeLine.h"
+#include "runner/net/NetworkAbsent.h"
+#include "runner/object/Object.h"
+#include "runner/platform/MessageBox.h"
+#include "runner/room/RoomTable.h"
+#include "runner/run/Options.h"
+#include "runner/sound/AudioAbsent.h"
 
 namespace {
-
-// A step whose subsystem is not present has nothing to prepare.
-bool Run(bool (*step)())
-{
-    return step == nullptr || step();
-}
-
-bool PrepareExtensions() { return Run(DataServices.Extension_Prepare); }
-bool PrepareConstants() { return Run(DataServices.Code_Constant_Prepare); }
-bool PrepareTimeLines() { return Run(DataServices.TimeLine_Prepare); }
-bool PrepareObjects() { return Run(DataServices.Object_Prepare); }
-bool PrepareRooms() { return Run(DataServices.Room_Prepare); }
-bool PrepareSounds() { return Run(DataServices.Sound_Prepare); }
 
 bool PrepareScripts()
 {
@@ -45,22 +38,14 @@ struct PrepareStep {
 };
 
 const PrepareStep kSteps[] = {
-    {"Extension_Prepare() \n", PrepareExtensions, "Failed to prepare extension packages."},
-    {"Code_Constant_Prepare() \n", PrepareConstants, "Failed to define the constants."},
+    {"Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages."},
+    {"Code_Constant_Prepare() \n", Options_PrepareConstants, "Failed to define the constants."},
     {"Script_Prepare() \n", PrepareScripts, "Failed to compile the scripts."},
-    {"TimeLine_Prepare() \n", PrepareTimeLines, "Failed to compile the actions in the time lines."},
-    {"Object_Prepare() \n", PrepareObjects, "Failed to compile the actions in the objects."},
-    {"Room_Prepare() \n", PrepareRooms, "Failed to compile the actions in the objects."},
-    {"Sound_Prepare() \n", PrepareSounds, "Failed to prepare the sounds."},
+    {"TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines."},
+    {"Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."},
+    {"Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects."},
+    {"Sound_Prepare() \n", Sound_Prepare, "Failed to prepare the sounds."},
 };
-
-void ShowFailure(const char* text)
-{
-    if (DataServices.ShowMessageBox != nullptr)
-        DataServices.ShowMessageBox(text);
-    else
-        MainConsole->Output("%s\n", text);
-}
 
 }  // namespace
 
@@ -69,12 +54,11 @@ bool PrepareGame()
     for (const PrepareStep& step : kSteps) {
         DebugConsole->Output("%s", step.debugLine);
         if (!step.run()) {
-            ShowFailure(step.failure);
+            ShowMessageBox(step.failure);
             return false;
         }
     }
-    if (DataServices.Audio_PrepareGroups != nullptr)
-        DataServices.Audio_PrepareGroups();
+    Audio_PrepareGroups();
     DebugConsole->Output("InitGraphics() \n");
     DebugConsole->Output("Finished PrepareGame() \n");
     return true;

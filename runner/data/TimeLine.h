@@ -16,3 +16,7 @@ intptr_t TimeLine_GetMomentEvent(CTimeLine* timeline, int32_t moment);
 int32_t TimeLine_GetMomentTime(CTimeLine* timeline, int32_t moment);
 // The number of moments of a timeline (0 for none).
 int32_t TimeLine_MomentCount(CTimeLine* timeline);
+// Load: the timelines' actions made ready (false on failure); shut-down:
+// every timeline freed.
+bool TimeLine_Prepare();
+void TimeLine_FreeAll();

@@ -13,3 +13,9 @@ intptr_t TimeLine_GetMomentEvent(CTimeLine*, int32_t) { return 0; }
 
 // Answers for the timeline table, which comes later: a moment at step 0.
 int32_t TimeLine_GetMomentTime(CTimeLine*, int32_t) { return 0; }
+
+// Answers for the timeline table, which comes later: nothing to prepare.
+bool TimeLine_Prepare() { return true; }
+
+// Answers for the timeline table, which comes later: there is none to free.
+void TimeLine_FreeAll() {}

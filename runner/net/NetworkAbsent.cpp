@@ -31,17 +31,23 @@ bool Debug_BreakpointsSuspended() { return false; }
 // Answers for the debugger link, which comes later: no debugger to tell.
 void Debug_AddEventMessage(int32_t, const char*) {}
 
-// Answers for networking, whose Parts come later: there is no event map to forget.
+// Answers for networking, still to be built: there is no event map to forget.
 void Network_ForgetEventMap() {}
 
-// Answers for extensions, whose Parts come later: no extension function has the name.
+// Answers for extensions, still to be built: no extension function has the name.
 int32_t Extension_FindFunction(const char*) { return -1; }
 
-// Answers for the debugger link, whose Parts come later: no debugger is connected.
+// Answers for the debugger link, still to be built: no debugger is connected.
 bool Debug_IsConnected() { return false; }
 
-// Answers for the debugger link, whose Parts come later: no debugger holds the game.
+// Answers for the debugger link, still to be built: no debugger holds the game.
 void Debug_PausedLoop(const char*) {}
 
-// Answers for the debugger link, whose Parts come later: nothing holds the game.
+// Answers for the debugger link, still to be built: nothing holds the game.
 void Debug_WaitWhilePaused() {}
+
+// Answers for extensions, which come later: no package to load.
+bool Extension_Prepare() { return true; }
+
+// Answers for extensions, which come later: no package asked for the global object.
+void Extension_GlobalObjectCallback(CInstance*) {}

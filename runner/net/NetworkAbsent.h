@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class CInstance;
+
 // Once per step: network events, then the Steam callbacks.
 void Network_Poll();
 void Steam_Tick();
@@ -39,3 +41,8 @@ bool Debug_IsConnected();
 void Debug_PausedLoop(const char* errorText);
 // Services the debugger link while it holds the game paused.
 void Debug_WaitWhilePaused();
+// At load: every extension package's libraries loaded and initialised
+// (false on failure), and the global object handed to the packages that
+// ask for it.
+bool Extension_Prepare();
+void Extension_GlobalObjectCallback(CInstance* globalObject);

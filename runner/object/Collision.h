@@ -166,6 +166,3 @@ bool Collision_QuerySolidCallback(CInstance* candidate, void* userData);
 // call overwrites.
 const char* Message_AppendNumber(const char* text, int64_t number);
 
-// Makes instances and event dispatch reach the collision code through
-// their hook tables.
-void Collision_InstallHooks();

@@ -258,6 +258,3 @@ bool Collision_InstanceExcluded(const CInstance*) { return false; }
 bool Collision_IsDirtyQueued(const CInstance* instance) { return instance->collisionDirtyLink.owner != nullptr; }
 bool Collision_IsObjectQueued(const CInstance* instance) { return instance->collisionObjectLink.owner != nullptr; }
 
-void Collision_InstallHooks()
-{
-}

@@ -218,6 +218,7 @@ void Variable_InitTables(int32_t globalCount, int32_t instanceCount, int32_t)
     g_names.instances.Reset(instanceCount);
     delete g_names.instanceHash;
     g_names.instanceHash = new Hash(128);
+    ScriptRuntime_SetInstanceSlotCount(instanceCount);
 }
 
 int32_t Variable_DefineName(const char* name, int32_t scope, int32_t slot)

@@ -79,7 +79,8 @@ extern VXObjectBase* Variable_GlobalObject;
 // Empties both name tables (their item arrays freed, not the names) and
 // sizes them to the counts (all entries empty, used count 0); a new
 // instance-name hash of 128 slots replaces the old one (whose names stay
-// alive). Negative counts count as 0. `localCount` is not used.
+// alive). Negative counts count as 0. `localCount` is not used. Objects
+// made from here on are sized for `instanceCount` variables.
 void Variable_InitTables(int32_t globalCount, int32_t instanceCount, int32_t localCount);
 
 // Records a name read from the data file and answers its id:

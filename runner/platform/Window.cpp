@@ -152,3 +152,5 @@ void SDLWindow_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWid
     SDL_SetWindowMinimumSize(g_window, minWidth > 0 ? minWidth : 1, minHeight > 0 ? minHeight : 1);
     SDL_SetWindowMaximumSize(g_window, maxWidth > 0 ? maxWidth : kNoMaximum, maxHeight > 0 ? maxHeight : kNoMaximum);
 }
+
+void Display_SetAllowedOrientations(bool, bool, bool, bool) {}

@@ -64,3 +64,6 @@ bool SDLWindow_CursorScreenPosition(int32_t* x, int32_t* y);
 // The client-size limits of the user's resizing; a limit of 0 or less is
 // not applied.
 void SDLWindow_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
+
+// A desktop window has no orientation to lock: this does nothing.
+void Display_SetAllowedOrientations(bool landscape, bool portrait, bool landscapeFlipped, bool portraitFlipped);

@@ -7,7 +7,6 @@
 #include "runner/core/CodeLink.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/data/ChunkTable.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/RoomDraw.h"
@@ -217,7 +216,6 @@ void Room_FreeAll()
 void Room_InstallHooks()
 {
     ChunkTable_Set("ROOM", Room_Load, Room_ResetTables);
-    DataServices.Room_Prepare = Room_Prepare;
 }
 
 const char* Room_CurrentName()

@@ -34,6 +34,3 @@ void Input_KeyboardEvents()
     Event_KeyReleaseAll(anyRelease ? kAnyKey : kNoKey);
 }
 
-void Input_InstallHooks()
-{
-}

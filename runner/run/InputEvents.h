@@ -13,5 +13,3 @@
 // event goes to every instance of every object listed for (event type, key).
 void Input_KeyboardEvents();
 
-// Makes error reports clear the input state.
-void Input_InstallHooks();

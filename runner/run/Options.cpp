@@ -8,7 +8,6 @@
 #include "runner/core/Constants.h"
 #include "runner/core/Error.h"
 #include "runner/data/ChunkTable.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/GraphicsAbsent.h"
@@ -199,11 +198,6 @@ bool ReadConstants(const WadChunk& chunk, uint32_t countAt)
     return true;
 }
 
-bool InAWindow()
-{
-    return CommandLine_Options.inAWindow;
-}
-
 }  // namespace
 
 void Options_Defaults()
@@ -275,8 +269,4 @@ void Options_InstallServices()
 {
     ChunkTable_Set("OPTN", Options_Load, nullptr);
     ChunkTable_Set("LANG", Language_Load, Language_Free);
-    DataServices.Option_InAWindow = InAWindow;
-    DataServices.Option_SetDefaults = Options_Defaults;
-    DataServices.Option_DisplayModeRequest = Options_DisplayModeRequest;
-    DataServices.Code_Constant_Prepare = Options_PrepareConstants;
 }

@@ -434,6 +434,3 @@ void Run_End()
     GC_FullCollect(nullptr);
 }
 
-void RoomSwitch_InstallHooks()
-{
-}

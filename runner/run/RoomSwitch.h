@@ -48,5 +48,3 @@ CRoom* Run_RuntimeRoom(int32_t index);
 int32_t Run_CarriedCount();
 // Deletes every carried instance and every run-time room (shut-down).
 void Run_FreeRooms();
-// The room-change answers that event dispatch, errors and rooms ask for.
-void RoomSwitch_InstallHooks();

@@ -54,8 +54,11 @@ void Runner_InitTempDir() {}
 // Answers for touch gestures, which come later: no gesture to raise.
 void Gesture_Process() {}
 
-// Answers for the profiler, whose Parts come later: it is never active.
+// Answers for the profiler, still to be built: it is never active.
 void Profiler_BeginMarker(int32_t, int32_t) {}
 
-// Answers for the profiler, whose Parts come later: no marker is open.
+// Answers for the profiler, still to be built: no marker is open.
 void Profiler_EndMarker() {}
+
+// Answers for virtual keys, still to be built: no button is read, so none exists.
+void IO_ReadVirtualButtons(const CIniFile&) {}

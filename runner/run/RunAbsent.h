@@ -52,3 +52,7 @@ void Runner_InitTempDir();
 // `id` while the profiler is active, and closes the innermost one.
 void Profiler_BeginMarker(int32_t kind, int32_t id);
 void Profiler_EndMarker();
+
+class CIniFile;
+// The virtual buttons that `options.ini` may define.
+void IO_ReadVirtualButtons(const CIniFile& ini);

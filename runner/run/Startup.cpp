@@ -8,6 +8,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Constants.h"
+#include "runner/core/ScriptRuntime.h"
 #include "runner/core/Crc32.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
@@ -15,12 +16,10 @@
 #include "runner/core/Timing.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataFile.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/GraphicsStart.h"
 #include "runner/data/PrepareGame.h"
 #include "runner/data/Skeleton.h"
-#include "runner/data/SpriteServices.h"
 #include "runner/data/WadImage.h"
 #include "runner/functions/MathBuiltins.h"
 #include "runner/graphics/Device.h"
@@ -52,7 +51,6 @@
 #include "runner/run/Options.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/RunAbsent.h"
-#include "runner/run/StartupConnect.h"
 #include "runner/run/Step.h"
 #include "runner/sound/AudioAbsent.h"
 #include "runner/support/DataStructures.h"
@@ -111,13 +109,6 @@ void Run_InitGlobals()
     Run_CaptionHealth = "Health: ";
 }
 
-void SetGameSpeed(double fps) { GameSpeed.SetFPS(fps); }
-
-bool StartGraphics(int32_t width, int32_t height, uint32_t infoFlags)
-{
-    return Graphics_Init(Window_GetSDLWindow(), width, height, infoFlags);
-}
-
 bool ReadObjects(const WadChunk& chunk)
 {
     ObjectLoadInputs inputs;
@@ -128,26 +119,16 @@ bool ReadObjects(const WadChunk& chunk)
     return true;
 }
 
-// Connects the subsystems of this build to each other through their hook
-// tables.
+// Gives the second chunk pass the readers of the subsystems that register
+// their own chunks. Objects are sized anew by each game's variable tables.
 void ConnectSubsystems()
 {
-    Input_InstallHooks();
     Options_InstallServices();
-    DataServices_UseVariableNames();
-    Collision_InstallHooks();
     Room_InstallHooks();
-    Sprite_InstallServices();
     Texture_InstallServices();
-    RoomSwitch_InstallHooks();
-    Startup_ConnectCommands();
-    Startup_ConnectVariables();
-    Startup_ConnectDrawing();
-    DataServices.InitKWLFunctions = InitKWLFunctions;
-    DataServices.GameSpeed_SetFPS = SetGameSpeed;
-    DataServices.GR_D3D_Init = StartGraphics;
     if (ChunkReaderRow* row = ChunkTable_Find("OBJT"); row != nullptr && row->reader == nullptr)
         ChunkTable_Set("OBJT", ReadObjects, nullptr);
+    ScriptRuntime_SetInstanceSlotCount(0);
 }
 
 // Running out of memory is fatal: nothing after a failed allocation can be

@@ -13,3 +13,9 @@ void JS_CallGetter(VXObjectBase*, RValue* out, const RValue* accessor) { *out = 
 
 // Answers for the script object runtime, which comes later: no setter runs.
 bool JS_CallSetter(VXObjectBase*, const RValue*, RValue*) { return false; }
+
+// Answers for the script object runtime, which comes later: there are no standard objects to build.
+void JS_CreateStandardObjects() {}
+
+// Answers for the script object runtime, which comes later: there is no resource object to build.
+void JS_CreateResourceObject() {}

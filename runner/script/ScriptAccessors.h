@@ -16,3 +16,8 @@ void JS_CallGetter(VXObjectBase* owner, RValue* out, const RValue* accessor);
 // Performs a write through the accessor object value `*accessor` found on
 // `owner`; false when no setter ran and the caller writes the slot itself.
 bool JS_CallSetter(VXObjectBase* owner, const RValue* value, RValue* accessor);
+
+// With the garbage-collected runtime: the standard objects, built when the
+// header is read, and the resource object, built after the load.
+void JS_CreateStandardObjects();
+void JS_CreateResourceObject();

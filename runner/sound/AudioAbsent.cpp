@@ -13,8 +13,14 @@ void Sound_FreeAll() {}
 // Answers for the audio engine, which comes later: no status to post.
 void Audio_PostSystemStatus() {}
 
-// Answers for legacy sounds, whose Parts come later: no name is known.
+// Answers for legacy sounds, still to be built: no name is known.
 int32_t Sound_Find(const char*) { return -1; }
 
-// Answers for audio sound assets, whose Parts come later: no name is known.
+// Answers for audio sound assets, still to be built: no name is known.
 int32_t Audio_Find(const char*) { return -1; }
+
+// Answers for the audio engine, which comes later: the game has no sounds to prepare.
+bool Sound_Prepare() { return true; }
+
+// Answers for the audio engine, which comes later: the game has no audio groups.
+void Audio_PrepareGroups() {}

@@ -18,3 +18,7 @@ void Audio_PostSystemStatus();
 // `name`; -1 for none.
 int32_t Sound_Find(const char* name);
 int32_t Audio_Find(const char* name);
+// Load: the sound hardware set up and every legacy sound made ready (false
+// on failure), then the audio groups.
+bool Sound_Prepare();
+void Audio_PrepareGroups();

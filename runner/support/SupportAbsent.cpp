@@ -15,16 +15,16 @@ char* NoFile(uint32_t* outSize)
 
 }  // namespace
 
-// Answers for files, whose Parts come later: no saved file can be read.
+// Answers for files, still to be built: no saved file can be read.
 char* LoadSave_ReadSaveFile(const char*, uint32_t* outSize) { return NoFile(outSize); }
 
-// Answers for files, whose Parts come later: no file of the game can be read.
+// Answers for files, still to be built: no file of the game can be read.
 char* LoadSave_ReadFile(const char*, uint32_t* outSize) { return NoFile(outSize); }
 
-// Answers for grids, whose Parts come later: no grid can be made.
+// Answers for grids, still to be built: no grid can be made.
 int32_t DsGrid_Create(int32_t, int32_t) { return -1; }
 
-// Answers for grids, whose Parts come later: there is no grid to store into.
+// Answers for grids, still to be built: there is no grid to store into.
 bool DsGrid_SetCell(int32_t, int32_t, int32_t, const RValue*) { return false; }
 
 // Answers for saved game states, which come later: none is ever queued.

@@ -149,16 +149,12 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedFileTest, ::testing::ValuesIn(kDamages),
 
 TEST_F(LoaderTest, ReportingAFailureEndsTheRunWithCodeOne)
 {
-    static std::string shown;
-    shown.clear();
-    DataServices.ShowMessageBox = [](const char* text) { shown = text; };
     Bytes damaged = datafile::DataFile_Build(SampleDesc());
     PutU32(damaged, 4, 0);
     ASSERT_FALSE(Load(damaged));
     Wad_ReportLoadFailure();
     EXPECT_EQ(Run_ExitCode, 1);
-    EXPECT_THAT(shown, HasSubstr("chunk FORM: its size field 0 does not match the file length"));
-    EXPECT_THAT(MainText(), HasSubstr("chunk FORM"));
+    EXPECT_THAT(MainText(), HasSubstr("chunk FORM: its size field 0 does not match the file length"));
 }
 
 TEST_F(LoaderTest, AFailureOfAGameStartedByAnotherGameEndsThatGame)

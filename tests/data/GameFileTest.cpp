@@ -154,11 +154,6 @@ TEST(GameFilePaths, IniAndDebugFilesSitBesideTheGame)
 
 TEST(OptionsIni, ReadsOrientationsAndTheDebugAndTraceKeys)
 {
-    static bool flags[4];
-    DataServices_Reset();
-    DataServices.Display_SetAllowedOrientations = [](bool l, bool p, bool lf, bool pf) {
-        flags[0] = l, flags[1] = p, flags[2] = lf, flags[3] = pf;
-    };
     // -1: the switch was left alone; 0 or 1: it was set to that.
     struct {
         const char* text;
@@ -178,15 +173,15 @@ TEST(OptionsIni, ReadsOrientationsAndTheDebugAndTraceKeys)
         for (bool before : {false, true}) {
             CommandLine_Options.debug = CommandLine_Options.trace = before;
             Options_ReadIni(ini);
-            EXPECT_EQ(flags[0], c.landscape) << c.text;
-            EXPECT_EQ(flags[1], c.portrait) << c.text;
-            EXPECT_EQ(flags[2], c.landscapeFlipped) << c.text;
-            EXPECT_EQ(flags[3], c.portraitFlipped) << c.text;
+            const IniOrientations& o = Options_IniOrientations;
+            EXPECT_EQ(o.landscape, c.landscape) << c.text;
+            EXPECT_EQ(o.portrait, c.portrait) << c.text;
+            EXPECT_EQ(o.landscapeFlipped, c.landscapeFlipped) << c.text;
+            EXPECT_EQ(o.portraitFlipped, c.portraitFlipped) << c.text;
             EXPECT_EQ(CommandLine_Options.debug, c.debug == -1 ? before : c.debug == 1) << c.text;
             EXPECT_EQ(CommandLine_Options.trace, c.trace == -1 ? before : c.trace == 1) << c.text;
         }
     }
-    DataServices_Reset();
     ParseCommandLine(std::vector<std::string>{"runner"}, false);
 }
 

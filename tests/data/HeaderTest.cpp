@@ -2,6 +2,11 @@
 // window flags and what the header switches on elsewhere.
 #include <gmock/gmock.h>
 
+#include "runner/core/GarbageCollector.h"
+#include "runner/object/Instance.h"
+#include "runner/object/VariableNames.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/GameSpeed.h"
 #include "tests/data/LoaderTestSupport.h"
 
 using namespace loader_test;
@@ -46,21 +51,21 @@ TEST_F(LoaderTest, OptionBitsFollowTheVersionAndTheSignOfTheLowWord)
 
 TEST_F(LoaderTest, InAWindowClearsFullScreenAfterBothReads)
 {
-    DataServices.Option_InAWindow = [] { return true; };
-    ASSERT_TRUE(Load(datafile::DataFile_Build(SampleDesc())));
+    CommandLine_Options.inAWindow = true;
+    const bool loaded = Load(datafile::DataFile_Build(SampleDesc()));
+    CommandLine_Options.inAWindow = false;
+    ASSERT_TRUE(loaded);
     EXPECT_EQ(GameHeader.infoFlags, 0x1010u);
 }
 
 TEST_F(LoaderTest, GameSpeedIsSetOnlyWithTheNewerObjectModel)
 {
-    static double fps;
-    DataServices.GameSpeed_SetFPS = [](double f) { fps = f; };
     for (int32_t model : {1, 2}) {
-        fps = -1.0;
+        GameSpeed.SetFPS(5.0);
         datafile::DataFileDesc desc = SampleDesc();
         desc.header.objectModel = model;
         ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << Wad_LoadError();
-        EXPECT_EQ(fps, model >= 2 ? 30.0 : -1.0);
+        EXPECT_EQ(GameSpeed.GetFPS(), model >= 2 ? 30.0 : 5.0);
         EXPECT_EQ(GameHeader.gameSpeed, model >= 2 ? 30.0 : 0.0);
         EXPECT_EQ(GameHeader.newObjectModel, model >= 2);
         Wad_Free();
@@ -69,31 +74,19 @@ TEST_F(LoaderTest, GameSpeedIsSetOnlyWithTheNewerObjectModel)
 
 TEST_F(LoaderTest, ScriptObjectFlagBuildsTheRuntimeObjects)
 {
-    static std::vector<std::string> calls;
-    calls.clear();
-    static char globalToken;
-    DataServices.JS_CreateStandardObjects = [] { calls.push_back("standard"); };
-    DataServices.JS_CreateResourceObject = [] { calls.push_back("resource"); };
-    DataServices.GlobalObject_Create = [](int32_t slots, bool root) {
-        calls.push_back("global " + std::to_string(slots) + (root ? " root" : ""));
-        return reinterpret_cast<CInstance*>(&globalToken);
-    };
     datafile::DataFileDesc desc = SampleDesc();
     desc.header.infoFlags = 0x8000;
     desc.variables.push_back({"arguments", -1, -6, {}});
     ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << Wad_LoadError();
-    EXPECT_EQ(calls, (std::vector<std::string>{"global 1 root", "standard", "resource"}));
-    EXPECT_EQ(Wad_GlobalObject, reinterpret_cast<CInstance*>(&globalToken));
-    // "arguments" first by itself, then the file's lookup of it, both as
-    // the instance name of slot 10000000.
-    int arguments = 0;
-    for (const auto& d : VariableNamesDouble::defines)
-        if (d.name == "arguments") {
-            ++arguments;
-            EXPECT_EQ(d.scope, -1);
-            EXPECT_EQ(d.slot, 10000000);
-        }
-    EXPECT_EQ(arguments, 2);
+    // The global object: the global scope, in the oldest generation as a
+    // collector root, sized for the larger variable count.
+    ASSERT_NE(Wad_GlobalObject, nullptr);
+    EXPECT_EQ(Variable_GlobalObject, Wad_GlobalObject);
+    EXPECT_EQ(GC_Header(Wad_GlobalObject)->m_generation, GC_GENERATIONS - 1);
+    EXPECT_EQ(Wad_GlobalObject->m_slotCount, 1);
+    GC_StopThread();
+    // "arguments" is the instance name of slot 10000000.
+    EXPECT_EQ(Variable_Slot_FindInstance("arguments"), 10000000);
 }
 
 TEST_F(LoaderTest, AShortOldHeaderIsReadOnlyAsFarAsItGoes)

@@ -5,6 +5,7 @@
 
 #include "runner/core/Code.h"
 #include "runner/data/PrepareGame.h"
+#include "runner/object/Instance.h"
 #include "tests/data/LoaderTestSupport.h"
 
 using namespace loader_test;
@@ -13,8 +14,6 @@ using ::testing::HasSubstr;
 namespace {
 
 std::vector<std::string> g_calls;
-char g_globalToken;
-CInstance* const kGlobal = reinterpret_cast<CInstance*>(&g_globalToken);
 
 RValue& ScriptA(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
@@ -24,7 +23,7 @@ RValue& ScriptA(CInstance*, CInstance*, RValue& result, int, RValue**)
 
 void GlobalScript0(CInstance* self, CInstance* other)
 {
-    g_calls.push_back(self == kGlobal && other == kGlobal ? "global init on the global object" : "global init");
+    g_calls.push_back(self == Wad_GlobalObject && other == Wad_GlobalObject && self != nullptr ? "global init on the global object" : "global init");
 }
 
 class LinkTest : public LoaderTest {
@@ -43,7 +42,6 @@ protected:
         builtins_.push_back(nullptr);
         link_ = CompiledCodeLink{nullptr, 0, 2, 2, 2, variables_.data(), builtins_.data(), pairs_, nullptr};
         CodeLink_Current = &link_;
-        DataServices.GlobalObject_Create = [](int32_t, bool) { return kGlobal; };
     }
 
     CompiledFunctionPair pairs_[2] = {{"kwl_Script_a", ScriptA}, {"kwl_GlobalScript_0", GlobalScript0}};
@@ -57,9 +55,9 @@ protected:
 TEST_F(LinkTest, ReferencesAreResolvedOnceAtLoad)
 {
     ASSERT_TRUE(Load(datafile::DataFile_Build(CompiledSampleDesc()))) << Wad_LoadError();
-    EXPECT_EQ(VariableNamesDouble::initGlobal, 2);
-    EXPECT_EQ(VariableNamesDouble::initInstance, 2);
-    EXPECT_EQ(VariableNamesDouble::globals, (std::vector<std::string>{"hp", "score"}));
+    EXPECT_STREQ(Variable_GetName(nullptr, VARSCOPE_GLOBAL, 100000), "hp");
+    EXPECT_STREQ(Variable_GetName(nullptr, VARSCOPE_GLOBAL, 100001), "score");
+    EXPECT_EQ(Wad_GlobalObject->m_slotCount, 2);
     // Game variables take the flat list in link order, built-ins keep their
     // index, other names follow.
     EXPECT_EQ(refs_[0].id, 100000);

@@ -76,11 +76,10 @@ TEST_F(LoaderTest, UsesOfFunctionsAndVariablesGetTheirIndexes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(U32(image_, c.word), c.expected) << "word at " << c.word;
-    ASSERT_EQ(VariableNamesDouble::defines.size(), 2u);
-    EXPECT_EQ(VariableNamesDouble::defines[1].name, "score");
-    EXPECT_EQ(VariableNamesDouble::defines[1].scope, -5);
-    EXPECT_EQ(VariableNamesDouble::initGlobal, 1);
-    EXPECT_EQ(VariableNamesDouble::initInstance, 1);
+    EXPECT_STREQ(Variable_GetName(nullptr, VARSCOPE_INSTANCE, 100000), "hp");
+    EXPECT_STREQ(Variable_GetName(nullptr, VARSCOPE_GLOBAL, 100000), "score");
+    EXPECT_EQ(Variable_FindGlobalName("hp"), -1);
+    EXPECT_EQ(Variable_Slot_FindInstance("score"), -1);
 }
 
 TEST_F(LoaderTest, PassesWriteTheirLogLines)
@@ -112,7 +111,7 @@ TEST_F(LoaderTest, HandMadeFileLoads)
     EXPECT_EQ(Script_GetByIndex(0)->codeIndex, 0);
     EXPECT_EQ(Wad_StringCount, 4u);
     // Its variable chunk holds only the three counts: under 32 bytes, passed over.
-    EXPECT_EQ(VariableNamesDouble::initCalls, 0);
+    EXPECT_THAT(DebugText(), Not(HasSubstr("got 1 global variables")));
     EXPECT_THAT(DebugText(), HasSubstr("Process Chunk: VARI   12\n"));
 }
 
@@ -170,7 +169,6 @@ namespace {
 
 TEST_F(LoaderTest, TheVariableNameTablesTakeTheFilesNames)
 {
-    DataServices_UseVariableNames();
     ASSERT_TRUE(Load(datafile::DataFile_Build(SampleDesc()))) << Wad_LoadError();
     EXPECT_EQ(Variable_FindGlobalName("score"), 0);
     EXPECT_EQ(Variable_Slot_FindInstance("hp"), 0);

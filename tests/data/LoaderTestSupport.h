@@ -16,10 +16,11 @@
 #include "runner/core/Script.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataFile.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/TextureTable.h"
+#include "runner/object/VariableBuiltIn.h"
+#include "runner/object/VariableNames.h"
 #include "runner/run/MainState.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -86,83 +87,15 @@ inline std::vector<uint8_t> Instructions(int count, uint32_t operandTop = 0)
     return code;
 }
 
-// A stand-in for the variable-name tables with their documented answers:
-// scopes -1 and -5 define slot + 100000, -6 looks the name up; the flat
-// list numbers names from 100000 in the order first asked; the names in
-// `builtIns` are built-in variables 0, 1, ...
-struct VariableNamesDouble {
-    struct Define {
-        std::string name;
-        int32_t scope;
-        int32_t slot;
-    };
-    static inline std::vector<Define> defines;
-    static inline std::vector<std::string> flat;
-    static inline std::vector<std::string> globals;
-    static inline std::vector<std::string> builtIns = {"x", "y"};
-    static inline int32_t initCalls = 0;
-    static inline int32_t initGlobal = -1;
-    static inline int32_t initInstance = -1;
-
-    static void Install()
-    {
-        defines.clear();
-        flat.clear();
-        globals.clear();
-        initCalls = 0;
-        initGlobal = initInstance = -1;
-        DataServices.Variable_InitTables = [](int32_t g, int32_t i, int32_t) {
-            ++initCalls;
-            initGlobal = g;
-            initInstance = i;
-        };
-        DataServices.Variable_DefineName = DefineName;
-        DataServices.Variable_FindOrAddName = FindOrAddName;
-        DataServices.Variable_BuiltIn_Find = BuiltInFind;
-        DataServices.Variable_AddGlobalName = [](const char* name) { globals.push_back(name); };
-    }
-
-    static int32_t BuiltInFind(const char* name)
-    {
-        for (size_t i = 0; i < builtIns.size(); ++i)
-            if (builtIns[i] == name)
-                return int32_t(i);
-        return -1;
-    }
-
-    static int32_t DefineName(const char* name, int32_t scope, int32_t slot)
-    {
-        if (scope == -6) {
-            for (const Define& d : defines)
-                if (d.name == name)
-                    return d.slot + 100000;
-            return BuiltInFind(name);
-        }
-        defines.push_back({name, scope, slot});
-        return slot + 100000;
-    }
-
-    static int32_t FindOrAddName(const char* name)
-    {
-        int32_t builtIn = BuiltInFind(name);
-        if (builtIn >= 0)
-            return builtIn;
-        for (size_t i = 0; i < flat.size(); ++i)
-            if (flat[i] == name)
-                return int32_t(100000 + i);
-        flat.push_back(name);
-        return int32_t(100000 + flat.size() - 1);
-    }
-};
-
-inline void NoBuiltin(RValue&, CInstance*, CInstance*, int, RValue*) {}
-
-// The built-ins the test files call, registered by the first pass.
-inline void RegisterTestBuiltins()
+// The real variable-name tables, emptied, with the built-in variables "x"
+// and "y" as built-ins 0 and 1.
+inline bool NoGetter(CInstance*, int32_t, RValue*) { return false; }
+inline void ResetVariableNames()
 {
-    Function_Register("draw_self", NoBuiltin, 0);
-    Function_Register("show_debug_message", NoBuiltin, 1);
-    Function_Register("instance_create", NoBuiltin, 3);
+    Variable_ResetNames();
+    Variable_BuiltIn_Clear();
+    Variable_BuiltIn_Add("x", NoGetter, nullptr);
+    Variable_BuiltIn_Add("y", NoGetter, nullptr);
 }
 
 class LoaderTest : public ::testing::Test {
@@ -183,8 +116,7 @@ protected:
     void Fresh()
     {
         Clean();
-        DataServices.InitKWLFunctions = RegisterTestBuiltins;
-        VariableNamesDouble::Install();
+        ResetVariableNames();
     }
 
     void TearDown() override
@@ -202,7 +134,6 @@ protected:
         Texture_FreeAll();
         Wad_Free();
         Wad_ClearLoadError();
-        DataServices_Reset();
         ChunkTable_Restore();
         Function_ClearTable();
         Script_Reset();

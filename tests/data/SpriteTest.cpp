@@ -10,7 +10,6 @@
 #include "runner/data/Sprite.h"
 #include "runner/data/Skeleton.h"
 #include "runner/data/SpriteCollision.h"
-#include "runner/data/SpriteServices.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/TexturePageHandles.h"
@@ -433,7 +432,6 @@ TEST_F(SpriteTest, InstalledServicesAnswerFromTheTable)
     a.collisionKind = 2;
     desc.sprites = {a};
     ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << Wad_LoadError();
-    Sprite_InstallServices();
     EXPECT_EQ(Sprite_GetFrameCount(0), 2);
     EXPECT_EQ(Sprite_GetFrameCount(1), -1);
     EXPECT_FALSE(Sprite_IsSkeleton(0));
@@ -451,7 +449,6 @@ TEST_F(SpriteTest, InstalledServicesAnswerFromTheTable)
     EXPECT_FALSE(Sprite_CollisionShape(0, at, COLLISION_SHAPE_RECTANGLE, miss));
     EXPECT_TRUE(Sprite_PreciseCollision(0, at, 0, at));
     EXPECT_FALSE(Sprite_PreciseCollision(3, at, 0, at));
-    EXPECT_EQ(DataServices.Sprite_InitTextures, &Sprite_InitTextures);
 }
 
 TEST_F(SpriteTest, TheSkeletonErrorTextStaysWithinItsBuffer)

@@ -11,7 +11,6 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Console.h"
 #include "runner/data/ChunkTable.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/EmbeddedImage.h"
@@ -57,13 +56,6 @@ inline bool ReadObjects(const WadChunk& chunk)
 
 inline void InstallGameServices()
 {
-    DataServices_Reset();
-    DataServices.InitKWLFunctions = RegisterBuiltins;
-    DataServices.Variable_DefineName = DefineName;
-    DataServices.Variable_FindOrAddName = FindOrAddName;
-    DataServices.Variable_BuiltIn_Find = [](const char*) { return -1; };
-    DataServices.Variable_InitTables = [](int32_t, int32_t, int32_t) {};
-    DataServices.Variable_LoadLocalNames = [](const uint8_t*, uint32_t, const uint8_t*, uint32_t) {};
     Room_InstallHooks();
     Options_InstallServices();
     ChunkTable_Set("OBJT", ReadObjects, nullptr);

@@ -23,7 +23,6 @@
 #include "runner/core/Value.h"
 #include "runner/core/ValueSerialise.h"
 #include "runner/data/DataFile.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/Image.h"
 #include "runner/object/Instance.h"

@@ -108,7 +108,6 @@ protected:
         CodeLink_Current = &link;
 
         Collision_SetOptions(true, true);
-        Collision_InstallHooks();
         g_room = TestRoom_Enter();
         g_calls.clear();
     }
@@ -140,7 +139,6 @@ protected:
         image = datafile::DataFile_Build(GameDesc());
         const ChunkPlace objt = FindChunk(image, "OBJT");
         ASSERT_TRUE(Object_Load(image.data(), image.size(), objt.offset, objt.size, ObjectLoadInputs{}));
-        Collision_InstallHooks();
         ObjectLists_Rebuild();
     }
 

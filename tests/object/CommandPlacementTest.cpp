@@ -74,7 +74,6 @@ protected:
         const ChunkPlace objt = FindChunk(image, "OBJT");
         ASSERT_TRUE(Object_Load(image.data(), image.size(), objt.offset, objt.size, ObjectLoadInputs{}));
         ObjectLists_Rebuild();
-        Collision_InstallHooks();
         Collision_ResetTree();
         for (const BoxSprite& sprite : kSprites)
             g_sprites.AddBox(sprite.width, sprite.height);

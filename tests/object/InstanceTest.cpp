@@ -15,7 +15,6 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/ObjectSlotTable.h"
 #include "runner/core/Value.h"
-#include "runner/data/SpriteServices.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
@@ -76,7 +75,6 @@ protected:
         GameHeader_Reset();
         ASSERT_TRUE(game.Load(GameDesc())) << Wad_LoadError();
         Object_FindByIndex(O_KEPT)->flags |= OBJECT_IN_TREE;
-        Sprite_InstallServices();
         Collision_SetOptions(true, false);
     }
     void TearDown() override

@@ -208,9 +208,9 @@ TEST_F(RoomFixture, OnlyTheCurrentRoomEmptiesTheTreeAndAssignedRoomsStayOutOfIt)
             return Object_Load(Wad_Image, Wad_Length, chunk.offset, chunk.size, ObjectLoadInputs{});
         },
         nullptr);
-    Collision_SetOptions(true, false);
     ASSERT_TRUE(Load(desc)) << Wad_LoadError();
-    Collision_InstallHooks();
+    // The load sets the options to the game's defaults; the tree goes on after it.
+    Collision_SetOptions(true, false);
     Room_InstallHooks();
     CRoom current;
     Room_SetCurrent(&current);

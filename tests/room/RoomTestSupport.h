@@ -18,7 +18,6 @@
 #include "runner/core/Value.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataFile.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/WadImage.h"
@@ -80,7 +79,6 @@ protected:
         Texture_FreeAll();
         Wad_Free();
         Wad_ClearLoadError();
-        DataServices_Reset();
         ChunkTable_Restore();
         GameHeader_Reset();
         Code_ClearTable();

@@ -21,7 +21,6 @@
 #include "runner/core/Console.h"
 #include "runner/core/ScriptRuntime.h"
 #include "runner/data/DataFile.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/EmbeddedImage.h"
 #include "runner/graphics/TextureObject.h"
@@ -157,6 +156,15 @@ void FillLink(CompiledCodeLink* link)
                              kPairs.data(), nullptr};
 }
 
+// The routines stand in for the compiled game: their link is made current
+// as the game's own would be.
+void UseLink()
+{
+    static CompiledCodeLink link;
+    FillLink(&link);
+    CodeLink_Current = &link;
+}
+
 datafile::EventDesc Event(uint32_t type, int32_t number, uint32_t code) { return {type, number, code}; }
 
 datafile::DataFileDesc TwoRoomGame()
@@ -253,7 +261,7 @@ protected:
             WriteGame();
         KeepVideoUp();
         ASSERT_TRUE(Runner_InitSubsystems());
-        DataServices.CompiledCode_FillLink = FillLink;
+        UseLink();
         FrameDisplay.pacing = false;  // frames back to back; the test asserts order, not time
         Run_ExitCode = 0;
         StartupSequence();
@@ -461,7 +469,7 @@ TEST_F(EndToEndTest, TheEntryRunsAGameThatAnotherGameLaunchedAsASecondPass)
     KeepVideoUp();
     g_relaunchOnce = true;
     g_relaunchGame = path_;
-    DataServices.CompiledCode_FillLink = FillLink;
+    UseLink();
     std::string game = path_;
     char* argv[] = {const_cast<char*>("runner"), const_cast<char*>("-game"), game.data(), nullptr};
     EXPECT_EQ(Runner_Main(3, argv), 0);

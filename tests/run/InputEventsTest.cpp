@@ -111,7 +111,6 @@ TEST_F(InputEventsTest, HeldKeyWithoutPressStillGivesAnyPressAsNone)
 
 TEST_F(InputEventsTest, MouseStageReadsDeviceZeroOfTheStep)
 {
-    Input_InstallHooks();
     Input_MouseButtonDown(MOUSE_RIGHT, 0, 0);
     Input_MouseButtonUp(MOUSE_RIGHT, 0, 0);
     Input_MouseButtonDown(MOUSE_LEFT, 0, 0);

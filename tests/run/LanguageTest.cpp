@@ -6,7 +6,6 @@
 #include "runner/core/CodeLink.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataFile.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/run/Language.h"
@@ -30,7 +29,6 @@ protected:
     {
         Wad_Free();
         Wad_ClearLoadError();
-        DataServices_Reset();
         ChunkTable_Restore();
         GameHeader_Reset();
         CodeLink_Current = nullptr;

@@ -11,7 +11,6 @@
 #include "runner/core/Error.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataFile.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/Collision.h"
@@ -42,7 +41,6 @@ protected:
     {
         Wad_Free();
         Wad_ClearLoadError();
-        DataServices_Reset();
         ChunkTable_Restore();
         GameHeader_Reset();
         Code_Constant_Free();
@@ -201,8 +199,7 @@ TEST_F(OptionsTest, ConstantsCarryTheRunnerSettingsAndTheGameConstants)
     EXPECT_STREQ(Options_ConstantName(2), "speed_max");
     EXPECT_STREQ(Options_ConstantValue(2), "3.5");
     EXPECT_EQ(Options_ConstantName(3), nullptr);
-    ASSERT_NE(DataServices.Code_Constant_Prepare, nullptr);
-    EXPECT_TRUE(DataServices.Code_Constant_Prepare());
+    EXPECT_TRUE(Options_PrepareConstants());
     EXPECT_NE(Code_Constant_Find("SPEED_MAX"), nullptr);
 
     const struct {

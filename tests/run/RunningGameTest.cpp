@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "runner/core/CodeLink.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/CommandCollision.h"
 #include "runner/object/EventTable.h"
@@ -58,6 +57,15 @@ void FillLink(CompiledCodeLink* link)
 {
     *link = CompiledCodeLink{nullptr, 0, 0, 0, int32_t(std::size(kPairs)), kNoVariables, kNoBuiltins, kPairs,
                              nullptr};
+}
+
+// The routines stand in for the compiled game: their link is made current
+// as the game's own would be.
+void UseLink()
+{
+    static CompiledCodeLink link;
+    FillLink(&link);
+    CodeLink_Current = &link;
 }
 
 // A 64 x 48 window onto a 320 x 240 room through view 0, which shows the
@@ -133,7 +141,7 @@ protected:
         ParseCommandLine(std::vector<std::string>{"runner", "-game", path_}, false);
         KeepVideoUp();
         ASSERT_TRUE(Runner_InitSubsystems());
-        DataServices.CompiledCode_FillLink = FillLink;
+        UseLink();
         FrameDisplay.pacing = false;
         StartupSequence();
         started_ = true;

@@ -23,7 +23,6 @@
 #include "runner/core/Value.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataFile.h"
-#include "runner/data/DataServices.h"
 #include "runner/data/WadImage.h"
 #include "runner/run/Startup.h"
 #include "runner/vm/VMFrame.h"
