@@ -9,6 +9,12 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"
+#include "runner/graphics/EmbeddedImage.h"
+#include "runner/graphics/TextureGroup.h"
+#include "runner/object/Object.h"
+#include "runner/room/RoomTable.h"
+#include "runner/run/Language.h"
+#include "runner/run/Options.h"
 
 CodeIndexList Wad_GlobalInitCode;
 CodeIndexList Wad_GameEndCode;
@@ -92,14 +98,24 @@ bool LoadScripts(const WadChunk& chunk)
     return true;
 }
 
+bool LoadObjects(const WadChunk& chunk)
+{
+    ObjectLoadInputs inputs;
+    inputs.bytecodeVersion = GameHeader.bytecodeVersion;
+    std::string error;
+    if (!Object_Load(Wad_Image, Wad_Length, chunk.offset, chunk.size, inputs, &error))
+        return Wad_FailText(error.c_str());
+    return true;
+}
+
 // The second pass, in the order the readers are documented. Rows without a
 // reader belong to subsystems that fill them in when they land.
 const ChunkReaderRow kBuiltTable[] = {
     {"GEN8", GEN8_Load, nullptr, false},
     {"GEN7", GEN8_Load, nullptr, false},
     {"GENL", GEN8_Load, nullptr, false},
-    {"OPTN", nullptr, nullptr, false},
-    {"LANG", nullptr, nullptr, false},
+    {"OPTN", Options_Load, nullptr, false},
+    {"LANG", Language_Load, Language_Free, false},
     {"EXTN", nullptr, nullptr, false},
     {"SOND", nullptr, nullptr, false},
     {"AGRP", nullptr, nullptr, false},
@@ -112,11 +128,11 @@ const ChunkReaderRow kBuiltTable[] = {
     {"SHDR", nullptr, nullptr, false},
     {"FONT", nullptr, nullptr, false},
     {"TMLN", nullptr, nullptr, false},
-    {"OBJT", nullptr, nullptr, false},
-    {"ROOM", nullptr, nullptr, false},
+    {"OBJT", LoadObjects, nullptr, false},
+    {"ROOM", Room_Load, Room_ResetTables, false},
     {"TPAG", LoadTexturePages, ResetTexturePages, false},
-    {"TGIN", nullptr, nullptr, false},
-    {"EMBI", nullptr, nullptr, false},
+    {"TGIN", TextureGroup_LoadChunk, TextureGroup_Reset, false},
+    {"EMBI", EmbeddedImage_LoadChunk, EmbeddedImage_Reset, false},
     {"CODE", Code_ConvertChunk, nullptr, false},
     {"FUNC", FUNC_Load, nullptr, false},
     {"TXTR", Texture_Load, Texture_Reset, false},

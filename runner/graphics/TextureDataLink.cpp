@@ -54,8 +54,3 @@ bool TextureGroup_LoadChunk(const WadChunk& chunk)
 
 void TextureGroup_MapTextures() { TextureGroup_MapPages(Texture_PageCount(), Texture_PageTextureId); }
 
-void Texture_InstallServices()
-{
-    ChunkTable_Set("EMBI", EmbeddedImage_LoadChunk, EmbeddedImage_Reset);
-    ChunkTable_Set("TGIN", TextureGroup_LoadChunk, TextureGroup_Reset);
-}

@@ -1,13 +1,9 @@
 #pragma once
-// Where the texture layer meets the data file's load: the EMBI and TGIN
-// chunk readers (`Texture_InstallServices` puts them in the reader table;
-// programs that load data files call it once at start-up, and tests after
-// they reset that table), and the texture calls that the texture-page and
-// sprite readers make beside the texture table's own.
+// Where the texture layer meets the data file's load: the texture calls
+// that the texture-page and sprite readers make beside the texture table's
+// own.
 
 #include <cstdint>
-
-void Texture_InstallServices();
 
 // Marks a texture made from a page record (flag 0x10) and keeps the
 // record's extra word.

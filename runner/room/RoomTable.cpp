@@ -213,11 +213,6 @@ void Room_FreeAll()
         delete room;
 }
 
-void Room_InstallHooks()
-{
-    ChunkTable_Set("ROOM", Room_Load, Room_ResetTables);
-}
-
 const char* Room_CurrentName()
 {
     CRoom* room = Room_GetCurrent();

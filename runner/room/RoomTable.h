@@ -53,7 +53,3 @@ void Room_ResetTables();
 // deleted; the names are freed.
 void Room_FreeAll();
 
-// Registers the ROOM reader and the room step of the loader, the room
-// lookups of `asset_get_index`, and the current-room answers that
-// instances, event dispatch and error reports ask for.
-void Room_InstallHooks();

@@ -265,8 +265,4 @@ bool Options_DisplayModeRequest(int32_t* resolution, int32_t* frequency, int32_t
     return true;
 }
 
-void Options_InstallServices()
-{
-    ChunkTable_Set("OPTN", Options_Load, nullptr);
-    ChunkTable_Set("LANG", Language_Load, Language_Free);
-}
+

@@ -77,8 +77,4 @@ bool Options_PrepareConstants();
 // The display mode the options ask to test: false when none.
 bool Options_DisplayModeRequest(int32_t* resolution, int32_t* frequency, int32_t* depth);
 
-// Registers the OPTN and LANG readers, the option answers of the loader
-// (in-a-window, defaults, debug, trace, the "Windows" ini section, the
-// display mode, the constants) and the core's (headless, sleep margin,
-// "-steam").
-void Options_InstallServices();
+

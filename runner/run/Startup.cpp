@@ -109,28 +109,6 @@ void Run_InitGlobals()
     Run_CaptionHealth = "Health: ";
 }
 
-bool ReadObjects(const WadChunk& chunk)
-{
-    ObjectLoadInputs inputs;
-    inputs.bytecodeVersion = GameHeader.bytecodeVersion;
-    std::string error;
-    if (!Object_Load(Wad_Image, Wad_Length, chunk.offset, chunk.size, inputs, &error))
-        return Wad_FailText(error.c_str());
-    return true;
-}
-
-// Gives the second chunk pass the readers of the subsystems that register
-// their own chunks. Objects are sized anew by each game's variable tables.
-void ConnectSubsystems()
-{
-    Options_InstallServices();
-    Room_InstallHooks();
-    Texture_InstallServices();
-    if (ChunkReaderRow* row = ChunkTable_Find("OBJT"); row != nullptr && row->reader == nullptr)
-        ChunkTable_Set("OBJT", ReadObjects, nullptr);
-    ScriptRuntime_SetInstanceSlotCount(0);
-}
-
 // Running out of memory is fatal: nothing after a failed allocation can be
 // trusted to go on.
 void Announce(const char* label) { DebugConsole->Output("%s", label); }
@@ -176,7 +154,8 @@ void InitKWLFunctions()
 
 bool Runner_InitSubsystems()
 {
-    ConnectSubsystems();
+    // Objects are sized anew by each game's variable tables.
+    ScriptRuntime_SetInstanceSlotCount(0);
     EmbeddedImages_Install();
     Timing_Init();
     CRC32_BuildTable();

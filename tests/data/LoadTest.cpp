@@ -90,9 +90,15 @@ TEST_F(LoaderTest, PassesWriteTheirLogLines)
          {"Get Header Information\n", "InitKWLFunctions\n", "Code_Load()\n", "ID_STRG\n", "VARI_Load()\n",
           "got 1 global variables\n", "got 1 instance variables\n", "got 0 local variables\n",
           "LoadGameData()\n", "initialise everything!\n", "Process Chunk: GEN8   ", "Process Chunk: STRG   ",
-          "Chunk OBJT skipped: nothing in this build reads it\n", "Chunk ROOM skipped"})
+          "Process Chunk: OBJT   ", "Process Chunk: ROOM   "})
         EXPECT_THAT(log, HasSubstr(line));
-    EXPECT_EQ(MainText(), "");
+    ExpectQuietMainConsole();
+
+    // A chunk that nothing in the build reads is passed over with its line.
+    Fresh();
+    ChunkTable_Set("ROOM", nullptr, nullptr);
+    ASSERT_TRUE(Load(datafile::DataFile_Build(SampleDesc()))) << Wad_LoadError();
+    EXPECT_THAT(DebugText(), HasSubstr("Chunk ROOM skipped: nothing in this build reads it\n"));
 }
 
 TEST_F(LoaderTest, HandMadeFileLoads)

@@ -3,7 +3,7 @@
 // stand-in for the variable-name tables, and byte helpers over data files.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <cstdint>
 #include <cstring>
@@ -19,7 +19,9 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/TextureTable.h"
+#include "runner/object/Object.h"
 #include "runner/object/VariableBuiltIn.h"
+#include "runner/room/RoomTable.h"
 #include "runner/object/VariableNames.h"
 #include "runner/run/MainState.h"
 #include "tools/datafile/DataFileDesc.h"
@@ -132,6 +134,10 @@ protected:
     {
         // The load makes a texture of every page.
         Texture_FreeAll();
+        // What the load built, freed as the shut-down frees it.
+        Room_FreeAll();
+        ObjectLists_Free();
+        Object_FreeAll();
         Wad_Free();
         Wad_ClearLoadError();
         ChunkTable_Restore();
@@ -152,6 +158,11 @@ protected:
 
     std::string MainText() const { return main_->Text(); }
     std::string DebugText() const { return debug_->Text(); }
+    // The main console holds no more than the object preparation's timing.
+    void ExpectQuietMainConsole() const
+    {
+        EXPECT_THAT(MainText(), ::testing::MatchesRegex("(Collision Event time\\(microsecs\\)=[0-9]+\n)?"));
+    }
 
     std::vector<uint8_t> image_;
     TErrStreamConsole* main_ = nullptr;

@@ -18,7 +18,7 @@ TEST_F(LoaderTest, PrepareStepsRunInTheirOrder)
     EXPECT_EQ(DebugText().substr(before), "Extension_Prepare() \nCode_Constant_Prepare() \nScript_Prepare() \n"
                            "TimeLine_Prepare() \nObject_Prepare() \nPreparing 0 objects:\nRoom_Prepare() \nSound_Prepare() \n"
                            "InitGraphics() \nFinished PrepareGame() \n");
-    EXPECT_EQ(MainText(), "");
+    ExpectQuietMainConsole();
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "FuzzGame.h"
 #include "datafile/HandMadeDataFile.h"
 #include "graphics/ImageFixtures.h"
 #include "runner/core/CodeLink.h"
@@ -26,7 +25,9 @@
 #include "runner/data/WadImage.h"
 #include "runner/graphics/Image.h"
 #include "runner/object/Instance.h"
+#include "runner/object/Object.h"
 #include "runner/room/CameraManager.h"
+#include "runner/room/RoomTable.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
@@ -165,7 +166,6 @@ datafile::DataFileDesc FullGame()
 // Loads the file as the loader target does; false with the load's message.
 bool Loads(const Bytes& file)
 {
-    fuzz::InstallGameServices();
     Wad_ClearLoadError();
     Function_ClearTable();
     Bytes image = file;
@@ -460,7 +460,6 @@ void WriteRoomsOfTheLoadedFile()
 // Saved rooms, layers and cameras of the layered room as the loader made it.
 void WriteRoomStates()
 {
-    fuzz::InstallGameServices();
     Function_ClearTable();
     Bytes file = datafile::DataFile_Build(FullGame());
     if (!Wad_PrescanChunks(file.data(), uint32_t(file.size())) || !LoadGameData() || Room_Get(0) == nullptr) {

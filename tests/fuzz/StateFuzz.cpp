@@ -21,7 +21,6 @@ bool Install()
 {
     MainConsole = &g_quiet;
     DebugConsole = &g_quiet;
-    Room_InstallHooks();
     return true;
 }
 

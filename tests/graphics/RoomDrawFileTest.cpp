@@ -25,15 +25,6 @@ namespace {
 using Pixel = std::array<int, 4>;
 constexpr int kWidth = 64, kHeight = 32;
 
-// The object chunk as the runner's start-up reads it.
-bool ReadObjects(const WadChunk& chunk)
-{
-    ObjectLoadInputs inputs;
-    inputs.bytecodeVersion = GameHeader.bytecodeVersion;
-    std::string error;
-    return Object_Load(Wad_Image, Wad_Length, chunk.offset, chunk.size, inputs, &error) ||
-           Wad_FailText(error.c_str());
-}
 
 // An 8 x 4 red bar and a 16 x 16 blue block, an object for each, and one
 // room: a green colour layer at depth 200 under an instance layer with a
@@ -103,8 +94,6 @@ protected:
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         ASSERT_TRUE(Graphics_Init(window_, kWidth, kHeight, 0));
         ASSERT_TRUE(Start_Frame());
-        Texture_InstallServices();
-        ChunkTable_Set("OBJT", ReadObjects, nullptr);
         AppSurface = AppSurfaceState{};
         CameraCache_Clear();
     }

@@ -90,7 +90,6 @@ protected:
     {
         TextureDeviceTest::SetUp();
         ChunkTable_Restore();
-        Texture_InstallServices();
         Sprite_Init();
         GameHeader.newObjectModel = true;
         AppSurface = AppSurfaceState{};

@@ -76,7 +76,6 @@ protected:
     {
         TextureDeviceTest::SetUp();
         ChunkTable_Restore();
-        Texture_InstallServices();
     }
     void TearDown() override
     {

@@ -100,7 +100,6 @@ protected:
         ObjectLists_Rebuild();
 
         // The current room, with one layer named "Instances".
-        Room_InstallHooks();
         Room_SetLastInstanceId(100000);
         Room_SetCurrent(&room);
         layer = Layer_Create(&room, 0, "Instances")->id;

@@ -79,7 +79,6 @@ protected:
             g_sprites.AddBox(sprite.width, sprite.height);
         ASSERT_TRUE(g_sprites.Loaded()) << Wad_LoadError();
         // The current room is 320 x 240.
-        Room_InstallHooks();
         room.width = 320;
         room.height = 240;
         Room_SetCurrent(&room);

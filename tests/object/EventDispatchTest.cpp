@@ -157,7 +157,6 @@ protected:
         ObjectLists_Rebuild();
 
         // The current room, 100 x 100, in the legacy object model.
-        Room_InstallHooks();
         room.width = 100;
         room.height = 100;
         Room_SetCurrent(&room);

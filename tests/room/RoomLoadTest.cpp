@@ -190,7 +190,6 @@ TEST_F(RoomFixture, PhysicsRoomsKeepScaleAndWholeGravity)
 
     // Gravity without a whole number of its own reads as 0.
     Clean();
-    Room_InstallHooks();
     desc.rooms[0]->physics.gravityX = 3e10f;
     desc.rooms[0]->physics.gravityY = std::nanf("");
     ASSERT_TRUE(Load(desc)) << Wad_LoadError();
@@ -251,7 +250,6 @@ TEST_F(RoomFixture, DamagedRecordsAreRefusedWithAMessage)
     const uint32_t payload = FindChunk(good, "ROOM");
     for (const Damage& c : cases) {
         Clean();
-        Room_InstallHooks();
         std::vector<uint8_t> bytes = good;
         c.apply(bytes, payload, U32(bytes, payload + 4));
         EXPECT_FALSE(Load(bytes)) << c.what;

@@ -211,7 +211,6 @@ TEST_F(RoomFixture, OnlyTheCurrentRoomEmptiesTheTreeAndAssignedRoomsStayOutOfIt)
     ASSERT_TRUE(Load(desc)) << Wad_LoadError();
     // The load sets the options to the game's defaults; the tree goes on after it.
     Collision_SetOptions(true, false);
-    Room_InstallHooks();
     CRoom current;
     Room_SetCurrent(&current);
     Collision_ResetTree();

@@ -63,7 +63,6 @@ protected:
         Clean();
         savedMain_ = MainConsole;
         MainConsole = &main_;
-        Room_InstallHooks();
     }
 
     void TearDown() override

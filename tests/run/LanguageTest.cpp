@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         Clean();
-        Options_InstallServices();
     }
     void TearDown() override { Clean(); }
     static void Clean()
@@ -77,7 +76,6 @@ TEST_F(LanguageTest, NoLanguagesOrNoEntriesLeaveAnEmptyTable)
     noLanguages.languages.languages.clear();
     for (const datafile::DataFileDesc& desc : {noEntries, noLanguages}) {
         Clean();
-        Options_InstallServices();
         ASSERT_TRUE(Load(datafile::DataFile_Build(TwoLanguages())));
         ASSERT_EQ(Language_Marker(), 0);
         ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << Wad_LoadError();
@@ -114,7 +112,6 @@ TEST_F(LanguageTest, DamagedTablesAreRefused)
     ASSERT_NE(payload, 0u);
     for (const Case& c : cases) {
         Clean();
-        Options_InstallServices();
         std::vector<uint8_t> bytes = good;
         memcpy(bytes.data() + payload + 4 * c.word, &c.value, 4);
         if (c.bothCounts)

@@ -29,7 +29,6 @@ protected:
     {
         Clean();
         ParseCommandLine(std::vector<std::string>{"runner"}, false);
-        Options_InstallServices();
     }
     void TearDown() override
     {
@@ -113,7 +112,6 @@ TEST_F(OptionsTest, BothLayoutsGiveEveryOption)
     };
     for (bool flagged : {true, false}) {
         Clean();
-        Options_InstallServices();
         datafile::DataFileDesc desc;
         desc.options = o;
         desc.options.flaggedLayout = flagged;
@@ -142,7 +140,6 @@ TEST_F(OptionsTest, FlaggedOnlyBitsAndTheObjectModel)
     };
     for (const Case& c : cases) {
         Clean();
-        Options_InstallServices();
         datafile::DataFileDesc desc;
         desc.header.objectModel = c.objectModel;
         desc.options.flaggedLayout = c.flagged;
@@ -268,7 +265,6 @@ TEST_F(OptionsTest, DamagedChunksAreRefused)
     };
     for (const Case& c : cases) {
         Clean();
-        Options_InstallServices();
         datafile::DataFileDesc desc;
         desc.options.flaggedLayout = c.flagged;
         desc.options.constants = {{"a", "1"}};
