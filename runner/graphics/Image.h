@@ -66,14 +66,7 @@ bool Image_EncodePNG(const uint8_t* pixels, int32_t width, int32_t height, uint8
 // leaves a half-written image. The folder must exist.
 bool Image_WritePNGFile(const char* path, const uint8_t* pixels, int32_t width, int32_t height);
 
-// Resolves a script's file name into the save area and creates the folders
-// the path needs; false when the name may not be written there.
-using Image_SavePathResolver = bool (*)(const char* name, char* outPath, uint32_t outSize);
-
-// Installed by the file subsystem when it starts; until then there is no
-// save area and `write_png_file` writes nothing.
-void Image_SetSavePathResolver(Image_SavePathResolver resolver);
-
-// Writes RGBA pixels as a PNG file under the save-area form of `name`.
+// Writes RGBA pixels as a PNG file under the save-area form of `name` (the
+// file subsystem's `ResolveSavePath`; nothing is written without a save area).
 // Each failed step is reported on the main console; false on failure.
 bool write_png_file(const char* name, const uint8_t* pixels, int32_t width, int32_t height);

@@ -7,6 +7,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/graphics/ImageError.h"
+#include "runner/support/SupportAbsent.h"
 
 #include <png.h>
 
@@ -42,8 +43,6 @@ struct PngEncode {
     PngWriteStep step = PngWriteStep::InitIo;
     char error[200] = "";
 };
-
-Image_SavePathResolver g_resolveSavePath = nullptr;
 
 void PngFail(png_structp png, png_const_charp message)
 {
@@ -208,12 +207,10 @@ bool Image_WritePNGFile(const char* path, const uint8_t* pixels, int32_t width, 
     return ok;
 }
 
-void Image_SetSavePathResolver(Image_SavePathResolver resolver) { g_resolveSavePath = resolver; }
-
 bool write_png_file(const char* name, const uint8_t* pixels, int32_t width, int32_t height)
 {
     char path[2048];
-    if (name == nullptr || g_resolveSavePath == nullptr || !g_resolveSavePath(name, path, sizeof path)) {
+    if (name == nullptr || !ResolveSavePath(path, sizeof path, name)) {
         Image_SetLastError("PNG: %s cannot be written in the save area", name != nullptr ? name : "(null)");
         MainConsole->Output("[write_png_file] File %s could not be opened for writing\n",
                             name != nullptr ? name : "(null)");

@@ -14,6 +14,7 @@
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/room/CameraManager.h"
+#include "runner/run/RoomSwitch.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ void Room_FreeAll()
 
 const char* Room_CurrentName()
 {
-    CRoom* room = Room_GetCurrent();
-    return room != nullptr && room->name != nullptr ? room->name : kUndefinedName;
+    // The running room is a copy, which carries no name of its own: the
+    // table names it by the index the main loop runs.
+    return Room_GetName(Run_CurrentRoomIndex);
 }

@@ -14,7 +14,8 @@ CRoom* Room_Get(int32_t index);
 bool Room_Exists(int32_t index);
 // The room's name; "<undefined>" for an index out of range or an empty slot.
 const char* Room_GetName(int32_t index);
-// The current room's name, or "<undefined>" without a current room.
+// The name of the room the main loop runs (`Run_CurrentRoomIndex`), or
+// "<undefined>" when it runs none.
 const char* Room_CurrentName();
 // The first slot, from 0, holding a room named exactly `name`; -1 when none.
 int32_t Room_FindByName(const char* name);

@@ -175,12 +175,6 @@ TEST_F(LayerCoreTest, DestroyingALayerDestroysItsInstancesOnce)
     link.functions = kDoomedPairs;
     link.stackTraceHead = &StackTraceFrame_Head;
     CodeLink_Current = &link;
-    ChunkTable_Set(
-        "OBJT",
-        [](const WadChunk& chunk) {
-            return Object_Load(Wad_Image, Wad_Length, chunk.offset, chunk.size, ObjectLoadInputs{});
-        },
-        nullptr);
     ASSERT_TRUE(Load(desc)) << Wad_LoadError();
 
     CLayer* layer = Layer_Create(room_, 0, "doomed");

@@ -202,12 +202,6 @@ TEST_F(RoomFixture, OnlyTheCurrentRoomEmptiesTheTreeAndAssignedRoomsStayOutOfIt)
     for (int i = 0; i < 5; ++i)
         desc.objects.push_back(datafile::ObjectDesc{.name = "o" + std::to_string(i), .sprite = 0, .solid = 1});
     desc.sprites = {datafile::SpriteDesc{.name = "spr_box", .bboxMode = 1, .collisionKind = 0}};
-    ChunkTable_Set(
-        "OBJT",
-        [](const WadChunk& chunk) {
-            return Object_Load(Wad_Image, Wad_Length, chunk.offset, chunk.size, ObjectLoadInputs{});
-        },
-        nullptr);
     ASSERT_TRUE(Load(desc)) << Wad_LoadError();
     // The load sets the options to the game's defaults; the tree goes on after it.
     Collision_SetOptions(true, false);

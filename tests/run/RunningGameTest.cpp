@@ -1,7 +1,8 @@
 // A game as the real start-up runs it, for behaviours that need every
-// subsystem in place: mouse enter and leave through a view that is scrolled
-// and scaled, the list form of a collision query filling a ds list, and
-// the header option that keeps the collision pairs of every object.
+// subsystem in place: every subsystem answering as present, mouse enter
+// and leave through a view that is scrolled and scaled, the list form of a
+// collision query filling a ds list, and the header option that keeps the
+// collision pairs of every object.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "runner/core/BuiltinTable.h"
 #include "runner/core/CodeLink.h"
+#include "runner/core/Constants.h"
+#include "runner/data/DataFile.h"
+#include "runner/data/Sprite.h"
+#include "runner/data/SpriteTable.h"
+#include "runner/graphics/Surface.h"
+#include "runner/object/VariableNames.h"
+#include "runner/room/Layer.h"
+#include "runner/room/Room.h"
+#include "runner/room/RoomTable.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/CommandCollision.h"
 #include "runner/object/EventTable.h"
@@ -170,6 +181,70 @@ protected:
     std::string path_;
     bool started_ = false;
 };
+
+// Calls the built-in registered under `name` as a script would.
+RValue CallBuiltin(const char* name, std::vector<RValue> args)
+{
+    int32_t index = -1;
+    EXPECT_TRUE(Function_Find(name, &index)) << name;
+    const char* found = nullptr;
+    BuiltinFunctionPtr function = nullptr;
+    int32_t argc = 0;
+    Function_GetEntry(index, &found, &function, &argc);
+    RValue result;
+    result.kind = VALUE_UNDEFINED;
+    if (function != nullptr)
+        function(result, nullptr, nullptr, int32_t(args.size()), args.data());
+    return result;
+}
+
+RValue Number(double value)
+{
+    RValue v;
+    v.kind = VALUE_NUMBER;
+    v.val = value;
+    return v;
+}
+
+TEST_F(RunningGameTest, EverySubsystemAnswersAsPresent)
+{
+    Start();
+    Run_Frame();
+    // Rooms and the global object.
+    CRoom* room = Room_GetCurrent();
+    ASSERT_NE(room, nullptr);
+    EXPECT_STREQ(Room_CurrentName(), "r0");
+    EXPECT_EQ(Asset_FindOfKind(ASSET_LOOKUP_ROOM, "r0"), 0);
+    ASSERT_NE(Wad_GlobalObject, nullptr);
+    EXPECT_EQ(Variable_GlobalObject, Wad_GlobalObject);
+    // Layers and instances.
+    CLayer* layer = Layer_FindByName(room, "Instances");
+    ASSERT_NE(layer, nullptr);
+    CInstance* target = Instance_FindById(100001);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->object_index, 0);
+    EXPECT_EQ(target->layerId, layer->id);
+    EXPECT_EQ(Asset_FindOfKind(ASSET_LOOKUP_OBJECT, "o_other"), 1);
+    // Sprites and collisions.
+    EXPECT_EQ(Sprite_FindByName("spr_box"), 0);
+    ASSERT_NE(Sprite_Get(0), nullptr);
+    EXPECT_EQ(Sprite_Get(0)->width, 4);
+    EXPECT_EQ(Command_CollisionPoint(nullptr, 109, 61, TARGET_ALL, false, false, -1), target);
+    EXPECT_EQ(Command_CollisionPoint(nullptr, 150, 150, TARGET_ALL, false, false, -1), nullptr);
+    // Drawing: the application surface was made and drawn to.
+    EXPECT_TRUE(Surface_Exists(Surface_GetApplicationSurface()));
+    // Input: a key held through a frame is seen as held.
+    Input_SetKeyDown('A', false);
+    Run_Frame();
+    EXPECT_TRUE(IO_KeyDown('A'));
+    Input_SetKeyUp('A');
+    // Data structures through their built-ins.
+    const RValue list = CallBuiltin("ds_list_create", {});
+    ASSERT_EQ(list.kind, VALUE_NUMBER);
+    CallBuiltin("ds_list_add", {list, Number(7)});
+    EXPECT_EQ(CallBuiltin("ds_list_size", {list}).val, 1.0);
+    CallBuiltin("ds_list_destroy", {list});
+}
 
 TEST_F(RunningGameTest, TheMouseEntersAndLeavesAnInstanceThroughAScrolledScaledView)
 {
