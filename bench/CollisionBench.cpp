@@ -46,7 +46,6 @@ struct Room {
         link.functions = kPairs;
         link.stackTraceHead = &StackTraceFrame_Head;
         CodeLink_Current = &link;
-        Object_InstallHooks();
         Collision_SetOptions(tree, tree);
         g_sprites.AddBox(16, 16, 8, 8);
         const int32_t a = Object_Add();

@@ -43,7 +43,6 @@ struct Room {
         link.functions = kPairs;
         link.stackTraceHead = &StackTraceFrame_Head;
         CodeLink_Current = &link;
-        Object_InstallHooks();
         for (int32_t i = 0; i < kObjectCount; ++i) {
             CObject* object = Object_FindByIndex(Object_Add());
             object->parentIndex = i == 0 ? -1 : 0;
