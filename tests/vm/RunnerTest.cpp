@@ -66,6 +66,18 @@ TEST(RunnerTest, AWriterMadeGamePrintsThroughShowDebugMessage)
     EXPECT_THAT(result.output, HasSubstr("hello\n42\n6\n"));
 }
 
+TEST(RunnerTest, GlobalVariablesKeepWhatByteCodeWrites)
+{
+    // Written by the room's creation code, read back by a script.
+    const std::string code = std::string("push.i 5\nconv.i.v\npop.v.v global.score\n") +
+                             "call.i show_score 0\npopz.v\n";
+    const auto result = vm_test::RunRunner(
+        RoomGame(code, 0, {{"show_score", std::string("push.v global.score\n") + kPrint + "push.i 0\nconv.i.v\nret.v\n"}}),
+        "globals");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("5\n"));
+}
+
 TEST(RunnerTest, AByteCodeErrorEndsWithItsMessageAndExitCode255)
 {
     const auto result = vm_test::RunRunner(RoomGame("push.i 1\npush.i 0\ndiv.i.i\npopz.i\n"), "error");
