@@ -2,9 +2,13 @@
 #
 # runner_subsystem(name) makes the object library runner_<name> from every
 # source under runner/<name>/ (sub-folders too); runner_engine() joins them.
-# runner_tests(name [DEPENDS libs...]) makes the test program test_<name>
-# from every source under tests/<name>/ and registers each GoogleTest case
-# with CTest, headless.
+# runner_tests(name [NO_UNITY] [DEPENDS libs...]) makes the test program
+# test_<name> from every source under tests/<name>/ and registers each
+# GoogleTest case with CTest, headless.
+#
+# Both compile in unity batches of RUNNER_UNITY_BATCH files of one folder
+# when RUNNER_UNITY_BUILD is on: most of a file's compile time is the
+# headers it shares with its neighbours.
 
 # Every engine folder compiles against the same libraries; they are listed
 # once, in runner_engine().
@@ -52,7 +56,7 @@ set(RUNNER_TEST_ENV
     "RUNNER_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 
 function(runner_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT sources)
     return()
@@ -60,6 +64,21 @@ function(runner_tests name)
   add_executable(test_${name} ${sources})
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Batches stay inside one test folder, like the engine's. NO_UNITY keeps
+  # a folder whose files each define the same fixture names one file apiece.
+  set(unity ${RUNNER_UNITY_BUILD})
+  if(ARG_NO_UNITY)
+    set(unity OFF)
+  endif()
+  set_target_properties(test_${name} PROPERTIES
+    UNITY_BUILD ${unity}
+    UNITY_BUILD_MODE BATCH
+    UNITY_BUILD_BATCH_SIZE ${RUNNER_UNITY_BATCH})
+  if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a batch each test file is an included file, and GCC then takes a
+    # fixture in its anonymous namespace for one a header leaks.
+    target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -15,11 +15,6 @@
 
 namespace {
 
-bool NewObjectModel()
-{
-    return Game_NewObjectModel();
-}
-
 bool Deactivated(const CInstance* instance)
 {
     return (instance->flags & INSTANCE_DEACTIVATED) != 0;
@@ -44,7 +39,7 @@ void DropInstanceElement(CRoom* room, CRoomLayerSet* set, CLayer* layer, CLayerI
 
 void Layer_PlaceInstance(CRoom* room, CInstance* instance)
 {
-    if (!NewObjectModel() || room == nullptr || instance == nullptr || (instance->flags & INSTANCE_ON_LAYER) != 0)
+    if (!Game_NewObjectModel() || room == nullptr || instance == nullptr || (instance->flags & INSTANCE_ON_LAYER) != 0)
         return;
     if (instance->layerId != -1) {
         if (CLayer* layer = Layer_FindById(room, instance->layerId)) {
@@ -192,7 +187,7 @@ void Layer_SortDeactivated(CLayer* layer)
 
 void Layer_ReorderInstanceElement(CRoom* room, CInstance* instance)
 {
-    if (!NewObjectModel() || instance == nullptr)
+    if (!Game_NewObjectModel() || instance == nullptr)
         return;
     CLayer* layer = Layer_FindById(room, instance->layerId);
     CRoomLayerSet* set = Layer_RoomSetIfAny(room);

@@ -14,11 +14,6 @@
 
 namespace {
 
-bool NewObjectModel()
-{
-    return Game_NewObjectModel();
-}
-
 // A copy of the source element with the same id and name; kind data as the
 // copy of a room resource needs it.
 CLayerElement* CopyElement(const CLayerElement* source)
@@ -201,7 +196,7 @@ void Layer_StopElement(CLayerElement* element)
 
 int32_t Layer_BindRoom(CRoom* room)
 {
-    if (!NewObjectModel() || room == nullptr)
+    if (!Game_NewObjectModel() || room == nullptr)
         return 0;
     CRoomLayerSet* set = Layer_RoomSet(room);
     for (CLayer* l = set->first; l != nullptr; l = l->next) {

@@ -18,11 +18,6 @@
 
 namespace {
 
-bool NewObjectModel()
-{
-    return Game_NewObjectModel();
-}
-
 char* CopyOrNull(const char* text)
 {
     return text != nullptr ? VM_CopyString(text) : nullptr;
@@ -90,7 +85,7 @@ void CRoom::CopyFrom(const CRoom* source, bool resetFirst, bool makeInstances)
     clearDisplay = source->clearDisplay;
     for (int i = 0; i < ROOM_VIEW_COUNT; ++i) {
         views[i] = source->views[i];
-        if (NewObjectModel()) {
+        if (Game_NewObjectModel()) {
             int32_t camera = source->views[i].cameraId;
             views[i].cameraId = camera >= 0 ? Camera_Copy(camera) : -1;
         }

@@ -56,8 +56,6 @@ std::vector<int32_t> g_particleSystems;
 // room's lists must be sorted out again.
 bool g_activationPending = false;
 
-bool NewObjectModel() { return Game_NewObjectModel(); }
-
 bool WindowActive() { return !GameWindow.created || GameWindow.focused; }
 
 void AddOnce(std::vector<CInstance*>& list, CInstance* instance)
@@ -81,7 +79,7 @@ void RemoveFrom(std::vector<CInstance*>& list, CInstance* instance)
 // the newer object model, else the room's speed.
 double StepRate(const CRoom* room)
 {
-    if (NewObjectModel())
+    if (Game_NewObjectModel())
         return GameSpeed.GetFPS();
     return room != nullptr ? double(room->speed) : 60.0;
 }
@@ -293,7 +291,7 @@ bool HandleInstanceMovement(bool physicsFlag)
 
 void Instance_AdvanceAnimation(CInstance* instance)
 {
-    CSprite* sprite = NewObjectModel() ? Sprite_Get(instance->sprite_index) : nullptr;
+    CSprite* sprite = Game_NewObjectModel() ? Sprite_Get(instance->sprite_index) : nullptr;
     if (sprite == nullptr) {
         instance->image_index += instance->image_speed;
     } else if (sprite->playbackSpeedType == 1) {
@@ -433,7 +431,7 @@ void UpdateActiveLists()
             instance->RelinkObject();
     }
     if (Layer_DepthQueueCount() > 0) {
-        if (room != nullptr && NewObjectModel()) {
+        if (room != nullptr && Game_NewObjectModel()) {
             Layer_ApplyDepthChanges(room);
         } else if (room != nullptr) {
             const int32_t count = Layer_DepthQueueCount();

@@ -185,11 +185,6 @@ bool BothInt(const VMOperand& l, const VMOperand& r)
     return l.cls == VMC_INT && r.cls == VMC_INT;
 }
 
-const char* TextOf(const VMOperand& o)
-{
-    return o.s != nullptr && o.s->text != nullptr ? o.s->text : "";
-}
-
 // The two texts in one new holder, copied once.
 RefString* Concat(const VMOperand& l, const VMOperand& r)
 {
@@ -197,8 +192,8 @@ RefString* Concat(const VMOperand& l, const VMOperand& r)
     const int32_t b = r.s != nullptr && r.s->text != nullptr ? r.s->length : 0;
     auto* holder = new RefString;
     holder->text = static_cast<char*>(MemoryManager_Alloc(uint32_t(a) + uint32_t(b) + 1, __FILE__, __LINE__, false));
-    std::memcpy(holder->text, TextOf(l), size_t(a));
-    std::memcpy(holder->text + a, TextOf(r), size_t(b));
+    std::memcpy(holder->text, VM_OperandText(l), size_t(a));
+    std::memcpy(holder->text + a, VM_OperandText(r), size_t(b));
     holder->text[a + b] = 0;
     holder->length = a + b;
     holder->count = 1;
@@ -223,7 +218,7 @@ bool Repeat(Context& c, const VMOperand& string, int64_t count, VMResult* out)
     std::string text;
     text.reserve(size_t(length * count));
     for (int64_t i = 0; i < count; ++i)
-        text.append(TextOf(string), size_t(length));
+        text.append(VM_OperandText(string), size_t(length));
     out->s = RefString_New(text.c_str());
     return true;
 }
@@ -264,12 +259,12 @@ bool ComputeAdd(Context&, const VMOperand& l, const VMOperand& r, VMResult* out)
         return false;
     bool failed = false;
     if (l.cls == VMC_DOUBLE) {
-        double parsed = VM_StringToReal(TextOf(r), true, &failed);
+        double parsed = VM_StringToReal(VM_OperandText(r), true, &failed);
         *out = Double(l.d + double(VM_TruncInt(parsed)));
     } else if (l.cls == VMC_INT) {
-        *out = Int(int32_t(uint32_t(l.i) + uint32_t(VM_StringToInt64(TextOf(r), true, &failed))));
+        *out = Int(int32_t(uint32_t(l.i) + uint32_t(VM_StringToInt64(VM_OperandText(r), true, &failed))));
     } else {
-        *out = Long(int64_t(uint64_t(l.l) + uint64_t(VM_StringToInt64(TextOf(r), true, &failed))));
+        *out = Long(int64_t(uint64_t(l.l) + uint64_t(VM_StringToInt64(VM_OperandText(r), true, &failed))));
     }
     return true;
 }

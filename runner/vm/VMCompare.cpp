@@ -34,11 +34,6 @@ void ReadCompared(VMFrame* frame, const uint8_t* at, uint32_t type, const VMRedu
     VM_ReadOperand(frame, at, type, VMStringRule::Keep, texts, "", true, out);
 }
 
-const char* TextOf(const VMOperand& o)
-{
-    return o.s != nullptr && o.s->text != nullptr ? o.s->text : "";
-}
-
 // The parsed number of a string operand, 0 when it does not parse. A
 // failed parse is raised only when `raise`.
 double ParseAs(const VMOperand& string, VMClass as, bool raise, bool* failed)
@@ -46,11 +41,11 @@ double ParseAs(const VMOperand& string, VMClass as, bool raise, bool* failed)
     switch (as) {
     case VMC_INT:
     case VMC_LONG:
-        return double(VM_StringToInt64(TextOf(string), raise, failed));
+        return double(VM_StringToInt64(VM_OperandText(string), raise, failed));
     case VMC_BOOL:
-        return VM_StringToBool(TextOf(string), raise, failed) ? 1.0 : 0.0;
+        return VM_StringToBool(VM_OperandText(string), raise, failed) ? 1.0 : 0.0;
     default:
-        return VM_StringToReal(TextOf(string), raise, failed);
+        return VM_StringToReal(VM_OperandText(string), raise, failed);
     }
 }
 
@@ -60,7 +55,7 @@ int CompareTexts(const VMOperand& l, const VMOperand& r)
     const bool rightEmpty = r.s == nullptr || r.s->text == nullptr;
     if (leftEmpty != rightEmpty && (leftEmpty ? r.s->length != 0 : l.s->length != 0))
         return 1;
-    return strcmp(TextOf(l), TextOf(r));
+    return strcmp(VM_OperandText(l), VM_OperandText(r));
 }
 
 enum class Outcome { Difference, Text, Unequal };

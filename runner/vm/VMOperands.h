@@ -80,6 +80,12 @@ inline int64_t VM_AsLong(const VMOperand& o)
     }
 }
 
+// A string operand's text; "" when it has none.
+inline const char* VM_OperandText(const VMOperand& o)
+{
+    return o.s != nullptr && o.s->text != nullptr ? o.s->text : "";
+}
+
 // A double truncated toward zero to a long; out-of-range values and NaN
 // give the minimum long.
 int64_t VM_TruncLong(double value);

@@ -42,7 +42,7 @@ const Damage kDamages[] = {
     {"shorter than a container", [](Bytes& b) { b.resize(6); }, "chunk FORM: the file is 6 bytes long"},
     {"last chunk truncated",
      [](Bytes& b) {
-         b.resize(b.size() - 3);
+         b.erase(b.end() - 3, b.end());
          PutU32(b, 4, uint32_t(b.size() - 8));
      },
      "chunk STRG: the chunk at offset"},

@@ -1,6 +1,8 @@
 // The OpenGL device on a headless context: what clears, batches, blend
 // modes, culling and the 2-D view put into the frame target, read back
 // pixel by pixel, and what the present step puts into the window.
+#include "DeviceColours.h"
+
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/VertexFormat.h"
 #include "runner/graphics/Device.h"
@@ -25,20 +27,10 @@ using Pixel = std::array<int, 4>;
 constexpr int kWidth = 64;
 constexpr int kHeight = 32;
 
-constexpr uint32_t kBlack = 0xFF000000u;
-constexpr uint32_t kRed = 0xFF0000FFu;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFFFF0000u;
-
 Pixel PixelOf(uint32_t colour)
 {
     return {int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF), int(colour >> 24)};
 }
-
-struct Vertex16 {
-    float x, y, z;
-    uint32_t colour;
-};
 
 class GLDeviceTest : public ::testing::Test {
 protected:

@@ -40,10 +40,10 @@ namespace {
 
 enum : int32_t { SPR_BAR, SPR_DOT, SPR_BLOCK };
 
-const TexturePixel kRed{255, 0, 0, 255};
-const TexturePixel kGreen{0, 255, 0, 255};
-const TexturePixel kBlue{0, 0, 255, 255};
-const TexturePixel kBlack{0, 0, 0, 255};
+const TexturePixel kRedPixel{255, 0, 0, 255};
+const TexturePixel kGreenPixel{0, 255, 0, 255};
+const TexturePixel kBluePixel{0, 0, 255, 255};
+const TexturePixel kBlackPixel{0, 0, 0, 255};
 
 // An 8 x 4 red bar, a 4 x 4 green dot with its origin at its centre and a
 // 16 x 16 blue block.
@@ -218,9 +218,9 @@ TEST_F(RoomDrawTest, InstancesAreDrawnAtTheirOriginScaleMirrorAndTurn)
         i->image_yscale = c.yscale;
         i->image_angle = c.angle;
         DrawRoom();
-        const TexturePixel colour = c.sprite == SPR_DOT ? kGreen : kRed;
+        const TexturePixel colour = c.sprite == SPR_DOT ? kGreenPixel : kRedPixel;
         EXPECT_EQ(AppPixel(c.inside[0], c.inside[1]), colour);
-        EXPECT_EQ(AppPixel(c.outside[0], c.outside[1]), kBlack);
+        EXPECT_EQ(AppPixel(c.outside[0], c.outside[1]), kBlackPixel);
         EXPECT_EQ(Read(c.inside[0], c.inside[1]), colour) << "the surface reaches the window";
         layer->visible = false;
     }
@@ -239,13 +239,13 @@ TEST_F(RoomDrawTest, LayersAreDrawnFromTheGreatestDepth)
     AddInstance(middle, SPR_BLOCK, 0, 0);
 
     DrawRoom();
-    EXPECT_EQ(AppPixel(2, 2), kBlue) << "the block over the colour layer";
-    EXPECT_EQ(AppPixel(12, 10), kRed) << "the bar in front of the block";
-    EXPECT_EQ(AppPixel(40, 20), kGreen) << "the colour layer fills the rest";
+    EXPECT_EQ(AppPixel(2, 2), kBluePixel) << "the block over the colour layer";
+    EXPECT_EQ(AppPixel(12, 10), kRedPixel) << "the bar in front of the block";
+    EXPECT_EQ(AppPixel(40, 20), kGreenPixel) << "the colour layer fills the rest";
 
     middle->visible = false;
     DrawRoom();
-    EXPECT_EQ(AppPixel(2, 2), kGreen) << "an invisible layer draws nothing";
+    EXPECT_EQ(AppPixel(2, 2), kGreenPixel) << "an invisible layer draws nothing";
 
     AddInstance(back, SPR_BLOCK, 32, 0);
     AddInstance(back, SPR_BLOCK, 48, 0);
@@ -254,7 +254,7 @@ TEST_F(RoomDrawTest, LayersAreDrawnFromTheGreatestDepth)
     first->flags |= INSTANCE_DEACTIVATED;
     DrawRoom();
     const int behind = first->x < 40 ? 52 : 36;
-    EXPECT_EQ(AppPixel(behind, 4), kBlack) << "a deactivated instance ends its layer's walk";
+    EXPECT_EQ(AppPixel(behind, 4), kBlackPixel) << "a deactivated instance ends its layer's walk";
 }
 
 TEST_F(RoomDrawTest, AViewCameraShiftsTheRoom)
@@ -274,8 +274,8 @@ TEST_F(RoomDrawTest, AViewCameraShiftsTheRoom)
     room_->enableViews = true;
 
     DrawRoom();
-    EXPECT_EQ(AppPixel(12, 11), kRed) << "room x 22 is view x 12";
-    EXPECT_EQ(AppPixel(22, 11), kBlack);
+    EXPECT_EQ(AppPixel(12, 11), kRedPixel) << "room x 22 is view x 12";
+    EXPECT_EQ(AppPixel(22, 11), kBlackPixel);
     EXPECT_EQ(CameraManager.GetActiveCamera(), nullptr) << "no view camera stays active after the frame";
 }
 
@@ -301,9 +301,9 @@ TEST_F(RoomDrawTest, ViewsFillTheirPortsInBothObjectModels)
         SCOPED_TRACE(newModel ? "newer object model" : "legacy object model");
         GameHeader.newObjectModel = newModel;
         DrawRoom();
-        EXPECT_EQ(AppPixel(6, 11), kRed) << "first port";
-        EXPECT_EQ(AppPixel(38, 11), kRed) << "second port";
-        EXPECT_EQ(AppPixel(20, 11), kBlack);
+        EXPECT_EQ(AppPixel(6, 11), kRedPixel) << "first port";
+        EXPECT_EQ(AppPixel(38, 11), kRedPixel) << "second port";
+        EXPECT_EQ(AppPixel(20, 11), kBlackPixel);
     }
 }
 
@@ -323,13 +323,13 @@ TEST_F(RoomDrawTest, ARoomWithoutLayersIsDrawnByDepthOverItsColour)
     }
 
     DrawRoom();
-    EXPECT_EQ(AppPixel(2, 2), kBlue);
-    EXPECT_EQ(AppPixel(12, 10), kRed) << "the smaller depth is drawn later";
-    EXPECT_EQ(AppPixel(40, 20), kGreen) << "the room colour under everything";
+    EXPECT_EQ(AppPixel(2, 2), kBluePixel);
+    EXPECT_EQ(AppPixel(12, 10), kRedPixel) << "the smaller depth is drawn later";
+    EXPECT_EQ(AppPixel(40, 20), kGreenPixel) << "the room colour under everything";
 
     back->flags |= INSTANCE_DEACTIVATED;
     DrawRoom();
-    EXPECT_EQ(AppPixel(2, 2), kGreen) << "a deactivated instance is not drawn";
+    EXPECT_EQ(AppPixel(2, 2), kGreenPixel) << "a deactivated instance is not drawn";
 }
 
 TEST_F(RoomDrawTest, WithoutTheApplicationSurfaceViewsDrawStraightIntoTheWindow)
@@ -344,12 +344,12 @@ TEST_F(RoomDrawTest, WithoutTheApplicationSurfaceViewsDrawStraightIntoTheWindow)
     DrawRoom();
     EXPECT_FALSE(Surface_Exists(first)) << "freed in the next frame";
     EXPECT_EQ(Surface_GetApplicationSurface(), -1);
-    EXPECT_EQ(Read(12, 11), kRed);
+    EXPECT_EQ(Read(12, 11), kRedPixel);
 
     AppSurface_SetEnabled(true);
     DrawRoom();
     EXPECT_EQ(Surface_GetWidth(Surface_GetApplicationSurface()), kWidth) << "made again at the kept size";
-    EXPECT_EQ(AppPixel(12, 11), kRed);
+    EXPECT_EQ(AppPixel(12, 11), kRedPixel);
 }
 
 TEST_F(RoomDrawTest, KeepAspectLetterboxesTheSurfaceInTheWindow)
@@ -362,12 +362,12 @@ TEST_F(RoomDrawTest, KeepAspectLetterboxesTheSurfaceInTheWindow)
     Graphics_SetView(0, 0, float(kWidth), float(kHeight), 0);
 
     AppSurface_DrawToWindow(square, 0, 0, float(kWidth), float(kHeight), true, true);
-    EXPECT_EQ(Read(8, 16), kBlack) << "bar left of a square surface in a wide window";
-    EXPECT_EQ(Read(32, 16), kRed);
-    EXPECT_EQ(Read(56, 16), kBlack);
+    EXPECT_EQ(Read(8, 16), kBlackPixel) << "bar left of a square surface in a wide window";
+    EXPECT_EQ(Read(32, 16), kRedPixel);
+    EXPECT_EQ(Read(56, 16), kBlackPixel);
 
     AppSurface_DrawToWindow(square, 0, 0, float(kWidth), float(kHeight), false, true);
-    EXPECT_EQ(Read(8, 16), kRed) << "stretched over the whole window";
+    EXPECT_EQ(Read(8, 16), kRedPixel) << "stretched over the whole window";
 }
 
 TEST_F(RoomDrawTest, TheApplicationSurfaceStartsAtTheHeadersWindowSize)
@@ -442,15 +442,15 @@ TEST_F(RoomDrawTest, GUIEventsDrawOverTheApplicationSurfaceInTheWindow)
 
     DrawRoom();
     EXPECT_EQ(g_guiRuns, 1);
-    EXPECT_EQ(Read(5, 5), kGreen) << "the GUI dot over the block";
-    EXPECT_EQ(Read(9, 9), kBlue);
-    EXPECT_EQ(AppPixel(5, 5), kBlue) << "the GUI is not drawn into the application surface";
+    EXPECT_EQ(Read(5, 5), kGreenPixel) << "the GUI dot over the block";
+    EXPECT_EQ(Read(9, 9), kBluePixel);
+    EXPECT_EQ(AppPixel(5, 5), kBluePixel) << "the GUI is not drawn into the application surface";
 
     GUI.width = 32;
     GUI.height = 16;
     DrawRoom();
-    EXPECT_EQ(Read(14, 14), kGreen) << "a GUI of half the window's size is drawn twice as large";
-    EXPECT_EQ(Read(5, 5), kBlue);
+    EXPECT_EQ(Read(14, 14), kGreenPixel) << "a GUI of half the window's size is drawn twice as large";
+    EXPECT_EQ(Read(5, 5), kBluePixel);
 }
 
 TEST_F(RoomDrawTest, AnUnbalancedSurfaceStackEndsTheFrameAndIsUnwound)
@@ -484,7 +484,7 @@ TEST_F(RoomDrawTest, TheFrameIsSavedAsAPNGFile)
     ASSERT_EQ(w, kWidth);
     ASSERT_EQ(h, kHeight);
     const uint8_t* at = rgba + (size_t(12) * kWidth + 12) * 4;
-    EXPECT_EQ((TexturePixel{at[0], at[1], at[2], at[3]}), kRed);
+    EXPECT_EQ((TexturePixel{at[0], at[1], at[2], at[3]}), kRedPixel);
     Image_FreeDecoded();
 
     EXPECT_FALSE(Graphics_SaveScreenshot((::testing::TempDir() + "no-such-folder/frame.png").c_str()));

@@ -2,6 +2,7 @@
 // the frame, the target stack restoring targets, viewports and views, the
 // stack's limits and misuse reports, reads outside the surface, and
 // multisampled surfaces resolved before they are read.
+#include "DeviceColours.h"
 #include "TextureTestSupport.h"
 
 #include "common/ErrorsReturn.h"
@@ -20,16 +21,6 @@
 namespace {
 
 using ::testing::HasSubstr;
-
-constexpr uint32_t kRed = 0xFF0000FFu;
-constexpr uint32_t kGreen = 0xFF00FF00u;
-constexpr uint32_t kBlue = 0xFFFF0000u;
-constexpr uint32_t kBlack = 0xFF000000u;
-
-struct Vertex16 {
-    float x, y, z;
-    uint32_t colour;
-};
 
 void FillRect(float x0, float y0, float x1, float y1, uint32_t colour)
 {

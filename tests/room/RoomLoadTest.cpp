@@ -219,7 +219,7 @@ TEST_F(RoomFixture, StretchedBackgroundsWithoutABackgroundKeepTheirScale)
 }
 
 // The ROOM chunk of the writer's file with one byte pattern changed.
-struct Damage {
+struct RoomDamage {
     const char* what;
     void (*apply)(std::vector<uint8_t>& bytes, uint32_t roomPayload, uint32_t record);
     const char* message;
@@ -227,7 +227,7 @@ struct Damage {
 
 TEST_F(RoomFixture, DamagedRecordsAreRefusedWithAMessage)
 {
-    const Damage cases[] = {
+    const RoomDamage cases[] = {
         {"room count past the chunk", [](auto& b, uint32_t p, uint32_t) { PutU32(b, p, 0x40000000); },
          "room offsets do not fit"},
         {"record outside the file", [](auto& b, uint32_t p, uint32_t) { PutU32(b, p + 4, 0xFFFFFF00); },
@@ -248,7 +248,7 @@ TEST_F(RoomFixture, DamagedRecordsAreRefusedWithAMessage)
     };
     const std::vector<uint8_t> good = datafile::DataFile_Build(GameWithRooms());
     const uint32_t payload = FindChunk(good, "ROOM");
-    for (const Damage& c : cases) {
+    for (const RoomDamage& c : cases) {
         Clean();
         std::vector<uint8_t> bytes = good;
         c.apply(bytes, payload, U32(bytes, payload + 4));

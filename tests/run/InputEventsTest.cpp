@@ -30,7 +30,7 @@ void KeyRoutine(CInstance*, CInstance*)
     g_events.push_back(std::string(kind) + " " + std::to_string(CurrentEvent_Number));
 }
 
-const CompiledFunctionPair kPairs[] = {{"kwl_Object_o_keys_Key", KeyRoutine}};
+const CompiledFunctionPair kKeyPairs[] = {{"kwl_Object_o_keys_Key", KeyRoutine}};
 
 // o_keys listens to every key the tests use, in all three kinds.
 datafile::DataFileDesc KeysGame()
@@ -52,8 +52,8 @@ protected:
         ResetInputAndWindow();
         StartInput();
         g_events.clear();
-        link_.codeCount = int32_t(std::size(kPairs));
-        link_.functions = kPairs;
+        link_.codeCount = int32_t(std::size(kKeyPairs));
+        link_.functions = kKeyPairs;
         CodeLink_Current = &link_;
         image_ = datafile::DataFile_Build(KeysGame());
         const ChunkPlace objt = FindChunk(image_, "OBJT");

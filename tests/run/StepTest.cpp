@@ -87,13 +87,13 @@ TEST(StepTest, AnUnknownOrEmptyTimelineSkipsTheInstance)
 // o_async receives asynchronous event 63 and logs what `async_load` names.
 std::vector<int32_t> g_loads;
 void AsyncRoutine(CInstance*, CInstance*) { g_loads.push_back(Async_LoadMap); }
-const CompiledFunctionPair kPairs[] = {{"kwl_Object_o_async_Other_63", AsyncRoutine}};
+const CompiledFunctionPair kStepPairs[] = {{"kwl_Object_o_async_Other_63", AsyncRoutine}};
 
 TEST(StepTest, AsynchronousResultsReachTheGameThroughAsyncLoadAndTheirMapsGo)
 {
     CompiledCodeLink link{};
     link.codeCount = 1;
-    link.functions = kPairs;
+    link.functions = kStepPairs;
     CodeLink_Current = &link;
     datafile::ObjectDesc async;
     async.name = "o_async";
