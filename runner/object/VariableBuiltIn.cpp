@@ -11,7 +11,7 @@ namespace {
 BuiltinVariable g_entries[VARIABLE_BUILTIN_CAPACITY] = {};
 int32_t g_count = 0;
 // Names to indexes; made with the first registration.
-Hash* g_names = nullptr;
+Hash* g_builtInNames = nullptr;
 
 }  // namespace
 
@@ -21,21 +21,21 @@ void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, Builti
         Error_ShowMessage("INTERNAL ERROR: Adding too many variables", false);
         return;
     }
-    if (g_names == nullptr)
-        g_names = new Hash(128);
+    if (g_builtInNames == nullptr)
+        g_builtInNames = new Hash(128);
     BuiltinVariable& entry = g_entries[g_count];
     MemoryManager_Free(const_cast<char*>(entry.name));
     entry = BuiltinVariable{VM_CopyString(name), getter, setter, setter != nullptr};
-    g_names->Insert(name, g_count);
+    g_builtInNames->Insert(name, g_count);
     ++g_count;
 }
 
 int32_t Variable_BuiltIn_Find(const char* name)
 {
-    if (g_names == nullptr || name == nullptr)
+    if (g_builtInNames == nullptr || name == nullptr)
         return -1;
-    const int slot = g_names->FindSlotByName(name);
-    return slot >= 0 ? static_cast<int32_t>(g_names->At(slot).value) : -1;
+    const int slot = g_builtInNames->FindSlotByName(name);
+    return slot >= 0 ? static_cast<int32_t>(g_builtInNames->At(slot).value) : -1;
 }
 
 const char* Variable_BuiltIn_GetName(int32_t index)
@@ -60,7 +60,7 @@ void Variable_BuiltIn_Clear()
     g_count = 0;
     // A new table starts from no names at all, so that a name registered
     // before cannot answer with an index past the count.
-    delete g_names;
-    g_names = nullptr;
+    delete g_builtInNames;
+    g_builtInNames = nullptr;
     Variable_FreeGlobalFlags();
 }
