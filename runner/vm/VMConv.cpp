@@ -317,9 +317,10 @@ uint8_t* VM_Dup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*)
     // Rotation: the top a values go beneath the b values below them.
     const int32_t a = int32_t((word >> 4) & 0xF);
     const int32_t b = int32_t(word & 0xF);
-    std::vector<uint8_t> top(sp, sp + 16 * a);
+    uint8_t top[16 * 15];
+    std::memcpy(top, sp, size_t(16 * a));
     std::memmove(sp, sp + 16 * a, size_t(16 * b));
-    std::memcpy(sp + 16 * b, top.data(), top.size());
+    std::memcpy(sp + 16 * b, top, size_t(16 * a));
     return sp;
 }
 

@@ -22,6 +22,7 @@ struct Reference {
     int32_t id = -1;
     int32_t index = ARRAY_INDEX_NONE;
     uint32_t word = VM_REF_SCOPE_IN_WORD | VM_REF_NO_INDEX;
+    bool scopeFromStack = false;
 };
 
 // Takes the index and the scope off the stack as the reference word says.
@@ -37,12 +38,24 @@ uint8_t* DecodeReference(uint32_t word, uint8_t* sp, const uint8_t* operand, Ref
     }
     if ((ref->word & VM_REF_SCOPE_IN_WORD) == 0) {
         ref->scope = VM_Load<int32_t>(sp);
+        ref->scopeFromStack = true;
         sp += 4;
     }
     ref->id = int32_t(ref->word & VM_REF_ID_MASK);
     if ((ref->word & VM_REF_SCOPE_PLUS_ID_BASE) != 0)
         ref->scope += VARIABLE_ID_BASE;
     return sp;
+}
+
+// The scopes that read their container from the stack can only be named by
+// the instruction: the verifier proved the stack holds those values for a
+// scope in the word, and for no other.
+bool ContainerScopeFromStack(const Reference& ref, VMFrame* frame)
+{
+    if (!ref.scopeFromStack || (ref.scope != VM_SCOPE_STACK_TOP && ref.scope != VM_SCOPE_STACK_KEY))
+        return false;
+    VM_Error(frame, "Variable reference malformed: scope %d taken from the stack", ref.scope);
+    return true;
 }
 
 const char* NameOf(const VMFrame* frame, int32_t scope, int32_t id)
@@ -151,6 +164,11 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
     sp = DecodeReference(word, sp, operand, &ref);
     RValue result;
     Value_SetUnset(&result);
+    if (ContainerScopeFromStack(ref, frame)) {
+        sp -= 16;
+        VM_StoreValue(sp, result);
+        return sp;
+    }
     if (ref.scope == VM_SCOPE_STACK_TOP || ref.scope == VM_SCOPE_STACK_KEY) {
         // Scopes that read through a value from the stack: an array
         // container is read here, objects need the script object runtime.
@@ -454,6 +472,10 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
     }
     Reference ref;
     sp = DecodeReference(word, sp, operand, &ref);
+    if (ContainerScopeFromStack(ref, frame)) {
+        Value_Release(&value);
+        return sp;
+    }
     if (ref.scope == VM_SCOPE_STACK_TOP || ref.scope == VM_SCOPE_STACK_KEY) {
         RValue container = VM_LoadValue(sp);
         sp += 16;

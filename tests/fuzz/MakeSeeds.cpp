@@ -24,6 +24,7 @@
 #include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/Image.h"
+#include "runner/graphics/TextureTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/room/CameraManager.h"
@@ -32,6 +33,7 @@
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
 #include "runner/support/IBuffer.h"
+#include "runner/vm/VMVerify.h"
 #include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -67,35 +69,29 @@ void Write(const std::string& target, const std::string& name, const Bytes& byte
 
 // ---- data files -------------------------------------------------------------
 
-Bytes Instructions(int count)
-{
-    Bytes code(size_t(count) * 8, 0);
-    for (int i = 0; i < count; ++i) {
-        code[size_t(i) * 8 + 2] = 0x02;
-        code[size_t(i) * 8 + 3] = 0x4D;
-    }
-    return code;
-}
-
+// A game whose code the writer's assembler makes, so that it passes the
+// load's byte-code checks and every code-related chunk (functions,
+// variables of each scope, locals, strings) has entries with chains.
 datafile::DataFileDesc Game(uint8_t version, uint32_t infoFlags)
 {
     datafile::DataFileDesc desc;
     desc.header.bytecodeVersion = version;
     desc.header.infoFlags = infoFlags;
     desc.header.roomOrder = {0, 1};
-    desc.code = {{.name = "kwl_Script_a", .byteCode = Instructions(4)},
-                 {.name = "kwl_GlobalScript_0", .byteCode = Instructions(2)}};
+    desc.code = {{.name = "kwl_Script_a"}, {.name = "kwl_GlobalScript_0"}};
     desc.scripts = {datafile::ScriptDesc{"a", 0}, std::nullopt};
     desc.globalScripts = {1};
     desc.gameEndScripts = {0};
-    desc.functions = {{"show_debug_message", {{0, 0}, {0, 16}, {1, 0}}}, {"draw_self", {}}};
-    desc.globalVariableCount = 1;
-    desc.instanceVariableCount = 2;
-    desc.variables = {{"hp", -1, 0, {{1, 8}, {0, 8}}}, {"score", -5, 0, {{0, 24}}}, {"x", -1, -6, {}}};
+    desc.variables = {{"x", -1, -6, {}}};
     // Only a game with script objects resolves "arguments" to its slot.
     if ((infoFlags & 0x8000) != 0)
         desc.variables.push_back({"arguments", -1, -6, {}});
-    desc.codeLocals = {{"kwl_Script_a", {"i", "j"}}};
+    const char* script =
+        "call.i show_debug_message 0\npop.v.v self.hp\npush.v local.i\npush.v local.j\nadd.v.v\n"
+        "pop.v.v global.score\npush.s \"seed\"\nconv.s.v\ncall.i show_debug_message 1\npopz.v\n"
+        "call.i draw_self 0\npopz.v\nexit.i";
+    const char* globalScript = "call.i show_debug_message 0\npop.v.v self.hp\nexit.i";
+    datafile::Asm_AssembleAll(desc, {{0, script, "a"}, {1, globalScript, "global"}}, nullptr);
     desc.objects = {datafile::ObjectDesc{.name = "o", .events = {{.type = 3, .subNumber = 0, .codeIndex = 0}}}};
     return desc;
 }
@@ -137,9 +133,9 @@ datafile::RoomDesc LayeredRoom()
 // masks), objects with parents and physics, rooms of both record layouts,
 // options with constants, two languages, embedded images and a texture
 // group.
-datafile::DataFileDesc FullGame()
+datafile::DataFileDesc FullGame(uint8_t version = 17)
 {
-    datafile::DataFileDesc desc = Game(17, 0);
+    datafile::DataFileDesc desc = Game(version, 0);
     datafile::SpriteDesc ball{.name = "s_ball", .width = 8, .height = 8, .originX = 4, .originY = 4,
                               .frameCount = 2, .shape = "ellipse"};
     datafile::SpriteDesc wall{.name = "s_wall", .width = 8, .height = 8, .frameCount = 1, .bboxMode = 2,
@@ -174,6 +170,7 @@ bool Loads(const Bytes& file)
         fprintf(stderr, "make-seeds: a seed does not load: %s\n", Wad_LoadError());
     Room_FreeAll();
     Object_FreeAll();
+    Texture_FreeAll();
     Wad_Free();
     return ok;
 }
@@ -194,9 +191,8 @@ void WriteDataFiles()
     WriteLoadable("script-objects.win", datafile::DataFile_Build(Game(17, 0x8000)));
     Write("loader", "hand-made.win", handMade);
     WriteLoadable("full.win", datafile::DataFile_Build(FullGame()));
-    datafile::DataFileDesc oldOptions = FullGame();
+    datafile::DataFileDesc oldOptions = FullGame(14);
     oldOptions.options.flaggedLayout = false;
-    oldOptions.header.bytecodeVersion = 14;
     WriteLoadable("full-old-layout.win", datafile::DataFile_Build(oldOptions));
 }
 
@@ -476,6 +472,7 @@ void WriteRoomStates()
     CameraManager.FreeAll();
     Room_FreeAll();
     Object_FreeAll();
+    Texture_FreeAll();
     Wad_Free();
 }
 
@@ -487,7 +484,7 @@ void WriteByteCode()
         "push.i 7\npush.d 2.5\nmul.d.i\npush.l 3\nconv.l.d\nsub.d.d\nret.d",
         "push.i 1\nconv.i.v\npush.i 2\nconv.i.v\ndup.v 1\nadd.v.v\nadd.v.v\nadd.v.v\nret.v",
         "push.i 3\npush.i 4\nset.i.i lt\nbf skip\npush.d 1.5\nconv.d.v\nret.v\nskip:\nexit.i",
-        "push.b true\nnot.b\npush.i 5\nconv.i.b\nand.b.b\nconv.b.v\nneg.v\nret.v",
+        "push.b true\nnot.b.b\npush.i 5\nconv.i.b\nand.b.b\nconv.b.v\nneg.v.v\nret.v",
         "push.i 1\nconv.i.v\npush.i 2\nconv.i.v\npopv.e.v 0x0004\npopz.v\nret.v",
         "push.i -8\npush.i 1\nshr.i.i mode 0x80\npush.i 31999\nbreak.e -1\npopz.i\nconv.i.s\nret.s",
         "push.d 1\npush.d 0\ndiv.d.d\npush.d 7\npush.d 2\nmod.d.d\nset.d.d ne mode 0\nret.b",
@@ -498,6 +495,13 @@ void WriteByteCode()
         datafile::DataFileDesc desc;
         desc.code.push_back(datafile::CodeDesc{.name = "seed"});
         datafile::Asm_AssembleAll(desc, {datafile::AsmSource{0, text, "seed"}}, nullptr);
+        const Bytes& code = desc.code[0].byteCode;
+        int32_t maxStack = 0;
+        std::string error;
+        if (!VM_VerifyCode(code.data(), int32_t(code.size()), 0, &maxStack, &error)) {
+            fprintf(stderr, "make-seeds: byte-code seed %d fails verification: %s\n", n, error.c_str());
+            g_ok = false;
+        }
         Write("bytecode", ("program" + std::to_string(n++)).c_str(), desc.code[0].byteCode);
     }
 }

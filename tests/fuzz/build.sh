@@ -38,16 +38,21 @@ ninja_file="$out/build.ninja"
   echo "rule seeds"
   echo "  command = ./make_seeds seeds && touch seeds/.done"
 
-  # One archive per engine subsystem, instrumented for the fuzzer.
-  for sub in core object data graphics room sound support run platform functions vm; do
+  # One archive per engine subsystem (every folder under runner/, as the
+  # CMake build takes them), instrumented for the fuzzer.
+  archives=""
+  for dir in "$root"/runner/*/; do
+    sub=$(basename "$dir")
     members=""
-    for source in $(find "$root/runner/$sub" -name '*.cpp' | sort); do
-      object="obj/$(echo "$source" | sed "s|$root/||; s|/|_|g; s|\.cpp$|.o|")"
+    for source in $(find "$dir" -name '*.cpp' -o -name '*.c' | sort); do
+      object="obj/$(echo "$source" | sed "s|$root/||; s|/|_|g; s|\.c\(pp\)\{0,1\}$|.o|")"
       echo "build $object: cc $source"
       echo "  extra = -fsanitize=fuzzer-no-link"
       members="$members $object"
     done
+    [ -n "$members" ] || continue
     echo "build lib/$sub.a: ar$members"
+    archives="$archives lib/$sub.a"
   done
 
   # The data-file writer: read by one target, and used to write the seeds.
@@ -61,7 +66,7 @@ ninja_file="$out/build.ninja"
   done
   echo "build lib/writer.a: ar$writer"
 
-  archives="lib/vm.a lib/run.a lib/room.a lib/data.a lib/object.a lib/graphics.a lib/sound.a lib/functions.a lib/support.a lib/platform.a lib/core.a lib/writer.a"
+  archives="$archives lib/writer.a"
   for target in loader image wave description state bytecode; do
     name=$(echo "$target" | sed 's/^./\U&/; s/^Bytecode$/ByteCode/')
     echo "build obj/fuzz_$target.o: cc $root/tests/fuzz/${name}Fuzz.cpp"

@@ -73,6 +73,22 @@ TEST_F(ListingTest, BranchesListTheirTargetAndTheLineShowsTheBytes)
     EXPECT_THAT(listing.text, ::testing::HasSubstr(" 00000000 : 030000b6"));
 }
 
+// A variable given beforehand with a looked-up id (-6) holds no slot, so
+// the assembler's own variables still count their slots from 0.
+TEST(AssemblerTest, AGivenLookedUpVariableLeavesTheSlotNumberingAlone)
+{
+    datafile::DataFileDesc desc;
+    desc.header.bytecodeVersion = 17;
+    desc.code.push_back(datafile::CodeDesc{.name = "gml_Script_s"});
+    desc.scripts.push_back(datafile::ScriptDesc{"s", 0});
+    desc.variables = {{"x", -1, -6, {}}};
+    datafile::Asm_AssembleAll(desc, {{0, "push.i 4\nconv.i.v\npop.v.v self.hp\npush.v self.hp\nret.v", "s"}},
+                              nullptr);
+    ASSERT_EQ(desc.variables.size(), 2u);
+    EXPECT_EQ(desc.variables[1].id, 0);
+    EXPECT_EQ(desc.instanceVariableCount, 1u);
+}
+
 TEST(VerifierTest, RefusesWhatTheHandlersCouldNotTrust)
 {
     struct Case {

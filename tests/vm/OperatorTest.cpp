@@ -138,6 +138,11 @@ TEST_F(OperatorTest, ConversionsFollowThePairTable)
         {"push.d 0.6\nconv.d.b\nret.b", VALUE_BOOL, 1, ""},
         // dup of two values stands the pair twice; popz drops a string.
         {"push.i 1\nconv.i.v\npush.i 2\nconv.i.v\ndup.v 1\nadd.v.v\nadd.v.v\nadd.v.v\nret.v", VALUE_NUMBER, 6, ""},
+        // A rotation puts the top value beneath the two below it; one of
+        // no values changes nothing.
+        {"push.i 10\nconv.i.v\npush.i 1\nconv.i.v\npush.i 2\nconv.i.v\ndup.v 0x0112\nsub.v.v\nsub.v.v\nret.v",
+         VALUE_NUMBER, -7, ""},
+        {"push.i 5\nconv.i.v\ndup.v 0xFE00\nret.v", VALUE_NUMBER, 5, ""},
         {"push.i 4\npush.s \"x\"\npopz.s\nret.i", VALUE_NUMBER, 4, ""},
         {"push.i 31999\nbreak.e -1\nret.i", VALUE_NUMBER, 31999, ""},
     });
@@ -188,6 +193,9 @@ TEST_F(OperatorTest, TypedErrorsEndTheRunWithTheirText)
         {"push.i 2000000000\npush.s \"abc\"\nconv.s.v\nmul.v.i\nexit.i", "string repetition"},
         {"push.i 1\nconv.i.v\npush.i 2\nconv.i.v\npopv.e.v 0x0203\nexit.i",
          "Pop :: Execution Error - Instruction malformed"},
+        // A scope from the stack cannot ask for containers the stack lacks.
+        {"push.i -10\npush.i 0\npush.v stack.n[]\nexit.i", "Variable reference malformed"},
+        {"push.i 7\nconv.i.v\npush.i -9\npush.i 0\npop.v.v stack.n[]\nexit.i", "Variable reference malformed"},
     };
     for (const ErrorCase& c : cases) {
         ASSERT_TRUE(Load(vm_test::ScriptGame({{"s", c.program}}))) << Wad_LoadError();

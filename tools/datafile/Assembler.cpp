@@ -177,7 +177,11 @@ public:
             m_variableIndex[Key(desc.variables[i].scope, desc.variables[i].name, 0)] = i;
         for (size_t i = 0; i < desc.functions.size(); ++i)
             m_functionIndex[desc.functions[i].name] = i;
+        // Given variables keep their slots; a negative id (a name looked up
+        // at load) holds none.
         for (const VariableDesc& v : desc.variables) {
+            if (v.id < 0)
+                continue;
             if (v.scope == -5 && uint32_t(v.id) + 1 > m_globalSlots)
                 m_globalSlots = uint32_t(v.id) + 1;
             if (v.scope == -1 && uint32_t(v.id) + 1 > m_instanceSlots)
