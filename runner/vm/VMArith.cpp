@@ -186,14 +186,16 @@ bool BothInt(const VMOperand& l, const VMOperand& r)
 }
 
 // The two texts in one new holder, copied once.
-RefString* Concat(const VMOperand& l, const VMOperand& r)
+RefString* Join(const RefString* l, const RefString* r)
 {
-    const int32_t a = l.s != nullptr && l.s->text != nullptr ? l.s->length : 0;
-    const int32_t b = r.s != nullptr && r.s->text != nullptr ? r.s->length : 0;
+    const int32_t a = l != nullptr && l->text != nullptr ? l->length : 0;
+    const int32_t b = r != nullptr && r->text != nullptr ? r->length : 0;
     auto* holder = new RefString;
     holder->text = static_cast<char*>(MemoryManager_Alloc(uint32_t(a) + uint32_t(b) + 1, __FILE__, __LINE__, false));
-    std::memcpy(holder->text, VM_OperandText(l), size_t(a));
-    std::memcpy(holder->text + a, VM_OperandText(r), size_t(b));
+    if (a > 0)
+        std::memcpy(holder->text, l->text, size_t(a));
+    if (b > 0)
+        std::memcpy(holder->text + a, r->text, size_t(b));
     holder->text[a + b] = 0;
     holder->length = a + b;
     holder->count = 1;
@@ -215,11 +217,21 @@ bool Repeat(Context& c, const VMOperand& string, int64_t count, VMResult* out)
         c.failed = true;
         return false;
     }
-    std::string text;
-    text.reserve(size_t(length * count));
-    for (int64_t i = 0; i < count; ++i)
-        text.append(VM_OperandText(string), size_t(length));
-    out->s = RefString_New(text.c_str());
+    // Built in place, the filled part copied onto itself doubling: a large
+    // repetition costs one allocation and a few copies.
+    const size_t total = size_t(length * count);
+    auto* holder = new RefString;
+    holder->text = static_cast<char*>(MemoryManager_Alloc(uint32_t(total + 1), __FILE__, __LINE__, false));
+    std::memcpy(holder->text, VM_OperandText(string), size_t(length));
+    for (size_t filled = size_t(length); filled < total;) {
+        const size_t step = filled < total - filled ? filled : total - filled;
+        std::memcpy(holder->text + filled, holder->text, step);
+        filled += step;
+    }
+    holder->text[total] = 0;
+    holder->length = int32_t(total);
+    holder->count = 1;
+    out->s = holder;
     return true;
 }
 
@@ -239,7 +251,7 @@ bool Divisible(Context& c, Int a, Int b)
     return true;
 }
 
-bool ComputeAdd(Context&, const VMOperand& l, const VMOperand& r, VMResult* out)
+bool ComputeAdd(Context& c, const VMOperand& l, const VMOperand& r, VMResult* out)
 {
     if (IsNumeric(l.cls) && IsNumeric(r.cls)) {
         if (AnyDouble(l, r))
@@ -251,8 +263,16 @@ bool ComputeAdd(Context&, const VMOperand& l, const VMOperand& r, VMResult* out)
         return true;
     }
     if (l.cls == VMC_STRING && r.cls == VMC_STRING) {
+        const int64_t length = int64_t(l.s != nullptr ? l.s->length : 0) + (r.s != nullptr ? r.s->length : 0);
+        if (length > INT32_MAX - 1) {
+            VM_Error(c.frame, "DoAdd :: joined string of %lld characters is too long", static_cast<long long>(length));
+            c.failed = true;
+            out->cls = VMC_STRING;
+            out->s = nullptr;
+            return true;
+        }
         out->cls = VMC_STRING;
-        out->s = Concat(l, r);
+        out->s = Join(l.s, r.s);
         return true;
     }
     if (r.cls != VMC_STRING || !IsNumeric(l.cls))
@@ -541,12 +561,18 @@ uint8_t* Script(Op op, const OpTexts& texts, uint32_t word, uint8_t* sp, VMFrame
             VM_Error(frame, "%s: an object operand needs the script object runtime", texts.name);
             return finish(top);
         }
-        std::string text = std::string(a->text != nullptr ? a->text : "") + (b->text != nullptr ? b->text : "");
-        RefString_Drop(a);
-        RefString_Drop(b);
+        if (int64_t(a->length) + b->length > INT32_MAX - 1) {
+            VM_Error(frame, "%s: joined string of %lld characters is too long", texts.name,
+                     static_cast<long long>(int64_t(a->length) + b->length));
+            RefString_Drop(a);
+            RefString_Drop(b);
+            return finish(top);
+        }
         VMResult value;
         value.cls = VMC_STRING;
-        value.s = RefString_New(text.c_str());
+        value.s = Join(a, b);
+        RefString_Drop(a);
+        RefString_Drop(b);
         VM_StoreResult(top - 16, 16, value);
         return finish(top - 16);
     }

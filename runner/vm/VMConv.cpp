@@ -248,7 +248,7 @@ uint8_t* VM_Conv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     case VM_TYPE_LONG: src.l = VM_Load<int64_t>(sp); break;
     case VM_TYPE_STRING: src.s = VM_TakeString(VM_Load<uint32_t>(sp)); break;
     case VM_TYPE_VARIABLE: {
-        src.value = VM_LoadValue(sp);
+        VM_MoveValue(&src.value, VM_LoadValue(sp));
         bool unset = false;
         uint32_t reduced = ReduceValue(frame, src.value, target, &unset);
         if (unset)

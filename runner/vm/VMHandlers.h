@@ -37,6 +37,14 @@ inline RValue VM_LoadValue(const uint8_t* at)
     return value;
 }
 
+// Moves a value into `to`, which holds nothing to release, bit for bit:
+// the reference `from` carries passes on, none is taken (a plain
+// assignment would take one more).
+inline void VM_MoveValue(RValue* to, const RValue& from)
+{
+    std::memcpy(static_cast<void*>(to), static_cast<const void*>(&from), sizeof from);
+}
+
 inline void VM_StoreValue(uint8_t* at, const RValue& value)
 {
     std::memcpy(at, static_cast<const void*>(&value), sizeof value);

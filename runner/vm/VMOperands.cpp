@@ -104,7 +104,7 @@ bool VM_ReadOperand(VMFrame* frame, const uint8_t* at, uint32_t type, VMStringRu
         return rule != VMStringRule::ParseReal || ParseStringOperand(frame, out, stringText);
     }
     case VM_TYPE_VARIABLE:
-        out->held = VM_LoadValue(at);
+        VM_MoveValue(&out->held, VM_LoadValue(at));
         out->holds = true;
         return ReduceVariable(frame, out, rule, texts, stringText, undefinedIsClass);
     default:

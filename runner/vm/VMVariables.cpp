@@ -178,7 +178,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
         key.val = 0.0;
         key.kind = VALUE_NUMBER;
         if (ref.scope == VM_SCOPE_STACK_KEY) {
-            key = VM_LoadValue(sp);
+            VM_MoveValue(&key, VM_LoadValue(sp));
             sp += 16;
         }
         if (ref.scope == VM_SCOPE_STACK_KEY && container.kind == VALUE_ARRAY && key.kind == VALUE_NUMBER) {
@@ -254,7 +254,7 @@ RValue PopValue(uint8_t** sp, uint32_t type, bool valueFirst, VMFrame* frame, bo
         *sp += 4;
         break;
     case VM_TYPE_VARIABLE:
-        value = VM_LoadValue(*sp);
+        VM_MoveValue(&value, VM_LoadValue(*sp));
         *sp += 16;
         break;
     case VM_TYPE_STRING:
@@ -465,7 +465,7 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
     RValue value;
     Value_SetUnset(&value);
     if (form == VM_TYPE_INT) {
-        value = PopValue(&sp, valueType, true, frame, &ok);
+        VM_MoveValue(&value, PopValue(&sp, valueType, true, frame, &ok));
         if (valueType == VM_TYPE_VARIABLE && (word & VM_OPERAND_FLAG) != 0 &&
             (VM_Load<uint32_t>(operand) & VM_REF_CLEAR_CONFIGURABLE) != 0)
             value.flags &= ~2u;
@@ -483,11 +483,11 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
         key.val = 0.0;
         key.kind = VALUE_NUMBER;
         if (ref.scope == VM_SCOPE_STACK_KEY) {
-            key = VM_LoadValue(sp);
+            VM_MoveValue(&key, VM_LoadValue(sp));
             sp += 16;
         }
         if (form == VM_TYPE_VARIABLE)
-            value = PopValue(&sp, valueType, false, frame, &ok);
+            VM_MoveValue(&value, PopValue(&sp, valueType, false, frame, &ok));
         if (ref.scope == VM_SCOPE_STACK_KEY && container.kind == VALUE_ARRAY && key.kind == VALUE_NUMBER) {
             Value_AssignIndexed(&container, &value, int32_t(key.val));
         } else {
@@ -504,7 +504,7 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
             VM_Error(frame, "pop: deleting or clearing a variable needs the script object runtime");
             return sp;
         }
-        value = PopValue(&sp, valueType, false, frame, &ok);
+        VM_MoveValue(&value, PopValue(&sp, valueType, false, frame, &ok));
     }
     if (!ok)
         return sp;

@@ -3,6 +3,10 @@
 // instead of ending the process. Code that branches backwards is passed
 // over after verification: without a step budget it could run forever.
 // Seeds are writer-made programs (MakeSeeds.cpp, "bytecode").
+// The interpreter takes SIGSEGV for its stack-overflow report; the target
+// hands it back to the sanitizer, so that a bad access is reported with
+// its input instead of as an overflow.
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,6 +35,13 @@ bool BranchesBack(const uint8_t* code, int32_t size)
 
 }  // namespace
 
+// Code may build strings of up to 2 GB by repetition; the sanitizer's
+// default quarantine makes freeing such runs take seconds.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4 || size > 4096)
@@ -47,8 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     code.byteCode = new VMBuffer();
     code.byteCode->code = bytes.data();
     code.byteCode->size = int32_t(bytes.size());
+    static struct sigaction sanitizerHandler;
+    static const bool saved = sigaction(SIGSEGV, nullptr, &sanitizerHandler) == 0;
     RValue result;
     VM_ExecuteCode(&code, nullptr, nullptr, &result, nullptr, 0, nullptr, 0, nullptr);
+    if (saved)
+        sigaction(SIGSEGV, &sanitizerHandler, nullptr);
     Value_Release(&result);
     return 0;
 }

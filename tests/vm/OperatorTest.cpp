@@ -172,6 +172,30 @@ TEST_F(OperatorTest, TypedComparisonsUseTheMathEpsilon)
     });
 }
 
+// A value the instructions take from the stack passes its reference on: a
+// string only the test holds once the run is over has one holder left.
+TEST_F(OperatorTest, ValuesTakenFromTheStackKeepTheirHolderCount)
+{
+    const char* const programs[] = {
+        "push.v argument.0\npush.s \"x\"\nadd.s.v\npopz.v\nexit.i",
+        "push.v argument.0\nconv.v.s\npopz.s\nexit.i",
+        "push.v argument.0\npop.v.v global.g\npush.i 0\nconv.i.v\npop.v.v global.g\nexit.i",
+        "push.v argument.0\npop.i.v global.g\npush.i 0\npop.i.i global.g\nexit.i",
+    };
+    for (const char* program : programs) {
+        ASSERT_TRUE(Load(vm_test::ScriptGame({{"s", program}}))) << Wad_LoadError();
+        RValue text;
+        Value_SetString(&text, "held");
+        std::vector<RValue> arguments;
+        arguments.push_back(text);
+        RValue result = Run(0, std::move(arguments));
+        Value_Release(&result);
+        EXPECT_EQ(text.pString->Count(), 1) << program;
+        Value_Release(&text);
+        Unload();
+    }
+}
+
 // Each report ends the run with its text and exit code 255.
 TEST_F(OperatorTest, TypedErrorsEndTheRunWithTheirText)
 {
