@@ -73,6 +73,11 @@ RefString* VM_StringAt(uint32_t handle);
 RefString* VM_TakeString(uint32_t handle);
 // Takes the string off the table and drops its reference.
 void VM_DropString(uint32_t handle);
+// A frame's handles: `VM_StringsEnterFrame` answers the new frame's depth,
+// and `VM_StringsLeaveFrame` drops every handle made at that depth or deeper
+// that is still in use.
+int32_t VM_StringsEnterFrame();
+void VM_StringsLeaveFrame(int32_t depth);
 // Handles in use (tests).
 int32_t VM_StringHandlesInUse();
 

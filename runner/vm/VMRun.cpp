@@ -208,6 +208,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
     if (argc > maxArgs)
         argc = maxArgs;
 
+    const int32_t stringDepth = VM_StringsEnterFrame();
     VMFrame frame;
     frame.stackBlock = TakeStackCell();
     frame.stackSize = VM_STACK_CELL_SIZE;
@@ -253,6 +254,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
         VM_ArgValues = savedArgs;
         VM_ArgCount = savedArgCount;
         ReturnStackBlock(frame.stackBlock);
+        VM_StringsLeaveFrame(stringDepth);
         return;
     }
     frame.handlers = buffer->handlers;
@@ -282,6 +284,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
     VM_ArgCount = savedArgCount;
     if (frame.captureCount == 0 && frame.locals != nullptr)
         VM_FreeLocals(frame.locals);
+    VM_StringsLeaveFrame(stringDepth);
 }
 
 void VM_Error(VMFrame* frame, const char* format, ...)

@@ -8,8 +8,11 @@ namespace {
 
 struct HandleTable {
     std::vector<RefString*> strings{nullptr};  // entry 0: the null string
+    std::vector<int32_t> depthOf{0};           // the frame depth that made each
     std::vector<uint32_t> free{};
+    std::vector<int32_t> liveAtDepth{0};       // handles in use per frame depth
     int32_t used = 0;
+    int32_t depth = 0;                         // frames running
 };
 
 HandleTable& Table()
@@ -26,13 +29,16 @@ uint32_t VM_StringHandle(RefString* string)
         return 0;
     HandleTable& table = Table();
     ++table.used;
+    ++table.liveAtDepth[size_t(table.depth)];
     if (!table.free.empty()) {
         uint32_t handle = table.free.back();
         table.free.pop_back();
         table.strings[handle] = string;
+        table.depthOf[handle] = table.depth;
         return handle;
     }
     table.strings.push_back(string);
+    table.depthOf.push_back(table.depth);
     return uint32_t(table.strings.size() - 1);
 }
 
@@ -51,12 +57,38 @@ RefString* VM_TakeString(uint32_t handle)
     table.strings[handle] = nullptr;
     table.free.push_back(handle);
     --table.used;
+    --table.liveAtDepth[size_t(table.depthOf[handle])];
     return string;
 }
 
 void VM_DropString(uint32_t handle)
 {
     RefString_Drop(VM_TakeString(handle));
+}
+
+int32_t VM_StringsEnterFrame()
+{
+    HandleTable& table = Table();
+    ++table.depth;
+    if (size_t(table.depth) >= table.liveAtDepth.size())
+        table.liveAtDepth.push_back(0);
+    return table.depth;
+}
+
+void VM_StringsLeaveFrame(int32_t depth)
+{
+    HandleTable& table = Table();
+    if (depth < 1 || size_t(depth) >= table.liveAtDepth.size())
+        return;
+    // Frames end innermost first, so what is left at this depth is the
+    // ending frame's: handles its code left on the stack or read as plain
+    // words, which no instruction will take any more.
+    if (table.liveAtDepth[size_t(depth)] > 0) {
+        for (uint32_t handle = 1; handle < table.strings.size(); ++handle)
+            if (table.strings[handle] != nullptr && table.depthOf[handle] >= depth)
+                VM_DropString(handle);
+    }
+    table.depth = depth - 1;
 }
 
 int32_t VM_StringHandlesInUse()

@@ -15,6 +15,7 @@
 
 #include "datafile/HandMadeDataFile.h"
 #include "graphics/ImageFixtures.h"
+#include "runner/core/BuiltinTable.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
@@ -29,6 +30,7 @@
 #include "runner/object/Object.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/RoomTable.h"
+#include "runner/run/Startup.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
@@ -82,14 +84,13 @@ datafile::DataFileDesc Game(uint8_t version, uint32_t infoFlags)
     desc.scripts = {datafile::ScriptDesc{"a", 0}, std::nullopt};
     desc.globalScripts = {1};
     desc.gameEndScripts = {0};
-    desc.variables = {{"x", -1, -6, {}}};
     // Only a game with script objects resolves "arguments" to its slot.
     if ((infoFlags & 0x8000) != 0)
         desc.variables.push_back({"arguments", -1, -6, {}});
     const char* script =
         "call.i show_debug_message 0\npop.v.v self.hp\npush.v local.i\npush.v local.j\nadd.v.v\n"
         "pop.v.v global.score\npush.s \"seed\"\nconv.s.v\ncall.i show_debug_message 1\npopz.v\n"
-        "call.i draw_self 0\npopz.v\nexit.i";
+        "exit.i";
     const char* globalScript = "call.i show_debug_message 0\npop.v.v self.hp\nexit.i";
     datafile::Asm_AssembleAll(desc, {{0, script, "a"}, {1, globalScript, "global"}}, nullptr);
     desc.objects = {datafile::ObjectDesc{.name = "o", .events = {{.type = 3, .subNumber = 0, .codeIndex = 0}}}};
@@ -163,7 +164,6 @@ datafile::DataFileDesc FullGame(uint8_t version = 17)
 bool Loads(const Bytes& file)
 {
     Wad_ClearLoadError();
-    Function_ClearTable();
     Bytes image = file;
     bool ok = Wad_PrescanChunks(image.data(), uint32_t(image.size())) && LoadGameData();
     if (!ok)
@@ -456,7 +456,6 @@ void WriteRoomsOfTheLoadedFile()
 // Saved rooms, layers and cameras of the layered room as the loader made it.
 void WriteRoomStates()
 {
-    Function_ClearTable();
     Bytes file = datafile::DataFile_Build(FullGame());
     if (!Wad_PrescanChunks(file.data(), uint32_t(file.size())) || !LoadGameData() || Room_Get(0) == nullptr) {
         fprintf(stderr, "make-seeds: the layered room did not load: %s\n", Wad_LoadError());
@@ -518,6 +517,11 @@ int main(int argc, char** argv)
     MainConsole = &quiet;
     DebugConsole = &quiet;
     g_folder = argv[1];
+    // The built-ins and built-in variables the seeds' code names.
+    if (!Runner_InitSubsystems()) {
+        fprintf(stderr, "make-seeds: the subsystems did not start\n");
+        return 1;
+    }
     std::string root = __FILE__;
     root = root.substr(0, root.rfind("/tests/fuzz/"));
     WriteDataFiles();

@@ -1,5 +1,6 @@
 // Calls inside one frame: returns of every size, exit and running off the
 // end at depth 0 and inside calls, arguments, locals and globals.
+#include "runner/vm/VMHandlers.h"
 #include "tests/vm/VmTestSupport.h"
 
 namespace {
@@ -31,6 +32,26 @@ TEST_F(CallTest, ReturnsHandTheCallerAWholeValue)
         RValue result = Run(0);
         EXPECT_EQ(Value_Kind(&result), VALUE_NUMBER) << c.callee;
         EXPECT_EQ(result.val, c.expected + 1) << c.callee;
+        Unload();
+    }
+}
+
+// A string handle the code leaves on the stack, or reads as a plain word,
+// is dropped when its frame ends instead of staying in the table.
+TEST_F(CallTest, StringsAFrameLeavesBehindEndWithIt)
+{
+    const char* const callers[] = {
+        "push.s \"left\"\nexit.i",
+        "push.s \"read as a number\"\nconv.i.d\npopz.d\nexit.i",
+        "call.i callee 0\npopz.v\nexit.i",
+    };
+    for (const char* caller : callers) {
+        ASSERT_TRUE(Load(ScriptGame({{"caller", caller}, {"callee", "push.s \"in a call\"\nexit.i"}})))
+            << Wad_LoadError();
+        const int32_t before = VM_StringHandlesInUse();
+        RValue result = Run(0);
+        Value_Release(&result);
+        EXPECT_EQ(VM_StringHandlesInUse(), before) << caller;
         Unload();
     }
 }
