@@ -5,7 +5,9 @@
 // the device are fuzzed with every chunk reader. The same bytes are then
 // scanned as a debug information file. Any crash, sanitizer report, hang or
 // leak is a fault: a damaged file must only end the run with a message and
-// exit code 1.
+// exit code 1. Each run counts as launched by another game, so that an
+// error the game's own code raises ends that game and comes back here
+// instead of ending the fuzzing process.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/data/DebugInfoFile.h"
 #include "runner/run/Main.h"
+#include "runner/run/MainState.h"
 
 namespace {
 
@@ -65,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string game = g_gameFile;
     char program[] = "runner", gameOption[] = "-game", framesOption[] = "--frames", frames[] = "1";
     char* argv[] = {program, gameOption, game.data(), framesOption, frames, nullptr};
+    Run_LaunchedByGame = true;
     Runner_Main(5, argv);
     ScanAsDebugFile(data, size);
     return 0;
