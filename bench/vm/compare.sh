@@ -4,17 +4,31 @@
 # 1,000,000 map insertions. Each program is a game whose room creation code
 # is the byte code of bench/vm/NAME.json (the writer's assembly), run by the
 # release runner with -headless; the start-up time of an empty game is
-# subtracted. Lua runs bench/vm/NAME.lua. Best of three runs each.
+# subtracted. Lua runs bench/vm/NAME.lua. Best of three runs each; the
+# ratio is ours over Lua's (below 1: faster than Lua).
 #
 #   bench/vm/compare.sh [RELEASE_BUILD_DIR]
+#
+# Without a build directory the release preset is configured and built.
+# BENCH_CPU=N pins both sides to CPU N (taskset), which steadies the times
+# on a shared machine.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build/release}
+command -v lua5.4 >/dev/null || { echo "lua5.4 is not installed: apt-get install lua5.4"; exit 2; }
 if [ ! -x "$build/runner" ] || [ ! -x "$build/make-datafile" ]; then
-  (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release -j4 --target runner make-datafile)
+  if [ $# -gt 0 ]; then
+    echo "no runner and make-datafile in $build"
+    exit 2
+  fi
+  (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release -j3 --target runner make-datafile)
 fi
-command -v lua5.4 >/dev/null || { echo "lua5.4 is not installed (apt-get install lua5.4)"; exit 2; }
+pin=""
+if [ -n "${BENCH_CPU:-}" ]; then
+  command -v taskset >/dev/null || { echo "BENCH_CPU needs taskset (util-linux)"; exit 2; }
+  pin="taskset -c $BENCH_CPU"
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -24,7 +38,7 @@ best() {
   best_ns=0
   for _ in 1 2 3; do
     start=$(now)
-    "$@" >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
+    $pin "$@" >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
     took=$(( $(now) - start ))
     if [ "$best_ns" -eq 0 ] || [ "$took" -lt "$best_ns" ]; then best_ns=$took; fi
   done
