@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr uint32_t kFirstIndexSlots = 16;
+
 DsMapHash* NewHash(int32_t bucketCount)
 {
     // The bucket array's bytes must fit the allocator's 32-bit sizes.
@@ -22,6 +24,9 @@ DsMapHash* NewHash(int32_t bucketCount)
         MemoryManager_Alloc(uint32_t(bucketCount) * uint32_t(sizeof(DsMapBucket)), __FILE__, __LINE__, true));
     hash->mask = bucketCount - 1;
     hash->count = 0;
+    hash->indexMask = kFirstIndexSlots - 1;
+    hash->index = static_cast<DsMapNode**>(
+        MemoryManager_Alloc(kFirstIndexSlots * uint32_t(sizeof(DsMapNode*)), __FILE__, __LINE__, true));
     return hash;
 }
 
@@ -62,6 +67,7 @@ CDS_Map::~CDS_Map()
 {
     Clear();
     MemoryManager_Free(m_hash->buckets);
+    MemoryManager_Free(m_hash->index);
     MemoryManager_Free(m_hash);
 }
 
@@ -72,13 +78,50 @@ void* CDS_Map::operator new(std::size_t size)
 
 void CDS_Map::operator delete(void* p) { MemoryManager_Free(p); }
 
+// The first node of the bucket's order with an equal key: the index slot
+// holds every node of the hash, and those of one hash keep their order.
 DsMapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const
 {
-    const DsMapBucket& bucket = m_hash->buckets[hash & uint32_t(m_hash->mask)];
-    for (DsMapNode* node = bucket.head; node != nullptr; node = node->next)
+    for (DsMapNode* node = m_hash->index[hash & m_hash->indexMask]; node != nullptr; node = node->sameSlot)
         if (uint32_t(node->hash) == hash && Ds_Compare(&node->entry->key, key) == 0)
             return node;
     return nullptr;
+}
+
+// Nodes join the end of their slot's chain, so that equal hashes are met in
+// the order the bucket chains keep.
+void CDS_Map::IndexNode(DsMapNode* node)
+{
+    node->sameSlot = nullptr;
+    DsMapNode** link = &m_hash->index[uint32_t(node->hash) & m_hash->indexMask];
+    while (*link != nullptr)
+        link = &(*link)->sameSlot;
+    *link = node;
+}
+
+void CDS_Map::UnindexNode(DsMapNode* node)
+{
+    DsMapNode** link = &m_hash->index[uint32_t(node->hash) & m_hash->indexMask];
+    while (*link != nullptr && *link != node)
+        link = &(*link)->sameSlot;
+    if (*link != nullptr)
+        *link = node->sameSlot;
+}
+
+// Twice the slots once the entries outnumber them; refilled in the buckets'
+// order.
+void CDS_Map::GrowIndex()
+{
+    const uint64_t slots = (uint64_t(m_hash->indexMask) + 1) * 2;
+    if (slots * sizeof(DsMapNode*) > UINT32_MAX)
+        return;
+    auto* index = static_cast<DsMapNode**>(
+        MemoryManager_Alloc(uint32_t(slots * sizeof(DsMapNode*)), __FILE__, __LINE__, true));
+    MemoryManager_Free(m_hash->index);
+    m_hash->index = index;
+    m_hash->indexMask = uint32_t(slots - 1);
+    for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node))
+        IndexNode(node);
 }
 
 DsMapEntry* CDS_Map::Find(const RValue* key) const
@@ -104,6 +147,10 @@ void CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
         bucket.head = node;
     bucket.tail = node;
     ++m_hash->count;
+    if (uint32_t(m_hash->count) > m_hash->indexMask + 1)
+        GrowIndex();
+    else
+        IndexNode(node);
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value)
@@ -169,6 +216,7 @@ void CDS_Map::Delete(const RValue* key)
         node->next->previous = node->previous;
     else
         bucket.tail = node->previous;
+    UnindexNode(node);
     Value_Release(&node->entry->key);
     Value_Release(&node->entry->value);
     MemoryManager_Free(node->entry);
@@ -200,6 +248,7 @@ void CDS_Map::FreeEntries(bool followMarks)
         bucket.head = nullptr;
         bucket.tail = nullptr;
     }
+    std::memset(m_hash->index, 0, (size_t(m_hash->indexMask) + 1) * sizeof(DsMapNode*));
     m_hash->count = 0;
 }
 

@@ -30,6 +30,7 @@ struct DsMapNode {
     DsMapNode* next;
     int32_t hash;  // the key's hash
     DsMapEntry* entry;
+    DsMapNode* sameSlot;  // the next node of its slot in the lookup index
 };
 
 struct DsMapBucket {
@@ -37,11 +38,15 @@ struct DsMapBucket {
     DsMapNode* tail;
 };
 
-// The chained hash behind a map, keyed by the key's hash.
+// The chained hash behind a map, keyed by the key's hash. The buckets give
+// the order; lookups go through a separate index on the whole hash that
+// grows with the map, so a large map does not search long bucket chains.
 struct DsMapHash {
     DsMapBucket* buckets;  // mask + 1 buckets
     int32_t mask;          // bucket count - 1; a key's bucket is hash AND mask
     int32_t count;         // entries
+    DsMapNode** index;     // indexMask + 1 slots, chained through `sameSlot`
+    uint32_t indexMask;
 };
 
 constexpr int32_t DS_MAP_DEFAULT_BUCKETS = 256;
@@ -114,6 +119,9 @@ private:
     DsMapNode* NextNode(const DsMapNode* node) const;
     DsMapNode* PreviousNode(const DsMapNode* node) const;
     DsMapNode* FindNodeByWalk(const RValue* key) const;
+    void IndexNode(DsMapNode* node);
+    void UnindexNode(DsMapNode* node);
+    void GrowIndex();
     void Append(uint32_t hash, const RValue* key, const RValue* value);
     void FreeEntries(bool followMarks);
 

@@ -303,8 +303,11 @@ uint8_t* VM_Dup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*)
                 Value_TakeReference(&value);
                 Value_FinishCopy(&value, &value);
             } else if (type == VM_TYPE_STRING) {
+                // Strings never change, so the copy shares the holder.
                 RefString* string = VM_StringAt(VM_Load<uint32_t>(at));
-                VM_Store<uint32_t>(at, VM_StringHandle(string != nullptr ? RefString_New(string->text) : nullptr));
+                if (string != nullptr)
+                    string->IncRef();
+                VM_Store<uint32_t>(at, VM_StringHandle(string));
             }
         }
         return copy;

@@ -67,6 +67,9 @@ inline uint8_t* VM_PushNumber(uint8_t* sp, double number)
 // byte code keeps the sizes it counts with. Handle 0 is the null string.
 // A handle carries one reference of its string.
 uint32_t VM_StringHandle(RefString* string);
+// A reference of the shared holder of string-table entry `index` (a new
+// empty string for an index the table lacks).
+RefString* VM_ConstantString(int32_t index);
 // The string behind a handle without taking it off the table.
 RefString* VM_StringAt(uint32_t handle);
 // Takes the string off the table: the caller now holds its reference.

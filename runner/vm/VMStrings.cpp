@@ -1,7 +1,9 @@
 // The table behind the 4-byte string handles of the interpreter's stack.
+#include <cstring>
 #include <vector>
 
 #include "runner/core/RefString.h"
+#include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
 
 namespace {
@@ -13,6 +15,9 @@ struct HandleTable {
     std::vector<int32_t> liveAtDepth{0};       // handles in use per frame depth
     int32_t used = 0;
     int32_t depth = 0;                         // frames running
+    // One shared holder per string-table entry that code has pushed; each
+    // keeps one reference of its own.
+    std::vector<RefString*> constants{};
 };
 
 HandleTable& Table()
@@ -40,6 +45,25 @@ uint32_t VM_StringHandle(RefString* string)
     table.strings.push_back(string);
     table.depthOf.push_back(table.depth);
     return uint32_t(table.strings.size() - 1);
+}
+
+RefString* VM_ConstantString(int32_t index)
+{
+    int32_t length = 0;
+    const char* text = VM_StringConstant(index, &length);
+    if (text == nullptr)
+        return RefString_New("");
+    std::vector<RefString*>& constants = Table().constants;
+    if (size_t(index) >= constants.size())
+        constants.resize(size_t(index) + 1, nullptr);
+    RefString*& holder = constants[size_t(index)];
+    // Another game's table may hold other text under the same index.
+    if (holder == nullptr || holder->length != length || std::memcmp(holder->text, text, size_t(length)) != 0) {
+        RefString_Drop(holder);
+        holder = RefString_New(text);
+    }
+    holder->IncRef();
+    return holder;
 }
 
 RefString* VM_StringAt(uint32_t handle)

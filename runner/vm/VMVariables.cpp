@@ -367,9 +367,8 @@ uint8_t* VM_Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fr
         std::memcpy(sp, operand, 4);
         return sp;
     case VM_TYPE_STRING: {
-        const char* text = VM_StringConstant(VM_Load<int32_t>(operand));
         sp -= 4;
-        VM_Store<uint32_t>(sp, VM_StringHandle(RefString_New(text != nullptr ? text : "")));
+        VM_Store<uint32_t>(sp, VM_StringHandle(VM_ConstantString(VM_Load<int32_t>(operand))));
         return sp;
     }
     case VM_TYPE_DEBUG_STRING:

@@ -110,6 +110,28 @@ TEST_F(Map, IterationFollowsBucketsThenInsertionOrder)
     EXPECT_EQ(WalkBackward(*this, map), expected);
 }
 
+// Lookups in a map far larger than its buckets: every key is found after
+// the map has grown and lost some keys, and re-adding a present key fails.
+TEST_F(Map, LargeMapsFindEveryKeyAfterGrowthAndDeletions)
+{
+    double map = CallReal("ds_map_create");
+    auto key = [](int i) { return i % 2 == 0 ? Real(i) : Str(("k" + std::to_string(i)).c_str()); };
+    for (int i = 0; i < 3000; ++i)
+        EXPECT_EQ(CallReal("ds_map_add", {Real(map), key(i), Real(i)}), 1.0) << i;
+    for (int i = 0; i < 3000; i += 3)
+        Call("ds_map_delete", {Real(map), key(i)});
+    EXPECT_EQ(CallReal("ds_map_size", {Real(map)}), 2000.0);
+    for (int i = 0; i < 3000; ++i) {
+        EXPECT_EQ(CallReal("ds_map_exists", {Real(map), key(i)}), i % 3 == 0 ? 0.0 : 1.0) << i;
+        EXPECT_EQ(CallReal("ds_map_add", {Real(map), key(i), Real(-1)}), i % 3 == 0 ? 1.0 : 0.0) << i;
+        EXPECT_EQ(CallReal("ds_map_find_value", {Real(map), key(i)}), i % 3 == 0 ? -1.0 : double(i)) << i;
+    }
+    Call("ds_map_clear", {Real(map)});
+    EXPECT_EQ(CallReal("ds_map_exists", {Real(map), key(4)}), 0.0);
+    EXPECT_EQ(CallReal("ds_map_add", {Real(map), key(4), Real(4)}), 1.0);
+    Call("ds_map_destroy", {Real(map)});
+}
+
 TEST_F(Map, WalksOfThreeKeys)
 {
     Call("ds_map_create");
