@@ -78,38 +78,58 @@ void* CDS_Map::operator new(std::size_t size)
 
 void CDS_Map::operator delete(void* p) { MemoryManager_Free(p); }
 
-// The first node of the bucket's order with an equal key: the index slot
-// holds every node of the hash, and those of one hash keep their order.
+// The index probes linearly from the slot of the whole hash; nodes of one
+// hash are met in the order they were indexed, which is the buckets' order,
+// so the first equal key found is the one a bucket walk finds first.
 DsMapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const
 {
-    for (DsMapNode* node = m_hash->index[hash & m_hash->indexMask]; node != nullptr; node = node->sameSlot)
+    const uint32_t mask = m_hash->indexMask;
+    for (uint32_t i = hash & mask; m_hash->index[i] != nullptr; i = (i + 1) & mask) {
+        const DsMapNode* node = m_hash->index[i];
         if (uint32_t(node->hash) == hash && Ds_Compare(&node->entry->key, key) == 0)
-            return node;
+            return m_hash->index[i];
+    }
     return nullptr;
 }
 
-// Nodes join the end of their slot's chain, so that equal hashes are met in
-// the order the bucket chains keep.
+DsMapEntry* CDS_Map::Find(const RValue* key) const
+{
+    DsMapNode* node = FindNode(key, DsMap_HashKey(key));
+    return node != nullptr ? node->entry : nullptr;
+}
+
 void CDS_Map::IndexNode(DsMapNode* node)
 {
-    node->sameSlot = nullptr;
-    DsMapNode** link = &m_hash->index[uint32_t(node->hash) & m_hash->indexMask];
-    while (*link != nullptr)
-        link = &(*link)->sameSlot;
-    *link = node;
+    const uint32_t mask = m_hash->indexMask;
+    uint32_t i = uint32_t(node->hash) & mask;
+    while (m_hash->index[i] != nullptr)
+        i = (i + 1) & mask;
+    m_hash->index[i] = node;
 }
 
+// Takes the node out and moves later nodes of its run back into the gap
+// (none passes another, so the order of equal hashes stays).
 void CDS_Map::UnindexNode(DsMapNode* node)
 {
-    DsMapNode** link = &m_hash->index[uint32_t(node->hash) & m_hash->indexMask];
-    while (*link != nullptr && *link != node)
-        link = &(*link)->sameSlot;
-    if (*link != nullptr)
-        *link = node->sameSlot;
+    const uint32_t mask = m_hash->indexMask;
+    uint32_t gap = uint32_t(node->hash) & mask;
+    while (m_hash->index[gap] != nullptr && m_hash->index[gap] != node)
+        gap = (gap + 1) & mask;
+    if (m_hash->index[gap] == nullptr)
+        return;
+    for (uint32_t i = (gap + 1) & mask; m_hash->index[i] != nullptr; i = (i + 1) & mask) {
+        const uint32_t home = uint32_t(m_hash->index[i]->hash) & mask;
+        // The node may fill the gap when its home slot is not after the gap
+        // on its way to where it stands.
+        if (((i - home) & mask) >= ((i - gap) & mask)) {
+            m_hash->index[gap] = m_hash->index[i];
+            gap = i;
+        }
+    }
+    m_hash->index[gap] = nullptr;
 }
 
-// Twice the slots once the entries outnumber them; refilled in the buckets'
-// order.
+// Twice the slots once half are used; refilled in the buckets' order.
 void CDS_Map::GrowIndex()
 {
     const uint64_t slots = (uint64_t(m_hash->indexMask) + 1) * 2;
@@ -122,12 +142,6 @@ void CDS_Map::GrowIndex()
     m_hash->indexMask = uint32_t(slots - 1);
     for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node))
         IndexNode(node);
-}
-
-DsMapEntry* CDS_Map::Find(const RValue* key) const
-{
-    DsMapNode* node = FindNode(key, DsMap_HashKey(key));
-    return node != nullptr ? node->entry : nullptr;
 }
 
 void CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
@@ -147,7 +161,7 @@ void CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
         bucket.head = node;
     bucket.tail = node;
     ++m_hash->count;
-    if (uint32_t(m_hash->count) > m_hash->indexMask + 1)
+    if (uint32_t(m_hash->count) > (m_hash->indexMask + 1) / 2)
         GrowIndex();
     else
         IndexNode(node);

@@ -30,7 +30,6 @@ struct DsMapNode {
     DsMapNode* next;
     int32_t hash;  // the key's hash
     DsMapEntry* entry;
-    DsMapNode* sameSlot;  // the next node of its slot in the lookup index
 };
 
 struct DsMapBucket {
@@ -45,7 +44,7 @@ struct DsMapHash {
     DsMapBucket* buckets;  // mask + 1 buckets
     int32_t mask;          // bucket count - 1; a key's bucket is hash AND mask
     int32_t count;         // entries
-    DsMapNode** index;     // indexMask + 1 slots, chained through `sameSlot`
+    DsMapNode** index;     // indexMask + 1 slots, open addressing, at most half full
     uint32_t indexMask;
 };
 

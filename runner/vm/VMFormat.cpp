@@ -12,11 +12,6 @@ int32_t VM_StackSize(uint32_t type)
     return kSizes[type & 0xF];
 }
 
-int32_t VM_OperandSize(uint32_t type)
-{
-    static constexpr int32_t kSizes[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
-    return kSizes[type & 0xF];
-}
 
 const char* VM_OpcodeName(uint32_t opcode)
 {

@@ -118,7 +118,12 @@ int32_t VM_TypeSize(uint32_t type);
 // Bytes a value of the type takes on the interpreter's stack.
 int32_t VM_StackSize(uint32_t type);
 // The operand size the run loops step by: `VM_TypeSize`, and 4 for code 7.
-int32_t VM_OperandSize(uint32_t type);
+// Inline: the run loop asks it for every instruction.
+inline int32_t VM_OperandSize(uint32_t type)
+{
+    constexpr int32_t kSizes[16] = {8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+    return kSizes[type & 0xF];
+}
 // The whole instruction's length in bytes as the run loops step.
 inline int32_t VM_InstructionLength(uint32_t word)
 {
