@@ -287,6 +287,11 @@ uint8_t* VM_ConvIntToValue(uint32_t, uint8_t* sp, const uint8_t*, VMFrame*)
 
 uint8_t* VM_Dup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*)
 {
+    // One int, the loop counter's case: a plain word copied.
+    if ((word & 0x000FFFFF) == (VM_TYPE_INT << 16)) {
+        VM_Store<uint32_t>(sp - 4, VM_Load<uint32_t>(sp));
+        return sp - 4;
+    }
     const uint32_t type = VM_FirstType(word);
     const int32_t size = VM_StackSize(type);
     if ((word & 0xFF00) == 0) {

@@ -1,16 +1,6 @@
 #include "runner/vm/VMFormat.h"
 
-int32_t VM_TypeSize(uint32_t type)
-{
-    static constexpr int32_t kSizes[16] = {8, 4, 4, 8, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    return kSizes[type & 0xF];
-}
 
-int32_t VM_StackSize(uint32_t type)
-{
-    static constexpr int32_t kSizes[16] = {8, 4, 4, 8, 4, 16, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    return kSizes[type & 0xF];
-}
 
 
 const char* VM_OpcodeName(uint32_t opcode)

@@ -114,9 +114,17 @@ inline bool VM_IsBranch(uint32_t word) { return ((word >> 24) & VM_BRANCH_FLAG) 
 inline int32_t VM_BranchWords(uint32_t word) { return int32_t(word << 9) >> 9; }
 
 // Operand bytes after the word when bit 30 is set (codes 0-6; 0 otherwise).
-int32_t VM_TypeSize(uint32_t type);
+inline int32_t VM_TypeSize(uint32_t type)
+{
+    constexpr int32_t kSizes[16] = {8, 4, 4, 8, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    return kSizes[type & 0xF];
+}
 // Bytes a value of the type takes on the interpreter's stack.
-int32_t VM_StackSize(uint32_t type);
+inline int32_t VM_StackSize(uint32_t type)
+{
+    constexpr int32_t kSizes[16] = {8, 4, 4, 8, 4, 16, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    return kSizes[type & 0xF];
+}
 // The operand size the run loops step by: `VM_TypeSize`, and 4 for code 7.
 // Inline: the run loop asks it for every instruction.
 inline int32_t VM_OperandSize(uint32_t type)
