@@ -47,7 +47,11 @@ function(runner_engine)
   target_link_libraries(runner_engine PUBLIC runner_engine_deps)
 endfunction()
 
+# The software GL rasterizer draws on the calling thread: with worker
+# threads of its own, the leak check at exit could meet them mid-change and
+# crash (seen on 2-core machines), and test frames stay deterministic.
 set(RUNNER_TEST_ENV
+    "LP_NUM_THREADS=0"
     "SDL_VIDEODRIVER=offscreen"
     "SDL_AUDIODRIVER=dummy"
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
