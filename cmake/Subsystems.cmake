@@ -83,8 +83,13 @@ function(runner_tests name)
     # fixture in its anonymous namespace for one a header leaks.
     target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
   endif()
+  # The environment reaches each test through `env` in front of the test
+  # program (discovery runs the same way): a list given as the tests'
+  # ENVIRONMENT property is cut to its first entry on the way through test
+  # discovery.
+  set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${RUNNER_TEST_ENV}")
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${RUNNER_TEST_ENV}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
