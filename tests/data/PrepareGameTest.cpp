@@ -1,6 +1,5 @@
-// PrepareGame: the fixed order of its steps and their log lines. A failing
-// step's message and early stop are seen through the runner itself (a file
-// whose scripts cannot be bound ends with "Failed to compile the scripts.").
+// PrepareGame: the fixed order of its steps and their log lines, each step
+// the real one of this build.
 #include <gmock/gmock.h>
 
 #include "runner/data/PrepareGame.h"
