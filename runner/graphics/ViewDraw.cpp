@@ -21,7 +21,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/room/Layer.h"
-#include "runner/particles/ParticleSystem.h"
+#include "runner/particles/Particles.h"
 #include "runner/room/Room.h"
 #include "runner/room/Tilemap.h"
 

@@ -1,6 +1,6 @@
 // The particle systems as they are until they are built: there is no
 // system, type or texture.
-#include "runner/particles/ParticlesAbsent.h"
+#include "runner/particles/Particles.h"
 
 // Answers for particles, which come later: no defaults to set.
 void Particle_InitDefaults() {}
@@ -16,3 +16,10 @@ void Particles_AttachToRoomLayers() {}
 void Particles_DetachFromRoomLayers() {}
 // Answers for particles, which come later: nothing to free.
 void Particle_FreeAll() {}
+
+// Answers for particles, which come later: there is none at any depth.
+float ParticleSystem_MaxDrawDepth(float) { return -1e9f; }
+// Answers for particles, which come later: nothing to draw.
+void ParticleSystem_DrawAtDepth(float) {}
+// Answers for particles, which come later: nothing to draw.
+void ParticleSystem_DrawElement(const GraphicsRect&, CLayerElement*) {}

@@ -23,7 +23,7 @@
 #include "runner/object/EventTable.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
-#include "runner/particles/ParticlesAbsent.h"
+#include "runner/particles/Particles.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
 #include "runner/room/RoomTable.h"

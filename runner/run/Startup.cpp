@@ -35,7 +35,7 @@
 #include "runner/object/Object.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableNames.h"
-#include "runner/particles/ParticlesAbsent.h"
+#include "runner/particles/Particles.h"
 #include "runner/platform/ErrorDialog.h"
 #include "runner/platform/EventPump.h"
 #include "runner/platform/Window.h"

@@ -22,7 +22,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/VariableAccess.h"
-#include "runner/particles/ParticlesAbsent.h"
+#include "runner/particles/Particles.h"
 #include "runner/physics/PhysicsWorld.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"

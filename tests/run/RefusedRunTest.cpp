@@ -141,6 +141,19 @@ TEST_F(RefusedRunTest, ALoadThatFailsLateReleasesWhatItBuilt)
     }
 }
 
+// A file without byte code runs as compiled code: a script whose entry
+// names no routine of this program cannot run, and the start-up says so.
+TEST_F(RefusedRunTest, AScriptNoRoutineOfTheProgramBindsEndsTheStartUp)
+{
+    datafile::DataFileDesc desc = SpriteRoomGame();
+    desc.code = {{.name = "gml_Script_not_in_this_program"}};
+    desc.scripts = {datafile::ScriptDesc{.name = "not_in_this_program", .codeIndex = 0}};
+    const RunResult run = Run({"-game", Game(desc).string(), "--frames", "1"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("Failed to compile the scripts."));
+    EXPECT_THAT(run.output, Not(HasSubstr("LeakSanitizer")));
+}
+
 TEST_F(RefusedRunTest, LargeFilesAreRefusedFromTheirSizeWordsWithoutBeingRead)
 {
     const Bytes game = datafile::DataFile_Build(SpriteRoomGame());

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+struct CLayerElement;
+struct GraphicsRect;
+
 void Particle_InitDefaults();
 void Particle_CreateTextures();
 // Once per step, after the end-step events.
@@ -14,3 +17,13 @@ void Particles_MoveToDepthLayer(int32_t system);
 void Particles_AttachToRoomLayers();
 void Particles_DetachFromRoomLayers();
 void Particle_FreeAll();
+
+// Room drawing: the systems drawn automatically by depth in rooms without
+// layers, and the particle-system elements of layers. Main thread only.
+// The greatest depth of an automatically drawn particle system strictly
+// below `below`; -1e8 or less: none.
+float ParticleSystem_MaxDrawDepth(float below);
+// Draws the automatically drawn particle systems at `depth`.
+void ParticleSystem_DrawAtDepth(float depth);
+// Draws a layer's particle-system element.
+void ParticleSystem_DrawElement(const GraphicsRect& view, CLayerElement* element);
