@@ -4,11 +4,13 @@
 # source under runner/<name>/ (sub-folders too); runner_engine() joins them.
 # runner_tests(name [NO_UNITY] [DEPENDS libs...]) makes the test program
 # test_<name> from every source under tests/<name>/ and registers each
-# GoogleTest case with CTest, headless.
+# GoogleTest suite with CTest, headless.
 #
 # Both compile in unity batches of RUNNER_UNITY_BATCH files of one folder
 # when RUNNER_UNITY_BUILD is on: most of a file's compile time is the
 # headers it shares with its neighbours.
+
+include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 
 # Every engine folder compiles against the same libraries; they are listed
 # once, in runner_engine().
@@ -50,12 +52,17 @@ endfunction()
 # The software GL rasterizer draws on the calling thread: with worker
 # threads of its own, the leak check at exit could meet them mid-change and
 # crash (seen on 2-core machines), and test frames stay deterministic.
+# The leak check does not scan thread-local storage (use_tls=0): its walk of
+# the dynamic TLS blocks of the GL driver reads a stale entry and crashes,
+# depending only on the process's memory layout (so on the command line's
+# length). None of our thread-locals holds the only pointer to a block, so
+# nothing is missed; the loader's own blocks it then reports are suppressed.
 set(RUNNER_TEST_ENV
     "LP_NUM_THREADS=0"
     "SDL_VIDEODRIVER=offscreen"
     "SDL_AUDIODRIVER=dummy"
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
-    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0:use_tls=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/ubsan.supp"
     "RUNNER_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 
@@ -83,13 +90,5 @@ function(runner_tests name)
     # fixture in its anonymous namespace for one a header leaks.
     target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
   endif()
-  # The environment reaches each test through `env` in front of the test
-  # program (discovery runs the same way): a list given as the tests'
-  # ENVIRONMENT property is cut to its first entry on the way through test
-  # discovery.
-  set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${RUNNER_TEST_ENV}")
-  gtest_discover_tests(test_${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+  runner_add_test_suites(test_${name} ENVIRONMENT ${RUNNER_TEST_ENV} TIMEOUT 900)
 endfunction()
