@@ -49,8 +49,6 @@ void Profiler_Dump() {}
 void Profiler_Free() {}
 // Answers for the window caption, which comes later: the title stays empty.
 void Window_SetGameCaption() {}
-// Answers for the temporary folder, which comes later: none is looked up.
-void Runner_InitTempDir() {}
 // Answers for touch gestures, which come later: no gesture to raise.
 void Gesture_Process() {}
 

@@ -46,7 +46,6 @@ void Profiler_Free();
 
 // The window title from the game's caption.
 void Window_SetGameCaption();
-void Runner_InitTempDir();
 
 // Opens a marker of `kind` (0 built-in, 1 code entry, 6 engine label) for
 // `id` while the profiler is active, and closes the innermost one.

@@ -54,6 +54,7 @@
 #include "runner/run/Step.h"
 #include "runner/sound/AudioAbsent.h"
 #include "runner/support/DataStructures.h"
+#include "runner/support/SaveSandbox.h"
 #include "runner/support/SupportAbsent.h"
 #include "runner/vm/VMBuiltins.h"
 #include "runner/vm/VMDebug.h"

@@ -2,25 +2,6 @@
 // are built: nothing is open, listed or queued.
 #include "runner/support/SupportAbsent.h"
 
-#include <cstring>
-
-namespace {
-
-char* NoFile(uint32_t* outSize)
-{
-    if (outSize != nullptr)
-        *outSize = 0;
-    return nullptr;
-}
-
-}  // namespace
-
-// Answers for files, still to be built: no saved file can be read.
-char* LoadSave_ReadSaveFile(const char*, uint32_t* outSize) { return NoFile(outSize); }
-
-// Answers for files, still to be built: no file of the game can be read.
-char* LoadSave_ReadFile(const char*, uint32_t* outSize) { return NoFile(outSize); }
-
 // Answers for grids, still to be built: no grid can be made.
 int32_t DsGrid_Create(int32_t, int32_t) { return -1; }
 
@@ -37,13 +18,3 @@ void Highscore_Clear() {}
 void Highscore_Free() {}
 // Answers for grids, which come later: no built-in to switch.
 void DsGrid_UseReleaseVersions(bool) {}
-// Answers for the save area, which comes later: nothing may be written.
-bool ResolveSavePath(char*, uint32_t, const char*) { return false; }
-// Answers for the read area, which comes later: a name is read where it is.
-bool ResolveReadPath(char* outPath, uint32_t outSize, const char* name)
-{
-    if (name == nullptr || outSize == 0 || std::strlen(name) >= outSize)
-        return false;
-    std::memcpy(outPath, name, std::strlen(name) + 1);
-    return true;
-}
