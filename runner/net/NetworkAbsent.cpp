@@ -1,23 +1,15 @@
-// Networking, HTTP, Steam, extensions and the debugger link as they are
-// until they are built: nothing is open, pending, loaded or connected.
+// Steam, extensions and the debugger link as they are until they are
+// built: nothing is loaded or connected.
 #include "runner/net/NetworkAbsent.h"
 
-// Answers for networking, which comes later: no socket has events.
-void Network_Poll() {}
 // Answers for Steam, which comes later: no client to call back.
 void Steam_Tick() {}
-// Answers for HTTP, which comes later: no request thread to join.
-void Http_ReapThreads() {}
-// Answers for HTTP, which comes later: no finished request to deliver.
-void Async_ProcessRequests() {}
 // Answers for extensions, which come later: none to initialise, so none failed.
 bool Extension_CallInitFunctions() { return true; }
 // Answers for extensions, which come later: none to finalise, so none failed.
 bool Extension_CallFinalFunctions() { return true; }
 // Answers for extensions, which come later: no library is loaded.
 void Extension_DeleteLibraries() {}
-// Answers for networking, which comes later: nothing to close.
-void Network_Shutdown() {}
 // Answers for Steam, which comes later: no client to shut down.
 void Steam_Shutdown() {}
 // Answers for the debugger link, which comes later: no debugger connected.
@@ -30,9 +22,6 @@ void Debug_AddRoomSwitchMessage(const char*, const char*) {}
 bool Debug_BreakpointsSuspended() { return false; }
 // Answers for the debugger link, which comes later: no debugger to tell.
 void Debug_AddEventMessage(int32_t, const char*) {}
-
-// Answers for networking, still to be built: there is no event map to forget.
-void Network_ForgetEventMap() {}
 
 // Answers for extensions, still to be built: no extension function has the name.
 int32_t Extension_FindFunction(const char*) { return -1; }

@@ -1,25 +1,19 @@
 #pragma once
-// Networking, HTTP, Steam, extensions and the debugger link as the rest of
-// the engine calls them. None of them is built yet: there is no socket, no
-// request, no Steam client, no extension library and no debugger connected.
+// Steam, extensions and the debugger link as the rest of the engine calls
+// them. None of them is built yet: there is no Steam client, no extension
+// library and no debugger connected.
 
 #include <cstdint>
 
 class CInstance;
 
-// Once per step: network events, then the Steam callbacks.
-void Network_Poll();
+// Once per step, after the network poll: the Steam callbacks.
 void Steam_Tick();
-// The asynchronous stage: finished request threads are joined, then every
-// finished request is handed to `Async_Deliver`.
-void Http_ReapThreads();
-void Async_ProcessRequests();
 // Extensions' init and final functions at game start and end; false when
 // one of them failed and the start or end stops there.
 bool Extension_CallInitFunctions();
 bool Extension_CallFinalFunctions();
 void Extension_DeleteLibraries();
-void Network_Shutdown();
 void Steam_Shutdown();
 // The debugger link: its tick once per frame, the breakpoints, and the
 // message it gets when the room changes.
@@ -30,9 +24,6 @@ void Debug_AddRoomSwitchMessage(const char* from, const char* to);
 bool Debug_BreakpointsSuspended();
 // Queues an event message (kind, text) for the connected debugger.
 void Debug_AddEventMessage(int32_t kind, const char* text);
-// Shut-down of the data structures: the networking layer forgets the id of
-// its reusable event map, whose map is gone.
-void Network_ForgetEventMap();
 // The index of the extension function named `name`; negative for none.
 int32_t Extension_FindFunction(const char* name);
 // The debugger link: whether a debugger is connected, and the loop that

@@ -19,7 +19,10 @@
 #include "runner/graphics/Device.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/motion/MotionAbsent.h"
+#include "runner/net/AllowedPaths.h"
+#include "runner/net/AsyncRequest.h"
 #include "runner/net/NetworkAbsent.h"
+#include "runner/net/SocketTable.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
@@ -56,6 +59,8 @@ void ShutdownRunner()
 {
     Gestures_Free();
     GC_StopThread();
+    // Request workers write into maps and buffers: they end before those go.
+    Async_Shutdown();
     Ds_FreeAll();
     Network_Shutdown();
     Steam_Shutdown();
@@ -93,6 +98,7 @@ void ShutdownRunner()
     Graphics_Shutdown();
     Window_Destroy();
     Extension_DeleteLibraries();
+    File_ClearWhitelists();
 }
 
 void Runner_PrepareRelaunch()

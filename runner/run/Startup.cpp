@@ -30,6 +30,7 @@
 #include "runner/graphics/TextureDataLink.h"
 #include "runner/graphics/VertexFormatBuiltins.h"
 #include "runner/net/NetworkAbsent.h"
+#include "runner/net/NetworkFunctions.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/Object.h"
@@ -90,7 +91,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"Physics..", nullptr},
     {"Gamepad..", nullptr},
     {"Buffers..", nullptr},
-    {"Networking..", nullptr},
+    {"Networking..", InitNetworkingFunctions},
     {"Shaders..", VertexFormat_RegisterBuiltins},
     {"Vexa..", nullptr},
 };

@@ -14,7 +14,10 @@
 #include "runner/functions/PauseEvent.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RoomDraw.h"
+#include "runner/net/AsyncRequest.h"
+#include "runner/net/HttpClient.h"
 #include "runner/net/NetworkAbsent.h"
+#include "runner/net/SocketTable.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
@@ -194,14 +197,6 @@ void AdvanceTimeline(CInstance* instance, CPathTimelineState* state, const std::
     state->timelinePositionPrevious = after.previous;
 }
 
-CMutex* HttpMutex()
-{
-    // Made on first use and kept for the process: threads that post
-    // results may still hold it while the program ends.
-    static CMutex* mutex = new CMutex("HttpMutex");
-    return mutex;
-}
-
 }  // namespace
 
 void DoAStep()
@@ -363,7 +358,7 @@ void Async_ProcessAll()
     Http_ReapThreads();
     // Always this order: request threads take only the first lock, so the
     // pair can never be taken the other way round.
-    CMutex* http = HttpMutex();
+    CMutex* http = HttpMutex_Get();
     CMutex* ds = DsMutex_Get();
     http->Lock();
     ds->Lock();

@@ -10,6 +10,7 @@
 #include "runner/core/Value.h"
 #include "runner/core/ValueOps.h"
 #include "runner/net/NetworkAbsent.h"
+#include "runner/net/SocketTable.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
 

@@ -1,0 +1,196 @@
+// The http_* built-ins and their result handlers.
+#include "runner/net/HttpBuiltins.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "runner/core/Arguments.h"
+#include "runner/core/BuiltinTable.h"
+#include "runner/core/Console.h"
+#include "runner/core/Value.h"
+#include "runner/functions/BuiltinResult.h"
+#include "runner/net/HttpClient.h"
+#include "runner/support/DSMap.h"
+#include "runner/support/DataStructures.h"
+#include "runner/support/SupportAbsent.h"
+
+namespace {
+
+bool IsHttpUrl(const char* url)
+{
+    return url != nullptr && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
+}
+
+const char* UrlOf(const HTTP_REQ_CONTEXT* context) { return context->url != nullptr ? context->url : ""; }
+
+int32_t Http_TextResult(HTTP_REQ_CONTEXT* context, void* userData, int32_t* outMap)
+{
+    const uint32_t received = context->received;
+    const std::string text(reinterpret_cast<const char*>(context->buffer), context->buffer != nullptr ? received : 0);
+    *outMap = DsMap_CreateWithEntries(6, "id", double(context->id), nullptr, "url", 0.0, UrlOf(context), "result", 0.0,
+                                      text.c_str(), "http_status", double(context->httpStatus.load()), nullptr,
+                                      "response_headers", double(context->headerMap), nullptr, "status",
+                                      received > 0 ? 0.0 : -1.0, nullptr);
+    std::free(userData);
+    return ASYNC_EVENT_HTTP;
+}
+
+// Writes the bytes to a temporary file beside the path and renames it over
+// the path, so a failed download never leaves half a file in its place.
+bool WriteWhole(const char* path, const uint8_t* data, uint32_t size)
+{
+    const std::string temporary = std::string(path) + ".part";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
+    ok = std::fflush(file) == 0 && ok;
+    ok = fsync(fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok && std::rename(temporary.c_str(), path) == 0)
+        return true;
+    std::remove(temporary.c_str());
+    return false;
+}
+
+int32_t Http_FileResult(HTTP_REQ_CONTEXT* context, void* userData, int32_t* outMap)
+{
+    const char* path = static_cast<const char*>(userData);
+    const HTTP_REQ_CONTEXT_FULL* full = static_cast<HTTP_REQ_CONTEXT_FULL*>(context);
+    // A transfer that failed writes nothing: the file keeps what it held.
+    const bool written = path != nullptr && full->errorText == nullptr &&
+                         WriteWhole(path, context->buffer, context->received);
+    *outMap = DsMap_CreateWithEntries(6, "id", double(context->id), nullptr, "url", 0.0, UrlOf(context), "result", 0.0,
+                                      path != nullptr ? path : "", "http_status", double(context->httpStatus.load()),
+                                      nullptr, "response_headers", double(context->headerMap), nullptr, "status",
+                                      written ? 0.0 : -1.0, nullptr);
+    std::free(userData);
+    return ASYNC_EVENT_HTTP;
+}
+
+void SetId(RValue& result, int32_t id) { Builtin_SetNumber(result, double(id)); }
+
+void F_HttpGet(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Http_Used = true;
+    Builtin_SetNumber(result, -1);
+    const char* url = VXGS(args, 0);
+    if (!IsHttpUrl(url))
+        return;
+    const int32_t id = Async_NextRequestId();
+    LoadSave_HttpGet(url, Http_TextResult, nullptr, nullptr);
+    SetId(result, id);
+}
+
+void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Http_Used = true;
+    Builtin_SetNumber(result, -1);
+    const char* url = VXGS(args, 0);
+    if (!IsHttpUrl(url))
+        return;
+    const char* name = VXGS(args, 1);
+    char path[1024];
+    // A name the sandbox refuses still makes the request; its event then
+    // reports that nothing was written.
+    char* target = name != nullptr && ResolveSavePath(path, sizeof path, name) ? strdup(path) : nullptr;
+    const int32_t id = Async_NextRequestId();
+    LoadSave_HttpGet(url, Http_FileResult, nullptr, target);
+    SetId(result, id);
+}
+
+void F_HttpPostString(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Http_Used = true;
+    Builtin_SetNumber(result, -1);
+    const char* url = VXGS(args, 0);
+    if (!IsHttpUrl(url))
+        return;
+    const char* body = VXGS(args, 1);
+    const int32_t id = Async_NextRequestId();
+    LoadSave_HttpPost(url, body != nullptr ? body : "", Http_TextResult, nullptr, nullptr);
+    SetId(result, id);
+}
+
+void F_HttpRequest(RValue& result, CInstance*, CInstance*, int, RValue* args)
+{
+    Http_Used = true;
+    Builtin_SetNumber(result, -1);
+    const std::string url = VXGS(args, 0) != nullptr ? VXGS(args, 0) : "";
+    const std::string method = VXGS(args, 1) != nullptr ? VXGS(args, 1) : "";
+    const int32_t headerMap = VXGI32(args, 2);
+    if (!IsHttpUrl(url.c_str()))
+        return;
+    if (method.empty() || method.find_first_of(" \t\r\n") != std::string::npos) {
+        MainConsole->Output("http_request: method \"%s\" refused\n", method.c_str());
+        return;
+    }
+    const std::string headers = Http_BuildHeaderText(headerMap);
+    std::string body;
+    if (Value_Kind(&args[3]) == VALUE_STRING) {
+        const char* text = Value_GetCString(&args[3]);
+        body = text != nullptr ? text : "";
+    }
+    const int32_t id = Async_NextRequestId();
+    LoadSave_HttpRequest(url.c_str(), method.c_str(), headers.c_str(), reinterpret_cast<const uint8_t*>(body.data()),
+                         uint32_t(body.size()), Http_TextResult, nullptr, nullptr);
+    SetId(result, id);
+}
+
+void F_HttpGetRequestCrossorigin(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Value_Release(&result);
+    Value_SetString(&result, "");
+}
+
+void F_HttpSetRequestCrossorigin(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+struct HttpBuiltin {
+    const char* name;
+    BuiltinFunctionPtr function;
+    int32_t argc;
+};
+
+const HttpBuiltin kHttpBuiltins[] = {
+    {"http_get", F_HttpGet, 1},
+    {"http_get_file", F_HttpGetFile, 2},
+    {"http_post_string", F_HttpPostString, 2},
+    {"http_request", F_HttpRequest, 4},
+    {"http_get_request_crossorigin", F_HttpGetRequestCrossorigin, 0},
+    {"http_set_request_crossorigin", F_HttpSetRequestCrossorigin, 1},
+};
+
+bool HasLineBreak(const char* text) { return std::strpbrk(text, "\r\n") != nullptr; }
+
+}  // namespace
+
+std::string Http_BuildHeaderText(int32_t mapId)
+{
+    std::string text;
+    DsLock lock;
+    CDS_Map* map = DsMap_Get(mapId);
+    if (map == nullptr)
+        return text;
+    for (DsMapEntry* entry = map->FindFirst(); entry != nullptr; entry = map->FindNext(&entry->key)) {
+        const std::string name = VXGS(&entry->key, 0) != nullptr ? VXGS(&entry->key, 0) : "";
+        const std::string value = VXGS(&entry->value, 0) != nullptr ? VXGS(&entry->value, 0) : "";
+        if (name.empty() || HasLineBreak(name.c_str()) || HasLineBreak(value.c_str()) ||
+            name.find(':') != std::string::npos) {
+            MainConsole->Output("http_request: header \"%s\" refused\n", name.c_str());
+            continue;
+        }
+        if (strcasecmp(name.c_str(), "Content-Length") == 0)
+            continue;
+        text += name + ": " + value + "\r\n";
+    }
+    return text;
+}
+
+void Http_RegisterBuiltins()
+{
+    for (const HttpBuiltin& b : kHttpBuiltins)
+        Function_Register(b.name, b.function, b.argc);
+}
