@@ -77,11 +77,11 @@ std::string PeerProcess::ReadLine(int timeoutMs)
             m_pending.erase(0, newline + 1);
             return line;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || m_out < 0)
+        if (m_out < 0)
             return {};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         pollfd p{m_out, POLLIN, 0};
-        if (poll(&p, 1, int(left.count())) <= 0)
+        if (poll(&p, 1, left.count() > 0 ? int(left.count()) : 0) <= 0)
             return {};
         char chunk[4096];
         const ssize_t n = read(m_out, chunk, sizeof chunk);
