@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "runner/core/Arguments.h"
 #include "runner/core/BuiltinTable.h"
@@ -15,7 +14,8 @@
 #include "runner/net/HttpClient.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"
-#include "runner/support/SupportAbsent.h"
+#include "runner/support/LoadSave.h"
+#include "runner/support/SaveSandbox.h"
 
 namespace {
 
@@ -38,31 +38,13 @@ int32_t Http_TextResult(HTTP_REQ_CONTEXT* context, void* userData, int32_t* outM
     return ASYNC_EVENT_HTTP;
 }
 
-// Writes the bytes to a temporary file beside the path and renames it over
-// the path, so a failed download never leaves half a file in its place.
-bool WriteWhole(const char* path, const uint8_t* data, uint32_t size)
-{
-    const std::string temporary = std::string(path) + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path) == 0)
-        return true;
-    std::remove(temporary.c_str());
-    return false;
-}
-
 int32_t Http_FileResult(HTTP_REQ_CONTEXT* context, void* userData, int32_t* outMap)
 {
     const char* path = static_cast<const char*>(userData);
     const HTTP_REQ_CONTEXT_FULL* full = static_cast<HTTP_REQ_CONTEXT_FULL*>(context);
     // A transfer that failed writes nothing: the file keeps what it held.
     const bool written = path != nullptr && full->errorText == nullptr &&
-                         WriteWhole(path, context->buffer, context->received);
+                         LoadSave_WriteFile(path, context->buffer, context->received);
     *outMap = DsMap_CreateWithEntries(6, "id", double(context->id), nullptr, "url", 0.0, UrlOf(context), "result", 0.0,
                                       path != nullptr ? path : "", "http_status", double(context->httpStatus.load()),
                                       nullptr, "response_headers", double(context->headerMap), nullptr, "status",

@@ -8,60 +8,21 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "runner/core/Console.h"
 #include "runner/data/GameHeader.h"
+#include "runner/net/AllowedPaths.h"
 #include "runner/run/Main.h"
 #include "runner/run/Options.h"
 #include "runner/support/FileSystem.h"
 
 namespace {
 
-struct AllowedPath {
-    std::string path;
-    bool prefix;
-};
-
-// The allow-lists are appended to by dialogs and services on any thread.
-std::mutex g_allowLock;
-std::vector<AllowedPath> g_readAllowed;
-std::vector<AllowedPath> g_writeAllowed;
 std::string g_launchingSave;
 std::string g_tempDir;
 bool g_saveNameReported = false;
 std::string g_reportedSaveName;
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool SameFolded(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
-
-bool IsWhitelisted(const std::vector<AllowedPath>& list, const std::string& path)
-{
-    std::lock_guard<std::mutex> lock(g_allowLock);
-    for (const AllowedPath& entry : list) {
-        if (entry.prefix ? path.compare(0, entry.path.size(), entry.path) == 0 : SameFolded(entry.path, path))
-            return true;
-    }
-    return false;
-}
-
-void Allow(std::vector<AllowedPath>& list, const char* path, bool prefix)
-{
-    if (path == nullptr || path[0] == '\0')
-        return;
-    std::lock_guard<std::mutex> lock(g_allowLock);
-    list.push_back({path, prefix});
-}
 
 // A folder text without its trailing separators ("/" stays "/").
 std::string WithoutTrailingSlash(std::string folder)
@@ -312,10 +273,13 @@ bool File_ExistsSavePath(const char* name)
     return File_CanOpen(WriteRule(name, false));
 }
 
-void File_AllowRead(const char* path, bool prefix) { Allow(g_readAllowed, path, prefix); }
-void File_AllowWrite(const char* path, bool prefix) { Allow(g_writeAllowed, path, prefix); }
-bool File_IsWhitelistedForRead(const std::string& path) { return IsWhitelisted(g_readAllowed, path); }
-bool File_IsWhitelistedForWrite(const std::string& path) { return IsWhitelisted(g_writeAllowed, path); }
+void File_AllowRead(const char* path, bool prefix) { File_AddToWhitelist(&File_ReadWhitelist, path, prefix); }
+void File_AllowWrite(const char* path, bool prefix) { File_AddToWhitelist(&File_SaveWhitelist, path, prefix); }
+bool File_IsWhitelistedForRead(const std::string& path) { return File_IsWhitelisted(File_ReadWhitelist, path.c_str()); }
+bool File_IsWhitelistedForWrite(const std::string& path)
+{
+    return File_IsWhitelisted(File_SaveWhitelist, path.c_str());
+}
 
 void SaveSandbox_SetLaunchingSaveFolder(const std::string& folder)
 {

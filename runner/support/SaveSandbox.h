@@ -40,8 +40,8 @@ bool File_ExistsReadPath(const char* name);
 bool File_ExistsSavePath(const char* name);
 
 // Allow-lists of paths the user picked (whole names, ASCII case folded) and
-// prefixes other services open (compared exactly). Entries are never
-// removed.
+// folders other services open (compared exactly, at a separator boundary):
+// the lists of runner/net/AllowedPaths.h. Entries are never removed.
 void File_AllowRead(const char* path, bool prefix);
 void File_AllowWrite(const char* path, bool prefix);
 bool File_IsWhitelistedForRead(const std::string& path);

@@ -18,7 +18,10 @@
 #include "runner/net/HttpClient.h"
 #include "runner/run/Step.h"
 #include "runner/support/DSMap.h"
-#include "runner/support/SupportAbsent.h"
+#include "runner/data/GameHeader.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Main.h"
+#include "runner/support/SaveSandbox.h"
 
 namespace {
 
@@ -201,24 +204,58 @@ TEST_F(HttpTest, EveryFailureGivesOneEventWithTheStatusItReallyHad)
     EXPECT_EQ(Results(game).size(), 4u);
 }
 
+// A save area of its own in a temporary folder (XDG_DATA_HOME), put back
+// and removed when it goes.
+class TemporarySaveArea {
+public:
+    TemporarySaveArea()
+    {
+        char pattern[] = "/tmp/http-save-XXXXXX";
+        root = mkdtemp(pattern);
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        m_oldXdg = xdg != nullptr ? xdg : "";
+        setenv("XDG_DATA_HOME", root.c_str(), 1);
+        m_oldName = GameHeader.gameName;
+        GameHeader.gameName = "HttpGame";
+        m_oldGameFile = CommandLine_Options.gameFile;
+        CommandLine_Options.gameFile = root + "/data.win";
+        Main_ResetPaths();
+    }
+    ~TemporarySaveArea()
+    {
+        GameHeader.gameName = m_oldName;
+        CommandLine_Options.gameFile = m_oldGameFile;
+        if (m_oldXdg.empty())
+            unsetenv("XDG_DATA_HOME");
+        else
+            setenv("XDG_DATA_HOME", m_oldXdg.c_str(), 1);
+        Main_ResetPaths();
+        NetTest_Run("rm -rf " + root);
+    }
+    std::string root;
+
+private:
+    std::string m_oldXdg, m_oldGameFile;
+    const char* m_oldName;
+};
+
 TEST_F(HttpTest, AFileDownloadFollowsRedirectsAndLandsWhole)
 {
-    char probe[1024];
-    if (!ResolveSavePath(probe, sizeof probe, "http_test_download.txt"))
-        GTEST_SKIP() << "no save area to write into";
+    TemporarySaveArea area;
     const double id = CallNumber("http_get_file", {Str(Url("/moved").c_str()), Str("http_test_download.txt")});
     ASSERT_TRUE(PumpUntil(game, 1));
     const SeenEvent* e = ResultFor(game, id);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Number("status"), 0);
     const std::string path = e->Text("result");
+    EXPECT_EQ(path, area.root + "/HttpGame/http_test_download.txt");
     EXPECT_EQ(ReadFile(path), NetTest_Run("curl -sL '" + Url("/moved") + "'"));
     EXPECT_EQ(ReadFile(path).size(), 1000u);
-    std::remove(path.c_str());
 }
 
 TEST_F(HttpTest, AFileNameTheSandboxRefusesStillGivesItsOneEvent)
 {
+    TemporarySaveArea area;
     const double id = CallNumber("http_get_file", {Str(Url("/twice").c_str()), Str("../../outside.txt")});
     ASSERT_TRUE(PumpUntil(game, 1));
     EXPECT_EQ(ResultFor(game, id)->Number("status"), -1);

@@ -101,9 +101,11 @@ TEST_F(SaveSandboxTest, PickedLiftedAndLaunchingPathsPass)
     File_AllowRead((root + "/picked/file.TXT").c_str(), false);  // whole names fold ASCII case
     EXPECT_EQ(SaveSandbox_ReadPath(elsewhere.c_str()), elsewhere);
     EXPECT_EQ(SaveSandbox_WritePath(elsewhere.c_str()), "");
-    File_AllowWrite((root + "/pick").c_str(), true);  // prefixes compare exactly
+    File_AllowWrite((root + "/pick").c_str(), true);  // a folder ends at a separator
+    EXPECT_EQ(SaveSandbox_WritePath(elsewhere.c_str()), "");
+    File_AllowWrite((root + "/picked").c_str(), true);  // folders compare exactly
     EXPECT_EQ(SaveSandbox_WritePath(elsewhere.c_str()), elsewhere);
-    EXPECT_EQ(SaveSandbox_WritePath((root + "/Pick/x").c_str()), "");
+    EXPECT_EQ(SaveSandbox_WritePath((root + "/Picked/x").c_str()), "");
 
     SaveSandbox_SetLaunchingSaveFolder(root + "/data/Parent/");
     EXPECT_EQ(SaveSandbox_WritePath((root + "/data/Parent/p.sav").c_str()), root + "/data/Parent/p.sav");
