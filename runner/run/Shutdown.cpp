@@ -41,6 +41,7 @@
 #include "runner/run/Step.h"
 #include "runner/sound/AudioAbsent.h"
 #include "runner/support/DataStructures.h"
+#include "runner/support/BufferManager.h"
 #include "runner/support/SupportAbsent.h"
 
 std::string Run_LaunchGame;
@@ -62,6 +63,7 @@ void ShutdownRunner()
     // Request workers write into maps and buffers: they end before those go.
     Async_Shutdown();
     Ds_FreeAll();
+    Buffer_FreeAll();
     Network_Shutdown();
     Steam_Shutdown();
     Highscore_Free();

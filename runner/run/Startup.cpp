@@ -54,6 +54,7 @@
 #include "runner/run/RunAbsent.h"
 #include "runner/run/Step.h"
 #include "runner/sound/AudioAbsent.h"
+#include "runner/support/BufferManager.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/SaveSandbox.h"
 #include "runner/support/SupportAbsent.h"
@@ -90,7 +91,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"Sound..", nullptr},
     {"Physics..", nullptr},
     {"Gamepad..", nullptr},
-    {"Buffers..", nullptr},
+    {"Buffers..", RegisterBufferFunctions},
     {"Networking..", InitNetworkingFunctions},
     {"Shaders..", VertexFormat_RegisterBuiltins},
     {"Vexa..", nullptr},

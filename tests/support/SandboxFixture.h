@@ -21,9 +21,8 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/Main.h"
 
-class SandboxFixture : public ::testing::Test {
-protected:
-    void SetUp() override
+struct SandboxFolders {
+    void Enter()
     {
         char pattern[] = "/tmp/sandbox-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -48,7 +47,7 @@ protected:
         MainConsole = &log;
     }
 
-    void TearDown() override
+    void Leave()
     {
         MainConsole = oldMain;
         GameHeader.gameName = oldName;
@@ -80,9 +79,14 @@ protected:
     std::string root, game, save;
     TErrStreamConsole log;
 
-private:
     std::string oldCwd, oldXdg, oldGameFile;
     bool hadXdg = false;
     const char* oldName = nullptr;
     tagIConsole* oldMain = nullptr;
+};
+
+class SandboxFixture : public ::testing::Test, public SandboxFolders {
+protected:
+    void SetUp() override { Enter(); }
+    void TearDown() override { Leave(); }
 };
