@@ -105,6 +105,16 @@ protected:
 // A growable byte buffer with the typed items of the saved state.
 class TestBuffer : public IBuffer {
 public:
+    TestBuffer() = default;
+    // Copies the bytes and the read position; the engine buffer underneath
+    // holds no block of its own.
+    TestBuffer(const TestBuffer& other) : IBuffer(), bytes(other.bytes), cursor(other.cursor) {}
+    TestBuffer& operator=(const TestBuffer& other)
+    {
+        bytes = other.bytes;
+        cursor = other.cursor;
+        return *this;
+    }
     int32_t Write(int32_t type, const RValue& value) override
     {
         double number = Value_ToReal(&value);
