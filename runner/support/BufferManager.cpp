@@ -101,3 +101,10 @@ int32_t Buffer_CountInUse()
         count += buffer != nullptr ? 1 : 0;
     return count;
 }
+
+const uint8_t* Buffer_Bytes(int32_t index, uint32_t* usedSize)
+{
+    const IBuffer* buffer = Buffer_GetByIndex(index);
+    *usedSize = buffer != nullptr ? uint32_t(buffer->usedSize) : 0;
+    return buffer != nullptr ? buffer->data : nullptr;
+}

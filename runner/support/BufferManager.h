@@ -28,6 +28,9 @@ void Buffer_FreeAll();
 int32_t Buffer_WriteBytes(int32_t index, const void* data, int64_t count);
 int32_t Buffer_WriteValue(int32_t index, int32_t type, const RValue& value);
 int32_t Buffer_CountInUse();
+// The bytes of a buffer and its used size; null (and 0) for an index that
+// names no buffer.
+const uint8_t* Buffer_Bytes(int32_t index, uint32_t* usedSize);
 
 // The buffers group's built-ins, in their registration order.
 void RegisterBufferFunctions();

@@ -18,16 +18,3 @@ void Highscore_Clear() {}
 void Highscore_Free() {}
 // Answers for grids, which come later: no built-in to switch.
 void DsGrid_UseReleaseVersions(bool) {}
-
-// Answers for buffers, which come later: there is no buffer to free.
-void Buffer_Free(int32_t) {}
-
-// Answers for buffers, which come later: no buffer can be made.
-int32_t Buffer_CreateFromMemory(void*, uint32_t, bool) { return -1; }
-
-// Answers for buffers, which come later: no index names a buffer.
-const uint8_t* Buffer_Bytes(int32_t, uint32_t* usedSize)
-{
-    *usedSize = 0;
-    return nullptr;
-}
