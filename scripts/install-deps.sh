@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libpcre3-dev
   libvorbisidec-dev libjson-c-dev libgif-dev libzip-dev libcurl4-openssl-dev
+  vorbis-tools sox libopenal-dev
   libbox2d-dev
   libepoxy-dev clang lld libclang-rt-14-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl-dev libegl-dev libgles-dev mesa-utils-bin

@@ -17,7 +17,7 @@
 #include "runner/platform/MessageBox.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/CommandLine.h"
-#include "runner/sound/AudioAbsent.h"
+#include "runner/sound/Sound.h"
 
 
 namespace {

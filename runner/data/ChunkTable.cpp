@@ -6,6 +6,7 @@
 #include "runner/core/Script.h"
 #include "runner/data/CodeChunks.h"
 #include "runner/data/GameHeader.h"
+#include "runner/data/SoundChunks.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"
@@ -117,8 +118,8 @@ const ChunkReaderRow kBuiltTable[] = {
     {"OPTN", Options_Load, nullptr, false},
     {"LANG", Language_Load, Language_Free, false},
     {"EXTN", nullptr, nullptr, false},
-    {"SOND", nullptr, nullptr, false},
-    {"AGRP", nullptr, nullptr, false},
+    {"SOND", SoundChunks_LoadSounds, SoundChunks_Reset, false},
+    {"AGRP", SoundChunks_LoadGroups, nullptr, false},
     {"SPRT", Sprite_Load, Sprite_Init, false},
     {"BGND", nullptr, nullptr, false},
     {"PATH", nullptr, nullptr, false},
@@ -136,7 +137,7 @@ const ChunkReaderRow kBuiltTable[] = {
     {"CODE", Code_ConvertChunk, nullptr, false},
     {"FUNC", FUNC_Load, nullptr, false},
     {"TXTR", Texture_Load, Texture_Reset, false},
-    {"AUDO", nullptr, nullptr, false},
+    {"AUDO", SoundChunks_LoadData, nullptr, false},
     {"STRG", nullptr, nullptr, true},
     {"VARI", nullptr, nullptr, true},
     {"DAFL", nullptr, nullptr, true},

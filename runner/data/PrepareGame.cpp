@@ -14,7 +14,7 @@
 #include "runner/platform/MessageBox.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Options.h"
-#include "runner/sound/AudioAbsent.h"
+#include "runner/sound/Sound.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ const PrepareStep kSteps[] = {
     {"TimeLine_Prepare() \n", TimeLine_Prepare, "Failed to compile the actions in the time lines."},
     {"Object_Prepare() \n", Object_Prepare, "Failed to compile the actions in the objects."},
     {"Room_Prepare() \n", Room_Prepare, "Failed to compile the actions in the objects."},
-    {"Sound_Prepare() \n", Sound_Prepare, "Failed to prepare the sounds."},
+    {"Sound_Prepare() \n", Sound_PrepareAndPreload, "Failed to prepare the sounds."},
 };
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "runner/run/RunAbsent.h"
 #include "runner/run/Shutdown.h"
 #include "runner/run/Step.h"
-#include "runner/sound/AudioAbsent.h"
+#include "runner/sound/Sound.h"
 
 FrameDisplaySettings FrameDisplay;
 FrameClock Frame;

@@ -38,7 +38,7 @@
 #include "runner/run/Options.h"
 #include "runner/run/RunAbsent.h"
 #include "runner/run/Step.h"
-#include "runner/sound/AudioAbsent.h"
+#include "runner/sound/Sound.h"
 
 int32_t Run_RoomChangeCode = ROOM_CHANGE_NONE;
 bool Run_PendingPersistence = false;
@@ -427,7 +427,7 @@ void Run_End()
     if (!Extension_CallFinalFunctions())
         return;
     Window_SetCursor(0);
-    Audio_StopAll();
+    Audio_StopAll(true);
     Text_ResetState();
     RenderState_Init();
     Collision_ResetTree();

@@ -39,7 +39,7 @@
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/RunAbsent.h"
 #include "runner/run/Step.h"
-#include "runner/sound/AudioAbsent.h"
+#include "runner/sound/Sound.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/SupportAbsent.h"

@@ -53,7 +53,8 @@
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/RunAbsent.h"
 #include "runner/run/Step.h"
-#include "runner/sound/AudioAbsent.h"
+#include "runner/sound/AudioBuiltins.h"
+#include "runner/sound/Sound.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/SaveSandbox.h"
@@ -88,7 +89,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"Particle..", nullptr},
     {"Misc..", VM_RegisterBuiltins},
     {"DS..", InitDataStructuresFunctions},
-    {"Sound..", nullptr},
+    {"Sound..", InitSoundFunctions},
     {"Physics..", nullptr},
     {"Gamepad..", nullptr},
     {"Buffers..", RegisterBufferFunctions},

@@ -294,10 +294,34 @@ Bytes Wave(uint32_t channels, uint32_t bits, uint32_t frames, bool extraChunk)
     return b;
 }
 
+// The sound chunks of a game on either sound path: records of every kind,
+// a second audio group, data in WAVE form.
+datafile::DataFileDesc SoundGame(bool engine)
+{
+    datafile::DataFileDesc desc;
+    desc.options.audioSetting = engine ? 1 : 0;
+    desc.audioGroups = {"audiogroup_default", "music"};
+    const int32_t kinds[] = {101, 102, 103, 100, 0, 1};
+    for (int i = 0; i < 6; ++i) {
+        datafile::SoundDesc sound;
+        sound.name = "snd" + std::to_string(i);
+        sound.fileName = sound.name + ".wav";
+        sound.kind = kinds[i];
+        sound.group = i % 2;
+        if (kinds[i] != 100)
+            sound.data = Wave(1 + i % 2, 16, 32, i == 0);
+        desc.sounds.push_back(sound);
+    }
+    desc.sounds.push_back(std::nullopt);
+    return desc;
+}
+
 void WriteSounds()
 {
     Write("wave", "mono8.wav", Wave(1, 8, 16, false));
     Write("wave", "stereo16.wav", Wave(2, 16, 8, true));
+    Write("sound", "engine.win", datafile::DataFile_Build(SoundGame(true)));
+    Write("sound", "legacy.win", datafile::DataFile_Build(SoundGame(false)));
 }
 
 // ---- descriptions -------------------------------------------------------------

@@ -5,7 +5,7 @@
 #   tests/fuzz/build.sh [BUILD_DIR]              builds all (default: build-fuzz)
 #   tests/fuzz/run.sh TARGET SECONDS [BUILD_DIR] runs one target for a while
 #
-# Targets: loader, image, wave, description, state, bytecode (see each
+# Targets: loader, image, wave, description, state, bytecode, sound (see each
 # *Fuzz.cpp).
 # The engine sources are compiled once into one archive per subsystem, so a
 # target links only the members it reaches; ninja rebuilds what changed.
@@ -19,7 +19,7 @@ cxx=${CXX_FUZZ:-clang++}
 flags="-std=c++20 -g -O1 -ffp-contract=off -fno-omit-frame-pointer -I$root -I$root/tests"
 flags="$flags $(pkg-config --cflags json-c libpng zlib sdl2 epoxy libzip)"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
-libs="$(pkg-config --libs libpng zlib json-c sdl2 epoxy libzip) -ljpeg -lgif -lpthread"
+libs="$(pkg-config --libs libpng zlib json-c sdl2 epoxy libzip vorbisidec) -ljpeg -lgif -lpthread"
 
 ninja_file="$out/build.ninja"
 {
@@ -67,7 +67,7 @@ ninja_file="$out/build.ninja"
   echo "build lib/writer.a: ar$writer"
 
   archives="$archives lib/writer.a"
-  for target in loader image wave description state bytecode; do
+  for target in loader image wave description state bytecode sound; do
     name=$(echo "$target" | sed 's/^./\U&/; s/^Bytecode$/ByteCode/')
     echo "build obj/fuzz_$target.o: cc $root/tests/fuzz/${name}Fuzz.cpp"
     echo "  extra = -fsanitize=fuzzer-no-link"
@@ -84,7 +84,7 @@ ninja_file="$out/build.ninja"
   echo "  morelibs = -lgtest"
   echo "  archives = $archives"
   echo "build seeds/.done: seeds make_seeds"
-  echo "default loader_fuzz image_fuzz wave_fuzz description_fuzz state_fuzz bytecode_fuzz seeds/.done"
+  echo "default loader_fuzz image_fuzz wave_fuzz description_fuzz state_fuzz bytecode_fuzz sound_fuzz seeds/.done"
 } > "$ninja_file"
 
 mkdir -p "$out/seeds"

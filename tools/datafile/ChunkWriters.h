@@ -45,6 +45,9 @@ void Chunk_WriteTexturePages(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteTextures(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteTextureGroups(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteEmbeddedImages(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WriteSounds(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WriteAudioGroups(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WriteAudio(CDataImage&, const DataFileDesc&, BuildState&);
 
 // The description's "texture_groups" and "embedded_images" arrays.
 void Description_ReadTextureGroups(json_object* array, const std::string& path, DataFileDesc& desc);

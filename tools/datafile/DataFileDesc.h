@@ -352,6 +352,30 @@ struct TextureGroupDesc {
     std::vector<uint32_t> tilesets{};
 };
 
+// A sound (SOND record) and its data (an entry of its group's AUDO chunk).
+// The record's kind word means a sound kind to the audio engine (101 a
+// plain WAV, 102 compressed Ogg, 103 Ogg decoded when prepared, 1..100
+// streamed from `fileName`) and a legacy kind to the legacy sound path (0 a
+// sample, 1 music); word 28 holds the audio group when the options select
+// the engine, else the preload flag.
+struct SoundDesc {
+    std::string name{};
+    int32_t kind = 101;
+    std::string extension = ".wav";
+    std::string fileName{};
+    uint32_t effects = 0;
+    float gain = 1.0f;
+    float pan = 0.0f;
+    int32_t group = 0;
+    uint32_t preload = 1;
+    // The file image (WAV or Ogg) stored in the group's AUDO chunk; empty:
+    // the sound has no entry (streamed sounds).
+    std::vector<uint8_t> data{};
+    // The entry index written into the record; -1: the sound's position
+    // among the sounds of its group that have data.
+    int32_t audioFileIndex = -1;
+};
+
 struct DataFileDesc {
     HeaderDesc header{};
     OptionsDesc options{};
@@ -375,6 +399,8 @@ struct DataFileDesc {
     std::vector<CodeLocalsDesc> codeLocals{};
     std::vector<EmbeddedImageDesc> embeddedImages{};
     std::vector<TextureGroupDesc> textureGroups{};
+    std::vector<std::optional<SoundDesc>> sounds{};
+    std::vector<std::string> audioGroups{};  // AGRP names; empty: no AGRP chunk
 };
 
 }  // namespace datafile

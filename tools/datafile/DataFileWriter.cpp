@@ -23,6 +23,16 @@ bool HasEmbeddedImages(const DataFileDesc& desc)
     return !desc.embeddedImages.empty();
 }
 
+bool HasSounds(const DataFileDesc& desc)
+{
+    return !desc.sounds.empty();
+}
+
+bool HasAudioGroups(const DataFileDesc& desc)
+{
+    return !desc.audioGroups.empty();
+}
+
 struct ChunkEntry {
     char tag[5];
     ChunkWriter write;
@@ -42,6 +52,8 @@ constexpr ChunkEntry kChunks[] = {
     {"GEN8", Chunk_WriteHeader, nullptr},
     {"OPTN", Chunk_WriteOptions, nullptr},
     {"LANG", Chunk_WriteLanguages, nullptr},
+    {"SOND", Chunk_WriteSounds, HasSounds},
+    {"AGRP", Chunk_WriteAudioGroups, HasAudioGroups},
     {"SPRT", Chunk_WriteSprites, HasSprites},
     {"SCPT", Chunk_WriteScripts, nullptr},
     {"GLOB", Chunk_WriteGlobalScripts, nullptr},
@@ -55,6 +67,7 @@ constexpr ChunkEntry kChunks[] = {
     {"TGIN", Chunk_WriteTextureGroups, HasTextureGroups},
     {"EMBI", Chunk_WriteEmbeddedImages, HasEmbeddedImages},
     {"TXTR", Chunk_WriteTextures, HasSprites},
+    {"AUDO", Chunk_WriteAudio, HasSounds},
     {"STRG", Chunk_WriteStrings, nullptr},
 };
 

@@ -87,5 +87,14 @@ int main(int argc, char** argv)
     }
     if (!WriteFileSafely(output, bytes))
         return Fail(output + ": cannot write: " + std::strerror(errno));
+    // The sound data of every audio group but the first goes into a file of
+    // its own beside the data file.
+    const size_t slash = output.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : output.substr(0, slash + 1);
+    for (size_t group = 1; group < desc.audioGroups.size(); ++group) {
+        const std::string path = folder + "audiogroup" + std::to_string(group) + ".dat";
+        if (!WriteFileSafely(path, datafile::DataFile_BuildAudioGroup(desc, int32_t(group))))
+            return Fail(path + ": cannot write: " + std::strerror(errno));
+    }
     return 0;
 }

@@ -1,0 +1,28 @@
+#pragma once
+// The audio engine's one process-wide state, shared by the files of the
+// engine (core, loading, emitters); nothing outside runner/sound reads it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runner/sound/AudioEngine.h"
+
+class CAudioEmitter;
+
+struct AudioEngineState {
+    bool available = false;
+    std::vector<uint32_t> sources;  // layer source names; voice k uses source k
+    int32_t voiceLimit = 0;
+    int32_t nextVoiceId = AUDIO_VOICE_BASE + 1;
+    uint32_t defaultListenerMask = 1;
+    int32_t falloffModel = 0;
+    int64_t tickTime = 0;
+    std::vector<CAudioSound*> sounds;  // asset order; null = empty slot
+    std::vector<std::string> names;    // parallel to `sounds`
+    std::vector<CAudioVoice*> voices;
+    std::vector<CAudioEmitter*> emitters;
+    CAudioListener* listener = nullptr;
+};
+
+extern AudioEngineState g_Audio;
