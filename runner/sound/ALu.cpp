@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Timing.h"
@@ -114,6 +118,56 @@ uint64_t LookAhead(const SourceEntry* source, const BufferEntry* buffer, uint64_
     return source->looping && CanLoop(buffer) ? WrapIntoLoop(buffer, next) : index;
 }
 
+// Four interpolated frames of mono 16-bit data from the fixed-point
+// position `position` (frames × 16384), each exactly as the frame-by-frame
+// loop computes it: the same conversions and the same products and sum in
+// the same order, four lanes at a time.
+inline void InterpolateFourMono16(float* out, const uint8_t* data, uint64_t position, uint32_t step)
+{
+    // Each frame's sample and its look-ahead are adjacent: one 32-bit read
+    // holds both (the sample in the low half).
+    int32_t pair[4];
+    int32_t fraction[4];
+    for (int k = 0; k < 4; ++k) {
+        const uint64_t p = position + static_cast<uint64_t>(k) * step;
+        std::memcpy(&pair[k], data + (p >> kFractionBits) * 2, 4);
+        fraction[k] = static_cast<int32_t>(p & kFractionMask);
+    }
+#if defined(__SSE2__)
+    const __m128i pairs = _mm_setr_epi32(pair[0], pair[1], pair[2], pair[3]);
+    const __m128 scale = _mm_set1_ps(1.0f / 32768.0f);
+    const __m128 a = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16)), scale);
+    const __m128 b = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(pairs, 16)), scale);
+    const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(fraction[0], fraction[1], fraction[2], fraction[3])),
+                                _mm_set1_ps(1.0f / 16384.0f));
+    _mm_storeu_ps(out, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), t), a), _mm_mul_ps(b, t)));
+#else
+    for (int k = 0; k < 4; ++k) {
+        const float a = static_cast<float>(static_cast<int16_t>(pair[k] & 0xFFFF)) * (1.0f / 32768.0f);
+        const float b = static_cast<float>(static_cast<int16_t>(pair[k] >> 16)) * (1.0f / 32768.0f);
+        const float t = static_cast<float>(fraction[k]) * (1.0f / 16384.0f);
+        out[k] = (1.0f - t) * a + b * t;
+    }
+#endif
+}
+
+// Frames of a step of exactly one frame from a whole position: each is the
+// sample itself (the interpolation weight of the look-ahead is 0), so whole
+// runs up to the buffer's end are converted without interpolating. Answers
+// the frames written; `index` ends past the last one read.
+template <int Channels, typename Reader>
+int CopyRun(float* out, int frames, const BufferEntry* buffer, uint64_t& index)
+{
+    constexpr int kFrameBytes = Reader::kBytes * Channels;
+    const uint64_t left = buffer->length - index;
+    const int run = left < static_cast<uint64_t>(frames) ? static_cast<int>(left) : frames;
+    const uint8_t* at = buffer->data + index * kFrameBytes;
+    for (int i = 0; i < run * Channels; ++i)
+        out[i] = Reader::Value(at + i * Reader::kBytes);
+    index += static_cast<uint64_t>(run);
+    return run;
+}
+
 template <int Channels, typename Reader>
 int MixFrames(float* out, int frames, BufferEntry* buffer, SourceEntry* source, ALCdevice_struct* device)
 {
@@ -121,12 +175,48 @@ int MixFrames(float* out, int frames, BufferEntry* buffer, SourceEntry* source, 
     uint64_t index = source->sampleOffset;
     uint32_t fraction = source->fraction;
     if (!SettlePosition(source, buffer, index)) return 0;
-    uint64_t next = index + 1 < buffer->length ? index + 1 : index;
     constexpr int kFrameBytes = Reader::kBytes * Channels;
+    // Float data keeps the interpolation: a look-ahead that is infinite or
+    // not a number must still reach the output through its weight of 0.
+    if (Reader::kBytes < 4 && step == kFractionOne && fraction == 0) {
+        for (int i = 0; i < frames;) {
+            i += CopyRun<Channels, Reader>(out + i * Channels, frames - i, buffer, index);
+            if (index < buffer->length) continue;
+            // The last frame written moved the position off the data.
+            if (!SettlePosition(source, buffer, index)) return i - 1;
+        }
+        return frames;
+    }
+    uint64_t length = buffer->length;
+    const uint8_t* data = buffer->data;
+    uint64_t next = index + 1 < length ? index + 1 : index;
     for (int i = 0; i < frames; ++i) {
+        if constexpr (Channels == 1 && Reader::kBytes == 2) {
+            // Four frames at once while all of them and their look-aheads
+            // lie inside the data; after them the position is settled as
+            // the frame-by-frame loop settles it after each frame.
+            while (i + 4 <= frames && next == index + 1 &&
+                   index + ((static_cast<uint64_t>(fraction) + 3ull * step) >> kFractionBits) + 1 < length) {
+                const uint64_t position = (index << kFractionBits) | fraction;
+                InterpolateFourMono16(out + i, data, position, step);
+                const uint64_t after = position + 4ull * step;
+                index = after >> kFractionBits;
+                fraction = static_cast<uint32_t>(after & kFractionMask);
+                i += 4;
+                if (index + 1 < length) {
+                    next = index + 1;
+                    continue;
+                }
+                if (!SettlePosition(source, buffer, index)) return i - 1;
+                length = buffer->length;
+                data = buffer->data;
+                next = LookAhead(source, buffer, index);
+            }
+            if (i >= frames) return frames;
+        }
         const float t = static_cast<float>(fraction) * (1.0f / 16384.0f);
-        const uint8_t* at = buffer->data + index * kFrameBytes;
-        const uint8_t* ahead = buffer->data + next * kFrameBytes;
+        const uint8_t* at = data + index * kFrameBytes;
+        const uint8_t* ahead = data + next * kFrameBytes;
         for (int c = 0; c < Channels; ++c) {
             const float a = Reader::Value(at + c * Reader::kBytes);
             const float b = Reader::Value(ahead + c * Reader::kBytes);
@@ -135,7 +225,15 @@ int MixFrames(float* out, int frames, BufferEntry* buffer, SourceEntry* source, 
         const uint64_t advanced = static_cast<uint64_t>(fraction) + step;
         index += advanced >> kFractionBits;
         fraction = static_cast<uint32_t>(advanced & kFractionMask);
+        // Inside the data with a frame after it: nothing to settle and the
+        // look-ahead is that frame.
+        if (index + 1 < length) {
+            next = index + 1;
+            continue;
+        }
         if (!SettlePosition(source, buffer, index)) return i;
+        length = buffer->length;
+        data = buffer->data;
         next = LookAhead(source, buffer, index);
     }
     return frames;
@@ -312,30 +410,80 @@ ALuMixFunction ALu_GetMixFunction(int channels, int bytesPerSample)
     return kMixFunctions[channels][bytesPerSample];
 }
 
+namespace {
+
+// The common case of the gain pass: one source channel into two outputs.
+void AddMonoToStereo(const float* __restrict in, float* __restrict out, int count, float left, float right)
+{
+    for (int r = 0; r < count; ++r) {
+        out[2 * r] += in[r] * left;
+        out[2 * r + 1] += in[r] * right;
+    }
+}
+
+}  // namespace
+
 void ALu_ApplyGains(int sourceChannels, const float* in, int deviceChannels, float* out,
                     const float* currentGains, const float* targetGains, int rampLength,
                     int firstFrame, int count)
 {
+    constexpr int kMaxChannels = 9;
     const float inverse = rampLength > 0 ? 1.0f / static_cast<float>(rampLength) : 0.0f;
     const int rampFrames = count < rampLength ? count : rampLength;
+    if (deviceChannels > kMaxChannels) deviceChannels = kMaxChannels;
+    out += firstFrame * deviceChannels;
     for (int s = 0; s < sourceChannels; ++s) {
+        // Per output channel: its gain, its step while it glides, whether it
+        // glides, and whether it is loud enough to be added at all. A channel
+        // that glides adds g * in and steps for the ramp's frames; the others
+        // add in * g throughout when audible. Each output sample still gets
+        // exactly the products it got channel by channel, in the same order.
+        float g[kMaxChannels];
+        float delta[kMaxChannels];
+        bool glides[kMaxChannels];
+        int active = 0;
+        int channels[kMaxChannels];
         for (int k = 0; k < deviceChannels; ++k) {
             const float weight = sourceChannels == 1   ? 1.0f
                                  : sourceChannels == 2 ? ALu_StereoWeight(deviceChannels, s, k)
                                                        : 0.0f;
-            float g = currentGains[k] * weight;
-            const float delta = (targetGains[k] * weight - g) * inverse;
-            int ramped = 0;
-            if (std::fabs(delta) > 1.1920929e-07f) {
-                for (; ramped < rampFrames; ++ramped) {
-                    out[(firstFrame + ramped) * deviceChannels + k] += g * in[ramped * sourceChannels + s];
-                    g += delta;
+            g[k] = currentGains[k] * weight;
+            delta[k] = (targetGains[k] * weight - g[k]) * inverse;
+            glides[k] = std::fabs(delta[k]) > 1.1920929e-07f;
+            if (glides[k] || std::fabs(g[k]) > 0.001f) channels[active++] = k;
+        }
+        bool anyGlides = false;
+        for (int j = 0; j < active; ++j)
+            anyGlides = anyGlides || glides[channels[j]];
+        const float* src = in + s;
+        int r = 0;
+        // Without a gliding channel the ramp's frames are like the rest.
+        for (; anyGlides && r < rampFrames; ++r) {
+            float* frame = out + r * deviceChannels;
+            const float x = src[r * sourceChannels];
+            for (int j = 0; j < active; ++j) {
+                const int k = channels[j];
+                if (glides[k]) {
+                    frame[k] += g[k] * x;
+                    g[k] += delta[k];
+                } else {
+                    frame[k] += x * g[k];
                 }
             }
-            if (std::fabs(g) > 0.001f) {
-                for (int r = ramped; r < count; ++r)
-                    out[(firstFrame + r) * deviceChannels + k] += in[r * sourceChannels + s] * g;
-            }
+        }
+        // The rest of the block at each channel's final gain.
+        active = 0;
+        for (int k = 0; k < deviceChannels; ++k)
+            if (std::fabs(g[k]) > 0.001f) channels[active++] = k;
+        if (sourceChannels == 1 && deviceChannels == 2 && active == 2) {
+            AddMonoToStereo(src + r, out + 2 * r, count - r, g[0], g[1]);
+            continue;
+        }
+        for (; r < count; ++r) {
+            float* frame = out + r * deviceChannels;
+            const float x = src[r * sourceChannels];
+            for (int j = 0; j < active; ++j)
+                frame[channels[j]] += x * g[channels[j]];
         }
     }
 }
