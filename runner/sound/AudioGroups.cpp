@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "runner/core/Console.h"
-#include "runner/sound/ImageRead.h"
+#include "runner/core/MemoryManager.h"
 #include "runner/core/Mutex.h"
 #include "runner/core/Thread.h"
-#include "runner/data/DataFile.h"
 #include "runner/sound/AL.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioEvents.h"
 #include "runner/sound/AudioRecords.h"
+#include "runner/sound/ImageRead.h"
+#include "runner/support/LoadSave.h"
 
 namespace {
 
@@ -63,22 +64,16 @@ void LoadGroupSounds(CThread* thread)
     }
 }
 
+// The group's file, read whole through the game's read path.
 bool GroupFileOf(int32_t index, std::vector<uint8_t>* bytes, char* name, size_t nameSize)
 {
     std::snprintf(name, nameSize, "audiogroup%d.dat", index);
-    std::string path = Wad_GameFolder();
-    if (!path.empty() && path.back() != '/')
-        path.push_back('/');
-    path += name;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    uint32_t size = 0;
+    char* block = LoadSave_ReadFile(name, &size);
+    if (block == nullptr)
         return false;
-    bytes->clear();
-    uint8_t block[65536];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes->insert(bytes->end(), block, block + got);
-    std::fclose(file);
+    bytes->assign(reinterpret_cast<uint8_t*>(block), reinterpret_cast<uint8_t*>(block) + size);
+    MemoryManager_Free(block);
     return true;
 }
 

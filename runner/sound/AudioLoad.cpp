@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "runner/core/Console.h"
-#include "runner/sound/ImageRead.h"
 #include "runner/sound/AL.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioGroups.h"
-#include "runner/sound/Sound.h"
 #include "runner/sound/AudioLayer.h"
 #include "runner/sound/AudioRecords.h"
 #include "runner/sound/AudioState.h"
+#include "runner/sound/ImageRead.h"
 #include "runner/sound/OggAudio.h"
+#include "runner/sound/Sound.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "runner/core/Mutex.h"
 #include "runner/core/Thread.h"
 #include "runner/core/Timing.h"
-#include "runner/data/DataFile.h"
 #include "runner/sound/AL.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioRecords.h"
+#include "runner/support/SaveSandbox.h"
 
 namespace {
 
@@ -567,21 +567,10 @@ float OggAudio_ChannelPosition(int32_t sourceIndex, const CAudioSound* sound, in
 
 void OggAudio_ResolvePath(CAudioSound* sound)
 {
-    std::string path = sound->fileName;
-    if (path.empty())
-        return;
-    if (path[0] != '/') {
-        std::string folder = Wad_GameFolder();
-        if (!folder.empty() && folder.back() != '/')
-            folder.push_back('/');
-        path = folder + path;
-    }
-    if (path.size() >= 1024)
-        return;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        std::fclose(file);
+    char path[1024];
+    if (!sound->fileName.empty() && ResolveReadPath(path, sizeof path, sound->fileName.c_str()) &&
+        File_CanOpen(path))
         sound->resolvedPath = path;
-    }
 }
 
 void OggAudio_ReadInfo(CAudioSound* sound)
@@ -589,7 +578,9 @@ void OggAudio_ReadInfo(CAudioSound* sound)
     if (sound->streamed && sound->resolvedPath.empty()) {
         OggAudio_ResolvePath(sound);
         if (sound->resolvedPath.empty()) {
-            MainConsole->Output("can't find file for %s at %s\n", sound->fileName.c_str(), sound->fileName.c_str());
+            char path[1024] = "";
+            ResolveReadPath(path, sizeof path, sound->fileName.c_str());
+            MainConsole->Output("can't find file for %s at %s\n", sound->fileName.c_str(), path);
             return;
         }
     }

@@ -18,6 +18,7 @@
 #include "runner/core/Timing.h"
 #include "runner/data/DataFile.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/Main.h"
 #include "runner/sound/ALContext.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/Sound.h"
@@ -78,6 +79,8 @@ protected:
         Sound_FreeAll();
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         CommandLine_Options.noAudio = false;
+        CommandLine_Options.gameFile.clear();
+        Main_ResetPaths();
         LoaderTest::TearDown();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -111,6 +114,9 @@ protected:
             WriteFile("audiogroup" + std::to_string(group) + ".dat",
                       datafile::DataFile_BuildAudioGroup(desc, int32_t(group)));
         std::string path = Path("data.win");
+        // As "-game" gives it: the game's folder is where its files are read.
+        CommandLine_Options.gameFile = path;
+        Main_ResetPaths();
         if (!RunnerLoadGame(path.c_str()) || !LoadGameData())
             return false;
         if (!Sound_PrepareAndPreload())
