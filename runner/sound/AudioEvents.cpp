@@ -1,5 +1,6 @@
 #include "runner/sound/AudioEvents.h"
 
+#include "runner/net/AsyncRequest.h"
 #include "runner/support/DSMap.h"
 
 namespace {
@@ -7,13 +8,9 @@ namespace {
 constexpr int32_t kEventAudioGroupLoad = 72;
 constexpr int32_t kEventSystem = 75;
 
-// The posted-event list belongs to the networking layer, which this build
-// does not have yet: the map is made (so its contents are what the game
-// would get) and dropped at once.
 void PostEvent(int32_t map, int32_t kind)
 {
-    (void)kind;
-    DsMap_DestroySlot(map);
+    Async_PostEvent(map, kind);
 }
 
 }  // namespace

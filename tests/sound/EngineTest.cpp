@@ -245,3 +245,13 @@ TEST_F(EngineTest, BadRecordsAndEntriesGiveNoDataAndALogLine)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, TheStartUpPostsTheAudioSystemStatusOnce)
+{
+    Audio_PostSystemStatus();
+    EXPECT_THAT(TakePostedEvents(), ::testing::ElementsAre("75:event_type=audio_system_status,status=available,"));
+}
+
+}  // namespace

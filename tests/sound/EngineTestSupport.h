@@ -17,6 +17,7 @@
 
 #include "runner/core/Timing.h"
 #include "runner/data/DataFile.h"
+#include "runner/net/AsyncRequest.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Main.h"
 #include "runner/sound/ALContext.h"
@@ -24,6 +25,7 @@
 #include "runner/sound/Sound.h"
 #include "runner/sound/SoundResources.h"
 #include "runner/sound/device/ALCDevice.h"
+#include "runner/support/DSMap.h"
 #include "tests/data/LoaderTestSupport.h"
 
 namespace soundtest {
@@ -76,6 +78,7 @@ protected:
     void TearDown() override
     {
         Sound_Quit();
+        TakePostedEvents();
         Sound_FreeAll();
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         CommandLine_Options.noAudio = false;
@@ -156,6 +159,41 @@ protected:
             recordedRate_ = device->frequency;
         }
         Sound_Quit();
+    }
+
+    // The events posted since the last call, as "kind:key=value,..." in
+    // posting order (string values only), taken off the request list.
+    static std::vector<std::string> TakePostedEvents()
+    {
+        std::vector<HTTP_REQ_CONTEXT*> contexts;
+        for (HTTP_REQ_CONTEXT* c = Async_FirstRequest(); c != nullptr; c = c->next)
+            contexts.push_back(c);
+        std::vector<std::string> events;
+        for (HTTP_REQ_CONTEXT* context : contexts) {
+            int32_t map = -1;
+            std::string text = std::to_string(context->process(context, context->userData, &map)) + ":";
+            if (CDS_Map* entries = DsMap_Get(map)) {
+                for (const char* key : {"type", "group_id", "event_type", "status"}) {
+                    RValue name;
+                    Value_InitString(&name, key);
+                    if (DsMapEntry* entry = entries->Find(&name)) {
+                        text += std::string(key) + "=";
+                        if (Value_Kind(&entry->value) == VALUE_STRING)
+                            text += Value_GetCString(&entry->value);
+                        else
+                            text += std::to_string(int(entry->value.val));
+                        text += ",";
+                    }
+                    Value_Release(&name);
+                }
+            }
+            DsMap_DestroySlot(map);
+            if (context->cleanup != nullptr)
+                context->cleanup(context);
+            HttpRequest_Remove(context);
+            events.push_back(text);
+        }
+        return events;
     }
 
     std::filesystem::path folder_;

@@ -41,7 +41,16 @@ TEST_F(GroupTest, AGroupLoadsOnItsThreadAndItsSoundsThenPlay)
     EXPECT_FALSE(AudioGroup_StartLoad(2));  // no sounds
     ASSERT_TRUE(AudioGroup_StartLoad(1));
     EXPECT_FALSE(AudioGroup_StartLoad(1));
-    ASSERT_TRUE(TickUntilLoaded(1));
+    // Nothing is posted while the group loads; once, when it has.
+    for (int i = 0; i < 100 && !AudioGroup_IsLoaded(1); ++i) {
+        EXPECT_THAT(TakePostedEvents(), ::testing::IsEmpty());
+        SoundTick();
+        Wait(0.01);
+    }
+    ASSERT_TRUE(AudioGroup_IsLoaded(1));
+    EXPECT_THAT(TakePostedEvents(), ::testing::ElementsAre("72:type=audiogroup_load,group_id=1,"));
+    SoundTick();
+    EXPECT_THAT(TakePostedEvents(), ::testing::IsEmpty());
     EXPECT_EQ(AudioGroup_GetProgress(1), 100);
     EXPECT_FALSE(AudioGroup_StartLoad(1));
     EXPECT_THAT(MainText(), ::testing::HasSubstr("Audio group 1 -> Loading...\nAudio group 1 -> Loaded\n"));
