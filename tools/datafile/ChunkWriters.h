@@ -52,5 +52,8 @@ void Chunk_WriteAudio(CDataImage&, const DataFileDesc&, BuildState&);
 // The description's "texture_groups" and "embedded_images" arrays.
 void Description_ReadTextureGroups(json_object* array, const std::string& path, DataFileDesc& desc);
 void Description_ReadEmbeddedImages(json_object* array, const std::string& path, DataFileDesc& desc);
+// The description's "sounds" and "audio_groups" arrays.
+void Description_ReadSounds(json_object* array, const std::string& path, DataFileDesc& desc);
+void Description_ReadAudioGroups(json_object* array, const std::string& path, DataFileDesc& desc);
 
 }  // namespace datafile

@@ -141,6 +141,8 @@ public:
         ReadCodeLocals(top.Take("code_locals"), "code_locals");
         Description_ReadTextureGroups(top.Take("texture_groups"), "texture_groups", m_desc);
         Description_ReadEmbeddedImages(top.Take("embedded_images"), "embedded_images", m_desc);
+        Description_ReadSounds(top.Take("sounds"), "sounds", m_desc);
+        Description_ReadAudioGroups(top.Take("audio_groups"), "audio_groups", m_desc);
         top.CheckAllKnown();
         SettleLastIds(header);
         // Assembly last: it names objects and adds variables, functions and

@@ -1,12 +1,14 @@
 // The sound chunks: the records (SOND), the audio groups (AGRP), the sound
 // data of group 0 (AUDO), and the files that carry the data of the other
 // groups.
+#include <cmath>
 #include <cstring>
 
 #include "tools/datafile/ChunkWriters.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/DataImage.h"
+#include "tools/datafile/JsonFields.h"
 
 namespace datafile {
 
@@ -98,6 +100,61 @@ std::vector<uint8_t> DataFile_BuildAudioGroup(const DataFileDesc& desc, int32_t 
     WriteAudioPayload(image, GroupEntries(desc, group));
     image.EndChunk();
     return image.Finish();
+}
+
+void Description_ReadSounds(json_object* array, const std::string& path, DataFileDesc& desc)
+{
+    if (!array)
+        return;
+    const size_t n = Json_ArrayLength(array, path);
+    for (size_t i = 0; i < n; ++i) {
+        json_object* item = Json_ArrayItem(array, i);
+        if (item == nullptr) {
+            desc.sounds.push_back(std::nullopt);
+            continue;
+        }
+        CJsonFields fields(item, Json_ItemPath(path, i));
+        SoundDesc sound;
+        sound.name = Json_Text(fields.Require("name"), fields.PathOf("name"));
+        sound.fileName = sound.name + ".wav";
+        Json_OptInt(fields, "kind", sound.kind);
+        Json_OptText(fields, "extension", sound.extension);
+        Json_OptText(fields, "file", sound.fileName);
+        Json_OptWord(fields, "effects", sound.effects);
+        Json_OptFloat(fields, "gain", sound.gain);
+        Json_OptFloat(fields, "pan", sound.pan);
+        Json_OptInt(fields, "group", sound.group);
+        Json_OptFlag(fields, "preload", sound.preload);
+        Json_OptInt(fields, "audio_file_index", sound.audioFileIndex);
+        // The placeholder data: a sine tone stored as a 16-bit mono WAVE.
+        if (json_object* tone = fields.Take("tone")) {
+            CJsonFields t(tone, fields.PathOf("tone"));
+            float hertz = 440.0f, seconds = 0.25f, amplitude = 0.5f;
+            int32_t rate = 44100;
+            Json_OptFloat(t, "hertz", hertz);
+            Json_OptFloat(t, "seconds", seconds);
+            Json_OptFloat(t, "amplitude", amplitude);
+            Json_OptInt(t, "rate", rate);
+            t.CheckAllKnown();
+            if (rate < 8000 || rate > 192000 || !(seconds > 0.0f && seconds <= 600.0f))
+                Json_Fail(fields.PathOf("tone"), "the rate must be 8000 to 192000 and the length 0 to 600 seconds");
+            std::vector<int16_t> samples(size_t(double(rate) * seconds));
+            for (size_t k = 0; k < samples.size(); ++k)
+                samples[k] = int16_t(std::lround(32767.0 * amplitude * std::sin(6.283185307179586 * hertz * k / rate)));
+            sound.data = DataFile_MakeWave(rate, 1, samples);
+        }
+        fields.CheckAllKnown();
+        desc.sounds.push_back(std::move(sound));
+    }
+}
+
+void Description_ReadAudioGroups(json_object* array, const std::string& path, DataFileDesc& desc)
+{
+    if (!array)
+        return;
+    const size_t n = Json_ArrayLength(array, path);
+    for (size_t i = 0; i < n; ++i)
+        desc.audioGroups.push_back(Json_Text(Json_ArrayItem(array, i), Json_ItemPath(path, i)));
 }
 
 std::vector<uint8_t> DataFile_MakeWave(int32_t rate, int32_t channels, const std::vector<int16_t>& samples)
