@@ -4,6 +4,7 @@
 
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
+#include "runner/support/DSGrid.h"
 #include "runner/support/SupportAbsent.h"
 
 namespace {

@@ -57,6 +57,7 @@
 #include "runner/sound/Sound.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/DataStructures.h"
+#include "runner/support/DSGrid.h"
 #include "runner/support/SaveSandbox.h"
 #include "runner/support/SupportAbsent.h"
 #include "runner/vm/VMBuiltins.h"

@@ -62,6 +62,9 @@ public:
 
     // Items 0 .. count-1.
     void VisitValues(DsValueVisitor visit, void* context) const;
+    // The text form (marks 301 and 302); reading clears the list first.
+    void WriteToString(char** text) const;
+    bool ReadFromString(const char* text, bool legacy);
 
 private:
     bool GrowTo(int64_t capacity);

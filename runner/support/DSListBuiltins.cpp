@@ -7,6 +7,7 @@
 #include "runner/core/Console.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DataStructures.h"
+#include "runner/support/DsTextForm.h"
 
 namespace {
 
@@ -221,9 +222,28 @@ void F_DsListSetPre(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
     result = args[2];
 }
 
-// Registration order of the list built-ins. The text-form rows
-// (ds_list_write 1, ds_list_read 2) follow ds_list_shuffle when the text
-// form is part of the runner.
+// ds_list_write(id): the list's text form.
+void F_DsListWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    args = Ds_PadArguments(argc, args, 1, spare);
+    if (CDS_List* list = ListArgument(args)) {
+        char* text = nullptr;
+        list->WriteToString(&text);
+        DsText_SetResult(result, text);
+    }
+}
+
+// ds_list_read(id, text[, legacy]): the flag counts only in a call of three.
+void F_DsListRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[2];
+    args = Ds_PadArguments(argc, args, 2, spare);
+    if (CDS_List* list = ListArgument(args))
+        list->ReadFromString(VXGS(args, 1), argc == 3 && VXGI32(args, 2) > 0);
+}
+
+// Registration order of the list built-ins.
 const DsBuiltinEntry kListRows[] = {
     {"ds_list_create", F_DsListCreate, 0},
     {"ds_list_destroy", F_DsListDestroy, 1},
@@ -241,6 +261,8 @@ const DsBuiltinEntry kListRows[] = {
     {"ds_list_mark_as_map", F_DsListMarkAsMap, 2},
     {"ds_list_sort", F_DsListSort, 2},
     {"ds_list_shuffle", F_DsListShuffle, 1},
+    {"ds_list_write", F_DsListWrite, 1},
+    {"ds_list_read", F_DsListRead, 2},
     {"ds_list_set", F_DsListSet, 3},
     {"ds_list_set_post", F_DsListSetPost, 3},
     {"ds_list_set_pre", F_DsListSetPre, 3},

@@ -109,6 +109,10 @@ public:
     bool IsClearing() const { return m_clearing; }
 
     // Key then value of every entry, in iteration order.
+    // The text form (marks 401 and 402); reading clears the map first and
+    // also takes the older colon-separated text.
+    void WriteToString(char** text) const;
+    bool ReadFromString(const char* text);
     void VisitValues(DsValueVisitor visit, void* context) const;
 
 private:

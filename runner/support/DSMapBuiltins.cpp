@@ -7,7 +7,9 @@
 #include "runner/core/Error.h"
 #include "runner/core/ValueOps.h"
 #include "runner/support/DSMap.h"
+#include "runner/functions/NotAvailable.h"
 #include "runner/support/DataStructures.h"
+#include "runner/support/DsTextForm.h"
 
 namespace {
 
@@ -297,10 +299,31 @@ void F_DsMapFindPrevious(RValue& result, CInstance*, CInstance*, int argc, RValu
         AnswerKey(result, map->FindPrevious(&args[1]));
 }
 
-// Registration order of the map built-ins. The text-form and secure rows
-// (ds_map_write 1, ds_map_read 2, ds_map_secure_save 2, ds_map_secure_load 1,
-// ds_map_secure_load_buffer 1, ds_map_secure_save_buffer 2) follow
-// ds_map_find_last when those forms are part of the runner.
+// ds_map_write(id): the map's text form.
+void F_DsMapWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    args = Ds_PadArguments(argc, args, 1, spare);
+    DsLock lock;
+    if (CDS_Map* map = MapArgument(args, 0)) {
+        char* text = nullptr;
+        map->WriteToString(&text);
+        DsText_SetResult(result, text);
+    }
+}
+
+// ds_map_read(id, text[, flag]): the map reads every form without the flag.
+void F_DsMapRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[2];
+    args = Ds_PadArguments(argc, args, 2, spare);
+    DsLock lock;
+    if (CDS_Map* map = MapArgument(args, 0))
+        map->ReadFromString(VXGS(args, 1));
+}
+
+// Registration order of the map built-ins. The secure forms answer "not
+// available yet" until they are part of the runner.
 const DsBuiltinEntry kMapRows[] = {
     {"ds_map_create", F_DsMapCreate, 0},
     {"ds_map_destroy", F_DsMapDestroy, 1},
@@ -324,6 +347,12 @@ const DsBuiltinEntry kMapRows[] = {
     {"ds_map_find_next", F_DsMapFindNext, 2},
     {"ds_map_find_first", F_DsMapFindFirst, 1},
     {"ds_map_find_last", F_DsMapFindLast, 1},
+    {"ds_map_write", F_DsMapWrite, 1},
+    {"ds_map_read", F_DsMapRead, 2},
+    {"ds_map_secure_save", F_NotAvailableYet, 2},
+    {"ds_map_secure_load", F_NotAvailableYet, 1},
+    {"ds_map_secure_load_buffer", F_NotAvailableYet, 1},
+    {"ds_map_secure_save_buffer", F_NotAvailableYet, 2},
 };
 
 // Calls a map built-in from engine code with arguments it owns.

@@ -11,8 +11,11 @@
 #include "runner/core/ValueOps.h"
 #include "runner/net/NetworkAbsent.h"
 #include "runner/net/SocketTable.h"
+#include "runner/support/DSGrid.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
+#include "runner/support/DSPriority.h"
+#include "runner/support/DSStack.h"
 
 DsTable DsMapTable;
 DsTable DsListTable;
@@ -64,9 +67,7 @@ namespace {
 constexpr int32_t kTableGrowth = 16;
 
 // What the shared code needs of each kind: how a structure taken out of its
-// slot is destroyed, and how the collector visits its values. A kind whose
-// class is not part of the runner yet has no operations; its table then
-// never holds anything.
+// slot is destroyed, and how the collector visits its values.
 struct DsKindRecord {
     int32_t kind;
     DsTable* table;
@@ -87,14 +88,26 @@ void VisitList(const void* structure, DsValueVisitor visit, void* context)
     static_cast<const CDS_List*>(structure)->VisitValues(visit, context);
 }
 
+template <typename Kind>
+void DestroyKind(void* structure)
+{
+    delete static_cast<Kind*>(structure);
+}
+
+template <typename Kind>
+void VisitKind(const void* structure, DsValueVisitor visit, void* context)
+{
+    static_cast<const Kind*>(structure)->VisitValues(visit, context);
+}
+
 // In kind order, which is also the order of the shut-down release.
 const DsKindRecord kKinds[] = {
     {DS_TYPE_MAP, &DsMapTable, DestroyMap, VisitMap},
     {DS_TYPE_LIST, &DsListTable, DestroyList, VisitList},
-    {DS_TYPE_STACK, &DsStackTable, nullptr, nullptr},
-    {DS_TYPE_QUEUE, &DsQueueTable, nullptr, nullptr},
-    {DS_TYPE_GRID, &DsGridTable, nullptr, nullptr},
-    {DS_TYPE_PRIORITY, &DsPriorityTable, nullptr, nullptr},
+    {DS_TYPE_STACK, &DsStackTable, DestroyKind<CDS_Stack>, VisitKind<CDS_Stack>},
+    {DS_TYPE_QUEUE, &DsQueueTable, DestroyKind<CDS_Queue>, VisitKind<CDS_Queue>},
+    {DS_TYPE_GRID, &DsGridTable, DestroyKind<CDS_Grid>, VisitKind<CDS_Grid>},
+    {DS_TYPE_PRIORITY, &DsPriorityTable, DestroyKind<CDS_Priority>, VisitKind<CDS_Priority>},
 };
 
 void SetReal(RValue& result, double value)
@@ -246,13 +259,10 @@ const DsBuiltinEntry kCommonRows[] = {
 };
 const DsBuiltinGroup kCommonBuiltins = {kCommonRows, int32_t(sizeof(kCommonRows) / sizeof(kCommonRows[0]))};
 
-// The group's order: common, stack, queue, list, map, priority, grid. The
-// stack, queue, priority and grid rows join here, in those places, when
-// their kinds are part of the runner.
+// The group's order: common, stack, queue, list, map, priority, grid.
 const DsBuiltinGroup* const kGroups[] = {
-    &kCommonBuiltins,
-    &DsListBuiltins,
-    &DsMapBuiltins,
+    &kCommonBuiltins, &DsStackBuiltins, &DsQueueBuiltins,    &DsListBuiltins,
+    &DsMapBuiltins,   &DsPriorityBuiltins, &DsGridBuiltins,
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "runner/core/SupportVarious.h"
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
+#include "runner/support/DSGrid.h"
 #include "runner/support/SupportAbsent.h"
 
 namespace {
@@ -138,10 +139,18 @@ TEST(CsvLoadTest, NothingToLoadGivesMinusOne)
 
 TEST(CsvLoadTest, SetCellTextIgnoresMissingGridsAndNullText)
 {
-    // Neither a null text nor a grid that does not exist may crash.
+    // Neither a null text, a grid that does not exist nor a cell outside the
+    // grid may crash or change anything.
     DsGrid_SetCellText(0, 0, 0, nullptr);
     DsGrid_SetCellText(-1, 5, 5, "outside");
-    EXPECT_EQ(DsGrid_Create(1, 1), -1);
+    const int grid = DsGrid_Create(1, 1);
+    ASSERT_GE(grid, 0);
+    DsGrid_SetCellText(grid, 5, 5, "outside");
+    DsGrid_SetCellText(grid, 0, 0, nullptr);
+    EXPECT_EQ(Value_Kind(DsGrid_Get(grid)->Cell(0, 0)), VALUE_NUMBER);
+    DsGrid_SetCellText(grid, 0, 0, "in");
+    EXPECT_STREQ(Value_GetCString(DsGrid_Get(grid)->Cell(0, 0)), "in");
+    Ds_FreeAll();
 }
 
 }  // namespace
