@@ -5,7 +5,7 @@
 #   tests/fuzz/build.sh [BUILD_DIR]              builds all (default: build-fuzz)
 #   tests/fuzz/run.sh TARGET SECONDS [BUILD_DIR] runs one target for a while
 #
-# Targets: loader, image, wave, description, state, bytecode, sound (see each
+# Targets: loader, image, wave, description, state, bytecode, sound, dstext (see each
 # *Fuzz.cpp).
 # The engine sources are compiled once into one archive per subsystem, so a
 # target links only the members it reaches; ninja rebuilds what changed.
@@ -67,8 +67,8 @@ ninja_file="$out/build.ninja"
   echo "build lib/writer.a: ar$writer"
 
   archives="$archives lib/writer.a"
-  for target in loader image wave description state bytecode sound; do
-    name=$(echo "$target" | sed 's/^./\U&/; s/^Bytecode$/ByteCode/')
+  for target in loader image wave description state bytecode sound dstext; do
+    name=$(echo "$target" | sed 's/^./\U&/; s/^Bytecode$/ByteCode/; s/^Dstext$/DsText/')
     echo "build obj/fuzz_$target.o: cc $root/tests/fuzz/${name}Fuzz.cpp"
     echo "  extra = -fsanitize=fuzzer-no-link"
     echo "build ${target}_fuzz: link obj/fuzz_$target.o | $archives"
@@ -84,7 +84,7 @@ ninja_file="$out/build.ninja"
   echo "  morelibs = -lgtest"
   echo "  archives = $archives"
   echo "build seeds/.done: seeds make_seeds"
-  echo "default loader_fuzz image_fuzz wave_fuzz description_fuzz state_fuzz bytecode_fuzz sound_fuzz seeds/.done"
+  echo "default loader_fuzz image_fuzz wave_fuzz description_fuzz state_fuzz bytecode_fuzz sound_fuzz dstext_fuzz seeds/.done"
 } > "$ninja_file"
 
 mkdir -p "$out/seeds"

@@ -5,7 +5,7 @@
 # BUILD_DIR/findings/TARGET.
 #
 #   tests/fuzz/run.sh TARGET SECONDS [BUILD_DIR]
-#   TARGET: loader, image, wave, description, state or bytecode
+#   TARGET: loader, image, wave, description, state, bytecode or dstext
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 target=${1:?target}
@@ -17,7 +17,7 @@ dict=""
 # A target's own libFuzzer flags, if it needs any (TARGET.options).
 options=""
 [ -f "$root/tests/fuzz/$target.options" ] && options=$(grep -v '^#' "$root/tests/fuzz/$target.options")
-mkdir -p "$out/corpus/$target" "$out/findings/$target"
+mkdir -p "$out/corpus/$target" "$out/findings/$target" "$out/seeds/$target"
 if [ "$workers" -gt 1 ]; then
   parallel="-fork=$workers"
 else

@@ -1,0 +1,404 @@
+#include "runner/support/Json.h"
+
+#include <json-c/json.h>
+#include <zip.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/core/Arguments.h"
+#include "runner/core/CsvLoader.h"
+#include "runner/core/Error.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/core/RefArray.h"
+#include "runner/object/ZipUnzip.h"
+#include "runner/support/DSList.h"
+#include "runner/support/DSMap.h"
+#include "runner/support/SupportAbsent.h"
+
+namespace {
+
+// Nesting deeper than this is refused: a tree of maps and lists is walked
+// recursively.
+constexpr int kJsonMaxDepth = 256;
+
+// The maps and lists being converted, innermost last: meeting one of them
+// again means the tree holds itself.
+struct JsonWalk {
+    std::vector<const void*> open;
+    bool failed = false;
+    const char* why = nullptr;
+};
+
+json_object* JsonFromMap(const CDS_Map* map, JsonWalk& walk);
+json_object* JsonFromList(const CDS_List* list, JsonWalk& walk);
+
+// Reals as "%lf" (six decimals); the values JSON cannot spell are written
+// as the tokens Python's reader takes for them.
+json_object* JsonNewReal(double value)
+{
+    char text[400];
+    if (std::isnan(value))
+        std::snprintf(text, sizeof text, "NaN");
+    else if (std::isinf(value))
+        std::snprintf(text, sizeof text, value > 0 ? "Infinity" : "-Infinity");
+    else
+        std::snprintf(text, sizeof text, "%lf", value);
+    return json_object_new_double_s(value, text);
+}
+
+bool JsonEnter(JsonWalk& walk, const void* structure)
+{
+    for (const void* open : walk.open)
+        if (open == structure) {
+            walk.failed = true;
+            walk.why = "a map or list holds itself";
+            return false;
+        }
+    if (walk.open.size() >= size_t(kJsonMaxDepth)) {
+        walk.failed = true;
+        walk.why = "maps and lists nest too deep";
+        return false;
+    }
+    walk.open.push_back(structure);
+    return true;
+}
+
+json_object* JsonFromValue(const RValue* value, JsonWalk& walk)
+{
+    if ((value->kind & DS_MARK_MAP) != 0) {
+        const auto* map = static_cast<const CDS_Map*>(DsTable_Get(&DsMapTable, Value_ToInt32(value)));
+        return map != nullptr ? JsonFromMap(map, walk) : nullptr;
+    }
+    if ((value->kind & DS_MARK_LIST) != 0) {
+        const auto* list = static_cast<const CDS_List*>(DsTable_Get(&DsListTable, Value_ToInt32(value)));
+        return list != nullptr ? JsonFromList(list, walk) : nullptr;
+    }
+    switch (Value_Kind(value)) {
+    case VALUE_NUMBER:
+        return JsonNewReal(value->val);
+    case VALUE_STRING: {
+        const char* text = Value_GetCString(value);
+        return json_object_new_string(text != nullptr ? text : "");
+    }
+    case VALUE_ARRAY: {
+        json_object* array = json_object_new_array();
+        const RefArray* items = value->pArray;
+        if (items == nullptr || !JsonEnter(walk, items))
+            return array;
+        for (int32_t row = 0; row < items->rowCount && !walk.failed; ++row)
+            for (int32_t i = 0; i < items->rows[row].length; ++i)
+                json_object_array_add(array, JsonFromValue(&items->rows[row].items[i], walk));
+        walk.open.pop_back();
+        return array;
+    }
+    case VALUE_PTR: {
+        char text[32];
+        std::snprintf(text, sizeof text, "%p", value->ptr);
+        return json_object_new_string(text);
+    }
+    case VALUE_INT32:
+        return json_object_new_int(value->v32);
+    case VALUE_INT64:
+        // Kept at 64 bits: ids and hashes games store this way survive.
+        return json_object_new_int64(value->v64);
+    case VALUE_BOOL:
+        return json_object_new_boolean(value->val != 0.0);
+    default:
+        return nullptr;  // undefined and the kinds without a JSON form: null
+    }
+}
+
+json_object* JsonFromMap(const CDS_Map* map, JsonWalk& walk)
+{
+    json_object* object = json_object_new_object();
+    if (!JsonEnter(walk, map))
+        return object;
+    struct Pair {
+        json_object* object;
+        JsonWalk* walk;
+        const RValue* key;
+    } pair{object, &walk, nullptr};
+    // The collector's walk hands over key, then value, in iteration order.
+    map->VisitValues(
+        [](const RValue* value, void* context) {
+            auto* p = static_cast<Pair*>(context);
+            if (p->walk->failed)
+                return;
+            if (p->key == nullptr) {
+                p->key = value;
+                return;
+            }
+            std::string key;
+            if (Value_Kind(p->key) == VALUE_STRING) {
+                key = Value_GetCString(p->key) != nullptr ? Value_GetCString(p->key) : "";
+            } else {
+                int32_t capacity = 64;
+                char* start = static_cast<char*>(MemoryManager_Alloc(uint32_t(capacity), __FILE__, __LINE__, true));
+                char* cursor = start;
+                Value_AppendText(&cursor, &start, &capacity, p->key);
+                key = start;
+                MemoryManager_Free(start);
+            }
+            json_object_object_add(p->object, key.c_str(), JsonFromValue(value, *p->walk));
+            p->key = nullptr;
+        },
+        &pair);
+    walk.open.pop_back();
+    return object;
+}
+
+json_object* JsonFromList(const CDS_List* list, JsonWalk& walk)
+{
+    json_object* array = json_object_new_array();
+    if (!JsonEnter(walk, list))
+        return array;
+    for (int32_t i = 0; i < list->GetSize() && !walk.failed; ++i)
+        json_object_array_add(array, JsonFromValue(list->GetItem(i), walk));
+    walk.open.pop_back();
+    return array;
+}
+
+RValue JsonMarked(int32_t id, uint32_t mark)
+{
+    RValue value = Ds_NumberValue(double(id));
+    value.kind |= mark;
+    return value;
+}
+
+void JsonFillMap(CDS_Map* map, json_object* object);
+void JsonFillList(CDS_List* list, json_object* array);
+
+// The script value of a JSON value; objects and arrays become new marked
+// maps and lists.
+RValue JsonToValue(json_object* json)
+{
+    switch (json_object_get_type(json)) {
+    case json_type_object: {
+        int32_t id = DsMap_Create();
+        JsonFillMap(DsMap_Get(id), json);
+        return JsonMarked(id, DS_MARK_MAP);
+    }
+    case json_type_array: {
+        int32_t id = DsList_Create();
+        JsonFillList(static_cast<CDS_List*>(DsTable_Get(&DsListTable, id)), json);
+        return JsonMarked(id, DS_MARK_LIST);
+    }
+    case json_type_boolean:
+        return Ds_NumberValue(json_object_get_boolean(json) ? 1.0 : 0.0);
+    case json_type_double:
+        return Ds_NumberValue(json_object_get_double(json));
+    case json_type_int:
+        return Ds_NumberValue(double(json_object_get_int64(json)));
+    case json_type_string:
+        return Ds_TextValue(json_object_get_string(json));
+    default: {
+        RValue undefined;
+        undefined.kind = VALUE_UNDEFINED;
+        return undefined;
+    }
+    }
+}
+
+void JsonFillMap(CDS_Map* map, json_object* object)
+{
+    json_object_object_foreach(object, key, member)
+    {
+        if (member == nullptr)
+            continue;  // null members are left out
+        RValue keyValue = Ds_TextValue(key);
+        RValue value = JsonToValue(member);
+        map->Add(&keyValue, &value);
+        Value_Release(&keyValue);
+        Value_Release(&value);
+    }
+}
+
+void JsonFillList(CDS_List* list, json_object* array)
+{
+    const size_t count = json_object_array_length(array);
+    for (size_t i = 0; i < count; ++i) {
+        RValue value = JsonToValue(json_object_array_get_idx(array, i));
+        list->Add(&value);
+        Value_Release(&value);
+    }
+}
+
+// {"default": value}, built as objects: no text is ever spliced into JSON.
+json_object* JsonWrapDefault(json_object* value)
+{
+    json_object* object = json_object_new_object();
+    json_object_object_add(object, "default", value);
+    return object;
+}
+
+// The JSON object `json_decode` turns into a map.
+json_object* JsonDecodeText(const char* text)
+{
+    if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0)
+        text += 3;
+    const char* first = text;
+    while (*first != 0 && std::isspace(static_cast<unsigned char>(*first)))
+        ++first;
+    const char* last = text + std::strlen(text);
+    while (last > first && std::isspace(static_cast<unsigned char>(last[-1])))
+        --last;
+    const char open = first < last ? *first : 0;
+    const char close = first < last ? last[-1] : 0;
+    if ((open == '{' && close == '}') || (open == '[' && close == ']')) {
+        json_object* parsed = json_tokener_parse(text);
+        if (parsed != nullptr && open == '{' && json_object_get_type(parsed) == json_type_object)
+            return parsed;
+        if (parsed != nullptr && open == '[' && json_object_get_type(parsed) == json_type_array)
+            return JsonWrapDefault(parsed);
+        json_object_put(parsed);
+    }
+    return JsonWrapDefault(json_object_new_string(text));
+}
+
+void JsonSetReal(RValue& result, double value)
+{
+    Value_Release(&result);
+    result.val = value;
+    result.kind = VALUE_NUMBER;
+}
+
+int32_t JsonNewMapFrom(json_object* object)
+{
+    DsLock lock;
+    int32_t id = DsMap_Create();
+    JsonFillMap(DsMap_Get(id), object);
+    return id;
+}
+
+// json_encode(map): the empty string for an id that names no map.
+void F_JsonEncode(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    args = Ds_PadArguments(argc, args, 1, spare);
+    char* text = nullptr;
+    DsMap_ToJsonString(VXGI32(args, 0), &text);
+    Value_Release(&result);
+    result.pString = nullptr;
+    result.kind = VALUE_STRING;
+    Value_InitString(&result, text != nullptr ? text : "");
+    MemoryManager_Free(text);
+}
+
+// json_decode(text): a new map's id. Anything that is not an object is
+// wrapped under the key "default".
+void F_JsonDecode(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    args = Ds_PadArguments(argc, args, 1, spare);
+    json_object* object = nullptr;
+    if (Value_Kind(&args[0]) == VALUE_STRING) {
+        const char* text = Value_GetCString(&args[0]);
+        object = JsonDecodeText(text != nullptr ? text : "");
+    } else {
+        char text[400];
+        std::snprintf(text, sizeof text, "%.2f", VXGR(args, 0));
+        object = JsonWrapDefault(json_object_new_string(text));
+    }
+    JsonSetReal(result, double(JsonNewMapFrom(object)));
+    json_object_put(object);
+}
+
+// load_csv(name): a new grid of the file's fields, or -1.
+void F_LoadCsv(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    args = Ds_PadArguments(argc, args, 1, spare);
+    JsonSetReal(result, -1.0);
+    if (Value_Kind(&args[0]) != VALUE_STRING || Value_GetCString(&args[0]) == nullptr) {
+        Error_Show("load_csv - parameter should be a filename", false);
+        return;
+    }
+    JsonSetReal(result, double(CSV_Load(Value_GetCString(&args[0]))));
+}
+
+// zip_unzip(archive, folder): the archive's entry count; the non-empty
+// entries land in the folder inside the save area.
+void F_ZipUnzip(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[2];
+    args = Ds_PadArguments(argc, args, 2, spare);
+    JsonSetReal(result, 0.0);
+    const char* archive = VXGS(args, 0);
+    std::string name = archive != nullptr ? archive : "";
+    const char* folder = VXGS(args, 1);
+    std::string destination = folder != nullptr ? folder : "";
+    char path[1024];
+    if (name.empty() || !ResolveReadPath(path, sizeof path, name.c_str())) {
+        Command_Unzip(name.c_str(), destination.c_str(), 0, 0, nullptr);
+        return;
+    }
+    int error = 0;
+    zip_t* zip = zip_open(path, ZIP_RDONLY, &error);
+    const zip_int64_t entries = zip != nullptr ? zip_get_num_entries(zip, 0) : 0;
+    if (zip != nullptr)
+        zip_close(zip);
+    Command_Unzip(name.c_str(), destination.c_str(), 0, 0, nullptr);
+    JsonSetReal(result, double(entries));
+}
+
+const DsBuiltinEntry kJsonCsvZipRows[] = {
+    {"json_encode", F_JsonEncode, 1},
+    {"json_decode", F_JsonDecode, 1},
+    {"zip_unzip", F_ZipUnzip, 2},
+    {"load_csv", F_LoadCsv, 1},
+};
+
+}  // namespace
+
+const DsBuiltinGroup JsonCsvZipBuiltins = {kJsonCsvZipRows,
+                                           int32_t(sizeof(kJsonCsvZipRows) / sizeof(kJsonCsvZipRows[0]))};
+
+bool DsMap_ToJsonString(int32_t mapId, char** text)
+{
+    MemoryManager_Free(*text);
+    *text = nullptr;
+    DsLock lock;
+    CDS_Map* map = DsMap_Get(mapId);
+    if (map == nullptr)
+        return false;
+    JsonWalk walk;
+    json_object* object = JsonFromMap(map, walk);
+    if (walk.failed) {
+        json_object_put(object);
+        char message[128];
+        std::snprintf(message, sizeof message, "json_encode - %s", walk.why);
+        Error_Show(message, false);
+        return false;
+    }
+    const char* json = json_object_to_json_string_ext(object, JSON_C_TO_STRING_SPACED);
+    const size_t length = std::strlen(json);
+    *text = static_cast<char*>(MemoryManager_Alloc(uint32_t(length + 1), __FILE__, __LINE__, false));
+    std::memcpy(*text, json, length + 1);
+    json_object_put(object);
+    return true;
+}
+
+int32_t Json_ParseToMap(const char* text, int32_t mapId)
+{
+    if (text == nullptr)
+        return -1;
+    json_object* object = json_tokener_parse(text);
+    if (object == nullptr || json_object_get_type(object) != json_type_object) {
+        json_object_put(object);
+        return -1;
+    }
+    int32_t answer = -1;
+    if (mapId < 0) {
+        answer = JsonNewMapFrom(object);
+    } else {
+        DsLock lock;
+        if (CDS_Map* map = DsMap_Get(mapId))
+            JsonFillMap(map, object);
+    }
+    json_object_put(object);
+    return answer;
+}
