@@ -9,6 +9,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/functions/DebugBuiltins.h"
 #include "runner/core/RefString.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/AssetsAbsent.h"
@@ -267,6 +268,7 @@ void Error_Show(const char* message, bool fatal)
 {
     Run_ExitCode = kExitCodeError;
     const std::string report = Error_BuildReport(Error_CurrentPlace(), message, fatal);
+    Debug_BreakForTracer();
     if (!Error_FatalShown) Error_ShowMessage(report.c_str(), fatal);
 }
 

@@ -21,7 +21,10 @@
 #include "runner/data/PrepareGame.h"
 #include "runner/data/Skeleton.h"
 #include "runner/data/WadImage.h"
+#include "runner/functions/DebugBuiltins.h"
+#include "runner/functions/InputBuiltins.h"
 #include "runner/functions/MathBuiltins.h"
+#include "runner/functions/VexaFunctions.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/EmbeddedImageData.h"
 #include "runner/graphics/GraphicsAbsent.h"
@@ -57,10 +60,10 @@
 #include "runner/sound/Sound.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/DataStructures.h"
+#include "runner/support/Json.h"
 #include "runner/support/DSGrid.h"
 #include "runner/support/SaveSandbox.h"
 #include "runner/support/SupportAbsent.h"
-#include "runner/vm/VMBuiltins.h"
 #include "runner/vm/VMDebug.h"
 
 uint8_t Runner_ReleaseMode = 1;
@@ -75,6 +78,15 @@ void Call(void (*hook)())
 
 void RegisterGraphics() { Matrix_RegisterBuiltins(Game_NewObjectModel()); }
 
+// The file group's rows that are built so far: the JSON, CSV and zip
+// built-ins, which close the group.
+void RegisterFileGroup()
+{
+    for (int32_t i = 0; i < JsonCsvZipBuiltins.count; ++i)
+        Function_Register(JsonCsvZipBuiltins.entries[i].name, JsonCsvZipBuiltins.entries[i].function,
+                          JsonCsvZipBuiltins.entries[i].argc, true);
+}
+
 // The groups in the order that fixes every built-in's index. Groups whose
 // subsystem is not in this build have no registrar yet.
 const BuiltinGroup kBuiltinGroups[] = {
@@ -83,12 +95,12 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"Math..", Function_Math_Register},
     {"Graphic..", RegisterGraphics},
     {"Action..", nullptr},
-    {"File..", nullptr},
+    {"File..", RegisterFileGroup},
     {"Resource..", nullptr},
-    {"Interaction..", nullptr},
+    {"Interaction..", Function_Interaction_Register},
     {"3D..", nullptr},
     {"Particle..", nullptr},
-    {"Misc..", VM_RegisterBuiltins},
+    {"Misc..", Function_Misc_Register},
     {"DS..", InitDataStructuresFunctions},
     {"Sound..", InitSoundFunctions},
     {"Physics..", nullptr},
@@ -96,7 +108,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"Buffers..", RegisterBufferFunctions},
     {"Networking..", InitNetworkingFunctions},
     {"Shaders..", VertexFormat_RegisterBuiltins},
-    {"Vexa..", nullptr},
+    {"Vexa..", Function_Vexa_Register},
 };
 
 // Run globals at their start values.

@@ -1,0 +1,318 @@
+#include "runner/functions/DebugBuiltins.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "runner/core/Arguments.h"
+#include "runner/core/BuiltinTable.h"
+#include "runner/core/Console.h"
+#include "runner/core/Error.h"
+#include "runner/core/GarbageCollector.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/core/Value.h"
+#include "runner/functions/BuiltinResult.h"
+#include "runner/functions/NotAvailable.h"
+#include "runner/platform/DesktopQueries.h"
+#include "runner/platform/Window.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/GameSpeed.h"
+#include "runner/support/DSGrid.h"
+#include "runner/support/DSList.h"
+#include "runner/support/DSPriority.h"
+#include "runner/support/DSStack.h"
+#include "runner/vm/VMBuiltins.h"
+#include "runner/vm/VMDebug.h"
+
+bool Debug_IgnoreBadRefs = false;
+bool Debug_BreakOnError = false;
+
+namespace {
+
+constexpr size_t kDebugLine = 1024;
+constexpr size_t kDebugPiece = 1023;
+
+int32_t DebugTableUsed(const DsTable& table)
+{
+    int32_t used = 0;
+    for (int32_t id = 0; id < table.count; ++id)
+        used += table.slots[id] != nullptr ? 1 : 0;
+    return used;
+}
+
+void ResourceCounts()
+{
+    MainConsole->Output("Resource Counts\n");
+    MainConsole->Output("DS Lists: %d\n", DebugTableUsed(DsListTable));
+    MainConsole->Output("DS Maps: %d\n", DebugTableUsed(DsMapTable));
+    MainConsole->Output("DS Queues: %d\n", DsQueue_CountUsed());
+    MainConsole->Output("DS Grids: %d\n", DsGrid_CountUsed());
+    MainConsole->Output("DS Priority: %d\n", DsPriority_CountUsed());
+    MainConsole->Output("DS Stacks: %d\n", DsStack_CountUsed());
+    // The other subsystems' tables report here as they are built.
+    for (const char* line : {"MP Grids", "Instances", "Sprites", "Surfaces", "Paths", "Buffers", "Fonts", "Rooms",
+                             "Timelines", "Audio Emitters", "Particle Systems", "Particle Types", "Particle Emitters"})
+        MainConsole->Output("%s: %d\n", line, 0);
+}
+
+// The command words, compared by prefix in this order; the first match acts.
+struct DebugCommand {
+    const char* word;
+    size_t compared;  // characters compared (the word's length unless shorter)
+    void (*act)();
+};
+
+const DebugCommand kDebugCommands[] = {
+    {"DumpMemory", 6, [] { MemoryManager_ReportTotal(); }},
+    {"VMTraceOn", 9, [] { CommandLine_Options.codeTrace = true; }},
+    {"VMTraceOff", 10, [] { CommandLine_Options.codeTrace = false; }},
+    {"VMBadRefsIgnore", 15, [] { Debug_IgnoreBadRefs = true; }},
+    {"VMBadRefsCrash", 14, [] { Debug_IgnoreBadRefs = false; }},
+    {"MultithreadGCOn", 15, [] { GC_SetMultithreaded(true); }},
+    {"MultithreadGCOff", 15, [] { GC_SetMultithreaded(false); }},
+    {"OutputDebugOn", 13, [] { Console_SetSystemDebugOutput(true); }},
+    {"OutputDebugOff", 14, [] { Console_SetSystemDebugOutput(false); }},
+    {"BreakOnError", 12, [] { Debug_BreakOnError = true; }},
+    {"ResourceCounts", 14, ResourceCounts},
+};
+
+void F_ShowDebugMessage(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    args = Ds_PadArguments(argc, args, 1, spare);
+    Debug_ShowMessage(&args[0]);
+}
+
+void F_ShowDebugOverlay(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    args = Ds_PadArguments(argc, args, 1, spare);
+    if (VXGB(args, 0))
+        CommandLine_Options.debugOverlayFlags |= 2;
+    else
+        CommandLine_Options.debugOverlayFlags &= ~2;
+}
+
+void F_DebugEvent(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    args = Ds_PadArguments(argc, args, 1, spare);
+    const char* text = VXGS(args, 0);
+    if (text == nullptr)
+        text = "";
+    MemoryManager_LogEvent("%s", text);
+    for (const DebugCommand& command : kDebugCommands)
+        if (std::strncmp(text, command.word, command.compared) == 0) {
+            command.act();
+            break;
+        }
+}
+
+void F_SetProgramPriority(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    args = Ds_PadArguments(argc, args, 1, spare);
+    // Raising the priority needs rights the process may not have: a refusal
+    // leaves it as it was.
+    (void)setpriority(PRIO_PROCESS, 0, Debug_NiceForLevel(VXGI32(args, 0)));
+}
+
+void F_SetApplicationTitle(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    args = Ds_PadArguments(argc, args, 1, spare);
+    const char* title = VXGS(args, 0);
+    SDLWindow_SetTitle(title != nullptr ? title : "");
+}
+
+void SetPointer(RValue& result, void* pointer)
+{
+    Value_Release(&result);
+    result.ptr = pointer;
+    result.flags = 0;
+    result.kind = VALUE_PTR;
+}
+
+void F_WindowHandle(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    SetPointer(result, Window_GetSDLWindow());
+}
+
+void F_WindowDevice(RValue& result, CInstance*, CInstance*, int, RValue*) { SetPointer(result, Desktop_GLContext()); }
+
+void F_ClipboardHasText(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Builtin_SetNumber(result, Desktop_ClipboardHasText() ? 1.0 : 0.0);
+}
+
+void F_ClipboardGetText(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    Value_Release(&result);
+    result.pString = nullptr;
+    result.kind = VALUE_STRING;
+    Value_InitString(&result, Desktop_ClipboardText().c_str());
+}
+
+void F_ClipboardSetText(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    args = Ds_PadArguments(argc, args, 1, spare);
+    const char* text = VXGS(args, 0);
+    if (text == nullptr) {
+        Builtin_SetNumber(result, 0.0);
+        return;
+    }
+    Desktop_SetClipboardText(text);
+}
+
+void F_GameSetSpeed(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[2];
+    args = Ds_PadArguments(argc, args, 2, spare);
+    const double value = VXGR(args, 0);
+    const int32_t kind = VXGI32(args, 1);
+    if (value < 0.0) {
+        Error_Show("game_set_speed() - game time can't run backwards", false);
+        return;
+    }
+    if (value == 0.0)
+        GameSpeed.SetFPS(0.0);
+    else if (kind == 0)
+        GameSpeed.SetFPS(value);
+    else if (kind == 1)
+        GameSpeed.SetFPS(1000000.0 / value);
+}
+
+void F_GameGetSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    args = Ds_PadArguments(argc, args, 1, spare);
+    const double fps = GameSpeed.fps;
+    if (!(fps > 0.0)) {
+        Builtin_SetNumber(result, 0.0);
+        return;
+    }
+    Builtin_SetNumber(result, VXGI32(args, 0) == 0 ? fps : 1000000.0 / fps);
+}
+
+struct MiscRow {
+    const char* name;
+    BuiltinFunctionPtr function;
+    int32_t argc;
+};
+
+constexpr BuiltinFunctionPtr kMiscLater = F_NotAvailableYet;
+
+const MiscRow kMiscRows[] = {
+    {"event_inherited", kMiscLater, 0},       {"event_perform", kMiscLater, 2},       {"event_user", kMiscLater, 1},
+    {"event_perform_object", kMiscLater, 3},  {"external_define", kMiscLater, -1},    {"external_call", kMiscLater, -1},
+    {"external_free", kMiscLater, 1},         {"external_define0", kMiscLater, 3},    {"external_call0", kMiscLater, 1},
+    {"external_define1", kMiscLater, 4},      {"external_call1", kMiscLater, 2},      {"external_define2", kMiscLater, 5},
+    {"external_call2", kMiscLater, 3},        {"external_define3", kMiscLater, 6},    {"external_call3", kMiscLater, 4},
+    {"external_define4", kMiscLater, 7},      {"external_call4", kMiscLater, 5},      {"external_define5", kMiscLater, 3},
+    {"external_call5", kMiscLater, 6},        {"external_define6", kMiscLater, 3},    {"external_call6", kMiscLater, 7},
+    {"external_define7", kMiscLater, 3},      {"external_call7", kMiscLater, 8},      {"external_define8", kMiscLater, 3},
+    {"external_call8", kMiscLater, 9},        {"window_handle", F_WindowHandle, 0}, {"window_device", F_WindowDevice, 0},
+    {"show_debug_message", F_ShowDebugMessage, 1}, {"show_debug_overlay", F_ShowDebugOverlay, 1},
+    {"debug_event", F_DebugEvent, 1},     {"debug_get_callstack", F_DebugGetCallstack, 0},
+    {"set_program_priority", F_SetProgramPriority, 1}, {"set_application_title", F_SetApplicationTitle, 1},
+    {"gif_add_surface", kMiscLater, 3},       {"gif_save", kMiscLater, 2},            {"gif_save_buffer", kMiscLater, 1},
+    {"gif_open", kMiscLater, -1},             {"alarm_set", kMiscLater, 2},           {"alarm_get", kMiscLater, 1},
+    {"variable_global_exists", kMiscLater, 1}, {"variable_global_get", kMiscLater, 1}, {"variable_global_set", kMiscLater, 2},
+    {"variable_instance_exists", kMiscLater, 2}, {"variable_instance_get", kMiscLater, 2},
+    {"variable_instance_set", kMiscLater, 3}, {"variable_instance_get_names", kMiscLater, 1},
+    {"variable_instance_names_count", kMiscLater, 1}, {"clipboard_has_text", F_ClipboardHasText, 0},
+    {"clipboard_set_text", F_ClipboardSetText, 1}, {"clipboard_get_text", F_ClipboardGetText, 0},
+    {"date_current_datetime", kMiscLater, 0}, {"date_current_date", kMiscLater, 0}, {"date_current_time", kMiscLater, 0},
+    {"date_create_datetime", kMiscLater, 6},  {"date_create_date", kMiscLater, 3},    {"date_create_time", kMiscLater, 3},
+    {"date_valid_datetime", kMiscLater, 6},   {"date_valid_date", kMiscLater, 3},     {"date_valid_time", kMiscLater, 3},
+    {"date_inc_year", kMiscLater, 2},         {"date_inc_month", kMiscLater, 2},      {"date_inc_week", kMiscLater, 2},
+    {"date_inc_day", kMiscLater, 2},          {"date_inc_hour", kMiscLater, 2},       {"date_inc_minute", kMiscLater, 2},
+    {"date_inc_second", kMiscLater, 2},       {"date_get_year", kMiscLater, 1},       {"date_get_month", kMiscLater, 1},
+    {"date_get_week", kMiscLater, 1},         {"date_get_day", kMiscLater, 1},        {"date_get_hour", kMiscLater, 1},
+    {"date_get_minute", kMiscLater, 1},       {"date_get_second", kMiscLater, 1},     {"date_get_weekday", kMiscLater, 1},
+    {"date_get_day_of_year", kMiscLater, 1},  {"date_get_hour_of_year", kMiscLater, 1}, {"date_get_minute_of_year", kMiscLater, 1},
+    {"date_get_second_of_year", kMiscLater, 1}, {"date_year_span", kMiscLater, 2},    {"date_month_span", kMiscLater, 2},
+    {"date_week_span", kMiscLater, 2},        {"date_day_span", kMiscLater, 2},       {"date_hour_span", kMiscLater, 2},
+    {"date_minute_span", kMiscLater, 2},      {"date_second_span", kMiscLater, 2},    {"date_compare_datetime", kMiscLater, 2},
+    {"date_compare_date", kMiscLater, 2},     {"date_compare_time", kMiscLater, 2},   {"date_date_of", kMiscLater, 1},
+    {"date_time_of", kMiscLater, 1},          {"date_datetime_string", kMiscLater, 1}, {"date_date_string", kMiscLater, 1},
+    {"date_time_string", kMiscLater, 1},      {"date_days_in_month", kMiscLater, 1},  {"date_days_in_year", kMiscLater, 1},
+    {"date_leap_year", kMiscLater, 1},        {"date_is_today", kMiscLater, 1},       {"date_set_timezone", kMiscLater, 1},
+    {"date_get_timezone", kMiscLater, 0},     {"game_set_speed", F_GameSetSpeed, 2}, {"game_get_speed", F_GameGetSpeed, 2},
+    {"extension_get_string", kMiscLater, 2},
+};
+
+}  // namespace
+
+void Debug_ShowMessage(const RValue* value)
+{
+    std::string text;
+    if (Value_Kind(value) == VALUE_STRING) {
+        text = Value_GetCString(value) != nullptr ? Value_GetCString(value) : "";
+    } else {
+        int32_t capacity = 256;
+        char* start = static_cast<char*>(MemoryManager_Alloc(uint32_t(capacity), __FILE__, __LINE__, true));
+        char* cursor = start;
+        Value_AppendText(&cursor, &start, &capacity, value);
+        text = start;
+        MemoryManager_Free(start);
+    }
+    if (text.size() <= kDebugLine) {
+        OutputConsole->Output("%s\n", text.c_str());
+        return;
+    }
+    const size_t pieces = (text.size() - 1) / kDebugPiece;
+    for (size_t i = 0; i < pieces; ++i)
+        OutputConsole->Output("%s", text.substr(i * kDebugPiece, kDebugPiece).c_str());
+    OutputConsole->Output("%s\n", text.substr(pieces * kDebugPiece).c_str());
+}
+
+int Debug_NiceForLevel(int level)
+{
+    switch (level) {
+    case -3:
+        return 19;
+    case -2:
+        return 10;
+    case -1:
+        return 5;
+    case 1:
+        return -5;
+    case 2:
+        return -10;
+    case 3:
+        return -20;  // the highest level short of real time
+    default:
+        return 0;
+    }
+}
+
+void Debug_BreakForTracer()
+{
+    if (!Debug_BreakOnError)
+        return;
+    // Only a process that is being traced stops: without a debugger the
+    // trap would end the game.
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return;
+    char line[256];
+    int tracer = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "TracerPid: %d", &tracer) == 1)
+            break;
+    std::fclose(status);
+    if (tracer != 0)
+        raise(SIGTRAP);
+}
+
+void Function_Misc_Register()
+{
+    for (const MiscRow& row : kMiscRows)
+        Function_Register(row.name, row.function, row.argc, true);
+    VM_RegisterBuiltins();
+}

@@ -1,0 +1,245 @@
+#include "runner/functions/InputBuiltins.h"
+
+#include "runner/core/Arguments.h"
+#include "runner/core/BuiltinTable.h"
+#include "runner/core/Value.h"
+#include "runner/data/GameHeader.h"
+#include "runner/functions/BuiltinResult.h"
+#include "runner/functions/NotAvailable.h"
+#include "runner/run/InputState.h"
+#include "runner/run/Main.h"
+#include "runner/support/DataStructures.h"
+
+bool Input_DoubleClickEnabled = true;
+
+namespace {
+
+constexpr int32_t kKeyCount = 256;
+
+bool InputKeyInRange(int32_t key) { return key >= 0 && key < kKeyCount; }
+
+// Keys 0 and 1 of the pressed and released queries look at every key.
+bool InputStepKey(int32_t key, bool (*table)(int32_t))
+{
+    if (key == 0 || key == 1) {
+        bool any = false;
+        for (int32_t k = 0; k < kKeyCount && !any; ++k)
+            any = table(k);
+        return key == 1 ? any : !any;
+    }
+    return key >= 2 && key < kKeyCount && table(key);
+}
+
+void InputAnswer(RValue& result, bool yes) { Builtin_SetNumber(result, yes ? 1.0 : 0.0); }
+
+int32_t InputKeyArgument(int argc, RValue* args)
+{
+    RValue spare[1];
+    return VXGI32(Ds_PadArguments(argc, args, 1, spare), 0);
+}
+
+void F_KeyboardCheck(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    InputAnswer(result, Keyboard_Check(InputKeyArgument(argc, args)));
+}
+
+void F_KeyboardCheckPressed(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    InputAnswer(result, InputStepKey(InputKeyArgument(argc, args), IO_KeyPressed));
+}
+
+void F_KeyboardCheckReleased(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    InputAnswer(result, InputStepKey(InputKeyArgument(argc, args), IO_KeyReleased));
+}
+
+void F_KeyboardClear(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    const int32_t key = InputKeyArgument(argc, args);
+    ProcessMessages();
+    if (InputKeyInRange(key))
+        IO_ClearKey(key);
+}
+
+void F_KeyboardGetMap(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    const int32_t key = InputKeyArgument(argc, args);
+    Builtin_SetNumber(result, double(InputKeyInRange(key) ? IO_GetKeyMap(key) : key));
+}
+
+void F_KeyboardSetMap(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[2];
+    args = Ds_PadArguments(argc, args, 2, spare);
+    const int32_t key = VXGI32(args, 0), mapped = VXGI32(args, 1);
+    if (InputKeyInRange(key) && InputKeyInRange(mapped))
+        IO_SetKeyMap(key, mapped);
+}
+
+void F_KeyboardUnsetMap(RValue&, CInstance*, CInstance*, int, RValue*) { IO_ResetKeyMap(); }
+
+void F_IoClear(RValue&, CInstance*, CInstance*, int, RValue*)
+{
+    ProcessMessages();
+    IO_Clear();
+}
+
+void F_IoHandle(RValue&, CInstance*, CInstance*, int, RValue*) { ProcessMessages(); }
+
+void F_MouseWheelUp(RValue& result, CInstance*, CInstance*, int, RValue*) { InputAnswer(result, IO_WheelUp(0)); }
+void F_MouseWheelDown(RValue& result, CInstance*, CInstance*, int, RValue*) { InputAnswer(result, IO_WheelDown(0)); }
+
+void F_MouseClear(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    const int32_t button = InputKeyArgument(argc, args);
+    ProcessMessages();
+    if (button == -1) {
+        for (int32_t b = 1; b <= 3; ++b)
+            IO_ClearMouseButton(b, 0);
+    } else if (button >= 1 && button <= 3) {
+        IO_ClearMouseButton(button, 0);
+    }
+}
+
+// Registered without arguments, and reads one only when it was passed.
+void F_DeviceMouseDbclickEnable(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    RValue spare[1];
+    Input_DoubleClickEnabled = VXGB(Ds_PadArguments(argc, args, 1, spare), 0);
+}
+
+// The mouse button queries of device 0: -1 any button, 0 no button.
+template <bool (*Table)(int32_t, int32_t)>
+void F_MouseCheck(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    const int32_t button = InputKeyArgument(argc, args);
+    bool answer = false;
+    if (button == -1 || button == 0) {
+        bool any = false;
+        for (int32_t b = 1; b <= 3; ++b)
+            any = any || Table(b, 0);
+        answer = button == -1 ? any : !any;
+    } else {
+        answer = Table(button, 0);
+    }
+    InputAnswer(result, answer);
+}
+
+void F_KeyboardCheckDirect(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    InputAnswer(result, Keyboard_Check(InputKeyArgument(argc, args)));
+}
+
+// Built-ins that do nothing on the desktop.
+void F_NoEffect(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+struct InputRow {
+    const char* name;
+    BuiltinFunctionPtr function;
+    int32_t argc;
+};
+
+constexpr BuiltinFunctionPtr kInputLater = F_NotAvailableYet;
+
+const InputRow kFirstRows[] = {
+    {"splash_set_caption", kInputLater, 1},     {"splash_set_fullscreen", kInputLater, 1}, {"splash_set_border", kInputLater, 1},
+    {"splash_set_size", kInputLater, 2},        {"splash_set_adapt", kInputLater, 1},      {"splash_set_top", kInputLater, 1},
+    {"splash_set_color", kInputLater, 1},       {"splash_set_main", kInputLater, 1},       {"splash_set_scale", kInputLater, 1},
+    {"splash_set_cursor", kInputLater, 1},      {"splash_set_interrupt", kInputLater, 1},  {"splash_set_stop_key", kInputLater, 1},
+    {"splash_set_stop_mouse", kInputLater, 1},  {"splash_show_video", kInputLater, 2},     {"splash_show_image", kInputLater, 2},
+    {"splash_show_text", kInputLater, 2},       {"show_image", kInputLater, 3},            {"show_video", kInputLater, 3},
+    {"show_text", kInputLater, 4},              {"show_message", kInputLater, 1},          {"show_question", kInputLater, 1},
+    {"show_message_async", kInputLater, 1},     {"show_question_async", kInputLater, 1},   {"show_error", kInputLater, 2},
+    {"show_info", kInputLater, 0},              {"load_info", kInputLater, 1},             {"highscore_show", kInputLater, 1},
+    {"highscore_set_background", kInputLater, 1}, {"highscore_set_border", kInputLater, 1}, {"highscore_set_font", kInputLater, 3},
+    {"highscore_set_strings", kInputLater, 3},  {"highscore_set_colors", kInputLater, 3},  {"highscore_show_ext", kInputLater, 7},
+    {"highscore_clear", kInputLater, 0},        {"highscore_add", kInputLater, 2},         {"highscore_add_current", kInputLater, 0},
+    {"highscore_value", kInputLater, 1},        {"highscore_name", kInputLater, 1},        {"draw_highscore", kInputLater, 4},
+    {"show_message_ext", kInputLater, 4},       {"message_background", kInputLater, 1},    {"message_button", kInputLater, 1},
+    {"message_alpha", kInputLater, 1},          {"message_text_font", kInputLater, 4},     {"message_button_font", kInputLater, 4},
+    {"message_input_font", kInputLater, 4},     {"message_mouse_color", kInputLater, 1},   {"message_input_color", kInputLater, 1},
+    {"message_position", kInputLater, 2},       {"message_size", kInputLater, 2},          {"message_caption", kInputLater, 2},
+    {"show_menu", kInputLater, 2},              {"show_menu_pos", kInputLater, 4},         {"get_integer", kInputLater, 2},
+    {"get_integer_async", kInputLater, 2},      {"get_string", kInputLater, 2},            {"get_string_async", kInputLater, 2},
+    {"get_login_async", kInputLater, 2},        {"get_color", kInputLater, 1},             {"get_open_filename", kInputLater, 2},
+    {"get_save_filename", kInputLater, 2},      {"get_open_filename_ext", kInputLater, 4}, {"get_save_filename_ext", kInputLater, 4},
+    {"get_directory", kInputLater, 1},          {"get_directory_alt", kInputLater, 2},     {"keyboard_get_numlock", kInputLater, 0},
+    {"keyboard_set_numlock", kInputLater, 1},   {"keyboard_key_press", kInputLater, 1},    {"keyboard_key_release", kInputLater, 1},
+    {"keyboard_set_map", F_KeyboardSetMap, 2}, {"keyboard_get_map", F_KeyboardGetMap, 1},
+    {"keyboard_unset_map", F_KeyboardUnsetMap, 0}, {"keyboard_check", F_KeyboardCheck, 1},
+    {"keyboard_check_pressed", F_KeyboardCheckPressed, 1}, {"keyboard_check_released", F_KeyboardCheckReleased, 1},
+    {"keyboard_check_direct", F_KeyboardCheckDirect, 1}, {"mouse_check_button", F_MouseCheck<IO_ButtonDown>, 1},
+    {"mouse_check_button_pressed", F_MouseCheck<IO_ButtonPressed>, 1},
+    {"mouse_check_button_released", F_MouseCheck<IO_ButtonReleased>, 1},
+    {"mouse_wheel_up", F_MouseWheelUp, 0}, {"mouse_wheel_down", F_MouseWheelDown, 0},
+};
+
+const InputRow kVirtualKeyboardRows[] = {
+    {"keyboard_virtual_show", F_NoEffect, 4},
+    {"keyboard_virtual_hide", F_NoEffect, 0},
+    {"keyboard_virtual_status", F_NoEffect, 0},
+    {"keyboard_virtual_height", F_NoEffect, 0},
+};
+
+const InputRow kJoystickRows[] = {
+    {"joystick_exists", kInputLater, 1},   {"joystick_direction", kInputLater, 1}, {"joystick_name", kInputLater, 1},
+    {"joystick_axes", kInputLater, 1},     {"joystick_buttons", kInputLater, 1},   {"joystick_has_pov", kInputLater, 1},
+    {"joystick_check_button", kInputLater, 2}, {"joystick_xpos", kInputLater, 1}, {"joystick_ypos", kInputLater, 1},
+    {"joystick_zpos", kInputLater, 1},     {"joystick_rpos", kInputLater, 1},      {"joystick_upos", kInputLater, 1},
+    {"joystick_vpos", kInputLater, 1},     {"joystick_pov", kInputLater, 1},
+};
+
+const InputRow kAlwaysRows[] = {
+    {"keyboard_clear", F_KeyboardClear, 1}, {"mouse_clear", F_MouseClear, 1}, {"io_clear", F_IoClear, 0},
+    {"io_handle", F_IoHandle, 0},        {"device_mouse_dbclick_enable", F_DeviceMouseDbclickEnable, 0},
+    {"keyboard_wait", kInputLater, 0},        {"mouse_wait", kInputLater, 0},          {"browser_input_capture", F_NoEffect, 1},
+    {"gpio_set", F_NoEffect, 2},         {"gpio_clear", F_NoEffect, 1},      {"gpio_get", F_NoEffect, 1},
+    {"gpio_set_mode", F_NoEffect, 2},    {"F_GPIO_Set_Function", F_NoEffect, 2},
+};
+
+const InputRow kGestureRows[] = {
+    {"gesture_drag_time", kInputLater, 1},          {"gesture_drag_distance", kInputLater, 1},
+    {"gesture_flick_speed", kInputLater, 1},        {"gesture_double_tap_time", kInputLater, 1},
+    {"gesture_double_tap_distance", kInputLater, 1}, {"gesture_pinch_distance", kInputLater, 1},
+    {"gesture_pinch_angle_towards", kInputLater, 1}, {"gesture_pinch_angle_away", kInputLater, 1},
+    {"gesture_rotate_time", kInputLater, 1},        {"gesture_rotate_angle", kInputLater, 1},
+    {"gesture_tap_count", kInputLater, 1},          {"gesture_get_drag_time", kInputLater, 0},
+    {"gesture_get_drag_distance", kInputLater, 0},  {"gesture_get_flick_speed", kInputLater, 0},
+    {"gesture_get_double_tap_time", kInputLater, 0}, {"gesture_get_double_tap_distance", kInputLater, 0},
+    {"gesture_get_pinch_distance", kInputLater, 0}, {"gesture_get_pinch_angle_towards", kInputLater, 0},
+    {"gesture_get_pinch_angle_away", kInputLater, 0}, {"gesture_get_rotate_time", kInputLater, 0},
+    {"gesture_get_rotate_angle", kInputLater, 0},   {"gesture_get_tap_count", kInputLater, 0},
+};
+
+template <size_t N>
+void InputRegisterRows(const InputRow (&rows)[N])
+{
+    for (const InputRow& row : rows)
+        Function_Register(row.name, row.function, row.argc, true);
+}
+
+}  // namespace
+
+bool Keyboard_Check(int32_t key)
+{
+    if (key == 0 || key == 1) {
+        bool any = false;
+        for (int32_t k = 0; k < kKeyCount && !any; ++k)
+            any = IO_KeyDown(k);
+        return key == 1 ? any : !any;
+    }
+    return key >= 2 && key < kKeyCount && IO_KeyDown(key);
+}
+
+void Function_Interaction_Register()
+{
+    const bool newer = Game_NewObjectModel();
+    InputRegisterRows(kFirstRows);
+    if (newer)
+        InputRegisterRows(kVirtualKeyboardRows);
+    else
+        InputRegisterRows(kJoystickRows);
+    InputRegisterRows(kAlwaysRows);
+    if (newer)
+        InputRegisterRows(kGestureRows);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The engine maker's registration group: device, operating-system and
+// display queries as the desktop answers them, with the stubs that stand
+// for other platforms' built-ins (they stay registered because compiled
+// code and extensions bind built-ins by name when the game loads).
+
+#include <cstdint>
+#include <string>
+
+// The two-letter (or three-letter) language code of a locale name such as
+// "pt_BR.UTF-8": its language is looked up in the language code table
+// through the primary language identifier it stands for; "C", "POSIX" and
+// an empty name give "en"; a language the table does not hold gives "--".
+std::string OS_LanguageCodeFor(const char* locale);
+// The territory of a locale name ("BR" for "pt_BR.UTF-8"), else "".
+std::string OS_RegionCodeFor(const char* locale);
+// The user's locale name: LC_ALL, then LC_MESSAGES, then LANG.
+std::string OS_UserLocale();
+
+// A launch that `vxg_player_run` asked for, consumed by the relaunch.
+struct LaunchRequest {
+    std::string gameToLaunch;
+    std::string gameToReturnTo;
+    std::string saveFolder;
+    std::string savePrefix;
+};
+extern LaunchRequest Vexa_LaunchRequest;
+// Whether the runner was restarted in this process by a launch.
+extern bool Vexa_Restarted;
+
+// Push notifications, the engine maker's group (with the room-layer rows
+// that close it elsewhere) and the Windows 8 and UWP stubs, in that order.
+void InitPushFunctions();
+void RegisterVexaFunctions();
+void RegisterWin8Functions();
+// The group as start-up registers it: the three registrars in order.
+void Function_Vexa_Register();
+
+// The shared stub of other platforms' built-ins: real -1, nothing read.
+struct RValue;
+class CInstance;
+void Stub_ReturnMinusOne(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
