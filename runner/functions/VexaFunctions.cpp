@@ -889,7 +889,6 @@ void RegisterWin8Functions()
 
 void Function_Vexa_Register()
 {
-    InitPushFunctions();
     RegisterVexaFunctions();
     RegisterWin8Functions();
 }

@@ -33,7 +33,8 @@ extern bool Vexa_Restarted;
 void InitPushFunctions();
 void RegisterVexaFunctions();
 void RegisterWin8Functions();
-// The group as start-up registers it: the three registrars in order.
+// The group as start-up registers it, after the push notifications: the
+// engine maker's rows, then the Windows 8 and UWP stubs.
 void Function_Vexa_Register();
 
 // The shared stub of other platforms' built-ins: real -1, nothing read.

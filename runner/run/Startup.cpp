@@ -108,6 +108,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"Buffers..", RegisterBufferFunctions},
     {"Networking..", InitNetworkingFunctions},
     {"Shaders..", VertexFormat_RegisterBuiltins},
+    {"", InitPushFunctions},  // announces itself, before the engine maker's group
     {"Vexa..", Function_Vexa_Register},
 };
 

@@ -43,7 +43,10 @@ protected:
         Graphics_ResetGUISize();
         m_savedMain = MainConsole;
         MainConsole = &main;
-        calls = std::make_unique<BuiltinCalls>(Function_Vexa_Register);
+        calls = std::make_unique<BuiltinCalls>([] {
+            InitPushFunctions();
+            Function_Vexa_Register();
+        });
     }
     void TearDown() override
     {

@@ -36,7 +36,7 @@ TEST(StartupTest, BuiltinGroupsRegisterInTheirFixedOrderAndAnnounceThemselves)
     DebugConsole = saved;
     EXPECT_STREQ(debug.Text(),
                  "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS.."
-                 "Sound..Physics..Gamepad..Buffers..Networking..Shaders..Vexa..Fini\n");
+                 "Sound..Physics..Gamepad..Buffers..Networking..Shaders..InitPushFunctions...Vexa..Fini\n");
     // The math group comes before the data structures, which come before
     // the vertex formats: their first entries' indexes say so.
     int32_t math = -1, ds = -1, vertexFormat = -1;
