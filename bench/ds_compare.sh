@@ -5,7 +5,9 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/bench}
-out=$("$build/bench_DataStructureBench" --benchmark_format=csv 2>/dev/null)
+program="$build/bench/bench_DataStructureBench"
+[ -x "$program" ] || program="$build/bench_DataStructureBench"
+out=$("$program" --benchmark_format=csv 2>/dev/null)
 py=$(python3 "$root/bench/ds_reference.py")
 ours() { echo "$out" | grep "^\"$1\"" | cut -d, -f4,5 | tr -d '"'; }
 theirs() { echo "$py" | grep "^$1 " | cut -d' ' -f2; }
