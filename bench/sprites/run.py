@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""The sprite scene in the runner and in LOVE 11.4, run alternately.
+
+An 800 x 600 room of N animated sprites with no events, uncapped (game
+speed 0), vsync off, on the offscreen SDL driver. Both programs are pinned
+to the same cores; each case runs both several times in turn and keeps the
+best frame rate of each.
+
+    bench/sprites/run.py [--build build/bench] [--cores 4-7] [--repeats 3]
+                         [--cases 5000x26x37,...]
+
+The runner's rate is taken from two runs of different frame counts, so that
+start-up and the first frames cancel out; LOVE times its own frames after a
+warm-up (main.lua).
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+FRAMES = 4
+
+DEFAULT_CASES = [
+    (5000, 26, 37), (20000, 26, 37), (50000, 26, 37),
+    (20000, 2, 2), (50000, 2, 2),
+    (60, 26, 37),
+]
+
+
+def positions(count, width, height):
+    """The positions main.lua computes, from the same generator."""
+    state = 12345
+
+    def following():
+        nonlocal state
+        state = (state * 1103515245 + 12345) % 2147483648
+        return state
+
+    out = []
+    for i in range(count):
+        x = following() % (800 - width + 1)
+        y = following() % (600 - height + 1)
+        out.append((x, y, i % FRAMES))
+    return out
+
+
+def scene(count, width, height):
+    """The JSON description of the runner's room."""
+    instances = []
+    ids = []
+    for i, (x, y, phase) in enumerate(positions(count, width, height)):
+        ident = 100001 + i
+        ids.append(ident)
+        instances.append({"object": "o_sprite", "x": x, "y": y, "id": ident,
+                          "image_index": phase})
+    return {
+        "header": {"game_name": "sprites", "project_name": "sprites",
+                   "display_name": "sprites", "window_width": 800,
+                   "window_height": 600, "game_speed": 0,
+                   "room_order": ["r_sprites"]},
+        "sprites": [{"name": "s_sprite", "width": width, "height": height,
+                     "frames": FRAMES, "shape": "ellipse",
+                     "playback_speed": 1, "playback_speed_type": 1}],
+        "objects": [{"name": "o_sprite", "sprite": "s_sprite"}],
+        "rooms": [{"name": "r_sprites", "width": 800, "height": 600,
+                   "instances": instances,
+                   "layers": [{"name": "Instances", "id": 1,
+                               "kind": "instances", "instances": ids}]}],
+    }
+
+
+def make_datafile(build, folder, case):
+    count, width, height = case
+    description = os.path.join(folder, "scene-%d-%dx%d.json" % case)
+    output = os.path.join(folder, "scene-%d-%dx%d.win" % case)
+    with open(description, "w") as f:
+        json.dump(scene(count, width, height), f)
+    subprocess.run([os.path.join(build, "make-datafile"), description, output], check=True)
+    return output
+
+
+def environment():
+    env = dict(os.environ)
+    env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    return env
+
+
+def timed_run(command, cores):
+    started = time.perf_counter()
+    result = subprocess.run(["taskset", "-c", cores] + command, env=environment(),
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    elapsed = time.perf_counter() - started
+    if result.returncode != 0:
+        sys.exit("failed (%d): %s\n%s" % (result.returncode, " ".join(command), result.stdout[-2000:]))
+    return elapsed, result.stdout
+
+
+def frames_for(count):
+    """Enough frames for about a second at the expected rate."""
+    return max(40, min(1000, 2000000 // max(count, 1)))
+
+
+def runner_fps(build, datafile, count, cores):
+    runner = os.path.join(build, "runner")
+    few = frames_for(count) // 4
+    many = few + frames_for(count)
+    short, _ = timed_run([runner, "-game", datafile, "-headless", "--frames", str(few)], cores)
+    long, _ = timed_run([runner, "-game", datafile, "-headless", "--frames", str(many)], cores)
+    return (many - few) / max(long - short, 1e-6)
+
+
+def love_fps(case, cores):
+    count, width, height = case
+    _, output = timed_run(["love", HERE, str(count), str(width), str(height), str(frames_for(count))], cores)
+    for line in output.splitlines():
+        if line.startswith("fps "):
+            return float(line.split()[1])
+    sys.exit("love printed no rate:\n" + output)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"))
+    parser.add_argument("--cores", default="4-7")
+    parser.add_argument("--repeats", type=int, default=3)
+    parser.add_argument("--cases", default="")
+    args = parser.parse_args()
+    cases = DEFAULT_CASES
+    if args.cases:
+        cases = [tuple(int(v) for v in c.split("x")) for c in args.cases.split(",")]
+    print("load average: %.2f %.2f %.2f; cores %s; best of %d" % (os.getloadavg() + (args.cores, args.repeats)))
+    print("| case | runner fps | LOVE fps | ratio |")
+    print("|---|---|---|---|")
+    with tempfile.TemporaryDirectory() as folder:
+        for case in cases:
+            datafile = make_datafile(args.build, folder, case)
+            ours, theirs = 0.0, 0.0
+            for _ in range(args.repeats):
+                ours = max(ours, runner_fps(args.build, datafile, case[0], args.cores))
+                theirs = max(theirs, love_fps(case, args.cores))
+            print("| %d x %d sprites, %d | %.1f | %.1f | %.2f |" % (case[1], case[2], case[0], ours, theirs,
+                                                                 ours / theirs), flush=True)
+
+
+if __name__ == "__main__":
+    main()
