@@ -115,6 +115,7 @@ bool GLDevice::MakeObjects()
 void GLDevice::ReleaseObjects()
 {
     m_ring.Release();
+    m_quadIndices.Release();
     // Buffers still held by drawing code lose their GL object, not their record.
     for (GpuVertexBuffer* record : m_vertexBuffers) {
         glDeleteBuffers(1, &record->buffer);
@@ -406,19 +407,30 @@ void GLDevice::DrawBatch(int primitive, const void* vertices, uint32_t count, in
     const uint64_t bytes = sendCount * stride;
     if (sendCount == 0 || stride == 0 || bytes > UINT32_MAX || Display_IsDeviceLost())
         return;
+    const void* send = vertices;
+    uint32_t sendBytes = static_cast<uint32_t>(bytes);
+    GLQuadIndices::Pattern quads = GLQuadIndices::Pattern_None;
+    if (fan) {
+        m_scratch.resize(bytes);
+        CopyVertices(m_scratch.data(), vertices, count, stride, true);
+        send = m_scratch.data();
+    } else if (primitive == Primitive_TriangleList) {
+        quads = GLQuadIndices::Compact(static_cast<const uint8_t*>(vertices), count, stride, m_scratch);
+        if (quads != GLQuadIndices::Pattern_None) {
+            send = m_scratch.data();
+            sendBytes = static_cast<uint32_t>(m_scratch.size());
+        }
+    }
     GpuVertexBuffer* record = nullptr;
     uint32_t offset = 0;
-    void* memory = m_ring.Map(static_cast<uint32_t>(bytes), stride, g_VertexBatch.frameNumber, &record, &offset);
-    if (memory == nullptr)
+    if (!m_ring.Write(send, sendBytes, stride, g_VertexBatch.frameNumber, &record, &offset))
         return;
-    CopyVertices(memory, vertices, count, stride, fan);
-    m_ring.Unmap(record, offset, static_cast<uint32_t>(bytes));
     BindTexture(0, texture);
-    DrawPrimitives(primitive, static_cast<uint32_t>(sendCount), offset, format, record->buffer);
+    DrawPrimitives(primitive, static_cast<uint32_t>(sendCount), offset, format, record->buffer, false, quads);
 }
 
 void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, int32_t format, uint32_t buffer,
-                              bool direct)
+                              bool direct, int quadPattern)
 {
     VertexLayout layout{};
     BuiltInShader shader = BuiltInShader_Colour;
@@ -430,12 +442,24 @@ void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, in
         MainConsole->Output("Draw failed: vertex offset %u is not a whole number of vertices\n", offset);
         return;
     }
-    glUseProgram(m_shaders.Program(shader));
+    const StateManagerValues& values = m_state->Values();
+    const uint32_t variant = (values.alphaTest ? ShaderVariant_AlphaTest : 0u) |
+                             (values.pixelFog && values.vertexFog ? ShaderVariant_Fog : 0u);
+    glUseProgram(m_shaders.Program(shader, variant));
     m_shaders.BindLayout(format, layout, buffer);
     m_state->Apply(true, true);
+    const GLint first = static_cast<GLint>(offset / layout.stride);
+    if (quadPattern != GLQuadIndices::Pattern_None) {
+        // `count` is the six-vertex count; four of each six were sent.
+        if (!m_quadIndices.Bind(GLQuadIndices::Pattern(quadPattern), count / 6))
+            return;
+        GL_CHECK(glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr, first));
+        ++m_drawCalls;
+        return;
+    }
     // Batched fans arrive as triangle lists; a buffer drawn directly keeps its fan.
     const GLenum mode = direct && primitive == Primitive_TriangleFan ? GL_TRIANGLE_FAN : Topology(primitive);
-    GL_CHECK(glDrawArrays(mode, static_cast<GLint>(offset / layout.stride), static_cast<GLsizei>(count)));
+    GL_CHECK(glDrawArrays(mode, first, static_cast<GLsizei>(count)));
     ++m_drawCalls;
 }
 

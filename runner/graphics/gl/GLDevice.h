@@ -11,11 +11,13 @@
 #include "runner/graphics/DevicePacing.h"
 #include "runner/graphics/gl/GLShaders.h"
 #include "runner/graphics/gl/GLStateManager.h"
+#include "runner/graphics/gl/GLQuadIndices.h"
 #include "runner/graphics/gl/GLVertexRing.h"
 
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 // The texture layer answers the GL texture name of a texture object (0 when
 // it has none); until one is installed every texture draws as the blank one.
@@ -136,8 +138,10 @@ private:
     void ReleaseFrameTarget();
     void MakeBlankTexture();
     void BindTexture(int stage, GraphicsTexture* texture);
+    // `quadPattern`: a GLQuadIndices pattern when the buffer holds quads of
+    // four vertices for `count` six-vertex triangle-list vertices.
     void DrawPrimitives(int primitive, uint32_t count, uint32_t offset, int32_t format, uint32_t buffer,
-                        bool direct = false);
+                        bool direct = false, int quadPattern = GLQuadIndices::Pattern_None);
     void CopyVertices(void* out, const void* vertices, uint32_t count, uint32_t stride, bool fan) const;
 
     SDL_Window* m_window = nullptr;
@@ -146,6 +150,10 @@ private:
     std::unique_ptr<GLStateManager> m_state;
     GLShaders m_shaders;
     GLVertexRing m_ring;
+    GLQuadIndices m_quadIndices;
+    // Vertices reshaped before they are sent: fans as triangle lists,
+    // quads as four corners.
+    std::vector<uint8_t> m_scratch;
     DisplayPacing m_pacing;
 
     uint32_t m_frameFbo = 0, m_frameTexture = 0, m_frameDepth = 0;

@@ -65,11 +65,14 @@ void main()
     gl_Position = worldviewprojmat * p;
     v_Colour = in_Colour;
 #ifdef LIT
-    if (lightingenable != 0)
-        v_Colour.rgb = Light(in_Colour.rgb);
+    v_Colour.rgb = Light(in_Colour.rgb);
 #endif
     v_TexCoord = in_TexCoord;
-    v_Fog = fogenable != 0 ? ((worldviewmat * p).z - fogstart) * rcpfogrange : 0.0;
+#ifdef FOG
+    v_Fog = ((worldviewmat * p).z - fogstart) * rcpfogrange;
+#else
+    v_Fog = 0.0;
+#endif
 }
 )";
 
@@ -94,10 +97,13 @@ void main()
 #ifdef TEXTURED
     colour *= texture(simpleTexture, v_TexCoord);
 #endif
-    if (pixel.alphatestenable != 0 && pixel.alpharef >= colour.a)
+#ifdef ALPHA_TEST
+    if (pixel.alpharef >= colour.a)
         discard;
-    if (pixel.fogenable != 0)
-        colour.rgb += clamp(v_Fog, 0.0, 1.0) * (vec3(pixel.fogcolr, pixel.fogcolg, pixel.fogcolb) - colour.rgb);
+#endif
+#ifdef FOG
+    colour.rgb += clamp(v_Fog, 0.0, 1.0) * (vec3(pixel.fogcolr, pixel.fogcolg, pixel.fogcolb) - colour.rgb);
+#endif
     fragColour = colour;
 }
 )";
@@ -153,10 +159,21 @@ GLuint Compile(GLenum stage, const char* defines, const char* body)
     return shader;
 }
 
-GLuint Link(const char* defines)
+// The switches of a variant, as preprocessor lines.
+std::string VariantDefines(uint32_t variant)
 {
-    GLuint vs = Compile(GL_VERTEX_SHADER, defines, kVertexSource);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, kFragmentSource);
+    std::string defines;
+    if (variant & ShaderVariant_AlphaTest)
+        defines += "#define ALPHA_TEST\n";
+    if (variant & ShaderVariant_Fog)
+        defines += "#define FOG\n";
+    return defines;
+}
+
+GLuint Link(const std::string& defines)
+{
+    GLuint vs = Compile(GL_VERTEX_SHADER, defines.c_str(), kVertexSource);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, defines.c_str(), kFragmentSource);
     if (vs == 0 || fs == 0) {
         glDeleteShader(vs);
         glDeleteShader(fs);
@@ -230,8 +247,8 @@ bool GLShaders::Create()
 {
     Release();
     for (const PairDefinition& pair : kPairs) {
-        m_programs[pair.shader] = Link(pair.defines);
-        if (m_programs[pair.shader] == 0) {
+        m_programs[pair.shader][0] = Link(pair.defines);
+        if (m_programs[pair.shader][0] == 0) {
             Release();
             return false;
         }
@@ -239,13 +256,30 @@ bool GLShaders::Create()
     return true;
 }
 
+uint32_t GLShaders::Program(BuiltInShader which, uint32_t variant)
+{
+    variant &= ShaderVariant_Count - 1;
+    GLuint& program = m_programs[which][variant];
+    if (program == 0 && m_programs[which][0] != 0) {
+        for (const PairDefinition& pair : kPairs)
+            if (pair.shader == which)
+                program = Link(pair.defines + VariantDefines(variant));
+        // A variant the driver refuses draws without its switch rather
+        // than not at all.
+        if (program == 0)
+            return m_programs[which][0];
+    }
+    return program;
+}
+
 void GLShaders::Release()
 {
-    for (GLuint& program : m_programs) {
-        if (program != 0)
-            glDeleteProgram(program);
-        program = 0;
-    }
+    for (auto& variants : m_programs)
+        for (GLuint& program : variants) {
+            if (program != 0)
+                glDeleteProgram(program);
+            program = 0;
+        }
     for (auto& entry : m_arrays)
         glDeleteVertexArrays(1, &entry.second.vao);
     m_arrays.clear();

@@ -24,6 +24,16 @@ enum BuiltInAttribute : uint32_t {
     Attribute_Count = 4,
 };
 
+// Switches compiled into a built-in pair instead of tested per pixel, so
+// that the common sprite path runs the shortest fragment shader: the alpha
+// test, and fog (only when both the vertex and the pixel stage ask for it;
+// fog of distance 0 leaves the colour as it is).
+enum ShaderVariant : uint32_t {
+    ShaderVariant_AlphaTest = 1,
+    ShaderVariant_Fog = 2,
+    ShaderVariant_Count = 4,
+};
+
 // Where each attribute sits in one vertex; a negative offset: absent.
 struct VertexLayout {
     uint32_t stride;
@@ -38,9 +48,11 @@ public:
     // Compiles and links the four pairs; false (with reports) on failure.
     bool Create();
     void Release();
-    bool Ready() const { return m_programs[0] != 0; }
+    bool Ready() const { return m_programs[0][0] != 0; }
 
-    uint32_t Program(BuiltInShader which) const { return m_programs[which]; }
+    // The program of a pair with the switches of `variant`, linked on its
+    // first use.
+    uint32_t Program(BuiltInShader which, uint32_t variant = 0);
 
     // The layout of a built-in stride (16, 24, 36) or user format id, and
     // the pair that draws it; false when no layout exists for the format.
@@ -57,6 +69,6 @@ private:
         uint32_t vao = 0;
         uint32_t buffer = 0;  // the buffer its pointers refer to
     };
-    uint32_t m_programs[BuiltInShader_Count]{};
+    uint32_t m_programs[BuiltInShader_Count][ShaderVariant_Count]{};
     std::unordered_map<int32_t, VertexArray> m_arrays;
 };

@@ -36,29 +36,19 @@ int GLVertexRing::Choose(uint32_t bytes, uint32_t stride, uint64_t frame, uint32
     return static_cast<int>(m_ring.size()) - 1;
 }
 
-void* GLVertexRing::Map(uint32_t bytes, uint32_t stride, uint64_t frame, GpuVertexBuffer** record, uint32_t* offset)
+bool GLVertexRing::Write(const void* vertices, uint32_t bytes, uint32_t stride, uint64_t frame,
+                         GpuVertexBuffer** record, uint32_t* offset)
 {
     if (bytes == 0 || stride == 0)
-        return nullptr;
+        return false;
     m_current = Choose(bytes, stride, frame, offset);
     GpuVertexBuffer& chosen = m_ring[m_current];
     chosen.lastFrame = frame;
     glBindBuffer(GL_ARRAY_BUFFER, chosen.buffer);
-    // The first write of a frame discards the old contents; later writes
-    // append to regions the GPU has not been given yet.
-    const GLbitfield access = GL_MAP_WRITE_BIT | (*offset == 0 ? GL_MAP_INVALIDATE_BUFFER_BIT
-                                                               : GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-    void* memory = glMapBufferRange(GL_ARRAY_BUFFER, *offset, bytes, access);
-    Display_CheckGL("glMapBufferRange", __FILE__, __LINE__);
+    GL_CHECK(glBufferSubData(GL_ARRAY_BUFFER, *offset, bytes, vertices));
+    chosen.offset = *offset + bytes;
     *record = &chosen;
-    return memory;
-}
-
-void GLVertexRing::Unmap(GpuVertexBuffer* record, uint32_t offset, uint32_t bytes)
-{
-    glBindBuffer(GL_ARRAY_BUFFER, record->buffer);
-    GL_CHECK(glUnmapBuffer(GL_ARRAY_BUFFER));
-    record->offset = offset + bytes;
+    return true;
 }
 
 void GLVertexRing::Release()

@@ -1,8 +1,9 @@
 #pragma once
 // The ring of GPU vertex buffers that batches are copied into. Batches of
 // one frame are appended one after another in the current buffer; a buffer
-// is written again from its start only in a later frame than its last use,
-// so the GPU never reads a region that is being rewritten.
+// is written again from its start only in a later frame than its last use.
+// Buffers are made once and written with `glBufferSubData`: orphaning a
+// buffer every frame made the driver fault in fresh pages on each draw.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,10 +23,11 @@ class GLVertexRing {
 public:
     ~GLVertexRing() { Release(); }
 
-    // Maps room for `bytes` bytes of vertices of `stride` and answers where
-    // to write them, or null on failure. `Unmap` must follow.
-    void* Map(uint32_t bytes, uint32_t stride, uint64_t frame, GpuVertexBuffer** record, uint32_t* offset);
-    void Unmap(GpuVertexBuffer* record, uint32_t offset, uint32_t bytes);
+    // Copies `bytes` bytes of vertices of `stride` into the ring and answers
+    // the buffer and the byte offset they went to; false when there is
+    // nothing to write.
+    bool Write(const void* vertices, uint32_t bytes, uint32_t stride, uint64_t frame, GpuVertexBuffer** record,
+               uint32_t* offset);
     void Release();
 
     size_t BufferCount() const { return m_ring.size(); }

@@ -1,0 +1,58 @@
+// Quads sent as four corners over a shared element buffer: which batches
+// qualify, and that the corners kept are the ones the indices name.
+#include "runner/graphics/gl/GLQuadIndices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quad_indices_test {
+
+// One-byte vertices are enough: the batch's bytes are compared, whatever
+// they mean.
+std::vector<uint8_t> Quads(const std::string& layout) { return std::vector<uint8_t>(layout.begin(), layout.end()); }
+
+TEST(GLQuadIndices, BatchesOfOneQuadFormAreCompactedToTheirCorners)
+{
+    const struct {
+        const char* what;
+        const char* vertices;  // six letters a quad, one byte each
+        GLQuadIndices::Pattern pattern;
+        const char* corners;
+    } cases[] = {
+        {"sprite form", "abcbdc", GLQuadIndices::Pattern_Sprite, "abcd"},
+        {"two sprite quads", "abcbdcEFGFHG", GLQuadIndices::Pattern_Sprite, "abcdEFGH"},
+        {"tiled form", "abccda", GLQuadIndices::Pattern_Tiled, "abcd"},
+        {"two tiled quads", "abccdaEFGGHE", GLQuadIndices::Pattern_Tiled, "abcdEFGH"},
+        {"forms mixed in one batch", "abcbdcEFGGHE", GLQuadIndices::Pattern_None, ""},
+        {"second quad is two triangles apart", "abcbdcEFGHIJ", GLQuadIndices::Pattern_None, ""},
+        {"plain triangles", "abcdef", GLQuadIndices::Pattern_None, ""},
+        {"not whole quads", "abcbdcabc", GLQuadIndices::Pattern_None, ""},
+        {"too few vertices", "abc", GLQuadIndices::Pattern_None, ""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> in = Quads(c.vertices);
+        std::vector<uint8_t> out;
+        const GLQuadIndices::Pattern pattern = GLQuadIndices::Compact(in.data(), uint32_t(in.size()), 1, out);
+        EXPECT_EQ(pattern, c.pattern) << c.what;
+        if (pattern != GLQuadIndices::Pattern_None) {
+            EXPECT_EQ(std::string(out.begin(), out.end()), c.corners) << c.what;
+        }
+    }
+}
+
+TEST(GLQuadIndices, WholeVerticesAreCompared)
+{
+    // Vertices of 3 bytes that differ only in their last byte are not the
+    // same corner.
+    const std::vector<uint8_t> in = Quads("aa1bb1cc1bb2dd1cc1");
+    std::vector<uint8_t> out;
+    EXPECT_EQ(GLQuadIndices::Compact(in.data(), 6, 3, out), GLQuadIndices::Pattern_None);
+    const std::vector<uint8_t> same = Quads("aa1bb1cc1bb1dd1cc1");
+    EXPECT_EQ(GLQuadIndices::Compact(same.data(), 6, 3, out), GLQuadIndices::Pattern_Sprite);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "aa1bb1cc1dd1");
+}
+
+}  // namespace quad_indices_test
