@@ -64,6 +64,14 @@ public:
     // viewport does not cover the whole target.
     virtual void Clear(uint32_t colour, float depth, int stencil, int mask) = 0;
 
+    // Makes the whole frame target an exact copy of `texture`, a render
+    // target of the frame's size, as drawing it 1:1 without blending would.
+    // The device may put the copy off until the frame target is next drawn
+    // into or read, or the texture changes, and present straight from the
+    // texture when nothing came between. False when it cannot: the caller
+    // then draws the copy itself.
+    virtual bool CopyToFrame(GraphicsTexture*) { return false; }
+
     // The largest frame `Graphics_SetScreenSize` allows.
     virtual int FrameMaxWidth() const = 0;
     virtual int FrameMaxHeight() const = 0;

@@ -10,6 +10,7 @@
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureQuads.h"
+#include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/ViewDraw.h"
 #include "runner/graphics/gl/GLDevice.h"
@@ -477,7 +478,13 @@ void AppSurface_DrawToWindow(int32_t surface, float x, float y, float width, flo
         for (int id : kCopySpoilers)
             device->StateManager_SetRenderState(id, 0);
     FitRect(surface, x, y, width, height, keepAspect);
-    Surface_DrawStretched(surface, x, y, width, height, 0xFFFFFF, 1.0f);
+    // Shown 1:1 over the whole frame, the surface is copied rather than
+    // drawn: the device can then present it without a pass of its own.
+    const TextureEntry* entry = Texture_GetEntry(Surface_GetTexture(surface));
+    const bool oneToOne = resetStates && x == 0 && y == 0 && width == float(Surface_GetWidth(surface)) &&
+                          height == float(Surface_GetHeight(surface));
+    if (!oneToOne || device == nullptr || entry == nullptr || !device->CopyToFrame(entry->texture))
+        Surface_DrawStretched(surface, x, y, width, height, 0xFFFFFF, 1.0f);
     VertexBatchFlush();
     if (resetStates)
         RenderState_ForceApply();

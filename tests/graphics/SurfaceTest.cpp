@@ -9,6 +9,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/graphics/Bitmap32.h"
+#include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/gl/GLTexture.h"
@@ -287,6 +288,90 @@ TEST_F(SurfaceTest, MultisampledSurfaceIsResolvedBeforeItIsRead)
     const TexturePixel edge = SurfacePixel(id, 3, 4);
     EXPECT_GT(edge[0], 0);
     EXPECT_LT(edge[0], 255) << "an edge pixel mixes its samples";
+}
+
+}  // namespace
+
+namespace {
+
+// A surface of the window's size shown 1:1 is copied into the frame, not
+// drawn; the copy may wait for the present, so what comes between (drawing
+// over the frame, drawing into the surface, reading the frame) must see the
+// frame exactly as the drawn copy would have left it.
+class WholeFrameCopyTest : public SurfaceTest {
+protected:
+    void SetUp() override
+    {
+        SurfaceTest::SetUp();
+        m_surface = Surface_Create(kWidth, kHeight, -1);
+        ASSERT_GE(m_surface, 0);
+        ASSERT_TRUE(Surface_SetTarget(m_surface));
+        Graphics_Clear(kRed, 1.0f, 0, Clear_Colour);
+        FillRect(0, 0, 4, 4, kGreen);
+        ASSERT_TRUE(Surface_ResetTarget());
+        Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    }
+
+    // The window's pixel after a present that puts the frame in the back
+    // buffer without swapping; y counts from the top.
+    static TexturePixel PresentedPixel(int x, int y)
+    {
+        DisplayFrameTiming timing;
+        timing.resetCountdown = 1;
+        Display_SetFrameTiming(timing);
+        EXPECT_TRUE(End_Frame(true));
+        Display_SetFrameTiming(DisplayFrameTiming{});
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        unsigned char p[4] = {};
+        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    void ShowOneToOne() { AppSurface_DrawToWindow(m_surface, 0, 0, float(kWidth), float(kHeight), false, true); }
+
+    int32_t m_surface = -1;
+};
+
+TEST_F(WholeFrameCopyTest, WhatComesBetweenTheCopyAndThePresentSeesTheCopy)
+{
+    struct Case {
+        const char* what;
+        void (*between)(int32_t surface);
+        int x, y;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"nothing: the present shows the surface", [](int32_t) {}, 1, 1, kGreen},
+        {"nothing: the surface's other pixels", [](int32_t) {}, 10, 10, kRed},
+        {"a quad over the frame lands on the copy", [](int32_t) { FillRect(8, 8, 12, 12, kBlue); }, 10, 10, kBlue},
+        {"beside that quad the copy stays", [](int32_t) { FillRect(8, 8, 12, 12, kBlue); }, 1, 1, kGreen},
+        {"drawing into the surface afterwards does not reach this frame",
+         [](int32_t surface) {
+             ASSERT_TRUE(Surface_SetTarget(surface));
+             Graphics_Clear(kBlue, 1.0f, 0, Clear_Colour);
+             ASSERT_TRUE(Surface_ResetTarget());
+         },
+         10, 10, kRed},
+        {"freeing the surface afterwards keeps the copy", [](int32_t surface) { Surface_Free(surface, true); }, 1, 1,
+         kGreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ShowOneToOne();
+        c.between(m_surface);
+        EXPECT_EQ(PresentedPixel(c.x, c.y), TexturePixelOf(c.expected));
+    }
+}
+
+TEST_F(WholeFrameCopyTest, ReadingTheFrameBeforeThePresentSeesTheCopy)
+{
+    const uint64_t calls = m_device->DrawCalls();
+    ShowOneToOne();
+    EXPECT_EQ(m_device->DrawCalls(), calls) << "copied, not drawn";
+    EXPECT_EQ(Read(1, 1), TexturePixelOf(kGreen));
+    EXPECT_EQ(Read(10, 10), TexturePixelOf(kRed));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/Surface.h"
+#include "runner/graphics/TextureObject.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/gl/GLCheck.h"
 #include "runner/graphics/gl/GLTexture.h"
@@ -274,6 +275,7 @@ bool GLDevice::MakeFrameTargetWith(int samples, int width, int height)
 
 void GLDevice::ReleaseFrameTarget()
 {
+    m_pendingCopy = 0;
     for (uint32_t* fbo : {&m_frameFbo, &m_resolveFbo})
         if (*fbo != 0)
             glDeleteFramebuffers(1, fbo);
@@ -290,6 +292,7 @@ void GLDevice::ReleaseFrameTarget()
 
 uint32_t GLDevice::FrameReadFramebuffer()
 {
+    SettleFrameCopy();
     if (m_frameSamples == 0)
         return m_frameFbo;
     GLint read = 0, draw = 0;
@@ -378,6 +381,7 @@ void GLDevice::BindStageTexture(int stage, GraphicsTexture* texture)
 
 void GLDevice::ForgetTexture(uint32_t name)
 {
+    TextureChanging(name);
     for (uint32_t& bound : m_boundTexture)
         if (bound == name)
             bound = 0;
@@ -442,6 +446,8 @@ void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, in
         MainConsole->Output("Draw failed: vertex offset %u is not a whole number of vertices\n", offset);
         return;
     }
+    if (m_targetFbo == m_frameFbo)
+        SettleFrameCopy();
     const StateManagerValues& values = m_state->Values();
     const uint32_t variant = (values.alphaTest ? ShaderVariant_AlphaTest : 0u) |
                              (values.pixelFog && values.vertexFog ? ShaderVariant_Fog : 0u);
@@ -475,6 +481,8 @@ void GLDevice::SetViewport(int x, int y, int width, int height)
 
 void GLDevice::Clear(uint32_t colour, float depth, int stencil, int mask)
 {
+    if (m_targetFbo == m_frameFbo)
+        SettleFrameCopy();
     const bool whole = m_viewport[0] == 0 && m_viewport[1] == 0 && m_viewport[2] == m_targetWidth &&
                        m_viewport[3] == m_targetHeight;
     // Whatever the state manager last sent, a clear writes every channel;
@@ -506,6 +514,40 @@ void GLDevice::Clear(uint32_t colour, float depth, int stencil, int mask)
     glScissor(m_viewport[0], m_viewport[1], m_viewport[2] < 0 ? 0 : m_viewport[2], m_viewport[3] < 0 ? 0 : m_viewport[3]);
 }
 
+bool GLDevice::CopyToFrame(GraphicsTexture* texture)
+{
+    GpuTexture* gpu = texture != nullptr ? texture->gpu : nullptr;
+    const bool wholeView = m_viewport[0] == 0 && m_viewport[1] == 0 && m_viewport[2] == m_windowWidth &&
+                           m_viewport[3] == m_windowHeight;
+    if (gpu == nullptr || gpu->texture == 0 || texture->format != TextureFormat_RGBA8 || m_frameSamples != 0 ||
+        m_targetFbo != m_frameFbo || gpu->width != m_windowWidth || gpu->height != m_windowHeight || !wholeView ||
+        (m_state->Values().colourWrite & 15) != 15 || Display_IsDeviceLost())
+        return false;
+    VertexBatchFlush();
+    SettleFrameCopy();
+    GLRenderTarget_Resolve(gpu);
+    m_pendingCopy = gpu->texture;
+    return true;
+}
+
+void GLDevice::SettleFrameCopy()
+{
+    if (m_pendingCopy == 0)
+        return;
+    const uint32_t texture = m_pendingCopy;
+    m_pendingCopy = 0;
+    GLint draw = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    const uint32_t read = GLRenderTarget_BeginRead(texture);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameFbo);
+    glDisable(GL_SCISSOR_TEST);
+    GL_CHECK(glBlitFramebuffer(0, 0, m_windowWidth, m_windowHeight, 0, 0, m_windowWidth, m_windowHeight,
+                               GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    glEnable(GL_SCISSOR_TEST);
+    GLRenderTarget_EndRead(read);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+}
+
 void GLDevice::BeginScene()
 {
     if (m_sceneOpen)
@@ -535,14 +577,25 @@ bool GLDevice::Present(const DisplayFrameTiming& timing)
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(m_window, &drawableWidth, &drawableHeight);
     // Row 0 of the frame target is the top of the picture; the window's
-    // row 0 is its bottom, so the blit turns the picture over.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameReadFramebuffer());
+    // row 0 is its bottom, so the blit turns the picture over. A copy the
+    // frame target is still owed is shown from its texture instead: the
+    // one whole-frame copy of the present. The frame target's own contents
+    // are then left as they were (a presented frame's are not kept).
+    const bool fromTexture = m_pendingCopy != 0;
+    if (fromTexture) {
+        GLRenderTarget_BeginRead(m_pendingCopy);
+        m_pendingCopy = 0;
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameReadFramebuffer());
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     const bool sameSize = drawableWidth == m_windowWidth && drawableHeight == m_windowHeight;
     GL_CHECK(glBlitFramebuffer(0, 0, m_windowWidth, m_windowHeight, 0, drawableHeight, drawableWidth, 0,
                                GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR));
     glEnable(GL_SCISSOR_TEST);
+    if (fromTexture)
+        GLRenderTarget_EndRead(0);
 
     const int interval = m_pacing.SwapInterval(timing, m_vsync, m_refreshRate, nullptr);
     if (interval >= 0) {

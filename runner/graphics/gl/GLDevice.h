@@ -39,6 +39,14 @@ public:
     void StateManager_SetSamplerState(int stage, int id, uint32_t value) override;
     void StateManager_SetDefaults() override;
     void StateManager_MatricesChanged() override;
+    bool CopyToFrame(GraphicsTexture* texture) override;
+    // A texture is about to be drawn into, written or deleted: a copy of it
+    // still owed to the frame target is made first.
+    void TextureChanging(uint32_t name)
+    {
+        if (name != 0 && name == m_pendingCopy)
+            SettleFrameCopy();
+    }
     void DrawBatch(int primitive, const void* vertices, uint32_t count, int32_t format, uint32_t stride,
                    GraphicsTexture* texture) override;
     void SetViewport(int x, int y, int width, int height) override;
@@ -65,7 +73,15 @@ public:
     // The framebuffer drawing goes to; multisampled while an antialias
     // level was in effect when the frame target was made, and then not
     // readable directly.
-    uint32_t FrameFramebuffer() const { return m_frameFbo; }
+    // The frame target's framebuffer for reading or drawing outside the
+    // device: holds every copy the frame target is owed.
+    uint32_t FrameFramebuffer()
+    {
+        SettleFrameCopy();
+        return m_frameFbo;
+    }
+    // Makes the frame target the render target again.
+    void SetFrameTarget() { SetRenderTarget(m_frameFbo, m_windowWidth, m_windowHeight); }
     // Resolves a multisampled frame target and answers the framebuffer
     // that holds the picture as single-sample pixels (for reads and the
     // present blit).
@@ -137,6 +153,8 @@ private:
     bool MakeFrameTargetWith(int samples, int width, int height);
     void ReleaseFrameTarget();
     void MakeBlankTexture();
+    // Makes the frame-target copy that `CopyToFrame` put off.
+    void SettleFrameCopy();
     void BindTexture(int stage, GraphicsTexture* texture);
     // `quadPattern`: a GLQuadIndices pattern when the buffer holds quads of
     // four vertices for `count` six-vertex triangle-list vertices.
@@ -163,6 +181,9 @@ private:
     int m_frameSamples = 0;
     int m_frameWidth = 0, m_frameHeight = 0;
     uint32_t m_blankTexture = 0;
+    // The texture the frame target is owed a whole copy of (0: none); the
+    // present shows it directly when nothing was drawn over it.
+    uint32_t m_pendingCopy = 0;
     uint32_t m_targetFbo = 0;
     int m_targetWidth = 0, m_targetHeight = 0;
     int m_windowWidth = 0, m_windowHeight = 0;

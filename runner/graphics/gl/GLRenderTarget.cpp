@@ -49,9 +49,12 @@ void GLRenderTarget_Apply(GraphicsTexture* const colour[4], GraphicsTexture* dep
             height = colour[i]->gpu->height;
         }
     }
+    for (int i = 0; i < 4; ++i)
+        if (colour[i] != nullptr && colour[i]->gpu != nullptr)
+            device->TextureChanging(colour[i]->gpu->texture);
     const bool hasDepth = depth != nullptr && depth->gpu != nullptr && depth->gpu->depth != 0;
     if (width == 0 && !hasDepth) {
-        device->SetRenderTarget(device->FrameFramebuffer(), device->WindowWidth(), device->WindowHeight());
+        device->SetFrameTarget();
         return;
     }
     if (width == 0) {

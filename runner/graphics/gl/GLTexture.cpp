@@ -305,6 +305,8 @@ void TextureDevice_Upload(GraphicsTexture* t, int32_t x, int32_t y, int32_t widt
     if (gpu == nullptr || t->pixels == nullptr || format == nullptr || gpu->width != t->width ||
         gpu->height != t->height)
         return;
+    if (GLDevice* device = GLDevice_Get())
+        device->TextureChanging(gpu->texture);
     glActiveTexture(kScratchUnit);
     glBindTexture(GL_TEXTURE_2D, gpu->texture);
     if (gpu->flags & GpuTexture_HasMips) {
