@@ -101,8 +101,8 @@ def timed_run(command, cores):
 
 
 def frames_for(count):
-    """Enough frames for about a second at the expected rate."""
-    return max(40, min(1000, 2000000 // max(count, 1)))
+    """Enough frames for a fraction of a second at the expected rate."""
+    return max(20, min(600, 300000 // max(count, 1)))
 
 
 def runner_fps(build, datafile, count, cores):
