@@ -14,8 +14,8 @@ constexpr int64_t kMicrosPerSecond = 1000000;
 constexpr int64_t kNanosPerMicro = 1000;
 constexpr int64_t kMicrosPerMilli = 1000;
 constexpr int64_t kLongestSleep = 3000000;
-// Inside the margin the wait still pumps messages, but in short sleeps
-// rather than a busy loop: a sleep this short wakes within a few tens of
+// Inside the margin the wait still pumps messages, but in sleeps rather
+// than a busy loop: a sleep this short wakes within a few tens of
 // microseconds here, so only the last stretch needs real spinning.
 constexpr int64_t kMarginSlice = 200;
 constexpr int64_t kSpinTail = 300;
@@ -53,24 +53,34 @@ int64_t Timing_SleepPrecise(int64_t microseconds)
 {
     if (microseconds <= 0) return 0;
     if (microseconds > kLongestSleep) microseconds = kLongestSleep;
+    return Timing_SleepUntil(Timing_GetTime() + microseconds);
+}
 
+int64_t Timing_SleepUntil(int64_t target)
+{
     const int64_t start = Timing_GetTime();
-    const int64_t target = start + microseconds;
+    if (target <= start) return 0;
+    if (target - start > kLongestSleep) target = start + kLongestSleep;
     const int64_t margin = static_cast<int64_t>(CommandLine_Options.sleepMargin) * kMicrosPerMilli;
-    // Whole milliseconds only: the margin absorbs the wake-up latency.
-    const int64_t coarseMillis = (microseconds - margin) / kMicrosPerMilli;
-    if (coarseMillis > 0) SleepUntil(start + coarseMillis * kMicrosPerMilli);
+    // The system sleeps on the absolute target less the margin, which
+    // absorbs a late wake-up.
+    if (target - margin > start) SleepUntil(target - margin);
 
     // Window events belong to the main thread; other callers just watch the
-    // clock.
+    // clock. Inside the margin each sleep covers half of what is left above
+    // the spun tail, so a wake-up that comes late still lands before the
+    // target and the margin costs a handful of wake-ups, not a busy loop.
     const bool pump = Thread_IsMain();
     int64_t now;
     do {
         if (pump) EventPump_ProcessMessages();
         now = Timing_GetTime();
         const int64_t left = target - now;
-        if (left > kSpinTail && now >= start)
-            SleepUntil(now + (left - kSpinTail < kMarginSlice ? left - kSpinTail : kMarginSlice));
+        if (left > kSpinTail && now >= start) {
+            int64_t slice = (left - kSpinTail) / 2;
+            if (slice < kMarginSlice) slice = left - kSpinTail < kMarginSlice ? left - kSpinTail : kMarginSlice;
+            SleepUntil(now + slice);
+        }
     } while (now < target && now >= start);
     return now;
 }

@@ -19,4 +19,7 @@ int64_t Timing_GetStartCount();
 // events meanwhile, so the wake-up lands within microseconds of the target.
 // Zero or negative requests answer 0 at once.
 int64_t Timing_SleepPrecise(int64_t microseconds);
+// The same up to the engine time `target` (microseconds on the engine
+// clock), so that the time spent before the call does not add to the wait.
+int64_t Timing_SleepUntil(int64_t target);
 int64_t Timing_Sleep(int64_t microseconds);

@@ -43,6 +43,16 @@ void SetLayerDepth(const CLayer* layer)
         Graphics_SetDrawDepth(float(layer->depth));
 }
 
+// Most games have no object with a handler for most draw kinds: asking
+// each object once spares a look-up for every instance of a busy room.
+bool AnyObjectHas(int32_t type, int32_t number)
+{
+    for (int32_t i = 0; i < Object_Count; ++i)
+        if (const CObject* object = Object_FindByIndex(i); object != nullptr && object->HasEvent(type, number))
+            return true;
+    return false;
+}
+
 bool HasEvent(const CInstance* instance, int32_t type, int32_t number)
 {
     const CObject* object = instance->object != nullptr ? instance->object : Object_FindByIndex(instance->object_index);
@@ -237,6 +247,7 @@ bool Dispatch(const GraphicsRect& view, int32_t type, int32_t number, bool setDe
     CRoom* room = Room_GetCurrent();
     if (room == nullptr)
         return false;
+    const bool anyHandler = AnyObjectHas(type, number);
     CRoomLayerSet* set = Layer_RoomSetIfAny(room);
     if (set != nullptr && set->count > 0) {
         for (CLayer* layer = set->last; layer != nullptr; layer = layer->prev) {
@@ -246,13 +257,16 @@ bool Dispatch(const GraphicsRect& view, int32_t type, int32_t number, bool setDe
             Layer_RunScript(layer->id, layer->beginScript, type, number);
             if (setDepth)
                 SetLayerDepth(layer);
-            PerformOnLayer(layer, type, number, beforeFirst, &cleared);
+            if (anyHandler)
+                PerformOnLayer(layer, type, number, beforeFirst, &cleared);
             Layer_RunScript(layer->id, layer->endScript, type, number);
             if (layer->shader != -1)
                 Shader_Reset();
         }
         return cleared;
     }
+    if (!anyHandler)
+        return cleared;
     for (CInstance* i = room->active.last; i != nullptr; i = i->prev) {
         if (!Instance_IsDrawable(i) || !HasEvent(i, type, number))
             continue;

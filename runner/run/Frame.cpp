@@ -194,6 +194,7 @@ void Run_EnterMainLoop()
     Frame.fps = 0;
     Frame.frameCounter = 0;
     Frame.framesRun = 0;
+    Frame.lateness = 0;
     EventPump_ProcessMessages();
     MainConsole->Output("**********************************.\n");
     MainConsole->Output("Entering main loop.\n");
@@ -211,17 +212,24 @@ int32_t Run_Frame()
         Frame.frameMark = now;
     const Target target = ChooseTarget();
     Frame.targetFps = target.rate;
-    const FramePlan plan = Frame_Plan(now - Frame.frameMark, target.rate, target.ratioMayApply, target.noWait,
-                                      FrameDisplay);
+    const FramePlan plan = Frame_Plan(now - Frame.frameMark + Frame.lateness, target.rate, target.ratioMayApply,
+                                      target.noWait, FrameDisplay);
+    // The deadline is counted from this frame's start, not from wherever
+    // the sleep begins.
+    const int64_t deadline = now + plan.wait;
+    const bool waits = FrameDisplay.pacing && plan.wait > 0;
     if (FrameDisplay.pacing) {
         Frame.swapInterval = plan.swapInterval;
-        Timing_SleepPrecise(plan.wait);
+        Timing_SleepUntil(deadline);
     }
     if (Run_Running == 0) {
         Profiler_EndFrame();
         return 60;
     }
     CountFrame();
+    Frame.lateness = 0;
+    if (waits && Frame.frameMark > deadline && Frame.frameMark - deadline < plan.wait)
+        Frame.lateness = Frame.frameMark - deadline;
     ++Frame.framesRun;
     SoundTick();
     if (!Run_DebuggerPaused) {

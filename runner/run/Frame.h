@@ -28,6 +28,10 @@ struct FrameClock {
     int32_t swapInterval = 0;
     int64_t loopEntryTime = 0;
     int64_t framesRun = 0;   // frames since the loop began
+    // How late the last wait's wake-up came (0 when it did not wait, or was
+    // later than a whole frame): taken out of the next wait, so that late
+    // wake-ups do not add up and slow the game.
+    int64_t lateness = 0;
 };
 extern FrameClock Frame;
 
