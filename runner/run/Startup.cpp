@@ -38,6 +38,7 @@
 #include "runner/object/EventDispatch.h"
 #include "runner/object/Object.h"
 #include "runner/object/ObjectBase.h"
+#include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableNames.h"
 #include "runner/particles/Particles.h"
 #include "runner/platform/ErrorDialog.h"
@@ -180,6 +181,7 @@ bool Runner_InitSubsystems()
     memset(PointerTable_Window, 0, sizeof(PointerTable_Window));
     Runner_InitTempDir();
     Code_Constant_RegisterBuiltins();
+    Variable_BuiltIn_Init();
     Particle_InitDefaults();
     Run_InitGlobals();
     Highscore_Clear();
