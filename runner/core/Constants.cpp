@@ -10,6 +10,8 @@
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
 #include "runner/data/AssetsAbsent.h"
+#include "runner/data/TimeLine.h"
+#include "runner/data/Path.h"
 #include "runner/data/Background.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"

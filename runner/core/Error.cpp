@@ -13,6 +13,7 @@
 #include "runner/core/RefString.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/AssetsAbsent.h"
+#include "runner/data/TimeLine.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/ShaderAbsent.h"
 #include "runner/net/NetworkAbsent.h"

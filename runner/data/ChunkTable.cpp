@@ -7,8 +7,10 @@
 #include "runner/data/CodeChunks.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SoundChunks.h"
+#include "runner/data/Path.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
+#include "runner/data/TimeLine.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/EmbeddedImage.h"
 #include "runner/graphics/TextureGroup.h"
@@ -122,13 +124,13 @@ const ChunkReaderRow kBuiltTable[] = {
     {"AGRP", SoundChunks_LoadGroups, nullptr, false},
     {"SPRT", Sprite_Load, Sprite_Init, false},
     {"BGND", nullptr, nullptr, false},
-    {"PATH", nullptr, nullptr, false},
+    {"PATH", Path_Load, Path_Init, false},
     {"SCPT", LoadScripts, Script_Reset, false},
     {"GLOB", LoadGlobalInitCode, ResetGlobalInitCode, false},
     {"GMEN", LoadGameEndCode, ResetGameEndCode, false},
     {"SHDR", nullptr, nullptr, false},
     {"FONT", nullptr, nullptr, false},
-    {"TMLN", nullptr, nullptr, false},
+    {"TMLN", TimeLine_Load, TimeLine_Init, false},
     {"OBJT", LoadObjects, nullptr, false},
     {"ROOM", Room_Load, Room_ResetTables, false},
     {"TPAG", LoadTexturePages, ResetTexturePages, false},

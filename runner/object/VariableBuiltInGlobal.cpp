@@ -21,6 +21,7 @@
 #include "runner/graphics/Surface.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/EventDispatch.h"
+#include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableBuiltInGroups.h"
@@ -257,7 +258,7 @@ struct Row {
 
 // From argument_relative (87) to instance_id.
 const Row kHeadRows[] = {
-    {"argument_relative", GET(BuiltinVar_SetReal(out, 0.0)), nullptr},
+    {"argument_relative", GET(BuiltinVar_SetReal(out, Argument_Relative ? 1.0 : 0.0)), nullptr},
     {"argument", GET(ReadArgument(index, out)),
      SET_B(WriteArgument(index >= 0 && index < kArgumentSlots ? index : 0, value, ARRAY_INDEX_NONE))},
     {"argument0", GetArg<0>, SetArg<0>},

@@ -34,6 +34,7 @@
 #include "runner/graphics/VertexFormatBuiltins.h"
 #include "runner/net/NetworkAbsent.h"
 #include "runner/net/NetworkFunctions.h"
+#include "runner/functions/ResourceBuiltins.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/Object.h"
@@ -97,7 +98,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"Graphic..", RegisterGraphics},
     {"Action..", nullptr},
     {"File..", RegisterFileGroup},
-    {"Resource..", nullptr},
+    {"Resource..", InitResourceFunctions},
     {"Interaction..", Function_Interaction_Register},
     {"3D..", nullptr},
     {"Particle..", nullptr},

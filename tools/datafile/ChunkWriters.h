@@ -48,6 +48,8 @@ void Chunk_WriteEmbeddedImages(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteSounds(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteAudioGroups(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteAudio(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WritePaths(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WriteTimeLines(CDataImage&, const DataFileDesc&, BuildState&);
 
 // The description's "texture_groups" and "embedded_images" arrays.
 void Description_ReadTextureGroups(json_object* array, const std::string& path, DataFileDesc& desc);

@@ -376,6 +376,33 @@ struct SoundDesc {
     int32_t audioFileIndex = -1;
 };
 
+// A path: control points {x, y, speed in percent}, straight (kind 0) or
+// smooth (kind 1).
+struct PathPointDesc {
+    float x = 0.0f;
+    float y = 0.0f;
+    float speed = 100.0f;
+};
+
+struct PathDesc {
+    std::string name{};
+    uint32_t kind = 0;
+    uint32_t closed = 0;
+    uint32_t precision = 4;
+    std::vector<PathPointDesc> points{};
+};
+
+// A timeline moment: at `time` steps, the code entry of its one action.
+struct MomentDesc {
+    int32_t time = 0;
+    uint32_t codeIndex = 0;
+};
+
+struct TimeLineDesc {
+    std::string name{};
+    std::vector<MomentDesc> moments{};  // ascending times
+};
+
 struct DataFileDesc {
     HeaderDesc header{};
     OptionsDesc options{};
@@ -385,9 +412,11 @@ struct DataFileDesc {
     std::vector<std::string> leadingStrings{};
     std::vector<std::optional<SpriteDesc>> sprites{};
     int32_t texturePageSize = 2048;  // the largest side of a generated texture page
+    std::vector<std::optional<PathDesc>> paths{};
     std::vector<std::optional<ScriptDesc>> scripts{};
     std::vector<uint32_t> globalScripts{};  // code indexes run at game start
     std::vector<uint32_t> gameEndScripts{}; // code indexes run at game end
+    std::vector<std::optional<TimeLineDesc>> timelines{};
     std::vector<std::optional<ObjectDesc>> objects{};
     std::vector<std::optional<RoomDesc>> rooms{};
     std::vector<CodeDesc> code{};

@@ -33,6 +33,16 @@ bool HasAudioGroups(const DataFileDesc& desc)
     return !desc.audioGroups.empty();
 }
 
+bool HasPaths(const DataFileDesc& desc)
+{
+    return !desc.paths.empty();
+}
+
+bool HasTimeLines(const DataFileDesc& desc)
+{
+    return !desc.timelines.empty();
+}
+
 struct ChunkEntry {
     char tag[5];
     ChunkWriter write;
@@ -55,9 +65,11 @@ constexpr ChunkEntry kChunks[] = {
     {"SOND", Chunk_WriteSounds, HasSounds},
     {"AGRP", Chunk_WriteAudioGroups, HasAudioGroups},
     {"SPRT", Chunk_WriteSprites, HasSprites},
+    {"PATH", Chunk_WritePaths, HasPaths},
     {"SCPT", Chunk_WriteScripts, nullptr},
     {"GLOB", Chunk_WriteGlobalScripts, nullptr},
     {"GMEN", Chunk_WriteGameEndScripts, nullptr},
+    {"TMLN", Chunk_WriteTimeLines, HasTimeLines},
     {"OBJT", Chunk_WriteObjects, nullptr},
     {"ROOM", Chunk_WriteRooms, nullptr},
     {"TPAG", Chunk_WriteTexturePages, HasSprites},

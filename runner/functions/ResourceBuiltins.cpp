@@ -1,0 +1,7 @@
+#include "runner/functions/ResourceBuiltins.h"
+
+void InitResourceFunctions()
+{
+    Resource_RegisterPathBuiltins();
+    Resource_RegisterTimeLineBuiltins();
+}
