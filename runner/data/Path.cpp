@@ -6,7 +6,7 @@
 namespace path_curve {
 namespace {
 
-PathComputedPoint FromControl(const PathPoint& p) { return PathComputedPoint{p.x, p.y, p.speed, 0.0f}; }
+PathComputedPoint FromControl(const PathControlPoint& p) { return PathComputedPoint{p.x, p.y, p.speed, 0.0f}; }
 
 PathComputedPoint Mid(const PathComputedPoint& a, const PathComputedPoint& b)
 {
@@ -29,7 +29,7 @@ using namespace path_curve;
 
 int32_t CPath::AddPoint(float x, float y, float speed)
 {
-    points_.push_back(PathPoint{x, y, speed});
+    points_.push_back(PathControlPoint{x, y, speed});
     Compute();
     return int32_t(points_.size()) - 1;
 }
@@ -38,7 +38,7 @@ void CPath::InsertPoint(int32_t index, float x, float y, float speed)
 {
     if (index < 0 || index > GetCount())
         return;
-    points_.insert(points_.begin() + index, PathPoint{x, y, speed});
+    points_.insert(points_.begin() + index, PathControlPoint{x, y, speed});
     Compute();
 }
 
@@ -46,7 +46,7 @@ void CPath::ChangePoint(int32_t index, float x, float y, float speed)
 {
     if (index < 0 || index >= GetCount())
         return;
-    points_[size_t(index)] = PathPoint{x, y, speed};
+    points_[size_t(index)] = PathControlPoint{x, y, speed};
     Compute();
 }
 
@@ -68,7 +68,7 @@ void CPath::Append(const CPath* other)
 {
     if (other == nullptr)
         return;
-    const std::vector<PathPoint> added = other->points_;  // the other path may be this one
+    const std::vector<PathControlPoint> added = other->points_;  // the other path may be this one
     points_.insert(points_.end(), added.begin(), added.end());
     Compute();
 }
@@ -109,7 +109,7 @@ void CPath::Centre(float* cx, float* cy) const
         return;
     }
     float minX = points_[0].x, maxX = minX, minY = points_[0].y, maxY = minY;
-    for (const PathPoint& p : points_) {
+    for (const PathControlPoint& p : points_) {
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);
@@ -121,7 +121,7 @@ void CPath::Centre(float* cx, float* cy) const
 
 void CPath::Shift(float dx, float dy)
 {
-    for (PathPoint& p : points_) {
+    for (PathControlPoint& p : points_) {
         p.x += dx;
         p.y += dy;
     }
@@ -134,7 +134,7 @@ void CPath::Rotate(float degrees)
     Centre(&cx, &cy);
     const float radians = degrees * 3.1415927f / 180.0f;
     const float c = std::cos(radians), s = std::sin(radians);
-    for (PathPoint& p : points_) {
+    for (PathControlPoint& p : points_) {
         const float x = p.x - cx, y = p.y - cy;
         p.x = c * x + s * y + cx;
         p.y = c * y - s * x + cy;
@@ -146,7 +146,7 @@ void CPath::Rescale(float xFactor, float yFactor)
 {
     float cx, cy;
     Centre(&cx, &cy);
-    for (PathPoint& p : points_) {
+    for (PathControlPoint& p : points_) {
         p.x = (p.x - cx) * xFactor + cx;
         p.y = (p.y - cy) * yFactor + cy;
     }
@@ -162,9 +162,9 @@ void CPath::Reverse()
     Compute();
 }
 
-PathPoint CPath::GetPoint(int32_t index) const
+PathControlPoint CPath::GetPoint(int32_t index) const
 {
-    return index >= 0 && index < GetCount() ? points_[size_t(index)] : PathPoint{0.0f, 0.0f, 1.0f};
+    return index >= 0 && index < GetCount() ? points_[size_t(index)] : PathControlPoint{0.0f, 0.0f, 1.0f};
 }
 
 void CPath::GetPosition(float t, float* x, float* y, float* speed) const
@@ -202,7 +202,7 @@ void CPath::GetPosition(float t, float* x, float* y, float* speed) const
     *speed = at->speed;
 }
 
-void CPath::LoadFromData(int32_t kind, bool closed, int32_t precision, std::vector<PathPoint> points)
+void CPath::LoadFromData(int32_t kind, bool closed, int32_t precision, std::vector<PathControlPoint> points)
 {
     kind_ = kind;
     closed_ = closed;
@@ -223,7 +223,7 @@ void CPath::Compute()
 void CPath::ComputeStraight()
 {
     computed_.clear();
-    for (const PathPoint& p : points_)
+    for (const PathControlPoint& p : points_)
         computed_.push_back(FromControl(p));
     if (closed_ && !points_.empty())
         computed_.push_back(FromControl(points_[0]));

@@ -10,7 +10,7 @@
 
 struct WadChunk;
 
-struct PathPoint {
+struct PathControlPoint {
     float x = 0.0f;
     float y = 0.0f;
     float speed = 100.0f;  // percent of the path speed
@@ -50,7 +50,7 @@ public:
     void Reverse();
 
     // The control point; {0, 0, 1} outside the list.
-    PathPoint GetPoint(int32_t index) const;
+    PathControlPoint GetPoint(int32_t index) const;
     // The point at `t` (0 the start, 1 the end) and its speed; (0, 0, 100)
     // without computed points.
     void GetPosition(float t, float* x, float* y, float* speed) const;
@@ -64,7 +64,7 @@ public:
 
     // Reads a record of the data image (already checked to lie inside it);
     // the precision as stored.
-    void LoadFromData(int32_t kind, bool closed, int32_t precision, std::vector<PathPoint> points);
+    void LoadFromData(int32_t kind, bool closed, int32_t precision, std::vector<PathControlPoint> points);
 
 private:
     // The curve (straight or smooth by kind), then its length and time.
@@ -76,7 +76,7 @@ private:
     // The centre of the control points' bounding box.
     void Centre(float* cx, float* cy) const;
 
-    std::vector<PathPoint> points_;
+    std::vector<PathControlPoint> points_;
     std::vector<PathComputedPoint> computed_;
     int32_t kind_ = 0;
     bool closed_ = true;

@@ -46,10 +46,10 @@ bool LoadRecord(const WadChunk& chunk, uint32_t index, uint32_t offset, uint32_t
     const uint32_t count = Wad_U32At(record + 16);
     if (uint64_t(offset) + kRecordHeader + uint64_t(count) * kPointSize > chunkEnd)
         return Wad_Fail(chunk.tag, "path \"%s\": its %u points run past the chunk", name, count);
-    std::vector<PathPoint> points(count);
+    std::vector<PathControlPoint> points(count);
     for (uint32_t p = 0; p < count; ++p) {
         const uint8_t* at = record + kRecordHeader + size_t{p} * kPointSize;
-        points[p] = PathPoint{F32At(at), F32At(at + 4), F32At(at + 8)};
+        points[p] = PathControlPoint{F32At(at), F32At(at + 4), F32At(at + 8)};
     }
     const int32_t precision = Wad_S32At(record + 12);
     auto path = std::make_unique<CPath>();

@@ -1,6 +1,7 @@
 #include "runner/data/TimeLine.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
@@ -70,8 +71,8 @@ void CTimeLine::AddScriptMoment(int32_t time, int32_t scriptIndex)
     if (FindMoment(time) >= 0)
         return;
     const size_t at = size_t(FirstMomentAtOrAfter(time));
-    times_.insert(times_.begin() + ptrdiff_t(at), time);
-    events_.insert(events_.begin() + ptrdiff_t(at), intptr_t(scriptIndex) * 2 + 1);
+    times_.insert(times_.begin() + std::ptrdiff_t(at), time);
+    events_.insert(events_.begin() + std::ptrdiff_t(at), intptr_t(scriptIndex) * 2 + 1);
 }
 
 void CTimeLine::DeleteMoment(int32_t time)

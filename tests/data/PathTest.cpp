@@ -11,9 +11,10 @@
 
 using namespace loader_test;
 
+namespace pathtest {
 namespace {
 
-CPath MakePath(int32_t kind, bool closed, int32_t precision, std::vector<PathPoint> points)
+CPath MakePath(int32_t kind, bool closed, int32_t precision, std::vector<PathControlPoint> points)
 {
     CPath path;
     path.LoadFromData(kind, closed, precision, std::move(points));
@@ -239,3 +240,4 @@ TEST_F(PathLoadTest, BuiltinsAnswerForMissingPathsAndReport)
 }
 
 }  // namespace
+}  // namespace pathtest

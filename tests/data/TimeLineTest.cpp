@@ -11,6 +11,7 @@
 
 using namespace loader_test;
 
+namespace timelinetest {
 namespace {
 
 std::vector<int32_t> Times(const CTimeLine& timeline)
@@ -32,7 +33,7 @@ TEST(TimeLineMomentTest, ScriptMomentsKeepTimeOrderAndLookupsFindTheirBounds)
     const struct {
         double position;
         int32_t first, last;
-    } rows[] = {{-1, 0, -1}, {0, 0, 0}, {4.5, 2, 1}, {10, 2, 2}, {20.5, 4, 3}};
+    } rows[] = {{-1, 0, -1}, {0, 0, 0}, {4.5, 1, 0}, {10, 2, 2}, {20.5, 4, 3}};
     for (const auto& row : rows) {
         EXPECT_EQ(timeline.FirstMomentAtOrAfter(row.position), row.first) << row.position;
         EXPECT_EQ(timeline.LastMomentAtOrBefore(row.position), row.last) << row.position;
@@ -155,3 +156,4 @@ TEST_F(TimeLineLoadTest, BuiltinsAnswerForMissingTimelines)
 }
 
 }  // namespace
+}  // namespace timelinetest

@@ -157,6 +157,10 @@ datafile::DataFileDesc FullGame(uint8_t version = 17)
     desc.languages.languages = {{"English", "en", {"Game", "Quit"}}, {"Deutsch", "de", {"Spiel", std::nullopt}}};
     desc.embeddedImages = {{"icon", 1}, {"logo", 0}};
     desc.textureGroups = {{.name = "Default", .pages = {0}, .sprites = {0, 2}}};
+    desc.paths = {datafile::PathDesc{"p_loop", 1, 1, 4, {{0, 0, 100}, {64, 0, 50}, {64, 64, 100}}}, std::nullopt,
+                  datafile::PathDesc{"p_line", 0, 0, 0, {{8, 8, 100}}}};
+    desc.timelines = {datafile::TimeLineDesc{"t_beat", {{0, 0}, {30, 0}}}, std::nullopt,
+                      datafile::TimeLineDesc{"t_empty", {}}};
     return desc;
 }
 

@@ -22,6 +22,7 @@
 #include "runner/run/MainState.h"
 #include "tests/common/ErrorsReturn.h"
 
+namespace builtinvariablestest {
 namespace {
 
 constexpr int32_t kNoIndex = INT32_MIN;
@@ -340,3 +341,4 @@ TEST_F(BuiltinVariablesTest, RoomRowsReadTheCurrentRoomsSlotsAndViews)
 }
 
 }  // namespace
+}  // namespace builtinvariablestest

@@ -8,6 +8,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/object/EventNames.h"
 
+namespace eventnamestest {
 namespace {
 
 TEST(EventNamesTest, EachEventKindIsNamedWithItsSubNumber)
@@ -67,3 +68,4 @@ TEST(EventNamesTest, BeginStepNamesTheObjectByItsIndex)
 }
 
 }  // namespace
+}  // namespace eventnamestest
