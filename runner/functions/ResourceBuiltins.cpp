@@ -2,6 +2,10 @@
 
 void InitResourceFunctions()
 {
+    Resource_RegisterScriptBuiltins();
     Resource_RegisterPathBuiltins();
     Resource_RegisterTimeLineBuiltins();
+    Resource_RegisterObjectBuiltins();
+    Resource_RegisterRoomBuiltins();
+    Resource_RegisterAssetBuiltins();
 }

@@ -1,9 +1,14 @@
 #pragma once
 // The resource built-ins: scripts query, make, change and delete the
 // game's assets. `InitResourceFunctions` registers the families in their
-// fixed order; each family lives in its own file.
+// fixed order (some names only with one object model); each family lives
+// in its own file.
 
 void InitResourceFunctions();
 
+void Resource_RegisterScriptBuiltins();
 void Resource_RegisterPathBuiltins();
 void Resource_RegisterTimeLineBuiltins();
+void Resource_RegisterObjectBuiltins();
+void Resource_RegisterRoomBuiltins();
+void Resource_RegisterAssetBuiltins();
