@@ -47,6 +47,10 @@ protected:
         first.name = "spr_first";
         shared.name = "shared";
         desc.sprites = {first, shared};
+        datafile::RoomDesc room;
+        room.name = "r_only";
+        desc.rooms = {room};
+        desc.header.roomOrder = {0};
         ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << Wad_LoadError();
         Error_FatalShown = false;
     }
