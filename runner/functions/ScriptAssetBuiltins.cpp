@@ -18,7 +18,8 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/room/RoomTable.h"
-#include "runner/sound/AudioAbsent.h"
+#include "runner/sound/AudioEngine.h"
+#include "runner/sound/SoundResources.h"
 
 namespace script_asset_builtins {
 namespace {
