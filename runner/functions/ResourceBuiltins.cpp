@@ -2,6 +2,7 @@
 
 void InitResourceFunctions()
 {
+    Resource_RegisterSpriteBuiltins();
     Resource_RegisterScriptBuiltins();
     Resource_RegisterPathBuiltins();
     Resource_RegisterTimeLineBuiltins();

@@ -6,6 +6,7 @@
 
 void InitResourceFunctions();
 
+void Resource_RegisterSpriteBuiltins();
 void Resource_RegisterScriptBuiltins();
 void Resource_RegisterPathBuiltins();
 void Resource_RegisterTimeLineBuiltins();

@@ -192,5 +192,34 @@ TEST_F(ResourceBuiltinsTest, AssetsAreFoundByNameInEachLookupsOrder)
     Value_Release(&args[0]);
 }
 
+TEST_F(ResourceBuiltinsTest, SpriteQueriesAnswerMinusOneForMissingSpritesAndChangesMoveTheOrigin)
+{
+    const struct {
+        const char* name;
+        std::vector<double> args;
+        double result;
+    } rows[] = {
+        {"sprite_get_transparent", {9}, -1}, {"sprite_get_width", {9}, -1}, {"sprite_get_width", {1}, 16},
+        {"sprite_get_number", {0}, 1},       {"sprite_exists", {9}, 0},     {"sprite_get_tpe", {0, 0}, 0},
+        {"sprite_get_speed", {9}, -1},       {"sprite_add_sprite", {0}, -1},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Number(row.name, row.args), row.result) << row.name;
+    EXPECT_THAT(MainText(), ::testing::HasSubstr("Sprite id 9 not found\n"));
+    EXPECT_THAT(MainText(), ::testing::HasSubstr("unsupported function"));
+
+    Call("sprite_set_offset", {1, 3, 4});
+    EXPECT_EQ(Number("sprite_get_xoffset", {1}), 3);
+    EXPECT_EQ(Number("sprite_get_yoffset", {1}), 4);
+    // The alias pair answers alike, for a sprite and for none.
+    for (double index : {1.0, 9.0}) {
+        RValue a = Call("sprite_name", {index});
+        RValue b = Call("sprite_get_name", {index});
+        EXPECT_STREQ(Value_GetCString(&a), Value_GetCString(&b));
+        Value_Release(&a);
+        Value_Release(&b);
+    }
+}
+
 }  // namespace
 }  // namespace resourcebuiltinstest
