@@ -112,28 +112,40 @@ Bytes PacketOf(const std::string& payload)
     return out;
 }
 
-TEST_F(SocketTest, TheEngineHandshakeConnectsAndTwoPacketsInOneReadGiveTwoEvents)
+TEST_F(SocketTest, TheEngineHandshakeConnectsAndPacketsArriveOneEventEach)
 {
-    const int32_t server = Server(SOCKET_KIND_TCP, false);
-    ASSERT_GE(server, 0);
-    const int32_t client = int32_t(CallNumber("network_create_socket", {Real(SOCKET_KIND_TCP)}));
-    ASSERT_GE(client, 0);
-    EXPECT_EQ(CallNumber("network_connect", {Real(client), Str("127.0.0.1"), Real(PortOf(server))}), 0);
-    const std::vector<SeenEvent> connected = OfType(1);
-    ASSERT_EQ(connected.size(), 1u);
-    EXPECT_EQ(connected[0].Number("id"), server);
-    const double accepted = connected[0].Number("socket");
-    EXPECT_EQ(connected[0].Text("ip"), "127.0.0.1");
+    for (int kind : {SOCKET_KIND_TCP, SOCKET_KIND_WEBSOCKET}) {
+        game.events.clear();
+        const int32_t server = Server(kind, false);
+        ASSERT_GE(server, 0) << kind;
+        const int32_t client = int32_t(CallNumber("network_create_socket", {Real(kind)}));
+        ASSERT_GE(client, 0);
+        EXPECT_EQ(CallNumber("network_connect", {Real(client), Str("127.0.0.1"), Real(PortOf(server))}), 0) << kind;
+        const std::vector<SeenEvent> connected = OfType(1);
+        ASSERT_EQ(connected.size(), 1u) << kind;
+        EXPECT_EQ(connected[0].Number("id"), server);
+        const double accepted = connected[0].Number("socket");
+        EXPECT_EQ(connected[0].Text("ip"), "127.0.0.1");
 
-    Bytes both = PacketOf("first");
-    const Bytes second = PacketOf("two");
-    both.insert(both.end(), second.begin(), second.end());
-    SocketTable_Socket(client)->Send(both.data(), uint32_t(both.size()));
-    ASSERT_TRUE(PollUntil([&] { return OfType(3).size() >= 2; }));
-    const std::vector<SeenEvent> data = OfType(3);
-    EXPECT_EQ(data[0].Number("id"), accepted);
-    EXPECT_EQ(data[0].Number("size"), 5);
-    EXPECT_EQ(data[1].Number("size"), 3);
+        // Two packets in one send: two events, in order.
+        const uint8_t first[] = {'f', 'i', 'r', 's', 't'};
+        const uint8_t second[] = {'t', 'w', 'o'};
+        if (kind == SOCKET_KIND_TCP) {
+            Bytes both = PacketOf("first");
+            const Bytes two = PacketOf("two");
+            both.insert(both.end(), two.begin(), two.end());
+            SocketTable_Socket(client)->Send(both.data(), uint32_t(both.size()));
+        } else {
+            SocketTable_Socket(client)->SendPacket(first, sizeof first);
+            SocketTable_Socket(client)->SendPacket(second, sizeof second);
+        }
+        ASSERT_TRUE(PollUntil([&] { return OfType(3).size() >= 2; })) << kind;
+        const std::vector<SeenEvent> data = OfType(3);
+        EXPECT_EQ(data[0].Number("id"), accepted);
+        EXPECT_EQ(data[0].Number("size"), 5);
+        EXPECT_EQ(data[1].Number("size"), 3);
+        Network_Shutdown();
+    }
 }
 
 TEST_F(SocketTest, AWrongGreetingFailsTheBlockingConnect)
