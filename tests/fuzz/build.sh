@@ -5,7 +5,8 @@
 #   tests/fuzz/build.sh [BUILD_DIR]              builds all (default: build-fuzz)
 #   tests/fuzz/run.sh TARGET SECONDS [BUILD_DIR] runs one target for a while
 #
-# Targets: loader, image, wave, description, state, bytecode, sound, dstext (see each
+# Targets: loader, image, wave, description, state, bytecode, sound, dstext,
+# packet, websocket, rely (see each
 # *Fuzz.cpp).
 # The engine sources are compiled once into one archive per subsystem, so a
 # target links only the members it reaches; ninja rebuilds what changed.
@@ -17,9 +18,9 @@ out=$(cd "$out" && pwd)
 
 cxx=${CXX_FUZZ:-clang++}
 flags="-std=c++20 -g -O1 -ffp-contract=off -fno-omit-frame-pointer -I$root -I$root/tests"
-flags="$flags $(pkg-config --cflags json-c libpng zlib sdl2 epoxy libzip)"
+flags="$flags $(pkg-config --cflags json-c libpng zlib sdl2 epoxy libzip libcurl)"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
-libs="$(pkg-config --libs libpng zlib json-c sdl2 epoxy libzip vorbisidec) -ljpeg -lgif -lpthread"
+libs="$(pkg-config --libs libpng zlib json-c sdl2 epoxy libzip vorbisidec libcurl) -ljpeg -lgif -lpthread"
 
 ninja_file="$out/build.ninja"
 {
@@ -67,7 +68,7 @@ ninja_file="$out/build.ninja"
   echo "build lib/writer.a: ar$writer"
 
   archives="$archives lib/writer.a"
-  for target in loader image wave description state bytecode sound dstext; do
+  for target in loader image wave description state bytecode sound dstext packet websocket rely; do
     name=$(echo "$target" | sed 's/^./\U&/; s/^Bytecode$/ByteCode/; s/^Dstext$/DsText/')
     echo "build obj/fuzz_$target.o: cc $root/tests/fuzz/${name}Fuzz.cpp"
     echo "  extra = -fsanitize=fuzzer-no-link"
@@ -84,7 +85,7 @@ ninja_file="$out/build.ninja"
   echo "  morelibs = -lgtest"
   echo "  archives = $archives"
   echo "build seeds/.done: seeds make_seeds"
-  echo "default loader_fuzz image_fuzz wave_fuzz description_fuzz state_fuzz bytecode_fuzz sound_fuzz dstext_fuzz seeds/.done"
+  echo "default loader_fuzz image_fuzz wave_fuzz description_fuzz state_fuzz bytecode_fuzz sound_fuzz dstext_fuzz packet_fuzz websocket_fuzz rely_fuzz seeds/.done"
 } > "$ninja_file"
 
 mkdir -p "$out/seeds"

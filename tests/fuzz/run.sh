@@ -5,7 +5,8 @@
 # BUILD_DIR/findings/TARGET.
 #
 #   tests/fuzz/run.sh TARGET SECONDS [BUILD_DIR]
-#   TARGET: loader, image, wave, description, state, bytecode, sound or dstext
+#   TARGET: loader, image, wave, description, state, bytecode, sound, dstext,
+#   packet, websocket or rely
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 target=${1:?target}
