@@ -15,6 +15,7 @@
 #include "runner/net/Server.h"
 #include "runner/net/Socket.h"
 #include "runner/net/SocketTable.h"
+#include "runner/run/CommandLine.h"
 #include "runner/support/SupportAbsent.h"
 
 namespace {
@@ -275,6 +276,7 @@ const NetworkBuiltin kNetworkBuiltins[] = {
 void InitNetworkingFunctions()
 {
     SocketTable_Clear();
+    Net_Debug = CommandLine_Options.networkDebug;
     Http_RegisterBuiltins();
     for (const NetworkBuiltin& b : kNetworkBuiltins)
         Function_Register(b.name, b.function, b.argc);

@@ -236,6 +236,52 @@ TEST_F(SocketTest, AFullServerRefusesTheNextClient)
     close(second);
 }
 
+TEST_F(SocketTest, WhatTheKernelDoesNotTakeIsQueuedAndSentInOrder)
+{
+    const int32_t server = Server(SOCKET_KIND_TCP, true);
+    const int fd = TcpConnect(PortOf(server));
+    ASSERT_TRUE(PollUntil([&] { return OfType(1).size() == 1; }));
+    // Nobody reads the other end yet: 8 MB cannot all go out at once.
+    vxSocket* accepted = SocketTable_Socket(int32_t(OfType(1)[0].Number("socket")));
+    Bytes big(8 << 20);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = uint8_t(i * 31 + i / 4096);
+    EXPECT_EQ(accepted->Send(big.data(), uint32_t(big.size())), int32_t(big.size()));
+    EXPECT_TRUE(accepted->HasQueued());
+    // Drain the other end, letting the poll flush the rest.
+    Bytes got;
+    uint8_t chunk[65536];
+    ASSERT_TRUE(PollUntil([&] {
+        ssize_t n;
+        while ((n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0)
+            got.insert(got.end(), chunk, chunk + n);
+        return got.size() >= big.size();
+    }));
+    EXPECT_TRUE(got == big);
+    EXPECT_FALSE(accepted->HasQueued());
+    close(fd);
+}
+
+TEST_F(SocketTest, AnUpgradeRequestSplitOverTwoReadsIsServedWhole)
+{
+    const int32_t server = Server(SOCKET_KIND_WEBSOCKET, true);
+    const int fd = TcpConnect(PortOf(server));
+    const std::string request =
+        "GET /game HTTP/1.1\r\nHost: 127.0.0.1\r\nupgrade: websocket\r\nCONNECTION: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    send(fd, request.data(), 40, MSG_NOSIGNAL);
+    ASSERT_TRUE(PollUntil([&] { return output.find("Connected") != std::string::npos; }));
+    EXPECT_TRUE(OfType(1).empty());
+    send(fd, request.data() + 40, request.size() - 40, MSG_NOSIGNAL);
+    ASSERT_TRUE(PollUntil([&] { return OfType(1).size() == 1; }));
+    char response[512] = {};
+    pollfd p{fd, POLLIN, 0};
+    poll(&p, 1, 2000);
+    recv(fd, response, sizeof response - 1, 0);
+    EXPECT_THAT(response, testing::HasSubstr("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
+    close(fd);
+}
+
 TEST_F(SocketTest, OurWebSocketClientTalksToThePythonServer)
 {
     PeerProcess peer("ws_peer.py", {"server"});
