@@ -10,30 +10,12 @@
 #include <vector>
 
 #include "common/ErrorsReturn.h"
+#include "support/DsScriptTest.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
 #include "runner/net/NetworkFunctions.h"
 #include "runner/support/DataStructures.h"
-
-inline RValue Real(double x)
-{
-    RValue v;
-    v.flags = 0;
-    v.kind = VALUE_NUMBER;
-    v.val = x;
-    return v;
-}
-
-inline RValue Str(const char* text)
-{
-    RValue v;
-    v.pString = nullptr;
-    v.flags = 0;
-    v.kind = VALUE_STRING;
-    Value_InitString(&v, text);
-    return v;
-}
 
 class NetBuiltinTest : public testing::Test {
 public:
