@@ -13,7 +13,7 @@
 #include "runner/run/Step.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"
-#include "runner/support/SupportAbsent.h"
+#include "runner/support/BufferManager.h"
 
 namespace {
 

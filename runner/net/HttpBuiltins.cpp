@@ -14,6 +14,7 @@
 #include "runner/net/HttpClient.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"
+#include "runner/support/BufferManager.h"
 #include "runner/support/LoadSave.h"
 #include "runner/support/SaveSandbox.h"
 
@@ -50,6 +51,34 @@ int32_t Http_FileResult(HTTP_REQ_CONTEXT* context, void* userData, int32_t* outM
                                       nullptr, "response_headers", double(context->headerMap), nullptr, "status",
                                       written ? 0.0 : -1.0, nullptr);
     std::free(userData);
+    return ASYNC_EVENT_HTTP;
+}
+
+// The answer goes into the buffer the script named, at its position; the
+// buffer was held for the request so that it could not be freed meanwhile.
+int32_t Http_BufferResult(HTTP_REQ_CONTEXT* context, void* userData, int32_t* outMap)
+{
+    const int32_t index = int32_t(reinterpret_cast<intptr_t>(userData));
+    const uint32_t received = context->received;
+    double position = -1;
+    if (IBuffer* buffer = Buffer_GetByIndex(index)) {
+        if (buffer->referenceCount > 0)
+            --buffer->referenceCount;
+        if (received > 0 && context->buffer != nullptr) {
+            const int64_t end =
+                IBuffer_CopyMemory(buffer, context->buffer, received, 0, received, buffer->cursor,
+                                   buffer->kind == BUFFER_KIND_GROW || buffer->size == 0,
+                                   buffer->kind == BUFFER_KIND_WRAP, false);
+            if (end >= 0)
+                buffer->cursor = end;
+        }
+        position = double(buffer->cursor);
+    }
+    *outMap = DsMap_CreateWithEntries(8, "id", double(context->id), nullptr, "url", 0.0, UrlOf(context), "result",
+                                      position, nullptr, "http_status", double(context->httpStatus.load()), nullptr,
+                                      "response_headers", double(context->headerMap), nullptr, "contentLength",
+                                      double(received), nullptr, "sizeDownloaded", double(received), nullptr,
+                                      "status", received > 0 ? 0.0 : -1.0, nullptr);
     return ASYNC_EVENT_HTTP;
 }
 
@@ -111,14 +140,33 @@ void F_HttpRequest(RValue& result, CInstance*, CInstance*, int, RValue* args)
         return;
     }
     const std::string headers = Http_BuildHeaderText(headerMap);
+    // A string is sent as text; a buffer with content sends its bytes; an
+    // empty buffer receives the answer.
     std::string body;
-    if (Value_Kind(&args[3]) == VALUE_STRING) {
+    int32_t target = -1;
+    const uint32_t kind = Value_Kind(&args[3]);
+    if (kind == VALUE_STRING) {
         const char* text = Value_GetCString(&args[3]);
         body = text != nullptr ? text : "";
+    } else if (kind == VALUE_NUMBER || kind == VALUE_INT32 || kind == VALUE_INT64) {
+        const int32_t index = VXGI32(args, 3);
+        if (IBuffer* buffer = Buffer_GetByIndex(index)) {
+            if (buffer->usedSize > 0 && buffer->data != nullptr)
+                body.assign(reinterpret_cast<const char*>(buffer->data), size_t(buffer->usedSize));
+            else
+                target = index;
+        }
     }
     const int32_t id = Async_NextRequestId();
-    LoadSave_HttpRequest(url.c_str(), method.c_str(), headers.c_str(), reinterpret_cast<const uint8_t*>(body.data()),
-                         uint32_t(body.size()), Http_TextResult, nullptr, nullptr);
+    if (target >= 0) {
+        ++Buffer_GetByIndex(target)->referenceCount;
+        LoadSave_HttpRequest(url.c_str(), method.c_str(), headers.c_str(), nullptr, 0, Http_BufferResult, nullptr,
+                             reinterpret_cast<void*>(intptr_t(target)));
+    } else {
+        LoadSave_HttpRequest(url.c_str(), method.c_str(), headers.c_str(),
+                             reinterpret_cast<const uint8_t*>(body.data()), uint32_t(body.size()), Http_TextResult,
+                             nullptr, nullptr);
+    }
     SetId(result, id);
 }
 

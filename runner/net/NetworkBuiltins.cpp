@@ -16,7 +16,7 @@
 #include "runner/net/Socket.h"
 #include "runner/net/SocketTable.h"
 #include "runner/run/CommandLine.h"
-#include "runner/support/SupportAbsent.h"
+#include "runner/support/BufferManager.h"
 
 namespace {
 
@@ -36,11 +36,15 @@ vxSocket* SlotSocket(const RValue* args, int index, bool report)
 // larger or negative); null for a missing buffer.
 const uint8_t* BufferRange(const RValue* args, int bufferIndex, int sizeIndex, uint32_t* length)
 {
-    uint32_t used = 0;
-    const uint8_t* bytes = Buffer_Bytes(VXGI32(args, bufferIndex), &used);
+    const IBuffer* buffer = Buffer_GetByIndex(VXGI32(args, bufferIndex));
+    if (buffer == nullptr || buffer->data == nullptr) {
+        *length = 0;
+        return buffer != nullptr ? reinterpret_cast<const uint8_t*>("") : nullptr;
+    }
+    const int64_t used = buffer->usedSize < UINT32_MAX / 2 ? buffer->usedSize : UINT32_MAX / 2;
     const int32_t size = VXGI32(args, sizeIndex);
-    *length = size >= 0 && uint32_t(size) < used ? uint32_t(size) : used;
-    return bytes;
+    *length = size >= 0 && size < used ? uint32_t(size) : uint32_t(used);
+    return buffer->data;
 }
 
 int32_t CreateSocket(int32_t kind, bool withPort, int32_t port)

@@ -14,7 +14,7 @@
 #include "runner/object/Object.h"
 #include "runner/run/Step.h"
 #include "runner/support/DSMap.h"
-#include "runner/support/SupportAbsent.h"
+#include "runner/support/BufferManager.h"
 
 SocketSlot SocketTable[SOCKET_TABLE_SIZE] = {};
 
