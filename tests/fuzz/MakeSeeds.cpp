@@ -535,6 +535,32 @@ void WriteByteCode()
 
 }  // namespace
 
+// ---- network framing ---------------------------------------------------------
+
+// The first two bytes of each input choose the mode and the read split.
+void WriteNetworkFraming()
+{
+    Bytes packets = {0, 5};
+    for (const char* payload : {"first", "two"}) {
+        const uint32_t n = uint32_t(strlen(payload));
+        const uint8_t header[12] = {0xDE, 0xC0, 0xAD, 0xDE, 12, 0, 0, 0, uint8_t(n), 0, 0, 0};
+        packets.insert(packets.end(), header, header + 12);
+        packets.insert(packets.end(), payload, payload + n);
+    }
+    Write("packet", "two_packets", packets);
+    Write("packet", "debugger_frame", Bytes{1, 3, 0xDE, 0xC0, 0x11, 0xBE, 44, 0, 0, 0, 16, 0, 0, 0, 1, 2, 3, 4});
+    Write("websocket", "masked_hello", Bytes{1, 4, 0x81, 0x85, 0x37, 0xfa, 0x21, 0x3d, 0x7f, 0x9f, 0x4d, 0x51, 0x58});
+    Write("websocket", "fragments_and_ping",
+          Bytes{0, 3, 0x01, 0x03, 'H', 'e', 'l', 0x89, 0x01, 'p', 0x80, 0x02, 'l', 'o'});
+    const std::string request = "GET / HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+    Bytes upgrade = {2, 0};
+    upgrade.insert(upgrade.end(), request.begin(), request.end());
+    Write("websocket", "upgrade_request", upgrade);
+    Write("rely", "data_packet", Bytes{0, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 'x', 'y', 1});
+    Write("rely", "ack_packet", Bytes{0, 0, 0, 0, 2, 0, 0, 0, 8, 0, 0, 0, 7, 0, 0, 0, 1});
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -560,5 +586,6 @@ int main(int argc, char** argv)
     WriteInstance();
     WriteRoomStates();
     WriteByteCode();
+    WriteNetworkFraming();
     return g_ok ? 0 : 1;
 }
