@@ -35,14 +35,17 @@ protected:
     void* PopCell(int cellSize, bool clear);
     void PushCell(void* cell);    // a new cell: counted as free only
     void ReturnCell(void* cell);  // a handed-out cell comes back
-    // One more block of `blockSize` bytes cut into cells, every cell pushed
-    // from the lowest address upward (so the highest is handed out first).
+    // One more block of `blockSize` bytes cut into cells, handed out from the
+    // highest address downward once the free list is empty. The cells are
+    // carved as they are handed out, so a new block costs no pass over it.
     void AddBlock(int cellSize, int blockSize, bool registered);
     bool OwnsCell(const void* cell, int blockSize) const;
     void CheckCells(int blockSize);
 
     uint8_t* m_blocks = nullptr;  // newest block; word 0 links the next
     void* m_freeList = nullptr;
+    uint8_t* m_fresh = nullptr;     // the newest block's next uncarved cell, or null
+    uint8_t* m_freshLast = nullptr;  // its lowest cell
     int32_t m_used = 0;
     int32_t m_freeCount = 0;
 };
@@ -60,7 +63,7 @@ public:
 
     void* Alloc(bool clear)
     {
-        if (m_freeList == nullptr)
+        if (m_freeList == nullptr && m_fresh == nullptr)
             Grow();
         return PopCell(CellBytes, clear);
     }

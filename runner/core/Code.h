@@ -14,13 +14,14 @@ class CInstance;
 struct CompiledFunctionPair;
 
 struct VMFrame;
+struct VMInstruction;
 // One instruction's operation in the interpreter: (instruction word, stack
 // pointer, the operand after the word, running frame) -> new stack pointer.
 using VMHandler = uint8_t* (*)(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
 
 // Byte code as the interpreter holds it (the interpreter defines the
 // operations, in runner/vm/). The code usually lies inside the loaded data
-// file; `handlers` and `indexOfWord` are made once, the first time the code
+// file; `instructions` and `indexOfWord` are made once, the first time the code
 // runs.
 class VMBuffer {
 public:
@@ -31,7 +32,7 @@ public:
 
     // Verifies the code, then binds one handler per instruction and maps
     // each instruction's first word to its position; nothing when already
-    // done. Code that fails verification keeps `handlers` null and is
+    // done. Code that fails verification keeps `instructions` null and is
     // refused by the interpreter.
     void Prepare();
 
@@ -39,7 +40,7 @@ public:
     int32_t localCount = 0;  // the record's u16 at +8
     int32_t argWord = 0;     // the record's u16 at +10: argument count and flags
     uint8_t* code = nullptr;
-    VMHandler* handlers = nullptr;     // one per instruction, plus a spare
+    VMInstruction* instructions = nullptr;  // decoded, one per instruction, plus a spare
     int32_t* indexOfWord = nullptr;    // per code word: its instruction's position
     bool ownsCode = false;             // free `code` with the buffer
     int32_t startOffset = 0;           // where the entry's execution starts

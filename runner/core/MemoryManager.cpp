@@ -1,5 +1,6 @@
 #include "runner/core/MemoryManager.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -80,30 +81,69 @@ bool g_bucketsInitialised = false;
 int g_memoryCorrupt = 0;
 uint32_t g_checkedCells = 0;
 
-// Both locks are made on first use, from whichever thread comes first (the
-// language makes exactly one), and live until the process ends: threads may
-// still free values while static objects are being destroyed.
-CMutex* AllocatorLock()
-{
-    static CMutex* const lock = new CMutex("MemoryManagerMutex");
-    return lock;
-}
-
+// The value lock is made on first use, from whichever thread comes first
+// (the language makes exactly one), and lives until the process ends:
+// threads may still free values while static objects are being destroyed.
 CMutex* ValueLock()
 {
     static CMutex* const lock = new CMutex("MemoryManagerMutex");
     return lock;
 }
 
-class AllocatorGuard {
+// The allocator's lock: re-entrant (a grow allocates under it) and, since
+// every allocation takes it, cheap when nobody else holds it, which is
+// nearly always: one atomic exchange each way. A thread that finds it held
+// sleeps on the lock word until the holder lets go (a futex wait through
+// std::atomic), it never spins. Constant-initialised and trivially
+// destroyed, so it works before and after every static object's lifetime.
+class AllocatorLock {
 public:
-    AllocatorGuard() : m_lock(AllocatorLock()) { m_lock->Lock(); }
-    ~AllocatorGuard() { m_lock->Unlock(); }
-    AllocatorGuard(const AllocatorGuard&) = delete;
-    AllocatorGuard& operator=(const AllocatorGuard&) = delete;
+    void Lock()
+    {
+        const void* me = &t_threadMark;
+        if (m_holder.load(std::memory_order_relaxed) == me) {
+            ++m_depth;
+            return;
+        }
+        uint32_t expected = kFree;
+        if (!m_state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire)) {
+            while (m_state.exchange(kHeldWithSleepers, std::memory_order_acquire) != kFree)
+                m_state.wait(kHeldWithSleepers, std::memory_order_relaxed);
+        }
+        m_holder.store(me, std::memory_order_relaxed);
+        m_depth = 1;
+    }
+
+    void Unlock()
+    {
+        if (--m_depth != 0)
+            return;
+        m_holder.store(nullptr, std::memory_order_relaxed);
+        if (m_state.exchange(kFree, std::memory_order_release) == kHeldWithSleepers)
+            m_state.notify_one();
+    }
 
 private:
-    CMutex* m_lock;
+    static constexpr uint32_t kFree = 0;
+    static constexpr uint32_t kHeld = 1;
+    static constexpr uint32_t kHeldWithSleepers = 2;
+    // Its address tells the threads apart.
+    static thread_local char t_threadMark;
+
+    std::atomic<uint32_t> m_state{kFree};
+    std::atomic<const void*> m_holder{nullptr};  // only the holder writes its own mark
+    uint32_t m_depth = 0;                        // the holder's
+};
+
+thread_local char AllocatorLock::t_threadMark = 0;
+constinit AllocatorLock g_allocatorLock;
+
+class AllocatorGuard {
+public:
+    AllocatorGuard() { g_allocatorLock.Lock(); }
+    ~AllocatorGuard() { g_allocatorLock.Unlock(); }
+    AllocatorGuard(const AllocatorGuard&) = delete;
+    AllocatorGuard& operator=(const AllocatorGuard&) = delete;
 };
 
 uint32_t ReadWord(const void* p, ptrdiff_t offset)
@@ -213,13 +253,20 @@ void CBucketBase::Init()
 {
     m_blocks = nullptr;
     m_freeList = nullptr;
+    m_fresh = nullptr;
+    m_freshLast = nullptr;
     m_used = 0;
 }
 
 void* CBucketBase::PopCell(int cellSize, bool clear)
 {
     void* cell = m_freeList;
-    std::memcpy(&m_freeList, cell, sizeof m_freeList);
+    if (cell != nullptr) {
+        std::memcpy(&m_freeList, cell, sizeof m_freeList);
+    } else {
+        cell = m_fresh;
+        m_fresh = m_fresh == m_freshLast ? nullptr : m_fresh - cellSize;
+    }
     m_freeCount -= 1;
     m_used += 1;
     if (clear)
@@ -264,19 +311,31 @@ void CBucketBase::AddBlock(int cellSize, int blockSize, bool registered)
     uint8_t* block = static_cast<uint8_t*>(std::malloc(total));
     if (block == nullptr)
         MemoryManager_OutOfMemory(total);
+#ifndef NDEBUG
+    // Debug builds fill new blocks, so that a read of memory nobody wrote
+    // shows a recognisable pattern.
     std::memset(block + sizeof(void*), 0x78, total - sizeof(void*));
+#endif
     std::memcpy(block, &m_blocks, sizeof m_blocks);
     m_blocks = block;
     if (registered) {
-        MemoryManager_RegisterBlock(block, block + total - 1);
+        MemoryManager_RegisterBlock(uintptr_t(block), uintptr_t(block) + total - 1);
         CBucketBase* self = this;
         std::memcpy(block + sizeof(void*), &self, sizeof self);
     }
     uintptr_t first = (uintptr_t(block) + kPoolBlockHeader + uintptr_t(cellSize)) &
                       ~uintptr_t(cellSize - 1);
     int cells = blockSize / cellSize - 1;
-    for (int i = 0; i < cells; ++i)
-        PushCell(reinterpret_cast<void*>(first + uintptr_t(i) * uintptr_t(cellSize)));
+    // Cells a previous block left uncarved go onto the free list first.
+    while (m_fresh != nullptr) {
+        uint8_t* cell = m_fresh;
+        m_fresh = m_fresh == m_freshLast ? nullptr : m_fresh - cellSize;
+        std::memcpy(cell, &m_freeList, sizeof m_freeList);
+        m_freeList = cell;
+    }
+    m_freshLast = reinterpret_cast<uint8_t*>(first);
+    m_fresh = m_freshLast + uintptr_t(cells - 1) * uintptr_t(cellSize);
+    m_freeCount += cells;
 }
 
 bool CBucketBase::OwnsCell(const void* cell, int blockSize) const
@@ -397,7 +456,7 @@ CBucketBase* MemoryManager_FindBucket(const void* p)
     return owner;
 }
 
-void MemoryManager_RegisterBlock(const void* first, const void* last)
+void MemoryManager_RegisterBlock(uintptr_t first, uintptr_t last)
 {
     if (g_blockCount + 1 >= g_blockCapacity) {
         int capacity = g_blockCapacity * 3 / 2;
@@ -407,7 +466,7 @@ void MemoryManager_RegisterBlock(const void* first, const void* last)
         g_blockTable = static_cast<BlockRange*>(grown);
         g_blockCapacity = capacity;
     }
-    BlockRange range{uintptr_t(first), uintptr_t(last)};
+    BlockRange range{first, last};
     int at = 0;
     while (at < g_blockCount && g_blockTable[at].first <= range.first)
         ++at;
@@ -485,7 +544,6 @@ void MemoryManager_Unlock() { ValueLock()->Unlock(); }
 void MemoryManager_EnableBuckets()
 {
     g_bucketsEnabled = true;
-    AllocatorLock();
 }
 
 void MemoryManager_ReportTotal()

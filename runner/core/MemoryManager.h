@@ -55,15 +55,16 @@ void* MemoryManager_AllocBlock(uint32_t size, const char* file, int line, bool c
 void* MemoryManager_BucketAlloc(uint32_t size, bool clear);
 // The registered pool that owns the cell at `p`, or null.
 CBucketBase* MemoryManager_FindBucket(const void* p);
-// Enters a registered pool block [first, last] in the block table.
-void MemoryManager_RegisterBlock(const void* first, const void* last);
+// Enters a registered pool block [first, last] (byte addresses) in the block
+// table.
+void MemoryManager_RegisterBlock(uintptr_t first, uintptr_t last);
 
 // The value lock: re-entrant; taken around changes of shared value storage.
 void MemoryManager_Lock();
 void MemoryManager_Unlock();
 void MemoryManager_InitMutex();
 
-// Turns the pools on and makes the allocator lock when it is missing.
+// Turns the pools on.
 void MemoryManager_EnableBuckets();
 
 // Writes the tracked-byte total to the output console.

@@ -45,13 +45,10 @@ int64_t Mul64(int64_t a, int64_t b) { return int64_t(uint64_t(a) * uint64_t(b));
 template <class Int>
 Int DivideInt(Int a, Int b)
 {
-    if (b == 0) {
-        Error_Raise(kDivideByZero);
-        return 0;
-    }
-    if (b == -1 && a == std::numeric_limits<Int>::min()) {
-        Error_Raise(kDivideOverflow);
-        return 0;
+    switch (Int_CheckDivision(a, b)) {
+    case IntDivision::ByZero: Error_Raise(kDivideByZero); return 0;
+    case IntDivision::Overflow: Error_Raise(kDivideOverflow); return 0;
+    case IntDivision::Fine: break;
     }
     return a / b;
 }

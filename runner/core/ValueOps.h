@@ -13,6 +13,7 @@
 // becomes a number value first (an int64 scalar an int64 value).
 
 #include <cstdint>
+#include <limits>
 
 #include "runner/core/Value.h"
 
@@ -57,6 +58,20 @@ int Value_Compare(const RValue* a, const RValue* b, double epsilon, bool raise);
 // operands are rendered as text first, so an undefined operand raises
 // "unable to add undefined to a string" before it.
 void Value_InvalidTypeError(const char* op, const RValue* left, const RValue* right);
+
+// Integer division's rule, which the value operators and the interpreter
+// share: a zero divisor, and the lowest integer divided by -1 (whose
+// quotient does not fit), are refused.
+enum class IntDivision { Fine, ByZero, Overflow };
+template <class Int>
+constexpr IntDivision Int_CheckDivision(Int a, Int b)
+{
+    if (b == 0)
+        return IntDivision::ByZero;
+    if (b == -1 && a == std::numeric_limits<Int>::min())
+        return IntDivision::Overflow;
+    return IntDivision::Fine;
+}
 
 // Truncation toward zero as the processor does it: NaN and values outside
 // the target range give the lowest integer of that width.

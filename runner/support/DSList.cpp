@@ -225,41 +225,46 @@ void DsList_Clear(int32_t id)
         list->Clear();
 }
 
-void DsList_AddInt64(int32_t id, int64_t value)
+namespace {
+
+// Appends `item` to list `id` (a bad id gets the missing-structure report):
+// the added item, or null when nothing was added.
+RValue* AppendChecked(int32_t id, const RValue& item)
 {
     CDS_List* list = DsList_GetChecked(id);
     if (list == nullptr)
-        return;
+        return nullptr;
+    const int32_t position = list->GetSize();
+    list->Add(&item);
+    return list->GetItem(position);
+}
+
+}  // namespace
+
+void DsList_AddInt64(int32_t id, int64_t value)
+{
     RValue item;
     item.v64 = value;
     item.flags = 0;
     item.kind = VALUE_INT64;
-    list->Add(&item);
+    AppendChecked(id, item);
 }
 
 void DsList_AddInstance(int32_t id, CInstance* instance)
 {
-    CDS_List* list = DsList_GetChecked(id);
-    if (list == nullptr)
-        return;
     RValue item;
     item.ptr = instance;
     item.flags = 0;
     item.kind = VALUE_PTR;
-    list->Add(&item);
+    AppendChecked(id, item);
 }
 
 void DsList_AddMap(int32_t id, int32_t mapId)
 {
-    CDS_List* list = DsList_GetChecked(id);
-    if (list == nullptr)
-        return;
     RValue item;
     item.val = double(mapId);
     item.flags = 0;
     item.kind = VALUE_NUMBER;
-    int32_t position = list->GetSize();
-    list->Add(&item);
-    if (RValue* added = list->GetItem(position))
+    if (RValue* added = AppendChecked(id, item))
         added->kind |= DS_MARK_MAP;
 }

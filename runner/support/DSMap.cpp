@@ -146,10 +146,13 @@ void CDS_Map::GrowIndex()
 
 void CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
 {
-    auto* entry = static_cast<DsMapEntry*>(MemoryManager_Alloc(sizeof(DsMapEntry), __FILE__, __LINE__, true));
+    // The node and its entry share one 64-byte cell; freeing the node frees both.
+    static_assert(sizeof(DsMapNode) + sizeof(DsMapEntry) == 64);
+    auto* node = static_cast<DsMapNode*>(
+        MemoryManager_Alloc(sizeof(DsMapNode) + sizeof(DsMapEntry), __FILE__, __LINE__, false));
+    auto* entry = reinterpret_cast<DsMapEntry*>(node + 1);
     new (&entry->key) RValue(*key);
     new (&entry->value) RValue(*value);
-    auto* node = static_cast<DsMapNode*>(MemoryManager_Alloc(sizeof(DsMapNode), __FILE__, __LINE__, true));
     node->hash = int32_t(hash);
     node->entry = entry;
     DsMapBucket& bucket = m_hash->buckets[hash & uint32_t(m_hash->mask)];
@@ -233,7 +236,6 @@ void CDS_Map::Delete(const RValue* key)
     UnindexNode(node);
     Value_Release(&node->entry->key);
     Value_Release(&node->entry->value);
-    MemoryManager_Free(node->entry);
     MemoryManager_Free(node);
     --m_hash->count;
 }
@@ -255,7 +257,6 @@ void CDS_Map::FreeEntries(bool followMarks)
             DsMapNode* next = node->next;
             Value_Release(&node->entry->key);
             Value_Release(&node->entry->value);
-            MemoryManager_Free(node->entry);
             MemoryManager_Free(node);
             node = next;
         }

@@ -8,6 +8,7 @@
 
 #include "runner/core/MemoryManager.h"
 #include "runner/core/RefString.h"
+#include "runner/core/ValueOps.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMOperands.h"
 
@@ -235,33 +236,39 @@ bool Repeat(Context& c, const VMOperand& string, int64_t count, VMResult* out)
     return true;
 }
 
+// The core's integer division rule, reported with the instruction's texts.
 template <class Int>
 bool Divisible(Context& c, Int a, Int b)
 {
-    if (b == 0) {
-        VM_Error(c.frame, "%s", c.texts->divideByZero);
-        c.failed = true;
-        return false;
+    switch (Int_CheckDivision(a, b)) {
+    case IntDivision::ByZero: VM_Error(c.frame, "%s", c.texts->divideByZero); break;
+    case IntDivision::Overflow: VM_Error(c.frame, "%s", c.texts->overflow); break;
+    case IntDivision::Fine: return true;
     }
-    if (b == -1 && a == std::numeric_limits<Int>::min()) {
-        VM_Error(c.frame, "%s", c.texts->overflow);
-        c.failed = true;
+    c.failed = true;
+    return false;
+}
+
+// Two numeric operands: a double when either is one, else the int or
+// long result wrapping around in its width. False for other classes.
+template <class Apply>
+bool NumericPair(const VMOperand& l, const VMOperand& r, VMResult* out, Apply apply)
+{
+    if (!IsNumeric(l.cls) || !IsNumeric(r.cls))
         return false;
-    }
+    if (AnyDouble(l, r))
+        *out = Double(apply(VM_AsDouble(l), VM_AsDouble(r)));
+    else if (BothInt(l, r))
+        *out = Int(int32_t(apply(uint32_t(l.i), uint32_t(r.i))));
+    else
+        *out = Long(int64_t(apply(uint64_t(VM_AsLong(l)), uint64_t(VM_AsLong(r)))));
     return true;
 }
 
 bool ComputeAdd(Context& c, const VMOperand& l, const VMOperand& r, VMResult* out)
 {
-    if (IsNumeric(l.cls) && IsNumeric(r.cls)) {
-        if (AnyDouble(l, r))
-            *out = Double(VM_AsDouble(l) + VM_AsDouble(r));
-        else if (BothInt(l, r))
-            *out = Int(int32_t(uint32_t(l.i) + uint32_t(r.i)));
-        else
-            *out = Long(int64_t(uint64_t(VM_AsLong(l)) + uint64_t(VM_AsLong(r))));
+    if (NumericPair(l, r, out, [](auto a, auto b) { return a + b; }))
         return true;
-    }
     if (l.cls == VMC_STRING && r.cls == VMC_STRING) {
         const int64_t length = int64_t(l.s != nullptr ? l.s->length : 0) + (r.s != nullptr ? r.s->length : 0);
         if (length > INT32_MAX - 1) {
@@ -291,28 +298,13 @@ bool ComputeAdd(Context& c, const VMOperand& l, const VMOperand& r, VMResult* ou
 
 bool ComputeSub(const VMOperand& l, const VMOperand& r, VMResult* out)
 {
-    if (!IsNumeric(l.cls) || !IsNumeric(r.cls))
-        return false;
-    if (AnyDouble(l, r))
-        *out = Double(VM_AsDouble(l) - VM_AsDouble(r));
-    else if (BothInt(l, r))
-        *out = Int(int32_t(uint32_t(l.i) - uint32_t(r.i)));
-    else
-        *out = Long(int64_t(uint64_t(VM_AsLong(l)) - uint64_t(VM_AsLong(r))));
-    return true;
+    return NumericPair(l, r, out, [](auto a, auto b) { return a - b; });
 }
 
 bool ComputeMul(Context& c, const VMOperand& l, const VMOperand& r, VMResult* out)
 {
-    if (IsNumeric(l.cls) && IsNumeric(r.cls)) {
-        if (AnyDouble(l, r))
-            *out = Double(VM_AsDouble(l) * VM_AsDouble(r));
-        else if (BothInt(l, r))
-            *out = Int(int32_t(uint32_t(l.i) * uint32_t(r.i)));
-        else
-            *out = Long(int64_t(uint64_t(VM_AsLong(l)) * uint64_t(VM_AsLong(r))));
+    if (NumericPair(l, r, out, [](auto a, auto b) { return a * b; }))
         return true;
-    }
     if (r.cls == VMC_STRING && l.cls == VMC_DOUBLE)
         return Repeat(c, r, VM_TruncInt(l.d), out) || c.failed;
     if (r.cls == VMC_STRING && l.cls == VMC_INT)
@@ -531,13 +523,9 @@ uint8_t* Typed(Op op, const OpTexts& texts, uint32_t word, uint8_t* sp, VMFrame*
 // Script mode over primitives; objects need the script object runtime.
 uint8_t* Script(Op op, const OpTexts& texts, uint32_t word, uint8_t* sp, VMFrame* frame)
 {
-    const uint32_t rightType = VM_FirstType(word);
-    const uint32_t leftType = VM_SecondType(word);
-    RValue right = VM_ScriptValue(sp, rightType);
-    RValue left = VM_ScriptValue(sp + VM_StackSize(rightType), leftType);
-    VM_DropTyped(sp, rightType);
-    VM_DropTyped(sp + VM_StackSize(rightType), leftType);
-    uint8_t* top = sp + VM_StackSize(rightType) + VM_StackSize(leftType);
+    RValue left;
+    RValue right;
+    uint8_t* top = VM_TakeScriptOperands(word, sp, &left, &right);
     auto finish = [&](uint8_t* at) {
         Value_Release(&left);
         Value_Release(&right);

@@ -2,12 +2,14 @@
 // records when the game runs byte code.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runner/core/Code.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/data/CodeChunks.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
+#include "runner/object/VariableNames.h"
 #include "runner/vm/VMFormat.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMVerify.h"
@@ -35,6 +37,130 @@ VMHandler ChooseHandler(uint32_t word, const uint8_t* operand)
     return VM_HandlerTable[slot];
 }
 
+// A push whose whole work is copying its operand, or reading an argument of
+// the running function: the run loop's own operation for it.
+VMFastOp PushOperation(uint32_t word, const uint8_t* operand, int64_t* value)
+{
+    const bool hasOperand = (word & VM_OPERAND_FLAG) != 0;
+    switch (VM_FirstType(word)) {
+    case VM_TYPE_DOUBLE:
+    case VM_TYPE_LONG:
+        if (!hasOperand)
+            return VMF_HANDLER;
+        *value = VM_Load<int64_t>(operand);
+        return VMF_PUSH8;
+    case VM_TYPE_FLOAT:
+    case VM_TYPE_INT:
+    case VM_TYPE_BOOL:
+        if (!hasOperand)
+            return VMF_HANDLER;
+        *value = VM_Load<int32_t>(operand);
+        return VMF_PUSH4;
+    case VM_TYPE_VARIABLE: {
+        const uint32_t reference = hasOperand ? VM_Load<uint32_t>(operand) : 0;
+        const uint32_t wholeInWord = VM_REF_NO_INDEX | VM_REF_SCOPE_IN_WORD;
+        if ((reference & (wholeInWord | VM_REF_SCOPE_PLUS_ID_BASE)) != wholeInWord)
+            return VMF_HANDLER;
+        if (VM_Field16(word) == VM_SCOPE_LOCAL) {
+            *value = int64_t(reference & VM_REF_ID_MASK) - VARIABLE_ID_BASE;
+            return VMF_PUSH_LOCAL;
+        }
+        if (VM_Field16(word) != VM_SCOPE_ARGUMENT || (reference & 0xFF00) != 0)
+            return VMF_HANDLER;
+        *value = reference & 0xFF;
+        return VMF_PUSH_ARG;
+    }
+    case VM_TYPE_IMMEDIATE:
+        *value = VM_Field16(word);
+        return VMF_PUSH4;
+    default:
+        return VMF_HANDLER;
+    }
+}
+
+// The typed arithmetic the run loop does itself: int and double pairs, and
+// number values.
+VMFastOp ArithmeticOperation(uint32_t word)
+{
+    if (VM_Mode(word) != 0)
+        return VMF_HANDLER;
+    const uint32_t pair = (word >> 16) & 0xFF;
+    switch (VM_Opcode(word) & 0x1F) {
+    case VM_OP_ADD: return pair == 0x22 ? VMF_ADD_II : pair == 0x00 ? VMF_ADD_DD : pair == 0x55 ? VMF_ADD_VV : VMF_HANDLER;
+    case VM_OP_SUB: return pair == 0x22 ? VMF_SUB_II : pair == 0x00 ? VMF_SUB_DD : pair == 0x55 ? VMF_SUB_VV : VMF_HANDLER;
+    case VM_OP_MUL: return pair == 0x22 ? VMF_MUL_II : pair == 0x00 ? VMF_MUL_DD : VMF_HANDLER;
+    default: return VMF_HANDLER;
+    }
+}
+
+// Decodes the instruction at `at`; `indexOfWord` is complete.
+VMInstruction Decode(const uint8_t* code, int32_t at, const int32_t* indexOfWord)
+{
+    const uint32_t word = VM_Load<uint32_t>(code + at);
+    const uint8_t* operand = code + at + 4;
+    VMInstruction instruction{};
+    instruction.layout = -1;
+    instruction.handler = ChooseHandler(word, operand);
+    instruction.offset = at;
+    instruction.next = at + VM_InstructionLength(word);
+    VMFastOp op = VMF_HANDLER;
+    const uint32_t pair = (word >> 16) & 0xFF;
+    if (instruction.handler == VM_Push || instruction.handler == VM_PushImmediate) {
+        op = PushOperation(instruction.handler == VM_PushImmediate ? (word | 0x000F0000u) : word, operand,
+                           &instruction.operand);
+    } else if (instruction.handler == VM_PushLocal && (word & VM_OPERAND_FLAG) != 0) {
+        instruction.operand = int64_t(VM_Load<uint32_t>(operand) & VM_REF_ID_MASK) - VARIABLE_ID_BASE;
+        op = VMF_PUSH_LOCAL;
+    } else if (instruction.handler == VM_Dup) {
+        const uint32_t type = VM_FirstType(word);
+        if ((word & 0xFFFF) == 0 && (type == VM_TYPE_INT || type == VM_TYPE_FLOAT || type == VM_TYPE_BOOL))
+            op = VMF_DUP4;
+        else if ((word & 0xFFFF) == 0 && type == VM_TYPE_VARIABLE)
+            op = VMF_DUP_V;
+    } else if (instruction.handler == VM_PopNull && VM_Opcode(word) != VM_OP_BREAK) {
+        const uint32_t type = VM_FirstType(word);
+        if (type == VM_TYPE_INT || type == VM_TYPE_FLOAT || type == VM_TYPE_BOOL)
+            op = VMF_POP4;
+        else if (type == VM_TYPE_VARIABLE)
+            op = VMF_POP_V;
+    } else if (instruction.handler == VM_ConvIntToValue) {
+        op = VMF_CONV_IV;
+    } else if (instruction.handler == VM_Conv && VM_Mode(word) == 0 && pair == 0x25) {
+        op = VMF_CONV_VI;
+    } else if (instruction.handler == VM_Add || instruction.handler == VM_Sub || instruction.handler == VM_Mul) {
+        op = ArithmeticOperation(word);
+    } else if (instruction.handler == VM_Set && VM_Mode(word) >= 1 && VM_Mode(word) <= 6 &&
+               (pair == 0x22 || pair == 0x00)) {
+        op = pair == 0x22 ? VMF_SET_II : VMF_SET_DD;
+        instruction.operand = VM_Mode(word);
+    } else if (instruction.handler == VM_Branch || instruction.handler == VM_BranchTrue ||
+               instruction.handler == VM_BranchFalse) {
+        // The verifier put every target on an instruction start or the end.
+        const int32_t target = at + 4 * VM_BranchWords(word);
+        instruction.operand = indexOfWord[target >> 2];
+        op = instruction.handler == VM_Branch ? VMF_B : instruction.handler == VM_BranchTrue ? VMF_BT : VMF_BF;
+    }
+    instruction.op = op;
+    return instruction;
+}
+
+// What the stack holds once ending instruction `word` (ret, exit, or 0 for
+// the end of the code) has taken its operand; false when the layout does
+// not hold the operand.
+bool LeftoverLayout(uint32_t word, std::string* items)
+{
+    if (word == 0 || VM_Slot(word) != (VM_OP_RET & 0x1F))
+        return true;
+    const uint32_t type = VM_FirstType(word);
+    if (type == VM_TYPE_IMMEDIATE)
+        return true;
+    const std::string taken = type == VM_TYPE_VARIABLE ? std::string("v") : std::string(size_t(VM_StackSize(type) / 4), 'w');
+    if (items->size() < taken.size() || items->compare(items->size() - taken.size(), taken.size(), taken) != 0)
+        return false;
+    items->resize(items->size() - taken.size());
+    return true;
+}
+
 int32_t CountInstructions(const uint8_t* code, int32_t size)
 {
     int32_t count = 0;
@@ -47,7 +173,7 @@ int32_t CountInstructions(const uint8_t* code, int32_t size)
 
 VMBuffer::~VMBuffer()
 {
-    MemoryManager_Free(handlers);
+    MemoryManager_Free(instructions);
     MemoryManager_Free(indexOfWord);
     if (ownsCode)
         MemoryManager_Free(code);
@@ -55,26 +181,62 @@ VMBuffer::~VMBuffer()
 
 void VMBuffer::Prepare()
 {
-    if (handlers != nullptr)
+    if (instructions != nullptr)
         return;
     std::string error;
-    if (!VM_VerifyCode(code, size, startOffset, &maxStack, &error))
+    VMStackLayouts layouts;
+    if (!VM_VerifyCode(code, size, startOffset, &maxStack, &error, &layouts))
         return;
     const int32_t count = CountInstructions(code, size);
-    handlers = static_cast<VMHandler*>(
-        MemoryManager_Alloc(uint32_t(count + 1) * sizeof(VMHandler), __FILE__, __LINE__, true));
     indexOfWord = static_cast<int32_t*>(
         MemoryManager_Alloc(uint32_t(size / 4 + 1) * sizeof(int32_t), __FILE__, __LINE__, true));
-    int32_t position = 0;
-    for (int32_t at = 0; at + 4 <= size; ++position) {
-        uint32_t word = VM_Load<uint32_t>(code + at);
-        indexOfWord[at / 4] = position;
-        handlers[position] = ChooseHandler(word, code + at + 4);
-        at += VM_InstructionLength(word);
+    std::vector<VMInstruction> decoded;
+    decoded.reserve(size_t(count) + 1);
+    for (int32_t at = 0; at + 4 <= size;) {
+        indexOfWord[at / 4] = int32_t(decoded.size());
+        decoded.push_back(VMInstruction{});
+        at += VM_InstructionLength(VM_Load<uint32_t>(code + at));
     }
     // The spare entry and the end of the code: a jump to the end lands on it.
-    indexOfWord[size / 4] = position;
-    handlers[position] = VM_HandlerTable[0];
+    indexOfWord[size / 4] = count;
+    for (int32_t position = 0, at = 0; position < count; ++position) {
+        decoded[size_t(position)] = Decode(code, at, indexOfWord);
+        at = decoded[size_t(position)].next;
+    }
+    VMInstruction end{};
+    end.handler = VM_HandlerTable[0];
+    end.offset = size;
+    end.next = size;
+    end.layout = -1;
+    end.op = VMF_END;
+    decoded.push_back(end);
+
+    // The stacks the ending instructions leave, stored after the
+    // instructions: a 16-bit count, then the items.
+    const size_t instructionBytes = decoded.size() * sizeof(VMInstruction);
+    std::string leftovers;
+    for (VMInstruction& instruction : decoded) {
+        const bool ending = instruction.op == VMF_END || instruction.handler == VM_Ret || instruction.handler == VM_Exit;
+        const size_t slot = size_t(instruction.offset) / 4;
+        if (!ending || !layouts.known[slot])
+            continue;
+        std::string items = layouts.items[slot];
+        const uint32_t word = instruction.op == VMF_END ? 0 : VM_Load<uint32_t>(code + instruction.offset);
+        // Plain words (string handles go with the frame's depth) need nothing.
+        if (!LeftoverLayout(word, &items) || items.size() > 0xFFFF ||
+            items.find_first_not_of('w') == std::string::npos)
+            continue;
+        instruction.layout = int32_t(instructionBytes + leftovers.size());
+        leftovers.push_back(char(items.size() & 0xFF));
+        leftovers.push_back(char(items.size() >> 8));
+        leftovers += items;
+    }
+    auto* block = static_cast<uint8_t*>(
+        MemoryManager_Alloc(uint32_t(instructionBytes + leftovers.size()), __FILE__, __LINE__, false));
+    std::memcpy(static_cast<void*>(block), decoded.data(), instructionBytes);
+    if (!leftovers.empty())
+        std::memcpy(block + instructionBytes, leftovers.data(), leftovers.size());
+    instructions = reinterpret_cast<VMInstruction*>(block);
 }
 
 void Code_BuildByteCode(CCode* entry)

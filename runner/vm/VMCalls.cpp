@@ -17,10 +17,6 @@
 
 namespace {
 
-// Branches between two pumps of the window messages.
-constexpr uint32_t kBranchesPerPump = 4096;
-uint32_t g_branchCount = 0;
-
 // ---- with-environments ----------------------------------------------------------
 
 // A with-environment lives in this table; the stack holds its handle and a
@@ -159,7 +155,7 @@ int32_t RestoreCaller(VMFrame* frame)
     frame->captureCount = record.captureCount;
     frame->code = frame->buffer->code;
     frame->codeSize = frame->buffer->size;
-    frame->handlers = frame->buffer->handlers;
+    frame->instructions = frame->buffer->instructions;
     frame->indexOfWord = frame->buffer->indexOfWord;
     frame->nextIndex = frame->indexOfWord[frame->pc >> 2];
     const int32_t calleeArgc = VM_ArgCount;
@@ -222,12 +218,14 @@ uint8_t* VM_CallScriptInFrame(int32_t scriptIndex, int argc, uint8_t* sp, VMFram
     }
     if (VM_TraceEnabled)
         MainConsole->Output("script call = %s\n", script->name != nullptr ? script->name : "");
-    buffer->Prepare();
-    if (buffer->handlers == nullptr) {
+    if (buffer->instructions == nullptr)
+        buffer->Prepare();
+    if (buffer->instructions == nullptr) {
         VM_Error(frame, "call to script %s whose byte code failed verification", code->text);
         return DropArgumentsWithZero(argc, sp);
     }
-    sp = VM_EnsureStack(sp, frame, buffer->maxStack + VM_CALL_RECORD_SIZE);
+    if (sp - frame->stackBlock < VM_STACK_MARGIN + buffer->maxStack + VM_CALL_RECORD_SIZE)
+        sp = VM_EnsureStack(sp, frame, buffer->maxStack + VM_CALL_RECORD_SIZE);
     uint8_t* top = frame->stackBlock + frame->stackSize;
     VMCallRecord record{};
     record.pc = frame->pc;
@@ -257,11 +255,11 @@ uint8_t* VM_CallScriptInFrame(int32_t scriptIndex, int argc, uint8_t* sp, VMFram
     frame->name = code->text;
     frame->running = code;
     frame->callRecord = at;
-    frame->handlers = buffer->handlers;
+    frame->instructions = buffer->instructions;
     frame->indexOfWord = buffer->indexOfWord;
     frame->nextIndex = buffer->indexOfWord[frame->pc >> 2];
     if ((code->codeFlags & 4) == 0) {
-        frame->locals = VM_CreateLocals(buffer->localCount);
+        frame->locals = buffer->localCount > 0 ? VM_CreateLocals(buffer->localCount) : nullptr;
         frame->captureCount = 0;
     } else {
         frame->locals = nullptr;
@@ -317,6 +315,50 @@ uint8_t* VM_Call(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fr
     return DropArgumentsWithZero(argc, sp);
 }
 
+void VM_ReleaseLeftovers(VMFrame* frame, const VMInstruction* ending, const uint8_t* sp)
+{
+    if (ending == nullptr || ending->layout < 0 || frame->callRecord == nullptr)
+        return;
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(frame->instructions) + ending->layout;
+    const int32_t count = record[0] | record[1] << 8;
+    const char* items = reinterpret_cast<const char*>(record + 2);
+    int32_t bytes = 0;
+    for (int32_t i = 0; i < count; ++i)
+        bytes += items[i] == 'w' ? 4 : items[i] == 'v' ? 16 : kEnvironmentSize;
+    if (bytes != frame->callRecord - sp)
+        return;
+    // From the top of the stack down to the record: the last item first.
+    for (int32_t i = count - 1; i >= 0; --i) {
+        if (items[i] == 'v') {
+            RValue value = VM_LoadValue(sp);
+            Value_Release(&value);
+            sp += 16;
+        } else if (items[i] == 'e') {
+            if (WithIterator* it = EnvironmentAt(sp)) {
+                WithIterator_End(it, &frame->self, &frame->other);
+                FreeEnvironment(sp);
+            }
+            sp += kEnvironmentSize;
+        } else {
+            sp += 4;  // string handles go with the frame's depth
+        }
+    }
+}
+
+void VM_ReleaseLeftoversHere(VMFrame* frame, const uint8_t* sp)
+{
+    if (frame->instructions == nullptr || frame->indexOfWord == nullptr)
+        return;
+    VM_ReleaseLeftovers(frame, frame->instructions + frame->indexOfWord[frame->currentOffset >> 2], sp);
+}
+
+void VM_ReleaseLeftoversAtEnd(VMFrame* frame, const uint8_t* sp)
+{
+    if (frame->settled || frame->instructions == nullptr || frame->indexOfWord == nullptr)
+        return;
+    VM_ReleaseLeftovers(frame, frame->instructions + frame->indexOfWord[frame->codeSize >> 2], sp);
+}
+
 uint8_t* VM_Ret(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
     uint32_t type = VM_FirstType(word);
@@ -333,10 +375,12 @@ uint8_t* VM_Ret(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     // return leaves nothing of the old bytes in the 16 it reads.
     const RValue value = ReturnedValue(sp, type);
     sp += VM_StackSize(type);
+    VM_ReleaseLeftoversHere(frame, sp);
     if (frame->callDepth == 0) {
         sp -= 16;
         VM_StoreValue(sp, value);
         VM_ReturnedValue = true;
+        frame->settled = true;
         VM_JumpTo(frame, frame->codeSize);
         return sp;
     }
@@ -347,7 +391,9 @@ uint8_t* VM_Ret(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 
 uint8_t* VM_Exit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
+    VM_ReleaseLeftoversHere(frame, sp);
     if (frame->callDepth == 0) {
+        frame->settled = true;
         VM_JumpTo(frame, frame->codeSize);
         return sp;
     }
@@ -356,12 +402,18 @@ uint8_t* VM_Exit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame)
 
 // ---- branches ---------------------------------------------------------------------------
 
+uint32_t VM_BranchCount = 0;
+
+void VM_PumpMessages()
+{
+    ProcessMessages();
+}
+
 namespace {
 
 inline void Jump(uint32_t word, VMFrame* frame)
 {
-    if (++g_branchCount % kBranchesPerPump == 0)
-        ProcessMessages();
+    VM_CountBranch();
     VM_JumpTo(frame, frame->currentOffset + 4 * VM_BranchWords(word));
 }
 
@@ -377,8 +429,8 @@ uint8_t* VM_BranchTrue(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* fram
 {
     if (VM_Load<int32_t>(sp) != 0)
         Jump(word, frame);
-    else if (++g_branchCount % kBranchesPerPump == 0)
-        ProcessMessages();
+    else
+        VM_CountBranch();
     return sp + 4;
 }
 
@@ -386,8 +438,8 @@ uint8_t* VM_BranchFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* fra
 {
     if (VM_Load<int32_t>(sp) == 0)
         Jump(word, frame);
-    else if (++g_branchCount % kBranchesPerPump == 0)
-        ProcessMessages();
+    else
+        VM_CountBranch();
     return sp + 4;
 }
 

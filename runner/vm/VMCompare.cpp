@@ -114,21 +114,6 @@ Outcome Difference(const VMOperand& l, const VMOperand& r, bool raise, double* d
     return Outcome::Difference;
 }
 
-bool Decide(uint32_t kind, double d, double e)
-{
-    if (std::isnan(d))
-        return false;
-    switch (kind) {
-    case 1: return d < -e;
-    case 2: return d <= e;
-    case 3: return -e <= d && d <= e;
-    case 4: return d < -e || d > e;
-    case 5: return d >= -e;
-    case 6: return d > e;
-    default: return false;
-    }
-}
-
 bool DecideText(uint32_t kind, int c)
 {
     switch (kind) {
@@ -167,7 +152,7 @@ uint8_t* Typed(uint32_t word, uint8_t* sp, VMFrame* frame)
             if (parseFailed && !raise)
                 answer = kind == 4;
             else
-                answer = Decide(kind, d, MathEpsilon);
+                answer = VM_DecideDifference(kind, d, MathEpsilon);
             break;
         }
     }
@@ -239,13 +224,9 @@ bool AbstractEquals(const RValue& a, const RValue& b)
 uint8_t* Script(uint32_t word, uint8_t* sp, VMFrame* frame)
 {
     const uint32_t kind = VM_Mode(word);
-    const uint32_t rightType = VM_FirstType(word);
-    const uint32_t leftType = VM_SecondType(word);
-    RValue right = VM_ScriptValue(sp, rightType);
-    RValue left = VM_ScriptValue(sp + VM_StackSize(rightType), leftType);
-    VM_DropTyped(sp, rightType);
-    VM_DropTyped(sp + VM_StackSize(rightType), leftType);
-    uint8_t* top = sp + VM_StackSize(rightType) + VM_StackSize(leftType);
+    RValue left;
+    RValue right;
+    uint8_t* top = VM_TakeScriptOperands(word, sp, &left, &right);
     bool answer = false;
     bool pushed = true;
     if (left.kind == VALUE_UNSET || right.kind == VALUE_UNSET) {
@@ -299,7 +280,7 @@ uint8_t* VM_Set(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
                 d = 0.0;
             top = sp + 12;
         }
-        VM_Store<int32_t>(top, Decide(kind, d, MathEpsilon) ? 1 : 0);
+        VM_Store<int32_t>(top, VM_DecideDifference(kind, d, MathEpsilon) ? 1 : 0);
         return top;
     }
     return kind >= 7 ? Script(word, sp, frame) : Typed(word, sp, frame);

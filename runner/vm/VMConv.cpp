@@ -230,6 +230,53 @@ int64_t Complement(double value)
     return ~VM_TruncLong(value);
 }
 
+double Negated(double value) { return -value; }
+double Complemented(double value) { return double(Complement(value)); }
+
+// A script-mode unary operand as a number; false (reported) when it is
+// missing or cannot be one. `*top` is where the result goes either way.
+bool ScriptUnaryNumber(uint32_t type, uint8_t* sp, VMFrame* frame, const char* missing, const char* noNumber,
+                       double* number, uint8_t** top)
+{
+    *top = sp + VM_StackSize(type);
+    RValue value = VM_ScriptValue(sp, type);
+    if (value.kind == VALUE_UNSET) {
+        VM_Error(frame, "%s", missing);
+        return false;
+    }
+    VM_DropTyped(sp, type);
+    const bool converted = VM_ScriptToNumber(value, number);
+    Value_Release(&value);
+    if (!converted)
+        VM_Error(frame, "%s", noNumber);
+    return converted;
+}
+
+// The typed unary on a string handle: `apply` to the number its text reads
+// as, or 0 when it reads as none (reported).
+uint8_t* UnaryOnString(uint8_t* sp, VMFrame* frame, const char* message, double (*apply)(double))
+{
+    RefString* string = VM_TakeString(VM_Load<uint32_t>(sp));
+    double number = 0.0;
+    const bool parsed =
+        ParseForUnary(frame, string != nullptr && string->text ? string->text : "", message, &number);
+    RefString_Drop(string);
+    return VM_PushNumber(sp + 4, parsed ? apply(number) : 0.0);
+}
+
+// A variable holding a string becomes the number `apply` makes of its
+// text; false when the text reads as no number (reported, value kept).
+bool UnaryOnStringValue(RValue* value, VMFrame* frame, const char* message, double (*apply)(double))
+{
+    double number = 0.0;
+    const char* text = Value_GetCString(value);
+    if (!ParseForUnary(frame, text != nullptr ? text : "", message, &number))
+        return false;
+    Value_Release(value);
+    VM_MoveValue(value, MakeValue(VALUE_NUMBER, apply(number)));
+    return true;
+}
+
 }  // namespace
 
 uint8_t* VM_Conv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
@@ -304,9 +351,7 @@ uint8_t* VM_Dup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame*)
         for (int32_t k = 0; k < count; ++k) {
             uint8_t* at = copy + k * size;
             if (type == VM_TYPE_VARIABLE) {
-                RValue value = VM_LoadValue(at);
-                Value_TakeReference(&value);
-                Value_FinishCopy(&value, &value);
+                VM_StoreValue(at, VM_CopyValue(VM_LoadValue(at)));
             } else if (type == VM_TYPE_STRING) {
                 // Strings never change, so the copy shares the holder.
                 RefString* string = VM_StringAt(VM_Load<uint32_t>(at));
@@ -337,20 +382,11 @@ uint8_t* VM_Neg(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     const uint32_t type = VM_FirstType(word);
     const uint32_t mode = VM_Mode(word);
     if (mode == 1 || mode == 2) {
-        RValue value = VM_ScriptValue(sp, type);
-        if (value.kind == VALUE_UNSET) {
-            VM_Error(frame, "neg: could not find lhs variable in unary-");
-            return sp + VM_StackSize(type);
-        }
-        VM_DropTyped(sp, type);
         double number = 0.0;
-        const bool converted = VM_ScriptToNumber(value, &number);
-        Value_Release(&value);
-        uint8_t* top = sp + VM_StackSize(type);
-        if (!converted) {
-            VM_Error(frame, "neg: Unary - could not convert expr to a number");
+        uint8_t* top = nullptr;
+        if (!ScriptUnaryNumber(type, sp, frame, "neg: could not find lhs variable in unary-",
+                               "neg: Unary - could not convert expr to a number", &number, &top))
             return top;
-        }
         return VM_PushNumber(top, mode == 1 ? -number : number);
     }
     switch (type) {
@@ -359,14 +395,8 @@ uint8_t* VM_Neg(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     case VM_TYPE_INT:
     case VM_TYPE_BOOL: VM_Store<int32_t>(sp, int32_t(0u - VM_Load<uint32_t>(sp))); return sp;
     case VM_TYPE_LONG: VM_Store<int64_t>(sp, int64_t(0ull - VM_Load<uint64_t>(sp))); return sp;
-    case VM_TYPE_STRING: {
-        RefString* string = VM_TakeString(VM_Load<uint32_t>(sp));
-        double number = 0.0;
-        bool parsed = ParseForUnary(frame, string != nullptr && string->text ? string->text : "",
-                                    "DoNeg :: Execution Engine - Cannot operate on string type", &number);
-        RefString_Drop(string);
-        return VM_PushNumber(sp + 4, parsed ? -number : 0.0);
-    }
+    case VM_TYPE_STRING:
+        return UnaryOnString(sp, frame, "DoNeg :: Execution Engine - Cannot operate on string type", Negated);
     case VM_TYPE_VARIABLE: {
         RValue value = VM_LoadValue(sp);
         switch (value.kind) {
@@ -374,16 +404,11 @@ uint8_t* VM_Neg(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
         case VALUE_BOOL: value.val = -value.val; break;
         case VALUE_INT32: value.v32 = int32_t(0u - uint32_t(value.v32)); break;
         case VALUE_INT64: value.v64 = int64_t(0ull - uint64_t(value.v64)); break;
-        case VALUE_STRING: {
-            double number = 0.0;
-            const char* text = Value_GetCString(&value);
-            if (!ParseForUnary(frame, text != nullptr ? text : "",
-                               "DoNeg :: Execution Engine - Cannot operate on string type", &number))
+        case VALUE_STRING:
+            if (!UnaryOnStringValue(&value, frame, "DoNeg :: Execution Engine - Cannot operate on string type",
+                                    Negated))
                 return sp;
-            Value_Release(&value);
-            value = MakeValue(VALUE_NUMBER, -number);
             break;
-        }
         case VALUE_ARRAY: VM_Error(frame, "DoNeg :1: illegal array use"); return sp;
         case VALUE_PTR: VM_Error(frame, "DoNeg :1: illegal pointer use"); return sp;
         case VALUE_UNDEFINED: VM_Error(frame, "DoNeg :1: undefined value"); return sp;
@@ -400,29 +425,24 @@ uint8_t* VM_Not(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
 {
     const uint32_t type = VM_FirstType(word);
     const uint32_t mode = VM_Mode(word);
-    if (mode == 1 || mode == 2) {
+    if (mode == 1) {
         RValue value = VM_ScriptValue(sp, type);
         if (value.kind == VALUE_UNSET) {
-            VM_Error(frame, mode == 1 ? "not: could not find lhs variable in logical not"
-                                      : "not: could not find lhs variable in binary not");
+            VM_Error(frame, "not: could not find lhs variable in logical not");
             return sp + VM_StackSize(type);
         }
-        if (mode == 1) {
-            // Logical not is the truth conversion, inverted.
-            uint8_t* top = ScriptConv(VM_OP_CONV << 24 | type << 16 | 0x100, sp, frame);
-            Value_Release(&value);
-            VM_Store<int32_t>(top, VM_Load<int32_t>(top) != 0 ? 0 : 1);
-            return top;
-        }
-        VM_DropTyped(sp, type);
-        double number = 0.0;
-        const bool converted = VM_ScriptToNumber(value, &number);
+        // Logical not is the truth conversion, inverted.
+        uint8_t* top = ScriptConv(VM_OP_CONV << 24 | type << 16 | 0x100, sp, frame);
         Value_Release(&value);
-        uint8_t* top = sp + VM_StackSize(type);
-        if (!converted) {
-            VM_Error(frame, "not: Unary ~ could not convert expr to a number");
+        VM_Store<int32_t>(top, VM_Load<int32_t>(top) != 0 ? 0 : 1);
+        return top;
+    }
+    if (mode == 2) {
+        double number = 0.0;
+        uint8_t* top = nullptr;
+        if (!ScriptUnaryNumber(type, sp, frame, "not: could not find lhs variable in binary not",
+                               "not: Unary ~ could not convert expr to a number", &number, &top))
             return top;
-        }
         return VM_PushNumber(top, double(~VM_ToInt32(number)));
     }
     switch (type) {
@@ -431,31 +451,20 @@ uint8_t* VM_Not(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     case VM_TYPE_INT: VM_Store<int32_t>(sp, ~VM_Load<int32_t>(sp)); return sp;
     case VM_TYPE_LONG: VM_Store<int64_t>(sp, ~VM_Load<int64_t>(sp)); return sp;
     case VM_TYPE_BOOL: VM_Store<int32_t>(sp, VM_Load<int32_t>(sp) == 0 ? 1 : 0); return sp;
-    case VM_TYPE_STRING: {
-        RefString* string = VM_TakeString(VM_Load<uint32_t>(sp));
-        double number = 0.0;
-        bool parsed = ParseForUnary(frame, string != nullptr && string->text ? string->text : "",
-                                    "DoNot :: Execution Engine - Cannot operate on string type", &number);
-        RefString_Drop(string);
-        return VM_PushNumber(sp + 4, parsed ? double(Complement(number)) : 0.0);
-    }
+    case VM_TYPE_STRING:
+        return UnaryOnString(sp, frame, "DoNot :: Execution Engine - Cannot operate on string type", Complemented);
     case VM_TYPE_VARIABLE: {
         RValue value = VM_LoadValue(sp);
         switch (value.kind) {
         case VALUE_NUMBER:
-        case VALUE_BOOL: value.val = double(Complement(value.val)); break;
+        case VALUE_BOOL: value.val = Complemented(value.val); break;
         case VALUE_INT32: value.v32 = ~value.v32; break;
         case VALUE_INT64: value.v64 = ~value.v64; break;
-        case VALUE_STRING: {
-            double number = 0.0;
-            const char* text = Value_GetCString(&value);
-            if (!ParseForUnary(frame, text != nullptr ? text : "",
-                               "DoNot :: Execution Engine - Cannot operate on string type", &number))
+        case VALUE_STRING:
+            if (!UnaryOnStringValue(&value, frame, "DoNot :: Execution Engine - Cannot operate on string type",
+                                    Complemented))
                 return sp;
-            Value_Release(&value);
-            value = MakeValue(VALUE_NUMBER, double(Complement(number)));
             break;
-        }
         case VALUE_ARRAY: VM_Error(frame, "DoNot :: illegal array use"); return sp;
         default: VM_Error(frame, "DoNot :: Malformed variable"); return sp;
         }

@@ -343,8 +343,10 @@ void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int, RValue*)
     for (StackTraceFrame* frame = StackTraceFrame_Head; frame != nullptr; frame = frame->previous, ++i) {
         RValue text;
         std::string entry = frame->name != nullptr ? frame->name : "";
-        if (frame->line >= 0)
-            entry += ":" + std::to_string(frame->line + 1);
+        if (frame->line >= 0) {
+            entry += ':';
+            entry += std::to_string(frame->line + 1);
+        }
         Value_InitString(&text, entry.c_str());
         Value_AssignIndexed(&result, &text, i);
         Value_Release(&text);

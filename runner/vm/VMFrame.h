@@ -40,9 +40,12 @@ struct VMFrame {
     int32_t callDepth = 0;
     int32_t codeSize = 0;
     int32_t currentOffset = 0;
-    VMHandler* handlers = nullptr;
+    const VMInstruction* instructions = nullptr;
     int32_t* indexOfWord = nullptr;
     CCode* running = nullptr;  // the running function's code entry
+    // Set when the outermost function returned or the frame was stopped:
+    // what is left on the stack is not the end of the code's to release.
+    bool settled = false;
 };
 
 // What a call saves of its caller, kept on the value stack below the
@@ -90,7 +93,7 @@ extern bool VM_ListingEnabled;
 // the value left on top of the stack.
 void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* result, VXObjectBase* locals,
                     int argc, RValue* args, int flag, VXObjectBase* argumentsObject);
-// The loop over prepared handlers.
+// The loop over the decoded instructions.
 void VM_RunFast(VMFrame* frame, RValue* result);
 // The stepping loop: decodes each word afresh and dispatches by slot (the
 // debugger's loop; tests call it directly).

@@ -3,9 +3,10 @@
 // Internal to runner/vm/.
 //
 // The handler table is the interpreter's own dispatch: one entry per slot
-// of the opcode's low five bits. `VMBuffer::Prepare` binds each
-// instruction of a buffer to its handler once, so the run loop never
-// decodes an opcode.
+// of the opcode's low five bits. `VMBuffer::Prepare` decodes each
+// instruction of a buffer once (its handler, its operand, where it ends and
+// for the common typed cases an operation the run loop does itself), so the
+// run loop never decodes an opcode.
 
 #include <cstdint>
 #include <cstring>
@@ -48,6 +49,27 @@ inline void VM_MoveValue(RValue* to, const RValue& from)
 inline void VM_StoreValue(uint8_t* at, const RValue& value)
 {
     std::memcpy(at, static_cast<const void*>(&value), sizeof value);
+}
+
+// A copy of a value that lives in a temporary (a value read off the stack):
+// it takes its own reference and passes the collector's write barrier, but
+// never becomes an array's owner, since the temporary is gone once the
+// instruction ends; the owner stays with a variable.
+inline RValue VM_CopyValue(const RValue& from)
+{
+    RValue copy;
+    std::memcpy(static_cast<void*>(&copy), static_cast<const void*>(&from), sizeof copy);
+    Value_TakeReference(&copy);
+    if (Value_Kind(&copy) == VALUE_OBJECT && copy.pObject != nullptr)
+        Value_ObjectCopied(copy.pObject);
+    return copy;
+}
+
+// An array read through the temporary `temporary` does not keep it as owner.
+inline void VM_ForgetTemporaryOwner(const RValue* temporary)
+{
+    if (Value_Kind(temporary) == VALUE_ARRAY && temporary->pArray != nullptr && temporary->pArray->owner == temporary)
+        temporary->pArray->owner = nullptr;
 }
 
 inline uint8_t* VM_PushNumber(uint8_t* sp, double number)
@@ -125,6 +147,92 @@ uint8_t* VM_Exit(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fr
 // The 32 slots.
 extern const VMHandler VM_HandlerTable[32];
 
+// ---- decoded instructions ------------------------------------------------------
+
+// What the run loop does with an instruction. The typed cases that cannot
+// fail run inside the loop itself; everything else calls the bound handler.
+enum VMFastOp : uint8_t {
+    VMF_HANDLER = 0,  // call `handler`
+    VMF_END,          // the spare entry past the code
+    VMF_PUSH4,        // push `operand`'s low 4 bytes
+    VMF_PUSH8,        // push `operand`'s 8 bytes
+    VMF_PUSH_ARG,     // push argument `operand` of the running function
+    VMF_PUSH_LOCAL,   // push locals slot `operand` when it holds a number
+    VMF_DUP_V,        // duplicate the number value on top
+    VMF_DUP4,         // duplicate the 4 bytes on top
+    VMF_POP4,         // drop 4 bytes that hold no reference
+    VMF_POP_V,        // drop a value
+    VMF_CONV_IV,      // int to a number value
+    VMF_CONV_VI,      // a number value to an int
+    VMF_ADD_II,
+    VMF_SUB_II,
+    VMF_MUL_II,
+    VMF_ADD_DD,
+    VMF_SUB_DD,
+    VMF_MUL_DD,
+    VMF_ADD_VV,       // two number values; other kinds call the handler
+    VMF_SUB_VV,
+    VMF_SET_II,       // comparison kind `operand` of two ints
+    VMF_SET_DD,       // of two doubles
+    VMF_B,            // to the instruction at position `operand`
+    VMF_BT,
+    VMF_BF,
+    VMF_COUNT
+};
+
+// One instruction as `VMBuffer::Prepare` decodes it.
+struct VMInstruction {
+    VMHandler handler;  // the instruction's handler (the fast ones keep it as a fallback)
+    int64_t operand;    // see VMFastOp
+    int32_t offset;     // byte offset of the word
+    int32_t next;       // byte offset after the instruction
+    // For the instructions that end a function (ret, exit, the spare entry):
+    // the byte distance from the first instruction to what the stack holds
+    // once the instruction has taken its operand (a count, then the items
+    // bottom first as VMStackLayouts gives them); -1 when not known or when
+    // it holds nothing to release.
+    int32_t layout;
+    uint8_t op;         // a VMFastOp
+};
+
+// Releases what the running function leaves on its part of the stack (from
+// `sp` to its call record) when instruction `ending` ends it: its values,
+// and its with-environments, innermost first. Nothing when the layout is
+// not known or does not match the stack.
+void VM_ReleaseLeftovers(VMFrame* frame, const VMInstruction* ending, const uint8_t* sp);
+// The same for the instruction the frame is running (ret and exit).
+void VM_ReleaseLeftoversHere(VMFrame* frame, const uint8_t* sp);
+// The same for running off the end of the function's code; nothing when the
+// frame was stopped or returned at depth 0.
+void VM_ReleaseLeftoversAtEnd(VMFrame* frame, const uint8_t* sp);
+
+// Counts a branch; every 4096th pumps the window messages, so that a long
+// loop in byte code leaves the window responsive.
+extern uint32_t VM_BranchCount;
+void VM_PumpMessages();
+inline void VM_CountBranch()
+{
+    if (++VM_BranchCount % 4096 == 0)
+        VM_PumpMessages();
+}
+
+// The typed comparison's decision on a difference `d`, with epsilon `e`
+// (kinds 1-6: lt, le, eq, ne, ge, gt).
+inline bool VM_DecideDifference(uint32_t kind, double d, double e)
+{
+    if (d != d)
+        return false;
+    switch (kind) {
+    case 1: return d < -e;
+    case 2: return d <= e;
+    case 3: return -e <= d && d <= e;
+    case 4: return d < -e || d > e;
+    case 5: return d >= -e;
+    case 6: return d > e;
+    default: return false;
+    }
+}
+
 // "break": the index check and the breakpoint (which re-runs the word the
 // breakpoint replaced).
 uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* frame);
@@ -141,6 +249,7 @@ inline void VM_StopFrame(VMFrame* frame)
 {
     frame->pc = frame->codeSize;
     frame->callDepth = 0;
+    frame->settled = true;
 }
 
 // Set by "ret" at depth 0: a proper value lies at the stack pointer for the

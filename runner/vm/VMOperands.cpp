@@ -207,8 +207,7 @@ RValue VM_ScriptValue(const uint8_t* at, uint32_t type)
         value.kind = VALUE_BOOL;
         break;
     case VM_TYPE_VARIABLE: {
-        RValue stored = VM_LoadValue(at);
-        value = stored;  // a reference of its own
+        VM_MoveValue(&value, VM_CopyValue(VM_LoadValue(at)));  // a reference of its own
         break;
     }
     case VM_TYPE_STRING: {
@@ -330,4 +329,16 @@ void VM_DropTyped(const uint8_t* at, uint32_t type)
         RValue value = VM_LoadValue(at);
         Value_Release(&value);
     }
+}
+
+uint8_t* VM_TakeScriptOperands(uint32_t word, uint8_t* sp, RValue* left, RValue* right)
+{
+    const uint32_t rightType = VM_FirstType(word);
+    const uint32_t leftType = VM_SecondType(word);
+    uint8_t* leftAt = sp + VM_StackSize(rightType);
+    VM_MoveValue(right, VM_ScriptValue(sp, rightType));
+    VM_MoveValue(left, VM_ScriptValue(leftAt, leftType));
+    VM_DropTyped(sp, rightType);
+    VM_DropTyped(leftAt, leftType);
+    return leftAt + VM_StackSize(leftType);
 }

@@ -118,3 +118,6 @@ int32_t VM_ToInt32(double number);
 uint32_t VM_ToUint32(double number);
 // Releases what the stack holds at `at` for a value of `type`.
 void VM_DropTyped(const uint8_t* at, uint32_t type);
+// Takes the two operands of a script-mode instruction off the stack as
+// script values (the right one on top); answers the stack above them.
+uint8_t* VM_TakeScriptOperands(uint32_t word, uint8_t* sp, RValue* left, RValue* right);

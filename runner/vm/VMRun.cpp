@@ -1,4 +1,5 @@
 // The frame, the value-stack pool and the two run loops.
+#include <cmath>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -14,11 +15,13 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/CodeChunks.h"
+#include "runner/functions/MathBuiltins.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/run/MainState.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
+#include "runner/vm/VMOperands.h"
 
 VMFrame* VM_RunningFrame = nullptr;
 RValue* VM_ArgValues = nullptr;
@@ -85,27 +88,206 @@ void FreeFrameLocals(VMFrame* frame)
     }
 }
 
-// Runs the handler loop of the frame's current function until its code is
-// exhausted, leaving in-frame calls whose code runs off its end with the
-// number 0.
-uint8_t* RunHandlers(VMFrame* frame, uint8_t* sp)
+// Number values as the fast operations make them.
+inline void StoreNumber(uint8_t* at, double number)
 {
-    for (;;) {
-        VMHandler handler = frame->handlers[frame->nextIndex++];
-        const uint8_t* code = frame->code;
-        while (frame->pc < frame->codeSize) {
-            const int32_t at = frame->pc;
-            frame->currentOffset = at;
-            const uint32_t word = VM_Load<uint32_t>(code + at);
-            frame->pc = at + VM_InstructionLength(word);
-            sp = handler(word, sp, code + at + 4, frame);
-            code = frame->code;
-            handler = frame->handlers[frame->nextIndex++];
-        }
-        if (frame->callDepth == 0)
-            return sp;
-        sp = VM_PushNumber(VM_ReturnFromCall(sp, frame), 0.0);
+    RValue value;
+    value.val = number;
+    value.flags = 0;
+    value.kind = VALUE_NUMBER;
+    VM_StoreValue(at, value);
+}
+
+// Runs the frame's decoded instructions until the code of the outermost
+// function is exhausted, leaving in-frame calls whose code runs off its end
+// with the number 0. Typed operations that cannot fail run here, each
+// jumping straight to the next one's code (direct threading through the
+// labels-as-values extension of GCC and Clang); the rest go through their
+// handlers, with the frame's position brought up to date around the call
+// (calls, returns and errors read and move it).
+uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
+{
+    // In the order of VMFastOp.
+    static const void* const kOperations[] = {
+        &&handler, &&end,    &&push4,  &&push8,  &&pushArg, &&pushLocal, &&dupV, &&dup4,   &&pop4, &&popV, &&convIV, &&convVI,
+        &&addII,   &&subII,  &&mulII,  &&addDD,  &&subDD,   &&mulDD,  &&addVV, &&subVV,  &&setII,
+        &&setDD,   &&branch, &&branchTrue, &&branchFalse,
+    };
+    static_assert(sizeof kOperations / sizeof kOperations[0] == VMF_COUNT);
+    const VMInstruction* base = frame->instructions;
+    const VMInstruction* ip = base + frame->nextIndex;
+#define VM_DISPATCH() goto* kOperations[ip->op]
+#define VM_NEXT() \
+    do { \
+        ++ip; \
+        VM_DISPATCH(); \
+    } while (0)
+    VM_DISPATCH();
+
+handler:
+    frame->currentOffset = ip->offset;
+    frame->pc = ip->next;
+    frame->nextIndex = int32_t(ip - base) + 1;
+    sp = ip->handler(VM_Load<uint32_t>(frame->code + ip->offset), sp, frame->code + ip->offset + 4, frame);
+    goto resume;
+
+end:
+    frame->pc = frame->codeSize;
+    VM_ReleaseLeftoversAtEnd(frame, sp);
+    if (frame->callDepth == 0)
+        return sp;
+    sp = VM_PushNumber(VM_ReturnFromCall(sp, frame), 0.0);
+    // Where the handler (or the return) left the frame, possibly in
+    // another function's code.
+resume:
+    if (frame->pc >= frame->codeSize)
+        goto end;
+    base = frame->instructions;
+    ip = base + frame->nextIndex;
+    VM_DISPATCH();
+
+push4:
+    sp -= 4;
+    VM_Store<int32_t>(sp, int32_t(ip->operand));
+    VM_NEXT();
+push8:
+    sp -= 8;
+    VM_Store<int64_t>(sp, ip->operand);
+    VM_NEXT();
+pushArg: {
+    if (ip->operand >= VM_ArgCount)
+        goto handler;
+    const RValue argument = VM_LoadValue(reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * ip->operand);
+    if (argument.kind == VALUE_UNSET)
+        goto handler;
+    sp -= 16;
+    if (Value_Kind(&argument) == VALUE_NUMBER) {
+        VM_StoreValue(sp, argument);
+    } else {
+        VM_StoreValue(sp, VM_CopyValue(argument));  // a reference of its own
     }
+    VM_NEXT();
+}
+pushLocal: {
+    // Numbers only: other kinds take the handler's whole copy.
+    const VXObjectBase* locals = frame->locals;
+    if (locals == nullptr || locals->m_slots == nullptr || ip->operand < 0 || ip->operand >= locals->m_slotCount ||
+        locals->m_slots[ip->operand].kind != VALUE_NUMBER)
+        goto handler;
+    sp -= 16;
+    VM_StoreValue(sp, locals->m_slots[ip->operand]);
+    VM_NEXT();
+}
+dupV:
+    if (VM_Load<uint32_t>(sp + 12) != VALUE_NUMBER)
+        goto handler;
+    std::memcpy(sp - 16, sp, 16);
+    sp -= 16;
+    VM_NEXT();
+popV: {
+    RValue value = VM_LoadValue(sp);
+    Value_Release(&value);
+    sp += 16;
+    VM_NEXT();
+}
+dup4:
+    VM_Store<uint32_t>(sp - 4, VM_Load<uint32_t>(sp));
+    sp -= 4;
+    VM_NEXT();
+pop4:
+    sp += 4;
+    VM_NEXT();
+convIV: {
+    const int32_t number = VM_Load<int32_t>(sp);
+    sp -= 12;
+    StoreNumber(sp, double(number));
+    VM_NEXT();
+}
+convVI: {
+    const RValue value = VM_LoadValue(sp);
+    int32_t number;
+    if (value.kind == VALUE_NUMBER)
+        number = VM_TruncInt(value.val);
+    else if (value.kind == VALUE_INT32)
+        number = value.v32;
+    else
+        goto handler;
+    sp += 12;
+    VM_Store<int32_t>(sp, number);
+    VM_NEXT();
+}
+addII:
+    VM_Store<int32_t>(sp + 4, int32_t(VM_Load<uint32_t>(sp + 4) + VM_Load<uint32_t>(sp)));
+    sp += 4;
+    VM_NEXT();
+subII:
+    VM_Store<int32_t>(sp + 4, int32_t(VM_Load<uint32_t>(sp + 4) - VM_Load<uint32_t>(sp)));
+    sp += 4;
+    VM_NEXT();
+mulII:
+    VM_Store<int32_t>(sp + 4, int32_t(VM_Load<uint32_t>(sp + 4) * VM_Load<uint32_t>(sp)));
+    sp += 4;
+    VM_NEXT();
+addDD:
+    VM_Store<double>(sp + 8, VM_Load<double>(sp + 8) + VM_Load<double>(sp));
+    sp += 8;
+    VM_NEXT();
+subDD:
+    VM_Store<double>(sp + 8, VM_Load<double>(sp + 8) - VM_Load<double>(sp));
+    sp += 8;
+    VM_NEXT();
+mulDD:
+    VM_Store<double>(sp + 8, VM_Load<double>(sp + 8) * VM_Load<double>(sp));
+    sp += 8;
+    VM_NEXT();
+addVV:
+    if (VM_Load<uint32_t>(sp + 12) != VALUE_NUMBER || VM_Load<uint32_t>(sp + 28) != VALUE_NUMBER)
+        goto handler;
+    StoreNumber(sp + 16, VM_Load<double>(sp + 16) + VM_Load<double>(sp));
+    sp += 16;
+    VM_NEXT();
+subVV:
+    if (VM_Load<uint32_t>(sp + 12) != VALUE_NUMBER || VM_Load<uint32_t>(sp + 28) != VALUE_NUMBER)
+        goto handler;
+    StoreNumber(sp + 16, VM_Load<double>(sp + 16) - VM_Load<double>(sp));
+    sp += 16;
+    VM_NEXT();
+setII: {
+    const double d = double(int64_t(VM_Load<int32_t>(sp + 4)) - int64_t(VM_Load<int32_t>(sp)));
+    sp += 4;
+    VM_Store<int32_t>(sp, VM_DecideDifference(uint32_t(ip->operand), d, MathEpsilon) ? 1 : 0);
+    VM_NEXT();
+}
+setDD: {
+    const double a = VM_Load<double>(sp + 8);
+    const double b = VM_Load<double>(sp);
+    double d = a - b;
+    if (d != d && std::isinf(a) && std::isinf(b))
+        d = 0.0;
+    sp += 12;
+    VM_Store<int32_t>(sp, VM_DecideDifference(uint32_t(ip->operand), d, MathEpsilon) ? 1 : 0);
+    VM_NEXT();
+}
+branch:
+    VM_CountBranch();
+    ip = base + ip->operand;
+    VM_DISPATCH();
+branchTrue: {
+    const bool jump = VM_Load<int32_t>(sp) != 0;
+    sp += 4;
+    VM_CountBranch();
+    ip = jump ? base + ip->operand : ip + 1;
+    VM_DISPATCH();
+}
+branchFalse: {
+    const bool jump = VM_Load<int32_t>(sp) == 0;
+    sp += 4;
+    VM_CountBranch();
+    ip = jump ? base + ip->operand : ip + 1;
+    VM_DISPATCH();
+}
+#undef VM_NEXT
+#undef VM_DISPATCH
 }
 
 uint8_t* RunStepping(VMFrame* frame, uint8_t* sp)
@@ -119,6 +301,7 @@ uint8_t* RunStepping(VMFrame* frame, uint8_t* sp)
             frame->pc += VM_InstructionLength(word) - 4;
             sp = VM_HandlerTable[VM_Slot(word)](word, sp, frame->code + at + 4, frame);
         }
+        VM_ReleaseLeftoversAtEnd(frame, sp);
         if (frame->callDepth == 0)
             return sp;
         sp = VM_PushNumber(VM_ReturnFromCall(sp, frame), 0.0);
@@ -173,7 +356,7 @@ void VM_RunFast(VMFrame* frame, RValue* result)
     const int32_t savedArgCount = VM_ArgCount;
     VM_RunningFrame = frame;
     frame->nextIndex = frame->indexOfWord != nullptr ? frame->indexOfWord[frame->pc >> 2] : 0;
-    uint8_t* sp = RunHandlers(frame, frame->callRecord);
+    uint8_t* sp = RunInstructions(frame, frame->callRecord);
     FinishRun(frame, sp, result, savedArgCount);
     FreeFrameLocals(frame);
 }
@@ -246,7 +429,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
     VM_RunningFrame = &frame;
 
     buffer->Prepare();
-    if (buffer->handlers == nullptr) {
+    if (buffer->instructions == nullptr) {
         VM_Error(&frame, "%s: its byte code failed verification", frame.name);
         VM_RunningFrame = outer;
         if (outer != nullptr)
@@ -257,7 +440,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
         VM_StringsLeaveFrame(stringDepth);
         return;
     }
-    frame.handlers = buffer->handlers;
+    frame.instructions = buffer->instructions;
     frame.indexOfWord = buffer->indexOfWord;
     if (locals != nullptr) {
         frame.locals = locals;

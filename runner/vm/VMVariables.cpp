@@ -141,7 +141,9 @@ bool Resolve(VMFrame* frame, const Reference& ref, RValue* result, bool* reporte
             return false;
         }
         RValue argument = VM_LoadValue(slot);
-        return Value_GetArrayElement(result, &argument, ref.index);
+        const bool found = Value_GetArrayElement(result, &argument, ref.index);
+        VM_ForgetTemporaryOwner(&argument);
+        return found;
     }
     case VM_SCOPE_UNSET:
         return true;
@@ -155,6 +157,22 @@ bool Resolve(VMFrame* frame, const Reference& ref, RValue* result, bool* reporte
         *reported = true;
     }
     return false;
+}
+
+// The container (and for the key scope the key: else the number 0) of a
+// scope that reads through values on the stack; answers the stack above.
+uint8_t* TakeContainer(uint8_t* sp, int32_t scope, RValue* container, RValue* key)
+{
+    VM_MoveValue(container, VM_LoadValue(sp));
+    sp += 16;
+    key->val = 0.0;
+    key->flags = 0;
+    key->kind = VALUE_NUMBER;
+    if (scope == VM_SCOPE_STACK_KEY) {
+        VM_MoveValue(key, VM_LoadValue(sp));
+        sp += 16;
+    }
+    return sp;
 }
 
 // The variable read of "push" (type 5) and "pushv".
@@ -172,17 +190,12 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
     if (ref.scope == VM_SCOPE_STACK_TOP || ref.scope == VM_SCOPE_STACK_KEY) {
         // Scopes that read through a value from the stack: an array
         // container is read here, objects need the script object runtime.
-        RValue container = VM_LoadValue(sp);
-        sp += 16;
+        RValue container;
         RValue key;
-        key.val = 0.0;
-        key.kind = VALUE_NUMBER;
-        if (ref.scope == VM_SCOPE_STACK_KEY) {
-            VM_MoveValue(&key, VM_LoadValue(sp));
-            sp += 16;
-        }
+        sp = TakeContainer(sp, ref.scope, &container, &key);
         if (ref.scope == VM_SCOPE_STACK_KEY && container.kind == VALUE_ARRAY && key.kind == VALUE_NUMBER) {
             Value_GetArrayElement(&result, &container, int32_t(key.val));
+            VM_ForgetTemporaryOwner(&container);
         } else {
             VM_Error(frame, "push: scope %d on a %s needs the script object runtime", ref.scope,
                      Value_KindName(&container));
@@ -387,7 +400,7 @@ uint8_t* VM_Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fr
             int32_t(reference & 0xFF) < VM_ArgCount) {
             RValue argument = VM_LoadValue(reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * (reference & 0xFF));
             if (argument.kind != VALUE_UNSET) {
-                RValue copy = argument;
+                const RValue copy = VM_CopyValue(argument);
                 sp -= 16;
                 VM_StoreValue(sp, copy);
                 return sp;
@@ -476,15 +489,9 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
         return sp;
     }
     if (ref.scope == VM_SCOPE_STACK_TOP || ref.scope == VM_SCOPE_STACK_KEY) {
-        RValue container = VM_LoadValue(sp);
-        sp += 16;
+        RValue container;
         RValue key;
-        key.val = 0.0;
-        key.kind = VALUE_NUMBER;
-        if (ref.scope == VM_SCOPE_STACK_KEY) {
-            VM_MoveValue(&key, VM_LoadValue(sp));
-            sp += 16;
-        }
+        sp = TakeContainer(sp, ref.scope, &container, &key);
         if (form == VM_TYPE_VARIABLE)
             VM_MoveValue(&value, PopValue(&sp, valueType, false, frame, &ok));
         if (ref.scope == VM_SCOPE_STACK_KEY && container.kind == VALUE_ARRAY && key.kind == VALUE_NUMBER) {

@@ -94,8 +94,10 @@ private:
     {
         if (at < 0 || at > m_size || (at & 3) != 0 || !m_isStart[size_t(at) / 4])
             return Fail(at, "a branch lands inside an instruction or outside the code");
-        if (at == m_size)
+        if (at == m_size) {
+            ReachEnd(stack);
             return true;
+        }
         const size_t slot = size_t(at) / 4;
         if (m_seen[slot]) {
             if (m_states[slot] != stack)
@@ -469,8 +471,10 @@ private:
             if (!falls)
                 return true;
             at += VM_InstructionLength(word);
-            if (at >= m_size)
+            if (at >= m_size) {
+                ReachEnd(stack);
                 return true;
+            }
             const size_t slot = size_t(at) / 4;
             if (m_seen[slot])
                 return Reach(at, stack);
@@ -479,8 +483,41 @@ private:
         }
     }
 
+    // Paths may reach the end with different stacks; the end's stack is
+    // known only when they agree.
+    void ReachEnd(const Stack& stack)
+    {
+        if (m_endSeen == 0) {
+            m_endSeen = 1;
+            m_endStack = stack;
+        } else if (m_endStack != stack) {
+            m_endSeen = 2;
+        }
+    }
+
+public:
+    void Export(VMStackLayouts* layouts) const
+    {
+        const size_t slots = size_t(m_size) / 4;
+        layouts->items.assign(slots + 1, std::string{});
+        layouts->known.assign(slots + 1, 0);
+        for (size_t slot = 0; slot < slots; ++slot) {
+            if (!m_seen[slot])
+                continue;
+            layouts->items[slot].assign(m_states[slot].begin(), m_states[slot].end());
+            layouts->known[slot] = 1;
+        }
+        if (m_endSeen == 1) {
+            layouts->items[slots].assign(m_endStack.begin(), m_endStack.end());
+            layouts->known[slots] = 1;
+        }
+    }
+
+private:
     const uint8_t* m_code;
     int32_t m_size;
+    Stack m_endStack{};
+    int m_endSeen = 0;  // 0 not reached, 1 one stack, 2 different stacks
     std::string* m_error;
     std::vector<uint8_t> m_isStart{};
     std::vector<Stack> m_states{};
@@ -491,10 +528,15 @@ private:
 
 }  // namespace
 
-bool VM_VerifyCode(const uint8_t* code, int32_t size, int32_t start, int32_t* maxStack, std::string* error)
+bool VM_VerifyCode(const uint8_t* code, int32_t size, int32_t start, int32_t* maxStack, std::string* error,
+                   VMStackLayouts* layouts)
 {
     Verifier verifier(code, size, error);
-    return verifier.Run(start, maxStack);
+    if (!verifier.Run(start, maxStack))
+        return false;
+    if (layouts != nullptr)
+        verifier.Export(layouts);
+    return true;
 }
 
 bool VM_VerifyCodeChunk()

@@ -13,14 +13,26 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Deepest operand stack a verified function may use, in bytes.
 constexpr int32_t VM_VERIFY_MAX_STACK = 8192;
 
+// What the stack holds where an instruction starts, bottom first: 'w' a
+// plain word, 'v' a whole value, 'e' a with-environment. One entry per code
+// word plus one for the end of the code; words no path reaches (and an end
+// that paths reach with different stacks) have `known` false.
+struct VMStackLayouts {
+    std::vector<std::string> items{};
+    std::vector<uint8_t> known{};
+};
+
 // Verifies `size` bytes of code entered at `start`. On success
-// `*maxStack` is the deepest operand stack in bytes; on failure `error`
-// says what and where.
-bool VM_VerifyCode(const uint8_t* code, int32_t size, int32_t start, int32_t* maxStack, std::string* error);
+// `*maxStack` is the deepest operand stack in bytes and `layouts`, when
+// given, receives the stack at each instruction; on failure `error` says
+// what and where.
+bool VM_VerifyCode(const uint8_t* code, int32_t size, int32_t start, int32_t* maxStack, std::string* error,
+                   VMStackLayouts* layouts = nullptr);
 
 // Verifies every code record of the loaded data file (the runs without
 // compiled code); the first failure ends the load as a damaged CODE chunk.

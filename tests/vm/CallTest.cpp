@@ -1,5 +1,8 @@
 // Calls inside one frame: returns of every size, exit and running off the
 // end at depth 0 and inside calls, arguments, locals and globals.
+#include <utility>
+#include <vector>
+
 #include "runner/vm/VMHandlers.h"
 #include "tests/vm/VmTestSupport.h"
 
@@ -54,6 +57,36 @@ TEST_F(CallTest, StringsAFrameLeavesBehindEndWithIt)
         EXPECT_EQ(VM_StringHandlesInUse(), before) << caller;
         Unload();
     }
+}
+
+// Whole values the code leaves on the stack (here copies of an array
+// argument) are released however the function ends: exit, ret with the
+// value on top of them, running off the end, at depth 0 and inside a call.
+TEST_F(CallTest, ValuesAFunctionLeavesBehindAreReleased)
+{
+    const char* const endings[] = {
+        "push.v argument.0\nexit.i",
+        "push.v argument.0\npush.v argument.0\npush.i 3\nconv.i.v\nret.v",
+        "push.v argument.0\npush.i 1\npopz.i",
+        "push.v argument.0\npush.v argument.0\ncall.i callee 1\npopz.v\nexit.i",
+        "push.v argument.0\npush.v argument.0\ncall.i ender 1\npopz.v\npush.i 1\npopz.i",
+    };
+    const char* const callee = "push.v argument.0\npush.v argument.0\npush.i 5\nconv.i.v\nret.v";
+    const char* const ender = "push.v argument.0\npush.i 2\npopz.i";
+    RValue array;
+    array.flags = 0;
+    array.kind = VALUE_ARRAY;
+    array.pArray = RefArray_Create(nullptr);
+    for (const char* code : endings) {
+        ASSERT_TRUE(Load(ScriptGame({{"main", code}, {"callee", callee}, {"ender", ender}}))) << Wad_LoadError();
+        std::vector<RValue> arguments(1);
+        arguments[0] = array;  // the one reference the run holds and gives back
+        RValue result = Run(0, std::move(arguments));
+        Value_Release(&result);
+        EXPECT_EQ(array.pArray->Count(), 1) << code;
+        Unload();
+    }
+    Value_Release(&array);
 }
 
 TEST_F(CallTest, AtDepthZeroRetLeavesTheValueAndExitOrTheEndLeaveNone)
