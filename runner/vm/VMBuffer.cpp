@@ -94,7 +94,7 @@ VMFastOp ArithmeticOperation(uint32_t word)
 }
 
 // Decodes the instruction at `at`; `indexOfWord` is complete.
-VMInstruction Decode(const uint8_t* code, int32_t at, const int32_t* indexOfWord)
+VMInstruction Decode(const uint8_t* code, int32_t size, int32_t at, const int32_t* indexOfWord)
 {
     const uint32_t word = VM_Load<uint32_t>(code + at);
     const uint8_t* operand = code + at + 4;
@@ -135,10 +135,13 @@ VMInstruction Decode(const uint8_t* code, int32_t at, const int32_t* indexOfWord
         instruction.operand = VM_Mode(word);
     } else if (instruction.handler == VM_Branch || instruction.handler == VM_BranchTrue ||
                instruction.handler == VM_BranchFalse) {
-        // The verifier put every target on an instruction start or the end.
+        // The verifier put every target on an instruction start or the end;
+        // a word that is no real branch keeps its handler.
         const int32_t target = at + 4 * VM_BranchWords(word);
-        instruction.operand = indexOfWord[target >> 2];
-        op = instruction.handler == VM_Branch ? VMF_B : instruction.handler == VM_BranchTrue ? VMF_BT : VMF_BF;
+        if (target >= 0 && target <= size && (target & 3) == 0) {
+            instruction.operand = indexOfWord[target >> 2];
+            op = instruction.handler == VM_Branch ? VMF_B : instruction.handler == VM_BranchTrue ? VMF_BT : VMF_BF;
+        }
     }
     instruction.op = op;
     return instruction;
@@ -200,7 +203,7 @@ void VMBuffer::Prepare()
     // The spare entry and the end of the code: a jump to the end lands on it.
     indexOfWord[size / 4] = count;
     for (int32_t position = 0, at = 0; position < count; ++position) {
-        decoded[size_t(position)] = Decode(code, at, indexOfWord);
+        decoded[size_t(position)] = Decode(code, size, at, indexOfWord);
         at = decoded[size_t(position)].next;
     }
     VMInstruction end{};

@@ -87,7 +87,31 @@ private:
             at += length;
         }
         m_isStart[size_t(m_size) / 4] = 1;
+        // Branches no path reaches must land on instruction starts too: the
+        // interpreter decodes every instruction, reached or not.
+        for (int32_t at = 0; at < m_size;) {
+            const uint32_t word = VM_Load<uint32_t>(m_code + at);
+            if (Jumps(word)) {
+                const int32_t target = at + 4 * VM_BranchWords(word);
+                if (target < 0 || target > m_size || !m_isStart[size_t(target) / 4])
+                    return Fail(at, "a branch lands inside an instruction or outside the code");
+            }
+            at += VM_InstructionLength(word);
+        }
         return true;
+    }
+
+    // Instructions whose branch field is a target.
+    static bool Jumps(uint32_t word)
+    {
+        switch (VM_Opcode(word)) {
+        case VM_OP_B:
+        case VM_OP_BT:
+        case VM_OP_BF:
+        case VM_OP_PUSHENV: return true;
+        case VM_OP_POPENV: return ((word >> 16) & 0xFF) != 0xF0;
+        default: return false;
+        }
     }
 
     bool Reach(int32_t at, const Stack& stack)

@@ -101,6 +101,7 @@ TEST(VerifierTest, RefusesWhatTheHandlersCouldNotTrust)
         {{0xC0000000u}, "runs past the end"},                   // push.d without its 8 bytes
         {{0x06000000u}, "unknown opcode"},
         {{0xB6000005u}, "outside the code"},                    // b +5 words
+        {{0x9D020000u, 0xB7000100u}, "outside the code"},       // exit.i; bt +256 words no path reaches
         {{0x840F0001u, 0xB7000002u, 0x840F0002u, 0x9E020000u}, "paths arrive with different stacks"},
         {{0xC2050000u, 0x0000FFFFu}, "names no variable"},      // push.g of id 65535
         {{0xC0060000u, 7u}, "not in the string table"},         // push.s 7 without strings
