@@ -64,6 +64,7 @@
 #include "runner/support/DataStructures.h"
 #include "runner/support/Json.h"
 #include "runner/support/DSGrid.h"
+#include "runner/support/FileBuiltins.h"
 #include "runner/support/SaveSandbox.h"
 #include "runner/support/SupportAbsent.h"
 #include "runner/vm/VMDebug.h"
@@ -84,6 +85,7 @@ void RegisterGraphics() { Matrix_RegisterBuiltins(Game_NewObjectModel()); }
 // built-ins, which close the group.
 void RegisterFileGroup()
 {
+    File_RegisterFunctions();
     for (int32_t i = 0; i < JsonCsvZipBuiltins.count; ++i)
         Function_Register(JsonCsvZipBuiltins.entries[i].name, JsonCsvZipBuiltins.entries[i].function,
                           JsonCsvZipBuiltins.entries[i].argc, true);

@@ -9,28 +9,12 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/functions/MathBuiltins.h"
+#include "runner/support/BuiltinArgs.h"
 #include "runner/graphics/Surface.h"
 #include "runner/support/BufferManager.h"
 
 namespace {
 
-// The arguments a call supplied, padded with undefined values up to what
-// the built-in reads.
-struct Args {
-    Args(int argc, RValue* args, int wanted)
-    {
-        for (int i = 0; i < wanted && i < 8; ++i) {
-            if (i < argc) {
-                std::memcpy(static_cast<void*>(&values[i]), &args[i], sizeof(RValue));
-            } else {
-                values[i].v64 = 0;
-                values[i].flags = 0;
-                values[i].kind = VALUE_UNDEFINED;
-            }
-        }
-    }
-    RValue values[8];
-};
 
 IBuffer* BufferArgument(const RValue* args, int index)
 {
@@ -69,7 +53,7 @@ void SetBool(RValue& result, bool on)
 
 void F_BufferCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 3);
+    BuiltinArgs<3> a(argc, raw);
     Builtin_SetNumber(result, -1);
     const int32_t size = VXGI32(a.values, 0);
     const int32_t kind = VXGI32(a.values, 1);
@@ -87,7 +71,7 @@ void F_BufferCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* ra
 
 void F_BufferDelete(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 1);
+    BuiltinArgs<1> a(argc, raw);
     const int32_t id = VXGI32(a.values, 0);
     IBuffer* buffer = Buffer_GetByIndex(id);
     if (buffer == nullptr)
@@ -101,7 +85,7 @@ void F_BufferDelete(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
 
 void F_BufferWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 3);
+    BuiltinArgs<3> a(argc, raw);
     Builtin_SetNumber(result, -1);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         Builtin_SetNumber(result, buffer->Write(VXGI32(a.values, 1), a.values[2]));
@@ -109,7 +93,7 @@ void F_BufferWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* raw
 
 void F_BufferRead(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 2);
+    BuiltinArgs<2> a(argc, raw);
     Builtin_SetNumber(result, 0);
     IBuffer* buffer = BufferArgument(a.values, 0);
     if (buffer == nullptr)
@@ -123,14 +107,14 @@ void F_BufferRead(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 
 void F_BufferPoke(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 4);
+    BuiltinArgs<4> a(argc, raw);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         buffer->Poke(VXGI32(a.values, 1), VXGI32(a.values, 2), a.values[3]);
 }
 
 void F_BufferPeek(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 3);
+    BuiltinArgs<3> a(argc, raw);
     Value_Release(&result);
     result.kind = VALUE_UNDEFINED;
     if (IBuffer* buffer = BufferArgument(a.values, 0))
@@ -139,7 +123,7 @@ void F_BufferPeek(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 
 void F_BufferSeek(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 3);
+    BuiltinArgs<3> a(argc, raw);
     Builtin_SetNumber(result, -1);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         Builtin_SetNumber(result, double(buffer->Seek(VXGI32(a.values, 1), VXGI32(a.values, 2))));
@@ -155,7 +139,7 @@ void SaveReporting(IBuffer* buffer, const char* name, int64_t offset, int64_t si
 
 void F_BufferSave(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 2);
+    BuiltinArgs<2> a(argc, raw);
     Builtin_SetNumber(result, 0);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         SaveReporting(buffer, VXGS(a.values, 1), 0, -1);
@@ -163,7 +147,7 @@ void F_BufferSave(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 
 void F_BufferSaveExt(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 4);
+    BuiltinArgs<4> a(argc, raw);
     Builtin_SetNumber(result, 0);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         SaveReporting(buffer, VXGS(a.values, 1), VXGI32(a.values, 2), VXGI32(a.values, 3));
@@ -171,7 +155,7 @@ void F_BufferSaveExt(RValue& result, CInstance*, CInstance*, int argc, RValue* r
 
 void F_BufferLoad(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 1);
+    BuiltinArgs<1> a(argc, raw);
     Builtin_SetNumber(result, -1);
     const char* name = VXGS(a.values, 0);
     auto* buffer = new Buffer_Standard();
@@ -185,14 +169,14 @@ void F_BufferLoad(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 
 void F_BufferLoadExt(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 3);
+    BuiltinArgs<3> a(argc, raw);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         buffer->Load(VXGS(a.values, 1), 0, -1, VXGI32(a.values, 2));
 }
 
 void F_BufferLoadPartial(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 5);
+    BuiltinArgs<5> a(argc, raw);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         buffer->Load(VXGS(a.values, 1), VXGI32(a.values, 2), VXGI32(a.values, 3), VXGI32(a.values, 4));
 }
@@ -204,7 +188,7 @@ void F_BufferAsyncGroup(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
 void F_BufferCopy(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 5);
+    BuiltinArgs<5> a(argc, raw);
     Builtin_SetNumber(result, 0);
     const int32_t sourceId = VXGI32(a.values, 0), destinationId = VXGI32(a.values, 3);
     IBuffer* source = Buffer_GetByIndex(sourceId);
@@ -226,34 +210,34 @@ void F_BufferCopy(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 
 void F_BufferExists(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 1);
+    BuiltinArgs<1> a(argc, raw);
     SetBool(result, QueriedBuffer(a.values) != nullptr);
 }
 
 void F_BufferGetType(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 1);
+    BuiltinArgs<1> a(argc, raw);
     const IBuffer* buffer = QueriedBuffer(a.values);
     Builtin_SetNumber(result, buffer != nullptr ? buffer->kind : -1);
 }
 
 void F_BufferGetAlignment(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 1);
+    BuiltinArgs<1> a(argc, raw);
     const IBuffer* buffer = QueriedBuffer(a.values);
     Builtin_SetNumber(result, buffer != nullptr ? buffer->alignment : -1);
 }
 
 void F_BufferFill(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 5);
+    BuiltinArgs<5> a(argc, raw);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         buffer->Fill(VXGI32(a.values, 1), VXGI32(a.values, 4), VXGI32(a.values, 2), a.values[3], -1, true);
 }
 
 void F_BufferGetSize(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 1);
+    BuiltinArgs<1> a(argc, raw);
     Builtin_SetNumber(result, -1);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         Builtin_SetNumber(result, double(buffer->size));
@@ -261,7 +245,7 @@ void F_BufferGetSize(RValue& result, CInstance*, CInstance*, int argc, RValue* r
 
 void F_BufferTell(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 1);
+    BuiltinArgs<1> a(argc, raw);
     Builtin_SetNumber(result, -1);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         Builtin_SetNumber(result, double(buffer->cursor));
@@ -269,7 +253,7 @@ void F_BufferTell(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 
 void F_BufferResize(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 2);
+    BuiltinArgs<2> a(argc, raw);
     IBuffer* buffer = BufferArgument(a.values, 0);
     if (buffer == nullptr)
         return;
@@ -281,28 +265,28 @@ void F_BufferResize(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
 
 void F_BufferMD5(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 3);
+    BuiltinArgs<3> a(argc, raw);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         buffer->MD5(&result, VXGI32(a.values, 1), VXGI32(a.values, 2));
 }
 
 void F_BufferSHA1(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 3);
+    BuiltinArgs<3> a(argc, raw);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         buffer->SHA1(&result, VXGI32(a.values, 1), VXGI32(a.values, 2));
 }
 
 void F_BufferBase64Encode(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 3);
+    BuiltinArgs<3> a(argc, raw);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         buffer->Base64Encode(&result, VXGI32(a.values, 1), VXGI32(a.values, 2));
 }
 
 void F_BufferBase64Decode(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 1);
+    BuiltinArgs<1> a(argc, raw);
     Builtin_SetNumber(result, -1);
     auto* buffer = new Buffer_Standard();
     if (buffer->Base64Decode(VXGS(a.values, 0), 0, -1) == 0) {
@@ -314,20 +298,20 @@ void F_BufferBase64Decode(RValue& result, CInstance*, CInstance*, int argc, RVal
 
 void F_BufferBase64DecodeExt(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 3);
+    BuiltinArgs<3> a(argc, raw);
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         buffer->Base64Decode(VXGS(a.values, 1), VXGI32(a.values, 2), -1);
 }
 
 void F_BufferSizeof(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 1);
+    BuiltinArgs<1> a(argc, raw);
     Builtin_SetNumber(result, IBuffer_TypeSize(VXGI32(a.values, 0)));
 }
 
 void F_BufferGetAddress(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 1);
+    BuiltinArgs<1> a(argc, raw);
     IBuffer* buffer = BufferArgument(a.values, 0);
     if (buffer == nullptr)
         return;
@@ -352,7 +336,7 @@ IBuffer* SurfaceBuffer(const RValue* args, int32_t* surface)
 
 void F_BufferGetSurface(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 5);
+    BuiltinArgs<5> a(argc, raw);
     int32_t surface = -1;
     if (IBuffer* buffer = SurfaceBuffer(a.values, &surface))
         buffer->GetSurface(surface, VXGI32(a.values, 2), VXGI32(a.values, 3), VXGI32(a.values, 4));
@@ -360,7 +344,7 @@ void F_BufferGetSurface(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
 
 void F_BufferSetSurface(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 5);
+    BuiltinArgs<5> a(argc, raw);
     int32_t surface = -1;
     if (IBuffer* buffer = SurfaceBuffer(a.values, &surface))
         buffer->SetSurface(surface, VXGI32(a.values, 3), VXGI32(a.values, 4));
@@ -386,7 +370,7 @@ void F_BufferCopyFromVertexBuffer(RValue&, CInstance*, CInstance*, int, RValue*)
 
 void F_BufferCompress(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 3);
+    BuiltinArgs<3> a(argc, raw);
     Builtin_SetNumber(result, -1);
     IBuffer* buffer = Buffer_GetByIndex(VXGI32(a.values, 0));
     if (buffer == nullptr) {
@@ -406,7 +390,7 @@ void F_BufferCompress(RValue& result, CInstance*, CInstance*, int argc, RValue* 
 
 void F_BufferDecompress(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
-    Args a(argc, raw, 1);
+    BuiltinArgs<1> a(argc, raw);
     Builtin_SetNumber(result, -1);
     IBuffer* buffer = Buffer_GetByIndex(VXGI32(a.values, 0));
     if (buffer == nullptr) {

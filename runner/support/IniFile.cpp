@@ -9,6 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "runner/core/Console.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/support/LoadSave.h"
+#include "runner/support/SaveSandbox.h"
+
 namespace {
 
 // An ini file is settings text: one far larger than that is not read.
@@ -224,6 +229,98 @@ int32_t CIniFile::ReadInt(const char* section, const char* key, int32_t fallback
     // atoi's reading, with values beyond an int32 held at its ends.
     const long value = strtol(found->value.c_str(), nullptr, 10);
     return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+}
+
+CIniFile* CIniFile::OpenSaved(const char* name)
+{
+    auto* ini = new CIniFile();
+    ini->fileName_ = name != nullptr ? name : "";
+    uint32_t size = 0;
+    char* text = File_ExistsSavePath(name) ? LoadSave_ReadSaveFile(name, &size) : LoadSave_ReadFile(name, &size);
+    if (text != nullptr) {
+        if (size <= kLargestFile)
+            ini->Parse(text, size);
+        MemoryManager_Free(text);
+    }
+    return ini;
+}
+
+bool CIniFile::SetValue(const char* section, const char* key, const char* value)
+{
+    changed_ = true;
+    if (section != nullptr && strcmp(section, "SYSTEM_COMMAND") == 0) {
+        if (key != nullptr && value != nullptr && strcmp(key, "INI_FILE_FLUSH") == 0 && strcmp(value, "NOW") == 0)
+            Save();
+        return true;
+    }
+    if (section == nullptr || key == nullptr)
+        return false;
+    CIniSection* found = const_cast<CIniSection*>(FindSection(section));
+    if (found == nullptr) {
+        sections_ = new CIniSection{sections_, nullptr, section};
+        found = sections_;
+    }
+    CIniKey* entry = const_cast<CIniKey*>(FindKey(section, key));
+    if (entry == nullptr) {
+        found->keys = new CIniKey{found->keys, key, ""};
+        entry = found->keys;
+    }
+    entry->value = value != nullptr ? value : "";
+    return true;
+}
+
+bool CIniFile::DeleteKey(const char* section, const char* key)
+{
+    CIniSection* found = const_cast<CIniSection*>(FindSection(section));
+    if (found == nullptr || key == nullptr)
+        return false;
+    for (CIniKey** link = &found->keys; *link != nullptr; link = &(*link)->next) {
+        if ((*link)->name == key) {
+            CIniKey* gone = *link;
+            *link = gone->next;
+            delete gone;
+            changed_ = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CIniFile::DeleteSection(const char* section)
+{
+    if (section == nullptr)
+        return false;
+    for (CIniSection** link = &sections_; *link != nullptr; link = &(*link)->next) {
+        if ((*link)->name == section) {
+            CIniSection* gone = *link;
+            *link = gone->next;
+            while (gone->keys != nullptr) {
+                CIniKey* key = gone->keys;
+                gone->keys = key->next;
+                delete key;
+            }
+            delete gone;
+            changed_ = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CIniFile::Save()
+{
+    std::string text;
+    for (const CIniSection* section = sections_; section != nullptr; section = section->next) {
+        text += "[" + section->name + "]\r\n";
+        for (const CIniKey* key = section->keys; key != nullptr; key = key->next)
+            text += key->name + "=\"" + key->value + "\"\r\n";
+    }
+    if (changed_ && !fileName_.empty()) {
+        if (!LoadSave_WriteFile(fileName_.c_str(), text.data(), text.size()))
+            MainConsole->Output("ERROR!!! :: Failed to write ini file: %s\n", fileName_.c_str());
+        changed_ = false;
+    }
+    return text;
 }
 
 const CIniFile* IniFile_LoadOptions(const char* path, bool keepCurrent)

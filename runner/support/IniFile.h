@@ -1,9 +1,12 @@
 #pragma once
 // An ini file read into memory: named sections of named keys with text
-// values, looked up byte for byte with case. The parser puts each new
-// section at the head of the section list and each new key at the head of
-// its section, so a lookup finds the last of several keys of one name.
-// The runner reads `options.ini` beside the game through it.
+// values, looked up byte for byte with case. The parser and `SetValue` put
+// each new section at the head of the section list and each new key at the
+// head of its section, so a lookup finds the last of several keys of one
+// name, and a file is written back with its sections and keys in reverse
+// order (reading and writing it again restores the order). The runner reads
+// `options.ini` beside the game through it; scripts keep their settings and
+// saves (`save.sav`) in one.
 
 #include <cstdint>
 #include <string>
@@ -31,8 +34,27 @@ public:
     CIniFile(const CIniFile&) = delete;
     CIniFile& operator=(const CIniFile&) = delete;
 
+    // The script ini file `name`: read from the save area when it is there,
+    // else beside the game; a missing file gives an empty model that keeps
+    // the name, so a later write creates the file.
+    static CIniFile* OpenSaved(const char* name);
+
     // Parses `text` (null reads as empty) into the model.
     void SetText(const char* text);
+
+    // Sets a key (creating its section and key); the model counts as
+    // changed. The section "SYSTEM_COMMAND" with key "INI_FILE_FLUSH" and
+    // value "NOW" writes the file at once instead. False for a null section
+    // or key.
+    bool SetValue(const char* section, const char* key, const char* value);
+    // True when something was removed (the model then counts as changed).
+    bool DeleteKey(const char* section, const char* key);
+    bool DeleteSection(const char* section);
+    // The text of the model: per section "[name]" and per key name="value",
+    // each line ending in CR LF. When the model changed and has a name, the
+    // text is also written through the save sandbox (the old file stays
+    // whole until the new one is complete); a failed write is logged.
+    std::string Save();
 
     const CIniSection* FindSection(const char* name) const;
     const CIniKey* FindKey(const char* section, const char* key) const;
@@ -46,6 +68,8 @@ private:
     void Clear();
 
     CIniSection* sections_ = nullptr;
+    std::string fileName_;  // empty for a model made from a text
+    bool changed_ = false;
 };
 
 // The runner's options ini (`options.ini` beside the game file), kept for

@@ -237,6 +237,8 @@ std::string SaveSandbox_ReadPath(const char* name)
 
 std::string SaveSandbox_WritePath(const char* name) { return WriteRule(name, true); }
 
+std::string SaveSandbox_WritePathQuiet(const char* name) { return WriteRule(name, false); }
+
 bool ResolveReadPath(char* outPath, uint32_t outSize, const char* name)
 {
     return CopyOut(outPath, outSize, SaveSandbox_ReadPath(name));

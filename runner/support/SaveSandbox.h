@@ -23,6 +23,9 @@ std::string SaveSandbox_ReadPath(const char* name);
 // when it is refused ("Error! not allowing file operation with filename
 // '...'." on the main console). Nothing is created.
 std::string SaveSandbox_WritePath(const char* name);
+// The same without any console line, for questions that touch no file
+// (does it exist, is it a folder).
+std::string SaveSandbox_WritePathQuiet(const char* name);
 
 // The read rule into a caller's buffer; false (and `outPath` the empty
 // text) for a null name, a refused name or a path that does not fit.

@@ -4,8 +4,6 @@
 
 // Answers for saved game states, which come later: none is ever queued.
 void Game_ApplyPendingLoad() {}
-// Answers for files, which come later: none is open.
-void File_CloseAll() {}
 // Answers for high scores, which come later: the list is already empty.
 void Highscore_Clear() {}
 // Answers for high scores, which come later: nothing to free.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "runner/support/BufferManager.h"
+#include "runner/support/FileBuiltins.h"
 #include "runner/support/LoadSave.h"
 #include "runner/support/SaveSandbox.h"
 
@@ -16,6 +17,5 @@ struct RValue;
 // At the start of each step: applies a saved game state that `game_load`
 // queued.
 void Game_ApplyPendingLoad();
-void File_CloseAll();
 void Highscore_Clear();
 void Highscore_Free();

@@ -1,0 +1,179 @@
+// Digests, zlib, typed buffer writes and the save file's ini round trip.
+// bench/files/compare.sh runs the digests against md5sum and sha1sum and
+// zlib against python3 on the same data.
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runner/core/MemoryManager.h"
+#include "runner/data/GameHeader.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Main.h"
+#include "runner/support/Digest.h"
+#include "runner/support/IBuffer.h"
+#include "runner/support/IniFile.h"
+
+namespace {
+
+const std::vector<uint8_t>& Data(size_t size)
+{
+    static std::vector<uint8_t> data;
+    if (data.size() != size) {
+        data.resize(size);
+        uint32_t x = 12345;
+        for (uint8_t& byte : data) {
+            x = x * 1103515245u + 12345u;
+            byte = uint8_t(x >> 16);
+        }
+    }
+    return data;
+}
+
+void BM_MD5(benchmark::State& state)
+{
+    const std::vector<uint8_t>& data = Data(size_t(state.range(0)));
+    for (auto _ : state) {
+        MD5Context context;
+        MD5_Init(&context);
+        MD5_Update(&context, data.data(), data.size());
+        MD5_Final(&context);
+        benchmark::DoNotOptimize(context.digest);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_MD5)->Arg(100 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_SHA1(benchmark::State& state)
+{
+    const std::vector<uint8_t>& data = Data(size_t(state.range(0)));
+    for (auto _ : state) {
+        SHA1Context context;
+        SHA1_Init(&context);
+        SHA1_Update(&context, data.data(), data.size());
+        SHA1_Final(&context);
+        benchmark::DoNotOptimize(context.hash);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_SHA1)->Arg(100 << 20)->Unit(benchmark::kMillisecond);
+
+// Text-like data (the save file's kind of content) of `size` bytes.
+Buffer_Standard* TextBuffer(int64_t size)
+{
+    auto* buffer = new Buffer_Standard(size, BUFFER_KIND_FIXED, 1);
+    const std::string line = "key42=\"UGxheWVyIHByb2dyZXNzIDEyMzQ1Njc4OQ==\"\r\n";
+    for (int64_t i = 0; i < size; ++i)
+        buffer->data[i] = uint8_t(line[size_t(i) % line.size()] + (i / 977) % 3);
+    buffer->usedSize = size;
+    return buffer;
+}
+
+void BM_BufferCompress(benchmark::State& state)
+{
+    Buffer_Standard* buffer = TextBuffer(state.range(0));
+    for (auto _ : state) {
+        int64_t size = 0;
+        uint8_t* packed = buffer->Compress(0, -1, &size);
+        MemoryManager_Free(packed);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    delete buffer;
+}
+BENCHMARK(BM_BufferCompress)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_BufferDecompress(benchmark::State& state)
+{
+    Buffer_Standard* buffer = TextBuffer(state.range(0));
+    int64_t size = 0;
+    uint8_t* packed = buffer->Compress(0, -1, &size);
+    Buffer_Standard compressed;
+    compressed.WrapMemory(packed, size, BUFFER_KIND_FIXED, 1, true);
+    compressed.usedSize = size;
+    for (auto _ : state) {
+        int64_t inflated = 0;
+        uint8_t* out = compressed.Decompress(&inflated);
+        MemoryManager_Free(out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    delete buffer;
+}
+BENCHMARK(BM_BufferDecompress)->Arg(16 << 20)->Unit(benchmark::kMillisecond);
+
+RValue Number(double x)
+{
+    RValue v;
+    v.val = x;
+    v.flags = 0;
+    v.kind = VALUE_NUMBER;
+    return v;
+}
+
+template <int32_t Type>
+void BM_GrowBufferWrite(benchmark::State& state)
+{
+    const RValue value = Number(7);
+    for (auto _ : state) {
+        Buffer_Standard buffer(1, BUFFER_KIND_GROW, 1);
+        for (int64_t i = 0; i < state.range(0); ++i)
+            buffer.Write(Type, value);
+        benchmark::DoNotOptimize(buffer.data);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK_TEMPLATE(BM_GrowBufferWrite, BUFFER_U8)->Arg(1 << 20);
+BENCHMARK_TEMPLATE(BM_GrowBufferWrite, BUFFER_F64)->Arg(1 << 20);
+
+template <typename T>
+void BM_VectorPushBack(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<T> vector;
+        for (int64_t i = 0; i < state.range(0); ++i)
+            vector.push_back(T(7));
+        benchmark::DoNotOptimize(vector.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK_TEMPLATE(BM_VectorPushBack, uint8_t)->Arg(1 << 20);
+BENCHMARK_TEMPLATE(BM_VectorPushBack, double)->Arg(1 << 20);
+
+// ini_open / ini_close of a 200-key save.sav in a save area of its own.
+void BM_IniRoundTrip(benchmark::State& state)
+{
+    char pattern[] = "/tmp/ini-bench-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    std::filesystem::create_directories(root + "/game");
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    CommandLine_Options.gameFile = root + "/game/data.win";
+    GameHeader.gameName = "IniBench";
+    Main_ResetPaths();
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(root + "/game");
+    {
+        CIniFile* ini = CIniFile::OpenSaved("save.sav");
+        for (int k = 0; k < 200; ++k)
+            ini->SetValue("save", ("key" + std::to_string(k)).c_str(), "UGxheWVyIHByb2dyZXNzIDEyMzQ1Njc4OQ==");
+        ini->Save();
+        delete ini;
+    }
+    int round = 0;
+    for (auto _ : state) {
+        CIniFile* ini = CIniFile::OpenSaved("save.sav");
+        ini->SetValue("save", "key7", (round++ % 2) != 0 ? "MQ==" : "Mg==");
+        ini->Save();
+        delete ini;
+    }
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(root);
+    GameHeader.gameName = nullptr;
+    Main_ResetPaths();
+}
+BENCHMARK(BM_IniRoundTrip)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
