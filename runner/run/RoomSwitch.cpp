@@ -270,6 +270,21 @@ CRoom* Run_RuntimeRoom(int32_t index)
     return index >= 0 && size_t(index) < g_runtimeRooms.size() ? g_runtimeRooms[size_t(index)] : nullptr;
 }
 
+int32_t Run_RuntimeRoomCount() { return int32_t(g_runtimeRooms.size()); }
+
+void Run_ReplaceRuntimeRooms(CRoom* const* rooms, int32_t count)
+{
+    Room_SetCurrent(nullptr);
+    for (size_t i = 0; i < g_runtimeRooms.size(); ++i) {
+        if (CRoom* room = g_runtimeRooms[i]) {
+            for (RoomView& view : room->views)
+                view.cameraId = -1;
+        }
+        FreeRuntimeRoom(int32_t(i));
+    }
+    g_runtimeRooms.assign(rooms, rooms + (count > 0 ? count : 0));
+}
+
 int32_t Run_CarriedCount() { return int32_t(g_carried.size()); }
 
 void Run_Start()

@@ -44,6 +44,13 @@ void Run_End();
 // The run-time copy of room `index` (a current or a kept persistent room),
 // or null.
 CRoom* Run_RuntimeRoom(int32_t index);
+// The length of the run-time room array.
+int32_t Run_RuntimeRoomCount();
+// A loaded game state replaces the run-time rooms: the array becomes
+// `count` long, every room it held is freed (detached from its cameras,
+// which the state replaced), and `rooms[i]` takes slot i. No room is
+// current afterwards.
+void Run_ReplaceRuntimeRooms(CRoom* const* rooms, int32_t count);
 // Persistent instances waiting to arrive in the next room.
 int32_t Run_CarriedCount();
 // Deletes every carried instance and every run-time room (shut-down).

@@ -2,8 +2,6 @@
 // built: nothing is open, listed or queued.
 #include "runner/support/SupportAbsent.h"
 
-// Answers for saved game states, which come later: none is ever queued.
-void Game_ApplyPendingLoad() {}
 // Answers for high scores, which come later: the list is already empty.
 void Highscore_Clear() {}
 // Answers for high scores, which come later: nothing to free.

@@ -9,13 +9,11 @@
 
 #include "runner/support/BufferManager.h"
 #include "runner/support/FileBuiltins.h"
+#include "runner/support/GameState.h"
 #include "runner/support/LoadSave.h"
 #include "runner/support/SaveSandbox.h"
 
 struct RValue;
 
-// At the start of each step: applies a saved game state that `game_load`
-// queued.
-void Game_ApplyPendingLoad();
 void Highscore_Clear();
 void Highscore_Free();

@@ -41,7 +41,9 @@
 #include "runner/run/Shutdown.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Step.h"
+#include "runner/support/BufferManager.h"
 #include "runner/support/DSList.h"
+#include "runner/support/GameState.h"
 #include "tests/run/InputTestSupport.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -294,6 +296,75 @@ TEST_F(RunningGameTest, TheHeaderOptionKeepsCollisionPairsWhereTheTreeServes)
     ASSERT_EQ(CollisionPairCount, 1);
     EXPECT_EQ(CollisionPairs[0].objectA, 0);
     EXPECT_EQ(CollisionPairs[0].objectB, 1);
+}
+
+// game_save writes the whole game; game_load brings it back at the start
+// of the next step, and a damaged snapshot changes nothing.
+TEST_F(RunningGameTest, ASavedGameComesBackAtTheNextStepAndADamagedOneChangesNothing)
+{
+    Start();
+    Run_Frame();
+    const char* xdg = getenv("XDG_DATA_HOME");
+    const std::string keptXdg = xdg != nullptr ? xdg : "";
+    setenv("XDG_DATA_HOME", folder_.c_str(), 1);
+    Main_ResetPaths();
+    CInstance* target = Instance_FindById(100001);
+    ASSERT_NE(target, nullptr);
+    target->x = 150;
+    Run_Score = 42;
+    Run_CaptionScore = "Points: ";
+    ASSERT_TRUE(Game_Save("state.sav"));
+    FILE* file = fopen((folder_ + "/game/state.sav").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    uint8_t head[4] = {};
+    EXPECT_EQ(fread(head, 1, 4, file), 4u);
+    fclose(file);
+    EXPECT_EQ(head[0] | head[1] << 8 | head[2] << 16 | head[3] << 24, 852);
+
+    Run_Score = 7;
+    Run_CaptionScore = "";
+    target->x = 10;
+    EXPECT_EQ(Game_Load("state.sav"), 1);
+    EXPECT_EQ(Game_Load("state.sav"), 0);  // one file load at a time
+    EXPECT_EQ(Run_Score, 7);               // nothing before the next step
+    Run_Frame();
+    EXPECT_EQ(Run_Score, 42);
+    EXPECT_EQ(Run_CaptionScore, "Points: ");
+    CInstance* back = Instance_FindById(100001);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->x, 150);
+    EXPECT_EQ(Room_GetCurrent(), Run_RuntimeRoom(0));
+    EXPECT_NE(Layer_FindByName(Room_GetCurrent(), "Instances"), nullptr);
+    EXPECT_EQ(Command_CollisionPoint(nullptr, 151, 61, TARGET_ALL, false, false, -1), back);
+
+    // A snapshot cut short is checked whole before anything applies; the
+    // buffer it waits in cannot be deleted meanwhile.
+    const int32_t whole = Buffer_Create(0, BUFFER_KIND_GROW, 1);
+    ASSERT_EQ(Game_SaveToBuffer(whole), 1);
+    IBuffer* saved = Buffer_GetByIndex(whole);
+    const int32_t cut = Buffer_Create(0, BUFFER_KIND_GROW, 1);
+    IBuffer* damaged = Buffer_GetByIndex(cut);
+    damaged->WriteBlock(saved->data, 1, saved->cursor - 9);
+    damaged->cursor = 0;
+    Run_Score = 5;
+    back->x = 20;
+    EXPECT_EQ(Game_LoadFromBuffer(cut), 1);
+    EXPECT_EQ(damaged->referenceCount, 1);
+    Run_Frame();
+    EXPECT_EQ(Run_Score, 5);
+    EXPECT_EQ(Instance_FindById(100001), back);
+    EXPECT_EQ(back->x, 20);
+    EXPECT_EQ(damaged->referenceCount, 0);
+    EXPECT_EQ(Game_Load("missing.sav"), 0);
+    Buffer_Free(whole);
+    Buffer_Free(cut);
+    unlink((folder_ + "/game/state.sav").c_str());
+    rmdir((folder_ + "/game").c_str());
+    if (xdg != nullptr)
+        setenv("XDG_DATA_HOME", keptXdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    Main_ResetPaths();
 }
 
 }  // namespace
