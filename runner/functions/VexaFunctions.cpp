@@ -17,6 +17,7 @@
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
 #include "runner/functions/BuiltinResult.h"
+#include "runner/functions/DigestBuiltins.h"
 #include "runner/functions/MachineId.h"
 #include "runner/functions/NotAvailable.h"
 #include "runner/functions/PauseEvent.h"
@@ -798,9 +799,10 @@ const VexaRow kVexaRows[] = {
     {"Vexa_OSPauseEvent", F_OsIsPaused, 0}, {"os_is_paused", F_OsIsPaused, 0},
     {"window_has_focus", F_WindowHasFocus, 0},
     // digests and base64
-    {"base64_encode", kVexaLater, 1}, {"base64_decode", kVexaLater, 1}, {"md5_string_unicode", kVexaLater, 1},
-    {"md5_string_utf8", kVexaLater, 1}, {"md5_file", kVexaLater, 1}, {"sha1_string_unicode", kVexaLater, 1},
-    {"sha1_string_utf8", kVexaLater, 1}, {"sha1_file", kVexaLater, 1},
+    {"base64_encode", F_Base64Encode, 1}, {"base64_decode", F_Base64Decode, 1},
+    {"md5_string_unicode", F_MD5StringUnicode, 1}, {"md5_string_utf8", F_MD5StringUtf8, 1},
+    {"md5_file", F_MD5File, 1}, {"sha1_string_unicode", F_SHA1StringUnicode, 1},
+    {"sha1_string_utf8", F_SHA1StringUtf8, 1}, {"sha1_file", F_SHA1File, 1},
     // network, power, orientation, analytics
     {"os_is_network_connected", F_OsIsNetworkConnected, 0}, {"os_powersave_enable", F_Nothing, 1},
     {"os_lock_orientation", F_OsLockOrientation, 1}, {"analytics_event", kVexaLater, 1},
