@@ -90,13 +90,13 @@ void DeliverProgress(HTTP_REQ_CONTEXT* context)
 void DeliverComplete(HTTP_REQ_CONTEXT* context)
 {
     Unlink(context);
-    Async_LoadMap = -1;
+    AsyncLoadMap.asyncLoad = -1;
     if (context->process != nullptr) {
         int32_t map = -1;
         const int32_t kind = context->process(context, context->userData, &map);
         Async_Deliver(map, kind);
     }
-    Async_LoadMap = -1;
+    AsyncLoadMap.asyncLoad = -1;
     if (context->cleanup != nullptr)
         context->cleanup(context);
     delete context;

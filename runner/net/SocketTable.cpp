@@ -13,8 +13,9 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/run/Step.h"
-#include "runner/support/DSMap.h"
 #include "runner/support/BufferManager.h"
+#include "runner/support/DSMap.h"
+#include "runner/support/DataStructures.h"
 
 SocketSlot SocketTable[SOCKET_TABLE_SIZE] = {};
 
@@ -37,8 +38,8 @@ void PerformNetworkingEvent(bool byObject)
 {
     const int32_t type = EVENT_OTHER;
     const int32_t number = ASYNC_EVENT_NETWORKING;
-    const int32_t previous = Async_LoadMap;
-    Async_LoadMap = g_eventMap;
+    const int32_t previous = AsyncLoadMap.asyncLoad;
+    AsyncLoadMap.asyncLoad = g_eventMap;
     for (int32_t i = 0; i < ObjectListCounts[type][number]; ++i) {
         CObject* object = Object_FindByIndex(ObjectLists[type][number].objects[i]);
         if (object == nullptr)
@@ -56,7 +57,7 @@ void PerformNetworkingEvent(bool byObject)
             node = next;
         }
     }
-    Async_LoadMap = previous;
+    AsyncLoadMap.asyncLoad = previous;
 }
 
 // Deletes the socket unless it is handing out events right now; then it is

@@ -41,6 +41,7 @@
 #include "runner/run/Step.h"
 #include "runner/sound/Sound.h"
 #include "runner/support/DataStructures.h"
+#include "runner/support/AsyncSaveLoad.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/SupportAbsent.h"
 
@@ -62,6 +63,7 @@ void ShutdownRunner()
     GC_StopThread();
     // Request workers write into maps and buffers: they end before those go.
     Async_Shutdown();
+    AsyncSaveLoad_Reset();
     Ds_FreeAll();
     Buffer_FreeAll();
     Network_Shutdown();

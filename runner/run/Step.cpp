@@ -44,7 +44,6 @@
 int64_t Step_Time = 0;
 int64_t Step_DeltaTime = 0;
 int32_t Step_Counter = 0;
-int32_t Async_LoadMap = -1;
 bool Step_ActiveListChanged = false;
 bool Step_InactiveListChanged = false;
 
@@ -345,11 +344,11 @@ TimelinePosition Timeline_PositionAfter(float start, float speed, bool loops, fl
 
 void Async_Deliver(int32_t map, int32_t eventNumber)
 {
-    Async_LoadMap = map;
+    AsyncLoadMap.asyncLoad = map;
     if (eventNumber > 59)
         Event_AsyncAll(eventNumber);
     DsMap_DestroySlot(map);
-    Async_LoadMap = -1;
+    AsyncLoadMap.asyncLoad = -1;
 }
 
 void Async_ProcessAll()

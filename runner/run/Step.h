@@ -44,11 +44,10 @@ TimelinePosition Timeline_PositionAfter(float start, float speed, bool loops, fl
 bool HandleInstanceMovement(bool physicsFlag);
 void Instance_AdvanceAnimation(CInstance* instance);
 void Async_ProcessAll();
-// Hands one finished asynchronous result to the game: `async_load` is its
-// map while the matching asynchronous event runs, then the map is deleted.
+// Hands one finished asynchronous result to the game: `async_load`
+// (`AsyncLoadMap.asyncLoad`, runner/support/DataStructures.h) is its map
+// while the matching asynchronous event runs, then the map is deleted.
 void Async_Deliver(int32_t map, int32_t eventNumber);
-// The map id that `async_load` reads: -1 outside asynchronous events.
-extern int32_t Async_LoadMap;
 
 // The pending lists that `UpdateActiveLists` empties after each stage.
 void Step_QueueActivation(CInstance* instance);

@@ -9,6 +9,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/functions/MathBuiltins.h"
+#include "runner/support/AsyncSaveLoad.h"
 #include "runner/support/BuiltinArgs.h"
 #include "runner/graphics/Surface.h"
 #include "runner/support/BufferManager.h"
@@ -180,11 +181,6 @@ void F_BufferLoadPartial(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
     if (IBuffer* buffer = BufferArgument(a.values, 0))
         buffer->Load(VXGS(a.values, 1), VXGI32(a.values, 2), VXGI32(a.values, 3), VXGI32(a.values, 4));
 }
-
-// Asynchronous saving and loading is not part of the runner yet: requests
-// answer as failed and groups collect nothing.
-void F_BufferAsyncRequest(RValue& result, CInstance*, CInstance*, int, RValue*) { Builtin_SetNumber(result, -1); }
-void F_BufferAsyncGroup(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
 void F_BufferCopy(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
@@ -421,11 +417,11 @@ const BuiltinRegistration kBufferBuiltins[] = {
     {"buffer_load", F_BufferLoad, 1},
     {"buffer_load_ext", F_BufferLoadExt, 3},
     {"buffer_load_partial", F_BufferLoadPartial, 5},
-    {"buffer_save_async", F_BufferAsyncRequest, 4},
-    {"buffer_load_async", F_BufferAsyncRequest, 4},
-    {"buffer_async_group_begin", F_BufferAsyncGroup, 1},
-    {"buffer_async_group_end", F_BufferAsyncRequest, 0},
-    {"buffer_async_group_option", F_BufferAsyncGroup, 2},
+    {"buffer_save_async", F_BufferSaveAsync, 4},
+    {"buffer_load_async", F_BufferLoadAsync, 4},
+    {"buffer_async_group_begin", F_BufferAsyncGroupBegin, 1},
+    {"buffer_async_group_end", F_BufferAsyncGroupEnd, 0},
+    {"buffer_async_group_option", F_BufferAsyncGroupOption, 2},
     {"buffer_copy", F_BufferCopy, 5},
     {"buffer_exists", F_BufferExists, 1},
     {"buffer_get_type", F_BufferGetType, 1},

@@ -239,6 +239,12 @@ std::string SaveSandbox_WritePath(const char* name) { return WriteRule(name, tru
 
 std::string SaveSandbox_WritePathQuiet(const char* name) { return WriteRule(name, false); }
 
+bool SaveSandbox_IsInSaveArea(const std::string& path)
+{
+    const std::string save = SaveFolder();
+    return !save.empty() && IsUnder(path, save) && StaysInside(path, save);
+}
+
 bool ResolveReadPath(char* outPath, uint32_t outSize, const char* name)
 {
     return CopyOut(outPath, outSize, SaveSandbox_ReadPath(name));

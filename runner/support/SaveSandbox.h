@@ -27,6 +27,10 @@ std::string SaveSandbox_WritePath(const char* name);
 // (does it exist, is it a folder).
 std::string SaveSandbox_WritePathQuiet(const char* name);
 
+// Whether an absolute path lies inside this game's save area, links
+// followed.
+bool SaveSandbox_IsInSaveArea(const std::string& path);
+
 // The read rule into a caller's buffer; false (and `outPath` the empty
 // text) for a null name, a refused name or a path that does not fit.
 bool ResolveReadPath(char* outPath, uint32_t outSize, const char* name);

@@ -56,7 +56,7 @@ TEST(AsyncRequestTest, PostedEventsArriveInPostingOrderAndTheirMapsGo)
     Async_ProcessAll();
     EXPECT_THAT(Tags(game), ElementsAre("72:A", "62:B", "72:C"));
     EXPECT_EQ(DsMap_Get(a), nullptr);
-    EXPECT_EQ(Async_LoadMap, -1);
+    EXPECT_EQ(AsyncLoadMap.asyncLoad, -1);
     EXPECT_EQ(Async_FirstRequest(), nullptr);
     Ds_FreeAll();
 }

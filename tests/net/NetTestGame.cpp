@@ -7,11 +7,13 @@
 
 #include "object/ChunkSupport.h"
 #include "runner/core/CodeLink.h"
+#include "runner/core/RefArray.h"
 #include "runner/core/Value.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
+#include "runner/object/VariableBuiltIn.h"
 #include "runner/run/Step.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"
@@ -38,10 +40,17 @@ void Record(CInstance*, CInstance*)
     NetTestGame* game = NetTestGame_Current;
     if (game == nullptr)
         return;
-    SeenEvent seen{CurrentEvent_Number, Async_LoadMap, {}};
+    // Read as a script reads it: the built-in variable `async_load`.
+    RValue asyncLoad{};
+    const BuiltinVariable* variable = Variable_BuiltIn_Get(Variable_BuiltIn_Find("async_load"));
+    EXPECT_NE(variable, nullptr);
+    if (variable != nullptr)
+        variable->getter(nullptr, ARRAY_INDEX_NONE, &asyncLoad);
+    SeenEvent seen{CurrentEvent_Number, int32_t(asyncLoad.val), {}};
+    EXPECT_EQ(seen.map, AsyncLoadMap.asyncLoad);
     {
         DsLock lock;
-        if (CDS_Map* map = DsMap_Get(Async_LoadMap)) {
+        if (CDS_Map* map = DsMap_Get(seen.map)) {
             for (DsMapEntry* entry = map->FindFirst(); entry != nullptr; entry = map->FindNext(&entry->key))
                 seen.values[ValueText(entry->key)] = ValueText(entry->value);
         }
@@ -89,12 +98,17 @@ NetTestGame::NetTestGame()
     EXPECT_TRUE(Object_Load(image.data(), image.size(), objt.offset, objt.size, ObjectLoadInputs{}));
     ObjectLists_Rebuild();
     m_instance = new CInstance(0, 0, 100001, 0, true);
+    m_ownsVariables = Variable_BuiltIn_Find("async_load") < 0;
+    if (m_ownsVariables)
+        Variable_BuiltIn_Init();
     NetTestGame_Current = this;
 }
 
 NetTestGame::~NetTestGame()
 {
     NetTestGame_Current = nullptr;
+    if (m_ownsVariables)
+        Variable_BuiltIn_Clear();
     delete m_instance;
     ObjectLists_Free();
     Object_FreeAll();

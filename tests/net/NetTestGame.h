@@ -2,7 +2,8 @@
 // A one-object game for the network tests: o_net handles the asynchronous
 // events the services post (HTTP 62, networking 68, save and load 72,
 // recording 73) and every run of them is recorded with a copy of what
-// `async_load` held, as text, while the event ran.
+// `async_load` held, as text, while the event ran; `async_load` is read
+// through the built-in variable table, as a script reads it.
 
 #include <cstdint>
 #include <map>
@@ -33,6 +34,7 @@ public:
 
 private:
     CInstance* m_instance;
+    bool m_ownsVariables = false;  // the variable table was made for this game
 };
 
 // The game running now (set while a NetTestGame lives).

@@ -86,7 +86,7 @@ TEST(StepTest, AnUnknownOrEmptyTimelineSkipsTheInstance)
 
 // o_async receives asynchronous event 63 and logs what `async_load` names.
 std::vector<int32_t> g_loads;
-void AsyncRoutine(CInstance*, CInstance*) { g_loads.push_back(Async_LoadMap); }
+void AsyncRoutine(CInstance*, CInstance*) { g_loads.push_back(AsyncLoadMap.asyncLoad); }
 const CompiledFunctionPair kStepPairs[] = {{"kwl_Object_o_async_Other_63", AsyncRoutine}};
 
 TEST(StepTest, AsynchronousResultsReachTheGameThroughAsyncLoadAndTheirMapsGo)
@@ -112,7 +112,7 @@ TEST(StepTest, AsynchronousResultsReachTheGameThroughAsyncLoadAndTheirMapsGo)
     Async_Deliver(first, 63);
     Async_Deliver(second, 65);  // not an event the game receives; its map still goes
     EXPECT_THAT(g_loads, ElementsAre(first));
-    EXPECT_EQ(Async_LoadMap, -1);
+    EXPECT_EQ(AsyncLoadMap.asyncLoad, -1);
     EXPECT_EQ(DsMap_Get(first), nullptr);
     EXPECT_EQ(DsMap_Get(second), nullptr);
 
