@@ -9,6 +9,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/TexturePageHandles.h"
 #include "runner/data/WadImage.h"
+#include "runner/graphics/PageDecode.h"
 #include "runner/graphics/TextureDataLink.h"
 #include "runner/graphics/TextureGroup.h"
 #include "runner/graphics/TextureTable.h"
@@ -137,6 +138,9 @@ bool Texture_Load(const WadChunk& chunk)
             Texture_CreateFromPageData(Wad_Image + r.image, PageSizeBound(r.image, chunk.size), (r.flags & 1) != 0);
         if (withExtra && r.extra != 0 && g_pageTextures[i] >= 0)
             Texture_SetPageExtra(g_pageTextures[i], r.extra);
+        // Decoded on workers while the rest of the file loads.
+        if (g_pageTextures[i] >= 0)
+            PageDecode_Start(Texture_GetObject(g_pageTextures[i]));
     }
     BindEntries(entries);
     TextureGroup_MapTextures();
@@ -145,6 +149,8 @@ bool Texture_Load(const WadChunk& chunk)
 
 void Texture_Reset()
 {
+    // Pages not drawn yet are not worth decoding for a load that is over.
+    PageDecode_DropAll();
     g_pageTextures.clear();
     TexturePage_ResetHandles();
 }

@@ -41,6 +41,22 @@ uint8_t* Image_DecodePNG(const uint8_t* data, uint32_t size, int32_t* width, int
 // Releases the shared PNG decode state.
 void Image_FreeDecoded();
 
+// The result of a re-entrant PNG decode: pixels in a new memory-manager
+// block that the receiver frees, or null with sizes -1 and the reason.
+struct DecodedPNG {
+    uint8_t* pixels = nullptr;
+    int32_t width = -1;
+    int32_t height = -1;
+    bool notPng = false;  // the data does not start with the PNG signature
+    char error[200] = "";
+};
+
+// Decodes PNG data as `Image_DecodePNG` does, halving the image once per
+// factor of two of `scale` (1 keeps its size), but into pixels of its own:
+// it touches no shared state, logs nothing and leaves `Image_LastError`
+// alone, so any thread may call it. True when `out` holds pixels.
+bool Image_DecodePNGOwned(const uint8_t* data, uint32_t size, int32_t scale, DecodedPNG* out);
+
 // Reads only the PNG header: false, with -1 sizes, when it is not a usable
 // PNG header.
 bool Image_ReadPNGSize(const uint8_t* data, uint32_t size, int32_t* width, int32_t* height);

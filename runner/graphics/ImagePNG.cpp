@@ -30,6 +30,7 @@ struct PngDecode {
     uint32_t height = 0;
     uint8_t* pixels = nullptr;  // memory-manager block, width x height x 4
     png_bytep* rows = nullptr;  // memory-manager block of row pointers
+    bool notPng = false;
     char error[200] = "";
 };
 
@@ -123,7 +124,7 @@ bool RunDecode(PngDecode* d)
 {
     if (d->size < 8 || png_sig_cmp(d->data, 0, 8) != 0) {
         std::snprintf(d->error, sizeof d->error, "not a PNG");
-        MainConsole->Output("Not a PNG\n");
+        d->notPng = true;
         return false;
     }
     d->position = 8;
@@ -161,34 +162,47 @@ void HalveInPlace(uint8_t* pixels, int32_t& width, int32_t& height)
     height = halfHeight;
 }
 
-void Downscale(uint8_t* pixels, int32_t& width, int32_t& height)
+void Downscale(uint8_t* pixels, int32_t& width, int32_t& height, int32_t scale)
 {
-    for (int factor = Texture_GlobalScale; factor >= 2 && width >= 2 && height >= 2;
-         factor /= 2)
+    for (int32_t factor = scale; factor >= 2 && width >= 2 && height >= 2; factor /= 2)
         HalveInPlace(pixels, width, height);
 }
 
 }  // namespace
+
+bool Image_DecodePNGOwned(const uint8_t* data, uint32_t size, int32_t scale, DecodedPNG* out)
+{
+    *out = DecodedPNG{};
+    PngDecode decode;
+    decode.data = data;
+    decode.size = data != nullptr ? size : 0;
+    if (!RunDecode(&decode)) {
+        out->notPng = decode.notPng;
+        std::snprintf(out->error, sizeof out->error, "%s", decode.error);
+        return false;
+    }
+    out->pixels = decode.pixels;
+    out->width = static_cast<int32_t>(decode.width);
+    out->height = static_cast<int32_t>(decode.height);
+    Downscale(out->pixels, out->width, out->height, scale);
+    return true;
+}
 
 uint8_t* Image_DecodePNG(const uint8_t* data, uint32_t size, int32_t* width, int32_t* height, bool downscale)
 {
     // A decode left held by a caller is released rather than handed out
     // again for different data.
     Image_FreeDecoded();
-    *width = *height = -1;
-    PngDecode decode;
-    decode.data = data;
-    decode.size = data != nullptr ? size : 0;
-    if (!RunDecode(&decode)) {
-        Image_SetLastError("PNG: %s", decode.error);
+    DecodedPNG decoded;
+    if (!Image_DecodePNGOwned(data, size, downscale ? Texture_GlobalScale : 1, &decoded)) {
+        if (decoded.notPng)
+            MainConsole->Output("Not a PNG\n");
+        Image_SetLastError("PNG: %s", decoded.error);
         MainConsole->Output("ReadPNG :: a PNG error occured\n");
+        *width = *height = -1;
         return nullptr;
     }
-    g_held.pixels = decode.pixels;
-    g_held.width = static_cast<int32_t>(decode.width);
-    g_held.height = static_cast<int32_t>(decode.height);
-    if (downscale)
-        Downscale(g_held.pixels, g_held.width, g_held.height);
+    g_held = {decoded.pixels, decoded.width, decoded.height};
     *width = g_held.width;
     *height = g_held.height;
     return g_held.pixels;

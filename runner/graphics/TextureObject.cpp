@@ -5,6 +5,7 @@
 #include "runner/data/TextureLog.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Image.h"
+#include "runner/graphics/PageDecode.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RenderTarget.h"
 #include "runner/graphics/TextureDevice.h"
@@ -251,6 +252,8 @@ bool Graphics_FreeTexture(GraphicsTexture* t)
         if (g_stages[stage] == t)
             Graphics_BindTexture(stage, nullptr, true);
     Graphics_DropGpuCopy(t);
+    // A worker may be reading the source.
+    PageDecode_Drop(t);
     if (t->ownsSource)
         delete[] t->source;
     delete[] t->pixels;

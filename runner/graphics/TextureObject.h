@@ -12,6 +12,7 @@
 #include <cstdint>
 
 struct GpuTexture;
+struct PageDecodeJob;
 
 // Object flags.
 enum GraphicsTextureFlag : uint32_t {
@@ -53,6 +54,7 @@ struct GraphicsTexture {
     const uint8_t* source = nullptr;  // "RAW " block or PNG data, or null
     uint32_t sourceSize = 0;
     bool ownsSource = false;  // the source is freed with the object
+    PageDecodeJob* decode = nullptr;  // the source decoded ahead of use (PageDecode.h)
     bool renderTarget = false;
     GraphicsTexture* next = nullptr;
 };

@@ -1,23 +1,30 @@
 // The texture table: lowest free ids, texture pages from a writer-made file
-// becoming table entries that draw their frames pixel-exact, texture groups
-// and embedded images read back from the chunks the writer makes, and
-// damaged chunks refused with their reason.
+// becoming table entries that draw their frames pixel-exact, pages decoded
+// ahead on workers giving the pixels of a decode at first use, texture
+// groups and embedded images read back from the chunks the writer makes,
+// and damaged chunks and pages refused with their reason.
 #include "TextureTestSupport.h"
 
+#include "runner/core/Console.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/EmbeddedImage.h"
+#include "runner/graphics/Image.h"
+#include "runner/graphics/PageDecode.h"
 #include "runner/graphics/TextureDataLink.h"
+#include "runner/graphics/TextureDevice.h"
 #include "runner/graphics/TextureGroup.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureQuads.h"
+#include "runner/graphics/gl/GLTexture.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -171,6 +178,132 @@ TEST_F(TextureChunkTest, GroupsAndEmbeddedImagesRoundTrip)
     EXPECT_EQ(EmbeddedImage_Find("shape_disk", false), nullptr);
     EXPECT_EQ(EmbeddedImage_Find("shape", true), EmbeddedImage_At(0)->entry) << "the first containing the text";
     EXPECT_EQ(EmbeddedImage_At(0)->entry->boundingWidth, 12);
+}
+
+// Six pages, more than there are decode workers, so that some decodes wait
+// in the queue while others run.
+datafile::DataFileDesc ManyPagesDesc()
+{
+    datafile::DataFileDesc desc;
+    const char* shapes[] = {"rectangle", "ellipse"};
+    for (int i = 0; i < 6; ++i) {
+        datafile::SpriteDesc sprite;
+        sprite.name = "spr_" + std::to_string(i);
+        sprite.width = 30 + i;
+        sprite.height = 20 + 2 * i;
+        sprite.frameCount = 2;
+        sprite.colour = 0x203040u * uint32_t(i + 1);
+        sprite.shape = shapes[i % 2];
+        desc.sprites.push_back(sprite);
+    }
+    desc.texturePageSize = 64;
+    return desc;
+}
+
+// The level-0 texels of a texture's GPU copy, made now.
+std::vector<uint8_t> GpuTexels(int32_t id)
+{
+    GraphicsTexture* t = Texture_GetObject(id);
+    Graphics_PrepareTexture(t, false, 0);
+    if (t->gpu == nullptr)
+        return {};
+    std::vector<uint8_t> texels(size_t(t->gpu->width) * size_t(t->gpu->height) * 4);
+    if (!TextureDevice_ReadRect(t, 0, 0, t->gpu->width, t->gpu->height, texels.data()))
+        return {};
+    return texels;
+}
+
+TEST_F(TextureChunkTest, PagesDecodedAheadGiveThePixelsOfADecodeAtFirstUse)
+{
+    ASSERT_TRUE(Load(datafile::DataFile_Build(ManyPagesDesc()))) << Wad_LoadError();
+    ASSERT_GE(Texture_PageCount(), 5);
+    for (int32_t page = 0; page < Texture_PageCount(); ++page)
+        EXPECT_TRUE(PageDecode_Pending(Texture_GetObject(Texture_PageTextureId(page)))) << "page " << page;
+    for (int32_t page = 0; page < Texture_PageCount(); ++page) {
+        const int32_t id = Texture_PageTextureId(page);
+        GraphicsTexture* t = Texture_GetObject(id);
+        const std::vector<uint8_t> ahead = GpuTexels(id);
+        EXPECT_FALSE(PageDecode_Pending(t)) << "the decode is handed over once";
+        // The same page decoded again at first use, after its copy is dropped.
+        Graphics_FlushTexture(t);
+        const std::vector<uint8_t> again = GpuTexels(id);
+        int32_t width = 0, height = 0;
+        const uint8_t* decoded = Image_DecodePNG(t->source, t->sourceSize, &width, &height, false);
+        ASSERT_NE(decoded, nullptr);
+        ASSERT_EQ(ahead.size(), size_t(width) * size_t(height) * 4) << "page " << page;
+        EXPECT_TRUE(std::equal(ahead.begin(), ahead.end(), decoded)) << "page " << page;
+        EXPECT_EQ(ahead, again) << "page " << page;
+        Image_FreeDecoded();
+    }
+}
+
+TEST_F(TextureChunkTest, ADecodeAheadAtAnotherScaleIsMadeAgain)
+{
+    ASSERT_TRUE(Load(datafile::DataFile_Build(ManyPagesDesc()))) << Wad_LoadError();
+    GraphicsTexture* t = Texture_GetObject(Texture_PageTextureId(0));
+    ASSERT_TRUE(PageDecode_Pending(t));
+    // Pages the writer marks as scalable; the others keep their size.
+    t->flags &= ~TextureFlag_NoDownscale;
+    Texture_GlobalScale = 2;
+    const std::vector<uint8_t> texels = GpuTexels(Texture_PageTextureId(0));
+    Texture_GlobalScale = 1;
+    ASSERT_NE(t->gpu, nullptr);
+    EXPECT_EQ(t->gpu->width, t->width / 2) << "decoded at the scale of its first use";
+    EXPECT_EQ(texels.size(), size_t(t->width / 2) * size_t(t->height / 2) * 4);
+    EXPECT_FALSE(PageDecode_Pending(t));
+}
+
+// Finds the first IDAT chunk's data in a page's PNG bytes.
+size_t IdatData(const uint8_t* png, size_t size)
+{
+    for (size_t at = 8; at + 12 <= size;) {
+        const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 |
+                                png[at + 3];
+        if (std::memcmp(png + at + 4, "IDAT", 4) == 0)
+            return at + 8;
+        at += 12 + length;
+    }
+    return 0;
+}
+
+TEST_F(TextureChunkTest, ADamagedPageDecodedAheadIsReportedAndMakesNoCopy)
+{
+    std::vector<uint8_t> bytes = datafile::DataFile_Build(ManyPagesDesc());
+    // Damage the compressed pixels of page 1; its framing stays whole, so
+    // the damage is found by the decode, on a worker.
+    const uint32_t txtr = ChunkPayload(bytes, "TXTR");
+    const uint32_t image = U32(bytes, U32(bytes, txtr + 8) + 8);
+    const size_t idat = IdatData(bytes.data() + image, bytes.size() - image);
+    ASSERT_NE(idat, 0u);
+    for (size_t i = 0; i < 8; ++i)
+        bytes[image + idat + 2 + i] ^= 0x5A;
+    ASSERT_TRUE(Load(bytes)) << "pages are decoded on their first use, not refused by the load";
+    ASSERT_TRUE(PageDecode_Pending(Texture_GetObject(Texture_PageTextureId(1))));
+
+    TErrStreamConsole log;
+    tagIConsole* saved = MainConsole;
+    MainConsole = &log;
+    const std::vector<uint8_t> damaged = GpuTexels(Texture_PageTextureId(1));
+    const std::vector<uint8_t> whole = GpuTexels(Texture_PageTextureId(2));
+    MainConsole = saved;
+    EXPECT_TRUE(damaged.empty());
+    EXPECT_EQ(Texture_GetObject(Texture_PageTextureId(1))->gpu, nullptr);
+    EXPECT_THAT(std::string(log.Text()), HasSubstr("ReadPNG :: a PNG error occured"));
+    EXPECT_THAT(std::string(Image_LastError()), HasSubstr("PNG: "));
+    EXPECT_FALSE(whole.empty()) << "the other pages are unharmed";
+}
+
+TEST_F(TextureChunkTest, PagesFreedOrReloadedWhileDecodingAreSafe)
+{
+    // Under the sanitizers: the image a decode was queued from is replaced
+    // and the objects are freed while the workers may still decode them.
+    const std::vector<uint8_t> bytes = datafile::DataFile_Build(ManyPagesDesc());
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(Load(bytes)) << Wad_LoadError();
+        if (round % 2 == 0)
+            Texture_FreeAll();
+    }
+    EXPECT_FALSE(GpuTexels(Texture_PageTextureId(0)).empty());
 }
 
 struct Damage {

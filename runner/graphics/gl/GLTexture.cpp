@@ -1,8 +1,11 @@
 #include "runner/graphics/gl/GLTexture.h"
 
 #include "runner/core/Console.h"
+#include "runner/core/MemoryManager.h"
 #include "runner/data/TextureLog.h"
 #include "runner/graphics/Image.h"
+#include "runner/graphics/ImageError.h"
+#include "runner/graphics/PageDecode.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RenderTarget.h"
 #include "runner/graphics/TextureDevice.h"
@@ -53,10 +56,36 @@ const GLFormat* FindFormat(int32_t code)
 struct TexelSource {
     const uint8_t* texels = nullptr;
     int32_t width = 0, height = 0;
-    bool decoded = false;  // a PNG decode to release afterwards
+    uint8_t* decoded = nullptr;  // decoded PNG pixels, freed once uploaded
+
+    TexelSource() = default;
+    TexelSource(const TexelSource&) = delete;
+    TexelSource& operator=(const TexelSource&) = delete;
+    ~TexelSource() { MemoryManager_Free(decoded); }
 };
 
-bool FindTexels(const GraphicsTexture* t, TexelSource* out)
+// Pages are usually decoded ahead on a worker (PageDecode.h); anything
+// else, or a page whose decode was taken already, is decoded here.
+bool DecodeSource(GraphicsTexture* t, TexelSource* out)
+{
+    const int32_t scale = (t->flags & TextureFlag_NoDownscale) ? 1 : Texture_GlobalScale;
+    DecodedPNG image;
+    if (!PageDecode_Take(t, scale, &image))
+        Image_DecodePNGOwned(t->source, t->sourceSize, scale, &image);
+    if (image.pixels == nullptr) {
+        if (image.notPng)
+            MainConsole->Output("Not a PNG\n");
+        Image_SetLastError("PNG: %s", image.error);
+        MainConsole->Output("ReadPNG :: a PNG error occured\n");
+        return false;
+    }
+    out->texels = out->decoded = image.pixels;
+    out->width = image.width;
+    out->height = image.height;
+    return true;
+}
+
+bool FindTexels(GraphicsTexture* t, TexelSource* out)
 {
     out->width = t->width;
     out->height = t->height;
@@ -65,14 +94,7 @@ bool FindTexels(const GraphicsTexture* t, TexelSource* out)
             out->texels = t->source + kRawHeaderSize;
             return true;
         }
-        int32_t w = -1, h = -1;
-        out->texels = Image_DecodePNG(t->source, t->sourceSize, &w, &h, !(t->flags & TextureFlag_NoDownscale));
-        if (out->texels == nullptr)
-            return false;
-        out->decoded = true;
-        out->width = w;
-        out->height = h;
-        return true;
+        return DecodeSource(t, out);
     }
     out->texels = t->pixels;
     return true;
@@ -224,15 +246,11 @@ bool TextureDevice_Setup(GraphicsTexture* t, int mipMode)
                       "maximum allowable dimension (%d)\n",
                       t->width, t->height, kLargestSide);
         Display_ShowMessage(text);
-        if (source.decoded)
-            Image_FreeDecoded();
         return false;
     }
     const GLFormat* format = FindFormat(t->format);
     if (format == nullptr) {
         MainConsole->Output("Texture format %d has no device format; no texture made\n", t->format);
-        if (source.decoded)
-            Image_FreeDecoded();
         return false;
     }
     auto* gpu = new GpuTexture();
@@ -256,8 +274,6 @@ bool TextureDevice_Setup(GraphicsTexture* t, int mipMode)
         gpu->flags |= GpuTexture_HasMips;
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
-    if (source.decoded)
-        Image_FreeDecoded();
     t->gpu = gpu;
     if (!(t->flags & TextureFlag_Reported)) {
         t->flags |= TextureFlag_Reported;
