@@ -15,7 +15,10 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/functions/BuiltinResult.h"
+#include "runner/functions/DateBuiltins.h"
+#include "runner/functions/EventBuiltins.h"
 #include "runner/functions/NotAvailable.h"
+#include "runner/functions/VariableBuiltins.h"
 #include "runner/platform/DesktopQueries.h"
 #include "runner/platform/Window.h"
 #include "runner/run/CommandLine.h"
@@ -207,8 +210,8 @@ struct MiscRow {
 constexpr BuiltinFunctionPtr kMiscLater = F_NotAvailableYet;
 
 const MiscRow kMiscRows[] = {
-    {"event_inherited", kMiscLater, 0},       {"event_perform", kMiscLater, 2},       {"event_user", kMiscLater, 1},
-    {"event_perform_object", kMiscLater, 3},  {"external_define", kMiscLater, -1},    {"external_call", kMiscLater, -1},
+    {"event_inherited", event_builtins::F_EventInherited, 0},       {"event_perform", event_builtins::F_EventPerform, 2},       {"event_user", event_builtins::F_EventUser, 1},
+    {"event_perform_object", event_builtins::F_EventPerformObject, 3},  {"external_define", kMiscLater, -1},    {"external_call", kMiscLater, -1},
     {"external_free", kMiscLater, 1},         {"external_define0", kMiscLater, 3},    {"external_call0", kMiscLater, 1},
     {"external_define1", kMiscLater, 4},      {"external_call1", kMiscLater, 2},      {"external_define2", kMiscLater, 5},
     {"external_call2", kMiscLater, 3},        {"external_define3", kMiscLater, 6},    {"external_call3", kMiscLater, 4},
@@ -220,29 +223,29 @@ const MiscRow kMiscRows[] = {
     {"debug_event", F_DebugEvent, 1},     {"debug_get_callstack", F_DebugGetCallstack, 0},
     {"set_program_priority", F_SetProgramPriority, 1}, {"set_application_title", F_SetApplicationTitle, 1},
     {"gif_add_surface", kMiscLater, 3},       {"gif_save", kMiscLater, 2},            {"gif_save_buffer", kMiscLater, 1},
-    {"gif_open", kMiscLater, -1},             {"alarm_set", kMiscLater, 2},           {"alarm_get", kMiscLater, 1},
-    {"variable_global_exists", kMiscLater, 1}, {"variable_global_get", kMiscLater, 1}, {"variable_global_set", kMiscLater, 2},
-    {"variable_instance_exists", kMiscLater, 2}, {"variable_instance_get", kMiscLater, 2},
-    {"variable_instance_set", kMiscLater, 3}, {"variable_instance_get_names", kMiscLater, 1},
-    {"variable_instance_names_count", kMiscLater, 1}, {"clipboard_has_text", F_ClipboardHasText, 0},
+    {"gif_open", kMiscLater, -1},             {"alarm_set", event_builtins::F_AlarmSet, 2},           {"alarm_get", event_builtins::F_AlarmGet, 1},
+    {"variable_global_exists", variable_builtins::F_VariableGlobalExists, 1}, {"variable_global_get", variable_builtins::F_VariableGlobalGet, 1}, {"variable_global_set", variable_builtins::F_VariableGlobalSet, 2},
+    {"variable_instance_exists", variable_builtins::F_VariableInstanceExists, 2}, {"variable_instance_get", variable_builtins::F_VariableInstanceGet, 2},
+    {"variable_instance_set", variable_builtins::F_VariableInstanceSet, 3}, {"variable_instance_get_names", variable_builtins::F_VariableInstanceGetNames, 1},
+    {"variable_instance_names_count", variable_builtins::F_VariableInstanceNamesCount, 1}, {"clipboard_has_text", F_ClipboardHasText, 0},
     {"clipboard_set_text", F_ClipboardSetText, 1}, {"clipboard_get_text", F_ClipboardGetText, 0},
-    {"date_current_datetime", kMiscLater, 0}, {"date_current_date", kMiscLater, 0}, {"date_current_time", kMiscLater, 0},
-    {"date_create_datetime", kMiscLater, 6},  {"date_create_date", kMiscLater, 3},    {"date_create_time", kMiscLater, 3},
-    {"date_valid_datetime", kMiscLater, 6},   {"date_valid_date", kMiscLater, 3},     {"date_valid_time", kMiscLater, 3},
-    {"date_inc_year", kMiscLater, 2},         {"date_inc_month", kMiscLater, 2},      {"date_inc_week", kMiscLater, 2},
-    {"date_inc_day", kMiscLater, 2},          {"date_inc_hour", kMiscLater, 2},       {"date_inc_minute", kMiscLater, 2},
-    {"date_inc_second", kMiscLater, 2},       {"date_get_year", kMiscLater, 1},       {"date_get_month", kMiscLater, 1},
-    {"date_get_week", kMiscLater, 1},         {"date_get_day", kMiscLater, 1},        {"date_get_hour", kMiscLater, 1},
-    {"date_get_minute", kMiscLater, 1},       {"date_get_second", kMiscLater, 1},     {"date_get_weekday", kMiscLater, 1},
-    {"date_get_day_of_year", kMiscLater, 1},  {"date_get_hour_of_year", kMiscLater, 1}, {"date_get_minute_of_year", kMiscLater, 1},
-    {"date_get_second_of_year", kMiscLater, 1}, {"date_year_span", kMiscLater, 2},    {"date_month_span", kMiscLater, 2},
-    {"date_week_span", kMiscLater, 2},        {"date_day_span", kMiscLater, 2},       {"date_hour_span", kMiscLater, 2},
-    {"date_minute_span", kMiscLater, 2},      {"date_second_span", kMiscLater, 2},    {"date_compare_datetime", kMiscLater, 2},
-    {"date_compare_date", kMiscLater, 2},     {"date_compare_time", kMiscLater, 2},   {"date_date_of", kMiscLater, 1},
-    {"date_time_of", kMiscLater, 1},          {"date_datetime_string", kMiscLater, 1}, {"date_date_string", kMiscLater, 1},
-    {"date_time_string", kMiscLater, 1},      {"date_days_in_month", kMiscLater, 1},  {"date_days_in_year", kMiscLater, 1},
-    {"date_leap_year", kMiscLater, 1},        {"date_is_today", kMiscLater, 1},       {"date_set_timezone", kMiscLater, 1},
-    {"date_get_timezone", kMiscLater, 0},     {"game_set_speed", F_GameSetSpeed, 2}, {"game_get_speed", F_GameGetSpeed, 2},
+    {"date_current_datetime", date_builtins::F_DateCurrentDatetime, 0}, {"date_current_date", date_builtins::F_DateCurrentDate, 0}, {"date_current_time", date_builtins::F_DateCurrentTime, 0},
+    {"date_create_datetime", date_builtins::F_DateCreateDatetime, 6},  {"date_create_date", date_builtins::F_DateCreateDate, 3},    {"date_create_time", date_builtins::F_DateCreateTime, 3},
+    {"date_valid_datetime", date_builtins::F_DateValidDatetime, 6},   {"date_valid_date", date_builtins::F_DateValidDate, 3},     {"date_valid_time", date_builtins::F_DateValidTime, 3},
+    {"date_inc_year", date_builtins::F_DateIncYear, 2},         {"date_inc_month", date_builtins::F_DateIncMonth, 2},      {"date_inc_week", date_builtins::F_DateIncWeek, 2},
+    {"date_inc_day", date_builtins::F_DateIncDay, 2},          {"date_inc_hour", date_builtins::F_DateIncHour, 2},       {"date_inc_minute", date_builtins::F_DateIncMinute, 2},
+    {"date_inc_second", date_builtins::F_DateIncSecond, 2},       {"date_get_year", date_builtins::F_DateGetYear, 1},       {"date_get_month", date_builtins::F_DateGetMonth, 1},
+    {"date_get_week", date_builtins::F_DateGetWeek, 1},         {"date_get_day", date_builtins::F_DateGetDay, 1},        {"date_get_hour", date_builtins::F_DateGetHour, 1},
+    {"date_get_minute", date_builtins::F_DateGetMinute, 1},       {"date_get_second", date_builtins::F_DateGetSecond, 1},     {"date_get_weekday", date_builtins::F_DateGetWeekday, 1},
+    {"date_get_day_of_year", date_builtins::F_DateGetDayOfYear, 1},  {"date_get_hour_of_year", date_builtins::F_DateGetHourOfYear, 1}, {"date_get_minute_of_year", date_builtins::F_DateGetMinuteOfYear, 1},
+    {"date_get_second_of_year", date_builtins::F_DateGetSecondOfYear, 1}, {"date_year_span", date_builtins::F_DateYearSpan, 2},    {"date_month_span", date_builtins::F_DateMonthSpan, 2},
+    {"date_week_span", date_builtins::F_DateWeekSpan, 2},        {"date_day_span", date_builtins::F_DateDaySpan, 2},       {"date_hour_span", date_builtins::F_DateHourSpan, 2},
+    {"date_minute_span", date_builtins::F_DateMinuteSpan, 2},      {"date_second_span", date_builtins::F_DateSecondSpan, 2},    {"date_compare_datetime", date_builtins::F_DateCompareDatetime, 2},
+    {"date_compare_date", date_builtins::F_DateCompareDate, 2},     {"date_compare_time", date_builtins::F_DateCompareTime, 2},   {"date_date_of", date_builtins::F_DateDateOf, 1},
+    {"date_time_of", date_builtins::F_DateTimeOf, 1},          {"date_datetime_string", date_builtins::F_DateDatetimeString, 1}, {"date_date_string", date_builtins::F_DateDateString, 1},
+    {"date_time_string", date_builtins::F_DateTimeString, 1},      {"date_days_in_month", date_builtins::F_DateDaysInMonth, 1},  {"date_days_in_year", date_builtins::F_DateDaysInYear, 1},
+    {"date_leap_year", date_builtins::F_DateLeapYear, 1},        {"date_is_today", date_builtins::F_DateIsToday, 1},       {"date_set_timezone", date_builtins::F_DateSetTimezone, 1},
+    {"date_get_timezone", date_builtins::F_DateGetTimezone, 0},     {"game_set_speed", F_GameSetSpeed, 2}, {"game_get_speed", F_GameGetSpeed, 2},
     {"extension_get_string", kMiscLater, 2},
 };
 

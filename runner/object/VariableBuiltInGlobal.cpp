@@ -16,6 +16,7 @@
 #include "runner/core/Timing.h"
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
+#include "runner/functions/DateTime.h"
 #include "runner/functions/Utf8.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Surface.h"
@@ -232,12 +233,10 @@ bool WriteErrorLast(In value)
     return true;
 }
 
-// One field of the broken-down local time.
+// One field of the clock broken down by the dates' timezone setting.
 bool ReadDate(Out out, int field)
 {
-    const time_t now = time(nullptr);
-    struct tm parts = {};
-    localtime_r(&now, &parts);
+    const struct tm parts = Date_GetCurrentTm();
     const int values[] = {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_wday,
                           parts.tm_hour,        parts.tm_min,     parts.tm_sec};
     return BuiltinVar_SetReal(out, values[field]);

@@ -22,6 +22,7 @@
 #include "runner/data/Skeleton.h"
 #include "runner/data/WadImage.h"
 #include "runner/functions/DebugBuiltins.h"
+#include "runner/functions/GameGroup.h"
 #include "runner/functions/InputBuiltins.h"
 #include "runner/functions/MathBuiltins.h"
 #include "runner/functions/VexaFunctions.h"
@@ -95,7 +96,7 @@ void RegisterFileGroup()
 // subsystem is not in this build have no registrar yet.
 const BuiltinGroup kBuiltinGroups[] = {
     {"HighScore..", nullptr},
-    {"Game..", nullptr},
+    {"Game..", Function_Game_Register},
     {"Math..", Function_Math_Register},
     {"Graphic..", RegisterGraphics},
     {"Action..", nullptr},

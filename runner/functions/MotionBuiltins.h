@@ -1,0 +1,16 @@
+#pragma once
+// The motion built-ins of the game group: random placement, snapping,
+// heading for a point, stepping to contact or out of overlap, bouncing,
+// wrapping at the room's edges, setting and adding motion, box distances,
+// and starting and ending paths. Main thread only.
+
+class CInstance;
+
+// The position at which `move_random` puts the instance: up to 100 draws
+// inside the range that keeps its box in the room, the first free of solid
+// instances taken; false (nothing moved) when none was free. An empty range
+// stays on its lower end.
+bool Motion_MoveRandom(CInstance* self, int hsnap, int vsnap);
+
+// Appends the rows in registration order.
+void MotionBuiltins_Register();
