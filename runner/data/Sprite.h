@@ -16,6 +16,7 @@
 
 class CBitmap32;
 class CInstance;
+class IBitmapLoader;
 class CSkeletonSprite;
 class TBitmap;
 struct TexturePageEntry;
@@ -36,6 +37,27 @@ enum : int32_t {
     SpriteBBox_FullImage = 1,
     SpriteBBox_Manual = 2,
 };
+
+// How a sprite is made from an image file or decoded image data. With
+// `keepAlpha` the pixels are taken as decoded; without it the image is made
+// opaque and, with `removeBackground`, the colour of its bottom-left pixel
+// becomes transparent (edges faded with `smooth`).
+struct SpriteLoadOptions {
+    const char* fileName = nullptr;
+    int32_t frames = 1;
+    bool precise = false;
+    bool removeBackground = false;
+    bool smooth = false;
+    bool preload = false;
+    int32_t xOrigin = 0;
+    int32_t yOrigin = 0;
+    bool keepAlpha = true;
+};
+
+// A frame bitmap from an image: as it is with `keepAlpha`, else opaque with
+// the background and edge options. Null when it cannot be made.
+std::unique_ptr<CBitmap32> Sprite_ConvertImage(TBitmap& image, bool removeBackground, bool smoothEdges,
+                                               bool keepAlpha);
 
 // Frame count of a skeleton sprite, whose frames are animation time.
 inline constexpr int32_t SPRITE_SKELETON_FRAMES = 2147483647;
@@ -90,6 +112,33 @@ public:
     void SetBoundingBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void SetBoundingBoxMode(int32_t mode);
     void SetPrecise(bool precise);
+
+    // Loading from image files and data (SpriteLoad.cpp). Each answers
+    // false, leaving the sprite without frames, for data that does not
+    // decode or a strip too narrow for its frame count.
+    bool LoadFromFile(const SpriteLoadOptions& options);
+    // JPEG, GIF or PNG by the first bytes, each tried in turn.
+    bool LoadFromImageData(const uint8_t* data, uint32_t size, const SpriteLoadOptions& options);
+    bool LoadJPEG(const uint8_t* data, uint32_t size, const SpriteLoadOptions& options);
+    bool LoadGIF(const uint8_t* data, uint32_t size, const SpriteLoadOptions& options);
+    bool LoadPNG(const uint8_t* data, uint32_t size, const SpriteLoadOptions& options);
+    bool LoadFromPixels(const uint8_t* rgba, int32_t width, int32_t height, const SpriteLoadOptions& options);
+    bool LoadStrip(const IBitmapLoader& loader, bool removeBackground, bool smoothEdges, int32_t frames,
+                   bool keepAlpha);
+    bool LoadVectorFile(const char* path, int32_t xOrigin, int32_t yOrigin);
+
+    // Editors (SpriteEdit.cpp).
+    // One frame from a grabbed image; keeps the name and index.
+    void InitFromBitmap(TBitmap& image, bool precise, bool removeBackground, bool smoothEdges, bool preload,
+                        int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+    // Appends a frame resized to the sprite's size; nothing on a sprite
+    // whose frames live on the data file's pages.
+    void AddFrameFromBitmap(TBitmap& image, bool removeBackground, bool smoothEdges, bool keepAlpha);
+    void Merge(const CSprite& source);
+    void CopyFrom(const CSprite& source);
+    void SetAlphaFromSprite(const CSprite& source);
+    // Whether the frames are bitmaps the sprite owns (run-time frames).
+    bool HasBitmaps() const { return !bitmaps.empty(); }
 
     // Run-time frame upkeep; the data-file form is left alone.
     void CreateTextures();

@@ -1,12 +1,14 @@
 #include "runner/data/SpriteTable.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "runner/core/Hash.h"
 #include "runner/data/Sprite.h"
+#include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"
 
 namespace {
@@ -157,4 +159,115 @@ int32_t Sprite_CountUsed()
 {
     return int32_t(std::count_if(g_slots.begin(), g_slots.end(),
                                  [](const SpriteSlot& slot) { return slot.sprite != nullptr; }));
+}
+
+int32_t Sprite_AppendSlot(bool enterName)
+{
+    const int32_t index = int32_t(g_slots.size());
+    char name[256];
+    std::snprintf(name, sizeof name, "__newsprite%d", index);
+    SpriteSlot slot;
+    slot.name.reset(CopyName(name));
+    slot.sprite = std::make_unique<CSprite>();
+    g_slots.push_back(std::move(slot));
+    if (enterName)
+        Sprite_EnterName(index);
+    return index;
+}
+
+void Sprite_DropLastSlot()
+{
+    if (!g_slots.empty())
+        g_slots.pop_back();
+}
+
+void Sprite_EnterName(int32_t index)
+{
+    if (index < 0 || size_t(index) >= g_slots.size() || g_slots[size_t(index)].sprite == nullptr)
+        return;
+    SpriteSlot& slot = g_slots[size_t(index)];
+    slot.sprite->index = index;
+    slot.sprite->name = slot.name.get();
+    if (slot.name != nullptr)
+        g_names->Insert(slot.name.get(), intptr_t(index));
+}
+
+CSprite* Sprite_Fill(int32_t index)
+{
+    if (index < 0 || size_t(index) >= g_slots.size())
+        return nullptr;
+    SpriteSlot& slot = g_slots[size_t(index)];
+    if (slot.sprite == nullptr) {
+        slot.sprite = std::make_unique<CSprite>();
+        if (slot.name == nullptr) {
+            char name[256];
+            std::snprintf(name, sizeof name, "__newsprite%d", index);
+            slot.name.reset(CopyName(name));
+        }
+    }
+    return slot.sprite.get();
+}
+
+int32_t Sprite_AddEmpty()
+{
+    return Sprite_AppendSlot(true);
+}
+
+bool Sprite_Assign(int32_t destination, int32_t source)
+{
+    if (destination < 0 || size_t(destination) >= g_slots.size() || !Sprite_Exists(source))
+        return false;
+    CSprite* target = Sprite_Fill(destination);
+    target->CopyFrom(*Sprite_Get(source));
+    Sprite_EnterName(destination);
+    return true;
+}
+
+int32_t Sprite_Duplicate(int32_t index)
+{
+    if (!Sprite_Exists(index))
+        return -1;
+    const int32_t copyIndex = Sprite_AppendSlot(true);
+    CSprite* copy = Sprite_Get(copyIndex);
+    copy->CopyFrom(*Sprite_Get(index));
+    if (!copy->HasBitmaps() && copy->HasPageEntries() && copy->BitmapsFromPages()) {
+        // The frames now have bitmaps of their own; their new entries draw
+        // at the size the page entries drew (a page may hold a reduced copy).
+        std::vector<TexturePageEntry> kept;
+        for (const TexturePageEntry* entry : copy->pageEntries)
+            kept.push_back(entry != nullptr ? *entry : TexturePageEntry{});
+        copy->pageEntries.clear();
+        copy->entriesOwned = false;
+        copy->CreateTextures();
+        copy->CreatePageEntries();
+        for (size_t i = 0; i < kept.size() && i < copy->pageEntries.size(); ++i) {
+            TexturePageEntry* entry = copy->pageEntries[i];
+            int32_t scale = kept[i].sourceWidth > 0 ? kept[i].targetWidth / kept[i].sourceWidth : 1;
+            if (scale < 1 || entry == nullptr)
+                continue;
+            auto scaled = [scale](int16_t v) { return int16_t(std::min<int32_t>(int32_t(v) * scale, INT16_MAX)); };
+            entry->targetWidth = scaled(entry->targetWidth);
+            entry->boundingWidth = scaled(entry->boundingWidth);
+            entry->targetHeight = scaled(entry->targetHeight);
+            entry->boundingHeight = scaled(entry->boundingHeight);
+        }
+    }
+    Sprite_EnterName(copyIndex);
+    return copyIndex;
+}
+
+bool Sprite_Delete(int32_t index)
+{
+    if (!Sprite_Exists(index))
+        return false;
+    SpriteSlot& slot = g_slots[size_t(index)];
+    slot.sprite->Clear();
+    slot.sprite.reset();
+    if (slot.name != nullptr) {
+        int found = g_names->FindSlotByName(slot.name.get());
+        if (found >= 0 && g_names->At(found).value == intptr_t(index))
+            g_names->EraseSlot(found);
+    }
+    slot.name.reset();
+    return true;
 }

@@ -1,5 +1,6 @@
 // The sprite built-ins that query a sprite and change its origin, bounding
-// box, collision settings and playback speed. A missing sprite makes the
+// box, collision settings and playback speed, and registers the whole
+// sprite family (the file, copy and texture rows are in SpriteFileBuiltins). A missing sprite makes the
 // queries answer -1 and the changes do nothing.
 #include "runner/core/Arguments.h"
 #include "runner/core/BuiltinTable.h"
@@ -11,9 +12,7 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/functions/ResourceBuiltins.h"
-#include "runner/object/Collision.h"
-#include "runner/object/Instance.h"
-#include "runner/room/Room.h"
+#include "runner/functions/SpriteBuiltins.h"
 
 namespace sprite_builtins {
 namespace {
@@ -54,21 +53,7 @@ QUERY(F_SpriteGetPrecise, sprite->precise ? 1 : 0)
 
 #undef QUERY
 
-// The instances showing the sprite get their boxes recomputed.
-void RefreshInstances(int32_t index)
-{
-    CRoom* room = Room_GetCurrent();
-    if (room == nullptr)
-        return;
-    for (CInstanceList* list : {&room->active, &room->inactive}) {
-        for (CInstance* instance = list->first; instance != nullptr; instance = instance->next) {
-            if (instance->sprite_index != index)
-                continue;
-            instance->flags |= INSTANCE_BBOX_DIRTY;
-            Collision_MarkDirty(instance);
-        }
-    }
-}
+void RefreshInstances(int32_t index) { Sprite_RefreshInstances(index); }
 
 void F_SpriteExists(RValue& result, CInstance*, CInstance*, int, Args args)
 {
@@ -201,13 +186,31 @@ void Resource_RegisterSpriteBuiltins()
         {"sprite_collision_mask", F_SpriteCollisionMask, 9},
         {"sprite_set_cache_size", F_Zero, 2},
         {"sprite_set_cache_size_ext", F_Zero, 3},
+        // ---- font_set_cache_size 2 is registered here (the font family's row) ----
         {"sprite_get_tpe", F_Zero, 2},
         {"sprite_set_offset", F_SpriteSetOffset, 3},
         {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2},
         {"sprite_set_bbox", F_SpriteSetBBox, 5},
         {"sprite_set_precise", F_SpriteSetPrecise, 2},
+        {"sprite_set_alpha_from_sprite", F_SpriteSetAlphaFromSprite, 2},
+        {"sprite_add", F_SpriteAdd, 6},
+        {"sprite_create_from_screen", F_SpriteCreateFromScreen, 8},
+        {"sprite_add_from_screen", F_SpriteAddFromScreen, 7},
+        {"sprite_create_from_surface", F_SpriteCreateFromSurface, 9},
+        {"sprite_add_from_surface", F_SpriteAddFromSurface, 8},
+        {"sprite_replace", F_SpriteReplace, 7},
         {"sprite_add_sprite", F_Unsupported, 1},
         {"sprite_replace_sprite", F_Unsupported, 2},
+        {"sprite_save_strip", F_SpriteSaveStrip, 2},
+        {"sprite_delete", F_SpriteDelete, 1},
+        {"sprite_duplicate", F_SpriteDuplicate, 1},
+        {"sprite_assign", F_SpriteAssign, 2},
+        {"sprite_merge", F_SpriteMerge, 2},
+        {"sprite_save", F_SpriteSave, 3},
+        {"sprite_prefetch", F_SpritePrefetch, 1},
+        {"sprite_prefetch_multi", F_SpritePrefetchMulti, 1},
+        {"sprite_flush", F_SpriteFlush, 1},
+        {"sprite_flush_multi", F_SpriteFlushMulti, 1},
     };
     for (const auto& row : rows)
         Function_Register(row.name, row.function, row.argc);

@@ -3,9 +3,11 @@
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/graphics/Batcher.h"
+#include "runner/graphics/Bitmap.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/Surface.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -59,4 +61,42 @@ uint8_t* Graphics_GrabScreen(int32_t* width, int32_t* height)
     *width = w;
     *height = h;
     return pixels;
+}
+
+TBitmap* Graphics_GrabScreenBitmap(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    const int32_t surface = Surface_GetApplicationSurface();
+    if (!Surface_Exists(surface))
+        return nullptr;
+    const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+    const int64_t right = std::min<int64_t>(int64_t(x) + width, Surface_GetWidth(surface));
+    const int64_t bottom = std::min<int64_t>(int64_t(y) + height, Surface_GetHeight(surface));
+    if (right <= left || bottom <= top)
+        return nullptr;
+    const int32_t w = int32_t(right - left), h = int32_t(bottom - top);
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    VertexBatchFlush();
+    if (!Surface_ReadPixels(surface, int32_t(left), int32_t(top), w, h, rgba.data()))
+        return nullptr;
+    TBitmap* bitmap = TBitmap_Create();
+    bitmap->SetFormat(BitmapFormat_32Bit);
+    bitmap->SetWidth(w);
+    bitmap->SetHeight(h);
+    int32_t pitch = 0;
+    uint8_t* pixels = bitmap->Lock(0, nullptr, &pitch);
+    if (pixels == nullptr) {
+        delete bitmap;
+        return nullptr;
+    }
+    for (int32_t row = 0; row < h; ++row)
+        for (int32_t col = 0; col < w; ++col) {
+            const uint8_t* in = &rgba[(size_t(row) * size_t(w) + size_t(col)) * 4];
+            uint8_t* out = pixels + size_t(row) * size_t(pitch) + size_t(col) * 4;
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = in[3];
+        }
+    bitmap->Unlock();
+    return bitmap;
 }

@@ -15,3 +15,9 @@ bool Graphics_SaveScreenshot(const char* path);
 // memory-manager block the caller frees, with its size; null (and a size
 // of 0 x 0) when there is no application surface to read.
 uint8_t* Graphics_GrabScreen(int32_t* width, int32_t* height);
+
+class TBitmap;
+// A rectangle of the current frame, clipped to it, as a new 32-bit bitmap
+// the caller deletes; null when nothing of it lies on the frame or there is
+// no application surface.
+TBitmap* Graphics_GrabScreenBitmap(int32_t x, int32_t y, int32_t width, int32_t height);

@@ -61,6 +61,7 @@ void Record(CInstance*, CInstance*)
 }
 
 const CompiledFunctionPair kPairs[] = {
+    {"kwl_Object_o_net_Other_60", Record},
     {"kwl_Object_o_net_Other_62", Record},
     {"kwl_Object_o_net_Other_68", Record},
     {"kwl_Object_o_net_Other_72", Record},
@@ -85,12 +86,13 @@ const std::string& SeenEvent::Text(const std::string& key) const
 
 NetTestGame::NetTestGame()
 {
-    g_link.codeCount = 4;
+    g_link.codeCount = 5;
     g_link.functions = kPairs;
     CodeLink_Current = &g_link;
     datafile::ObjectDesc object;
     object.name = "o_net";
-    object.events = {{EVENT_OTHER, 62, 0}, {EVENT_OTHER, 68, 1}, {EVENT_OTHER, 72, 2}, {EVENT_OTHER, 73, 3}};
+    object.events = {{EVENT_OTHER, 60, 0}, {EVENT_OTHER, 62, 1}, {EVENT_OTHER, 68, 2}, {EVENT_OTHER, 72, 3},
+                     {EVENT_OTHER, 73, 4}};
     datafile::DataFileDesc desc;
     desc.objects = {object};
     const std::vector<uint8_t> image = datafile::DataFile_Build(desc);

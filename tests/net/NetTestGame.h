@@ -1,6 +1,6 @@
 #pragma once
 // A one-object game for the network tests: o_net handles the asynchronous
-// events the services post (HTTP 62, networking 68, save and load 72,
+// events the services post (image loaded 60, HTTP 62, networking 68, save and load 72,
 // recording 73) and every run of them is recorded with a copy of what
 // `async_load` held, as text, while the event ran; `async_load` is read
 // through the built-in variable table, as a script reads it.
