@@ -11,7 +11,9 @@
 
 #include "functions/BuiltinCalls.h"
 #include "runner/functions/DateTime.h"
+#include "runner/core/RefArray.h"
 #include "runner/functions/DebugBuiltins.h"
+#include "runner/object/VariableBuiltIn.h"
 
 namespace {
 
@@ -233,6 +235,30 @@ TEST_F(DateBuiltins, TheSettingAndTheClock)
     EXPECT_EQ(N("date_is_today", {now - 1}), 0);
     EXPECT_EQ(N("date_set_timezone", {0}), 0);
     EXPECT_EQ(N("date_get_timezone"), 0);
+}
+
+TEST_F(DateBuiltins, TheCurrentTimeVariablesFollowTheSetting)
+{
+    ZoneScope scope("Europe/Berlin");  // never the UTC hour
+    Variable_BuiltIn_Init();
+    const BuiltinVariable* variable = Variable_BuiltIn_Get(Variable_BuiltIn_Find("current_hour"));
+    ASSERT_NE(variable, nullptr);
+    auto hourNow = [&] {
+        RValue out;
+        variable->getter(nullptr, ARRAY_INDEX_NONE, &out);
+        return Value_ToReal(&out);
+    };
+    for (double setting : {kUtc, kLocal}) {
+        Zone(setting);
+        const time_t now = time(nullptr);
+        struct tm parts = {};
+        if (setting == kUtc)
+            gmtime_r(&now, &parts);
+        else
+            localtime_r(&now, &parts);
+        EXPECT_EQ(hourNow(), parts.tm_hour) << (setting == kUtc ? "UTC" : "local");
+    }
+    Variable_BuiltIn_Clear();
 }
 
 }  // namespace

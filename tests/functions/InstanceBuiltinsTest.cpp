@@ -125,6 +125,16 @@ TEST_F(InstanceBuiltins, CreationRunsPreCreateThenCreateAndMarksTheInstance)
     EXPECT_FALSE(Function_Find("instance_create", &index));
 }
 
+TEST_F(InstanceBuiltins, TheOlderObjectModelHasInstanceCreate)
+{
+    GameHeader.newObjectModel = false;
+    Function_ClearTable();
+    RegisterGroups();
+    EXPECT_EQ(Number("instance_create", nullptr, {Num(3), Num(4), Num(O_A)}), 100001);
+    EXPECT_EQ(TakeLog(), (Log{"A precreate 100001", "A create 100001"}));
+    EXPECT_EQ(Number("instance_create", nullptr, {Num(3), Num(4), Num(42)}), -1);
+}
+
 TEST_F(InstanceBuiltins, AMissingLayerIdLogsAndAMissingNameIsFatal)
 {
     testing::internal::CaptureStdout();
