@@ -62,25 +62,47 @@ void ResourceCounts()
 }
 
 // The command words, compared by prefix in this order; the first match acts.
+enum class DebugAction {
+    DumpMemory, TraceOn, TraceOff, BadRefsIgnore, BadRefsCrash, GCOn, GCOff, OutputOn, OutputOff, BreakOnError,
+    ResourceCounts
+};
+
 struct DebugCommand {
     const char* word;
     size_t compared;  // characters compared (the word's length unless shorter)
-    void (*act)();
+    DebugAction action;
 };
 
 const DebugCommand kDebugCommands[] = {
-    {"DumpMemory", 6, [] { MemoryManager_ReportTotal(); }},
-    {"VMTraceOn", 9, [] { CommandLine_Options.codeTrace = true; }},
-    {"VMTraceOff", 10, [] { CommandLine_Options.codeTrace = false; }},
-    {"VMBadRefsIgnore", 15, [] { Debug_IgnoreBadRefs = true; }},
-    {"VMBadRefsCrash", 14, [] { Debug_IgnoreBadRefs = false; }},
-    {"MultithreadGCOn", 15, [] { GC_SetMultithreaded(true); }},
-    {"MultithreadGCOff", 15, [] { GC_SetMultithreaded(false); }},
-    {"OutputDebugOn", 13, [] { Console_SetSystemDebugOutput(true); }},
-    {"OutputDebugOff", 14, [] { Console_SetSystemDebugOutput(false); }},
-    {"BreakOnError", 12, [] { Debug_BreakOnError = true; }},
-    {"ResourceCounts", 14, ResourceCounts},
+    {"DumpMemory", 6, DebugAction::DumpMemory},
+    {"VMTraceOn", 9, DebugAction::TraceOn},
+    {"VMTraceOff", 10, DebugAction::TraceOff},
+    {"VMBadRefsIgnore", 15, DebugAction::BadRefsIgnore},
+    {"VMBadRefsCrash", 14, DebugAction::BadRefsCrash},
+    {"MultithreadGCOn", 15, DebugAction::GCOn},
+    {"MultithreadGCOff", 15, DebugAction::GCOff},
+    {"OutputDebugOn", 13, DebugAction::OutputOn},
+    {"OutputDebugOff", 14, DebugAction::OutputOff},
+    {"BreakOnError", 12, DebugAction::BreakOnError},
+    {"ResourceCounts", 14, DebugAction::ResourceCounts},
 };
+
+void DebugAct(DebugAction action)
+{
+    switch (action) {
+    case DebugAction::DumpMemory: MemoryManager_ReportTotal(); break;
+    case DebugAction::TraceOn: CommandLine_Options.codeTrace = true; break;
+    case DebugAction::TraceOff: CommandLine_Options.codeTrace = false; break;
+    case DebugAction::BadRefsIgnore: Debug_IgnoreBadRefs = true; break;
+    case DebugAction::BadRefsCrash: Debug_IgnoreBadRefs = false; break;
+    case DebugAction::GCOn: GC_SetMultithreaded(true); break;
+    case DebugAction::GCOff: GC_SetMultithreaded(false); break;
+    case DebugAction::OutputOn: Console_SetSystemDebugOutput(true); break;
+    case DebugAction::OutputOff: Console_SetSystemDebugOutput(false); break;
+    case DebugAction::BreakOnError: Debug_BreakOnError = true; break;
+    case DebugAction::ResourceCounts: ResourceCounts(); break;
+    }
+}
 
 void F_ShowDebugMessage(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
@@ -109,7 +131,7 @@ void F_DebugEvent(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     MemoryManager_LogEvent("%s", text);
     for (const DebugCommand& command : kDebugCommands)
         if (std::strncmp(text, command.word, command.compared) == 0) {
-            command.act();
+            DebugAct(command.action);
             break;
         }
 }

@@ -18,18 +18,6 @@ constexpr int32_t kKeyCount = 256;
 
 bool InputKeyInRange(int32_t key) { return key >= 0 && key < kKeyCount; }
 
-// Keys 0 and 1 of the pressed and released queries look at every key.
-bool InputStepKey(int32_t key, bool (*table)(int32_t))
-{
-    if (key == 0 || key == 1) {
-        bool any = false;
-        for (int32_t k = 0; k < kKeyCount && !any; ++k)
-            any = table(k);
-        return key == 1 ? any : !any;
-    }
-    return key >= 2 && key < kKeyCount && table(key);
-}
-
 void InputAnswer(RValue& result, bool yes) { Builtin_SetNumber(result, yes ? 1.0 : 0.0); }
 
 int32_t InputKeyArgument(int argc, RValue* args)
@@ -45,12 +33,12 @@ void F_KeyboardCheck(RValue& result, CInstance*, CInstance*, int argc, RValue* a
 
 void F_KeyboardCheckPressed(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    InputAnswer(result, InputStepKey(InputKeyArgument(argc, args), IO_KeyPressed));
+    InputAnswer(result, IO_KeyCheckStep(InputKeyArgument(argc, args), IOEdge::Pressed));
 }
 
 void F_KeyboardCheckReleased(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    InputAnswer(result, InputStepKey(InputKeyArgument(argc, args), IO_KeyReleased));
+    InputAnswer(result, IO_KeyCheckStep(InputKeyArgument(argc, args), IOEdge::Released));
 }
 
 void F_KeyboardClear(RValue&, CInstance*, CInstance*, int argc, RValue* args)
@@ -108,21 +96,11 @@ void F_DeviceMouseDbclickEnable(RValue&, CInstance*, CInstance*, int argc, RValu
     Input_DoubleClickEnabled = VXGB(Ds_PadArguments(argc, args, 1, spare), 0);
 }
 
-// The mouse button queries of device 0: -1 any button, 0 no button.
-template <bool (*Table)(int32_t, int32_t)>
+// The mouse button queries of device 0.
+template <IOEdge Edge>
 void F_MouseCheck(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    const int32_t button = InputKeyArgument(argc, args);
-    bool answer = false;
-    if (button == -1 || button == 0) {
-        bool any = false;
-        for (int32_t b = 1; b <= 3; ++b)
-            any = any || Table(b, 0);
-        answer = button == -1 ? any : !any;
-    } else {
-        answer = Table(button, 0);
-    }
-    InputAnswer(result, answer);
+    InputAnswer(result, IO_MouseCheck(InputKeyArgument(argc, args), 0, Edge));
 }
 
 void F_KeyboardCheckDirect(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
@@ -168,9 +146,9 @@ const InputRow kFirstRows[] = {
     {"keyboard_set_map", F_KeyboardSetMap, 2}, {"keyboard_get_map", F_KeyboardGetMap, 1},
     {"keyboard_unset_map", F_KeyboardUnsetMap, 0}, {"keyboard_check", F_KeyboardCheck, 1},
     {"keyboard_check_pressed", F_KeyboardCheckPressed, 1}, {"keyboard_check_released", F_KeyboardCheckReleased, 1},
-    {"keyboard_check_direct", F_KeyboardCheckDirect, 1}, {"mouse_check_button", F_MouseCheck<IO_ButtonDown>, 1},
-    {"mouse_check_button_pressed", F_MouseCheck<IO_ButtonPressed>, 1},
-    {"mouse_check_button_released", F_MouseCheck<IO_ButtonReleased>, 1},
+    {"keyboard_check_direct", F_KeyboardCheckDirect, 1}, {"mouse_check_button", F_MouseCheck<IOEdge::Down>, 1},
+    {"mouse_check_button_pressed", F_MouseCheck<IOEdge::Pressed>, 1},
+    {"mouse_check_button_released", F_MouseCheck<IOEdge::Released>, 1},
     {"mouse_wheel_up", F_MouseWheelUp, 0}, {"mouse_wheel_down", F_MouseWheelDown, 0},
 };
 
@@ -220,16 +198,7 @@ void InputRegisterRows(const InputRow (&rows)[N])
 
 }  // namespace
 
-bool Keyboard_Check(int32_t key)
-{
-    if (key == 0 || key == 1) {
-        bool any = false;
-        for (int32_t k = 0; k < kKeyCount && !any; ++k)
-            any = IO_KeyDown(k);
-        return key == 1 ? any : !any;
-    }
-    return key >= 2 && key < kKeyCount && IO_KeyDown(key);
-}
+bool Keyboard_Check(int32_t key) { return IO_KeyCheckStep(key, IOEdge::Down); }
 
 void Function_Interaction_Register()
 {

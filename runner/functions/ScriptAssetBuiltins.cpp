@@ -81,26 +81,26 @@ void F_AssetGetIndex(RValue& result, CInstance*, CInstance*, int, Args args)
 }
 
 // The kind number of the first lookup that knows the name.
+// The kinds are asked in this order; the first table holding the name wins.
+int32_t AssetKindOf(const char* name)
+{
+    if (Object_FindByName(name) >= 0) return 0;
+    if (Sprite_FindByName(name) >= 0) return 1;
+    if (Sound_Find(name) >= 0 || Audio_Find(name) >= 0) return 2;
+    if (Background_FindByName(name) >= 0) return 4;
+    if (Path_FindByName(name) >= 0) return 5;
+    if (Font_FindByName(name) >= 0) return 7;
+    if (TimeLine_FindByName(name) >= 0) return 8;
+    if (Script_Find(name) >= 0) return 6;
+    if (Room_FindByName(name) >= 0) return 3;
+    if (Shader_FindByName(name) >= 0) return 10;
+    return -1;
+}
+
 void F_AssetGetType(RValue& result, CInstance*, CInstance*, int, Args args)
 {
     const char* name = VXGS(args, 0);
-    const struct {
-        int32_t (*find)(const char*);
-        int32_t kind;
-    } lookups[] = {{Object_FindByName, 0},     {Sprite_FindByName, 1}, {Sound_Find, 2},
-                   {Audio_Find, 2},            {Background_FindByName, 4}, {Path_FindByName, 5},
-                   {Font_FindByName, 7},       {TimeLine_FindByName, 8}, {Script_Find, 6},
-                   {Room_FindByName, 3},       {Shader_FindByName, 10}};
-    double kind = -1.0;
-    if (name != nullptr) {
-        for (const auto& lookup : lookups) {
-            if (lookup.find(name) >= 0) {
-                kind = lookup.kind;
-                break;
-            }
-        }
-    }
-    Builtin_SetNumber(result, kind);
+    Builtin_SetNumber(result, name != nullptr ? double(AssetKindOf(name)) : -1.0);
 }
 
 }  // namespace

@@ -153,21 +153,11 @@ void F_PushLocalNotification(RValue& result, CInstance*, CInstance*, int, RValue
 
 // ---- Pointer devices ----
 
-template <bool (*Table)(int32_t, int32_t)>
+template <IOEdge Edge>
 void F_DeviceMouseCheck(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     VexaArgs a(argc, args, 2);
-    const int32_t device = VXGI32(a.values, 0), button = VXGI32(a.values, 1);
-    bool answer = false;
-    if (button == -1 || button == 0) {
-        bool any = false;
-        for (int32_t b = 1; b <= 3; ++b)
-            any = any || Table(b, device);
-        answer = button == -1 ? any : !any;
-    } else {
-        answer = Table(button, device);
-    }
-    Builtin_SetNumber(result, answer ? 1.0 : 0.0);
+    Builtin_SetNumber(result, IO_MouseCheck(VXGI32(a.values, 1), VXGI32(a.values, 0), Edge) ? 1.0 : 0.0);
 }
 
 void F_DeviceMouseX(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
@@ -780,16 +770,16 @@ const VexaRow kVexaRows[] = {
     {"openfeint_accept_challenge", kVexaLater, 0}, {"achievement_login_status", kVexaLater, 0},
     {"openfeint_send_result", kVexaLater, 2},
     // pointer devices
-    {"Vexa_MouseCheckButton", F_DeviceMouseCheck<IO_ButtonDown>, 2},
-    {"Vexa_MouseCheckButtonPressed", F_DeviceMouseCheck<IO_ButtonPressed>, 2},
-    {"Vexa_MouseCheckButtonReleased", F_DeviceMouseCheck<IO_ButtonReleased>, 2},
+    {"Vexa_MouseCheckButton", F_DeviceMouseCheck<IOEdge::Down>, 2},
+    {"Vexa_MouseCheckButtonPressed", F_DeviceMouseCheck<IOEdge::Pressed>, 2},
+    {"Vexa_MouseCheckButtonReleased", F_DeviceMouseCheck<IOEdge::Released>, 2},
     {"Vexa_MouseX", F_DeviceMouseX, 1}, {"Vexa_MouseY", F_DeviceMouseY, 1},
     {"Vexa_MouseXRaw", F_DeviceMouseRawX, 1}, {"Vexa_MouseYRaw", F_DeviceMouseRawY, 1},
     {"Vexa_GetTiltX", F_Zero, 0}, {"Vexa_GetTiltY", F_Zero, 0}, {"Vexa_GetTiltZ", F_Zero, 0},
     {"Vexa_IsKeypadOpen", F_Zero, 0},
-    {"device_mouse_check_button", F_DeviceMouseCheck<IO_ButtonDown>, 2},
-    {"device_mouse_check_button_pressed", F_DeviceMouseCheck<IO_ButtonPressed>, 2},
-    {"device_mouse_check_button_released", F_DeviceMouseCheck<IO_ButtonReleased>, 2},
+    {"device_mouse_check_button", F_DeviceMouseCheck<IOEdge::Down>, 2},
+    {"device_mouse_check_button_pressed", F_DeviceMouseCheck<IOEdge::Pressed>, 2},
+    {"device_mouse_check_button_released", F_DeviceMouseCheck<IOEdge::Released>, 2},
     {"device_mouse_x", F_DeviceMouseX, 1}, {"device_mouse_y", F_DeviceMouseY, 1},
     {"device_mouse_raw_x", F_DeviceMouseRawX, 1}, {"device_mouse_raw_y", F_DeviceMouseRawY, 1},
     {"device_mouse_x_to_gui", F_DeviceMouseToGui<false>, 1}, {"device_mouse_y_to_gui", F_DeviceMouseToGui<true>, 1},

@@ -3,6 +3,7 @@
 // current room they read 0 and writes change nothing.
 #include <cmath>
 
+#include "runner/core/CodeLink.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"

@@ -367,6 +367,44 @@ bool IO_ButtonReleased(int32_t button, int32_t device)
     return ValidButton(button) && ValidDevice(device) && IO_Step.buttonReleased[device][button - 1] != 0;
 }
 
+bool IO_KeyCheckStep(int32_t key, IOEdge edge)
+{
+    const auto table = [edge](int32_t k) {
+        switch (edge) {
+        case IOEdge::Down: return IO_KeyDown(k);
+        case IOEdge::Pressed: return IO_KeyPressed(k);
+        case IOEdge::Released: return IO_KeyReleased(k);
+        }
+        return false;
+    };
+    if (key == 0 || key == 1) {
+        bool any = false;
+        for (int32_t k = 0; k < IO_KEY_COUNT && !any; ++k)
+            any = table(k);
+        return key == 1 ? any : !any;
+    }
+    return key >= 2 && table(key);
+}
+
+bool IO_MouseCheck(int32_t button, int32_t device, IOEdge edge)
+{
+    const auto table = [edge, device](int32_t b) {
+        switch (edge) {
+        case IOEdge::Down: return IO_ButtonDown(b, device);
+        case IOEdge::Pressed: return IO_ButtonPressed(b, device);
+        case IOEdge::Released: return IO_ButtonReleased(b, device);
+        }
+        return false;
+    };
+    if (button == -1 || button == 0) {
+        bool any = false;
+        for (int32_t b = 1; b <= 3; ++b)
+            any = any || table(b);
+        return button == -1 ? any : !any;
+    }
+    return table(button);
+}
+
 bool IO_WheelUp(int32_t device) { return ValidDevice(device) && IO_Step.wheelUp[device] != 0; }
 bool IO_WheelDown(int32_t device) { return ValidDevice(device) && IO_Step.wheelDown[device] != 0; }
 

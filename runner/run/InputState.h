@@ -140,6 +140,15 @@ bool IO_ButtonPressed(int32_t button, int32_t device);
 bool IO_ButtonReleased(int32_t button, int32_t device);
 bool IO_WheelUp(int32_t device);
 bool IO_WheelDown(int32_t device);
+
+// Which of a key's or button's step tables a script query reads.
+enum class IOEdge { Down, Pressed, Released };
+// The key queries of scripts: keys 0 and 1 ask about every key (1: any,
+// 0: none).
+bool IO_KeyCheckStep(int32_t key, IOEdge edge);
+// The mouse button queries of one device: button -1 asks about any of the
+// three buttons, 0 about none.
+bool IO_MouseCheck(int32_t button, int32_t device, IOEdge edge);
 void IO_ClearKey(int32_t key);
 void IO_ClearMouseButton(int32_t button, int32_t device);
 void IO_ClearDevice(int32_t device);

@@ -177,41 +177,6 @@ void CDS_Grid::OpCell(int32_t id, int32_t operation, int32_t x, int32_t y, const
     DsGrid_CellOp(operation, Cell(x, y), value);
 }
 
-template <typename Visit>
-void CDS_Grid::ForRegion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit&& cell) const
-{
-    const int32_t xs = GridMax(0, GridMin(x1, x2));
-    const int32_t xe = GridMin(m_width - 1, GridMax(x1, x2));
-    const int32_t ys = GridMax(0, GridMin(y1, y2));
-    const int32_t ye = GridMin(m_height - 1, GridMax(y1, y2));
-    for (int32_t x = xs; x <= xe; ++x)
-        for (int32_t y = ys; y <= ye; ++y)
-            if (!cell(x, y))
-                return;
-}
-
-template <typename Visit>
-void CDS_Grid::ForDisk(double cx, double cy, double radius, Visit&& cell) const
-{
-    // The box is computed in doubles; a NaN or huge corner clips to nothing
-    // or to the grid's edge.
-    const double left = std::floor(cx - radius), right = std::ceil(cx + radius);
-    const double top = std::floor(cy - radius), bottom = std::ceil(cy + radius);
-    if (!(left <= right) || !(top <= bottom))
-        return;
-    const int32_t xs = left < 0.0 ? 0 : left > double(m_width) ? m_width : int32_t(left);
-    const int32_t xe = right >= double(m_width - 1) ? m_width - 1 : right < 0.0 ? -1 : int32_t(right);
-    const int32_t ys = top < 0.0 ? 0 : top > double(m_height) ? m_height : int32_t(top);
-    const int32_t ye = bottom >= double(m_height - 1) ? m_height - 1 : bottom < 0.0 ? -1 : int32_t(bottom);
-    const double r2 = radius * radius;
-    for (int32_t x = xs; x <= xe; ++x)
-        for (int32_t y = ys; y <= ye; ++y) {
-            const double dx = double(x) - cx, dy = double(y) - cy;
-            if (dx * dx + dy * dy <= r2 && !cell(x, y))
-                return;
-        }
-}
-
 void CDS_Grid::OpRegion(int32_t operation, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const RValue* value)
 {
     RValue copy = *value;

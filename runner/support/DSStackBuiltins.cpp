@@ -17,6 +17,35 @@ Kind* SqArgument(const DsTable& table, const RValue* args, int index = 0)
     return structure;
 }
 
+// The structure named by the first argument, which may be absent.
+template <typename Kind>
+Kind* SqFirst(const DsTable& table, int argc, RValue* args)
+{
+    RValue spare[1];
+    return SqArgument<Kind>(table, Ds_PadArguments(argc, args, 1, spare));
+}
+
+template <typename Kind>
+void SqClear(const DsTable& table, int argc, RValue* args)
+{
+    if (Kind* structure = SqFirst<Kind>(table, argc, args))
+        structure->Clear();
+}
+
+template <typename Kind>
+void SqSize(const DsTable& table, RValue& result, int argc, RValue* args)
+{
+    if (Kind* structure = SqFirst<Kind>(table, argc, args))
+        Ds_SetRealResult(result, double(structure->GetSize()));
+}
+
+template <typename Kind>
+void SqEmpty(const DsTable& table, RValue& result, int argc, RValue* args)
+{
+    if (Kind* structure = SqFirst<Kind>(table, argc, args))
+        Ds_SetRealResult(result, structure->IsEmpty() ? 1.0 : 0.0);
+}
+
 // Answers a copy of a slot, or leaves the result undefined for none.
 void SqSlotResult(RValue& result, const RValue* slot)
 {
@@ -56,9 +85,7 @@ void SqCopy(DsTable& table, int argc, RValue* args)
 template <typename Kind>
 void SqWrite(DsTable& table, RValue& result, int argc, RValue* args)
 {
-    RValue spare[1];
-    args = Ds_PadArguments(argc, args, 1, spare);
-    if (Kind* structure = SqArgument<Kind>(table, args)) {
+    if (Kind* structure = SqFirst<Kind>(table, argc, args)) {
         char* text = nullptr;
         structure->WriteToString(&text);
         DsText_SetResult(result, text);
@@ -86,10 +113,7 @@ void F_DsStackDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DsStackClear(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    RValue spare[1];
-    args = Ds_PadArguments(argc, args, 1, spare);
-    if (CDS_Stack* stack = SqArgument<CDS_Stack>(DsStackTable, args))
-        stack->Clear();
+    SqClear<CDS_Stack>(DsStackTable, argc, args);
 }
 
 void F_DsStackCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
@@ -99,18 +123,12 @@ void F_DsStackCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DsStackSize(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    RValue spare[1];
-    args = Ds_PadArguments(argc, args, 1, spare);
-    if (CDS_Stack* stack = SqArgument<CDS_Stack>(DsStackTable, args))
-        Ds_SetRealResult(result, double(stack->GetSize()));
+    SqSize<CDS_Stack>(DsStackTable, result, argc, args);
 }
 
 void F_DsStackEmpty(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    RValue spare[1];
-    args = Ds_PadArguments(argc, args, 1, spare);
-    if (CDS_Stack* stack = SqArgument<CDS_Stack>(DsStackTable, args))
-        Ds_SetRealResult(result, stack->IsEmpty() ? 1.0 : 0.0);
+    SqEmpty<CDS_Stack>(DsStackTable, result, argc, args);
 }
 
 // ds_stack_push(id, value, ...): a call without a value is refused like a
@@ -128,18 +146,14 @@ void F_DsStackPush(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DsStackPop(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    RValue spare[1];
-    args = Ds_PadArguments(argc, args, 1, spare);
-    if (CDS_Stack* stack = SqArgument<CDS_Stack>(DsStackTable, args))
-        SqSlotResult(result, stack->Pop());
+    if (CDS_Stack* structure = SqFirst<CDS_Stack>(DsStackTable, argc, args))
+        SqSlotResult(result, structure->Pop());
 }
 
 void F_DsStackTop(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    RValue spare[1];
-    args = Ds_PadArguments(argc, args, 1, spare);
-    if (CDS_Stack* stack = SqArgument<CDS_Stack>(DsStackTable, args))
-        SqSlotResult(result, stack->Top());
+    if (CDS_Stack* structure = SqFirst<CDS_Stack>(DsStackTable, argc, args))
+        SqSlotResult(result, structure->Top());
 }
 
 void F_DsStackWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
@@ -166,10 +180,7 @@ void F_DsQueueDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DsQueueClear(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    RValue spare[1];
-    args = Ds_PadArguments(argc, args, 1, spare);
-    if (CDS_Queue* queue = SqArgument<CDS_Queue>(DsQueueTable, args))
-        queue->Clear();
+    SqClear<CDS_Queue>(DsQueueTable, argc, args);
 }
 
 void F_DsQueueCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
@@ -179,18 +190,12 @@ void F_DsQueueCopy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DsQueueSize(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    RValue spare[1];
-    args = Ds_PadArguments(argc, args, 1, spare);
-    if (CDS_Queue* queue = SqArgument<CDS_Queue>(DsQueueTable, args))
-        Ds_SetRealResult(result, double(queue->GetSize()));
+    SqSize<CDS_Queue>(DsQueueTable, result, argc, args);
 }
 
 void F_DsQueueEmpty(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    RValue spare[1];
-    args = Ds_PadArguments(argc, args, 1, spare);
-    if (CDS_Queue* queue = SqArgument<CDS_Queue>(DsQueueTable, args))
-        Ds_SetRealResult(result, queue->IsEmpty() ? 1.0 : 0.0);
+    SqEmpty<CDS_Queue>(DsQueueTable, result, argc, args);
 }
 
 // ds_queue_enqueue(id, value, ...): with the id alone nothing happens.
@@ -205,26 +210,20 @@ void F_DsQueueEnqueue(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_DsQueueDequeue(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    RValue spare[1];
-    args = Ds_PadArguments(argc, args, 1, spare);
-    if (CDS_Queue* queue = SqArgument<CDS_Queue>(DsQueueTable, args))
-        SqSlotResult(result, queue->Dequeue());
+    if (CDS_Queue* structure = SqFirst<CDS_Queue>(DsQueueTable, argc, args))
+        SqSlotResult(result, structure->Dequeue());
 }
 
 void F_DsQueueHead(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    RValue spare[1];
-    args = Ds_PadArguments(argc, args, 1, spare);
-    if (CDS_Queue* queue = SqArgument<CDS_Queue>(DsQueueTable, args))
-        SqSlotResult(result, queue->Head());
+    if (CDS_Queue* structure = SqFirst<CDS_Queue>(DsQueueTable, argc, args))
+        SqSlotResult(result, structure->Head());
 }
 
 void F_DsQueueTail(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    RValue spare[1];
-    args = Ds_PadArguments(argc, args, 1, spare);
-    if (CDS_Queue* queue = SqArgument<CDS_Queue>(DsQueueTable, args))
-        SqSlotResult(result, queue->Tail());
+    if (CDS_Queue* structure = SqFirst<CDS_Queue>(DsQueueTable, argc, args))
+        SqSlotResult(result, structure->Tail());
 }
 
 void F_DsQueueWrite(RValue& result, CInstance*, CInstance*, int argc, RValue* args)

@@ -62,35 +62,49 @@ RValue TextZero()
     return value;
 }
 
-}  // namespace
-
-void CDS_Stack::WriteToString(char** text) const
+// Stacks and lists share one text shape: a count, then each value.
+template <typename ItemAt>
+char* WriteCounted(int32_t mark, int32_t count, ItemAt itemAt)
 {
     CStream stream;
-    stream.WriteInteger(kStackNewer);
-    stream.WriteInteger(m_count);
-    for (int32_t i = 0; i < m_count; ++i)
-        WriteValue(&stream, &m_items[i]);
-    *text = DsText_Finish(&stream);
+    stream.WriteInteger(mark);
+    stream.WriteInteger(count);
+    for (int32_t i = 0; i < count; ++i)
+        WriteValue(&stream, itemAt(i));
+    return DsText_Finish(&stream);
 }
 
-bool CDS_Stack::ReadFromString(const char* text, bool legacy)
+template <typename Clear, typename Append>
+bool ReadCounted(const char* text, int32_t older, int32_t newer, bool legacy, Clear clear, Append append)
 {
     CStream stream;
     int32_t mode = 0;
-    if (!OpenText(stream, text, kStackOlder, kStackNewer, legacy, &mode))
+    if (!OpenText(stream, text, older, newer, legacy, &mode))
         return false;
-    Clear();
+    clear();
     const int32_t count = stream.ReadInteger();
     if (!TextHolds(stream, count, mode))
         return true;
     RValue value = TextZero();
     for (int32_t i = 0; i < count; ++i) {
         ReadValue(&value, &stream, mode);
-        Push(&value);
+        append(&value);
     }
     Value_Release(&value);
     return true;
+}
+
+}  // namespace
+
+void CDS_Stack::WriteToString(char** text) const
+{
+    *text = WriteCounted(kStackNewer, m_count, [this](int32_t i) { return &m_items[i]; });
+}
+
+bool CDS_Stack::ReadFromString(const char* text, bool legacy)
+{
+    return ReadCounted(
+        text, kStackOlder, kStackNewer, legacy, [this] { Clear(); }, [this](const RValue* value) { Push(value); });
 }
 
 void CDS_Queue::WriteToString(char** text) const
@@ -129,31 +143,13 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy)
 
 void CDS_List::WriteToString(char** text) const
 {
-    CStream stream;
-    stream.WriteInteger(kListNewer);
-    stream.WriteInteger(GetSize());
-    for (int32_t i = 0; i < GetSize(); ++i)
-        WriteValue(&stream, GetItem(i));
-    *text = DsText_Finish(&stream);
+    *text = WriteCounted(kListNewer, GetSize(), [this](int32_t i) { return GetItem(i); });
 }
 
 bool CDS_List::ReadFromString(const char* text, bool legacy)
 {
-    CStream stream;
-    int32_t mode = 0;
-    if (!OpenText(stream, text, kListOlder, kListNewer, legacy, &mode))
-        return false;
-    Clear();
-    const int32_t count = stream.ReadInteger();
-    if (!TextHolds(stream, count, mode))
-        return true;
-    RValue value = TextZero();
-    for (int32_t i = 0; i < count; ++i) {
-        ReadValue(&value, &stream, mode);
-        Add(&value);
-    }
-    Value_Release(&value);
-    return true;
+    return ReadCounted(
+        text, kListOlder, kListNewer, legacy, [this] { Clear(); }, [this](const RValue* value) { Add(value); });
 }
 
 void CDS_Priority::WriteToString(char** text) const

@@ -3,6 +3,7 @@
 // it damaged), and the path built-ins.
 #include <gmock/gmock.h>
 
+#include "common/CallBuiltin.h"
 #include "common/ErrorsReturn.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
@@ -136,24 +137,6 @@ protected:
         desc.paths = {square, std::nullopt, datafile::PathDesc{"pth_smooth", 1, 0, 3, {{0, 0, 100}}}};
         return desc;
     }
-    // Calls a registered built-in by name.
-    RValue Call(const char* name, std::vector<RValue> args)
-    {
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        RValue result;
-        result.kind = VALUE_UNDEFINED;
-        if (index >= 0)
-            Function_Table[index].function(result, nullptr, nullptr, int(args.size()), args.data());
-        return result;
-    }
-    static RValue Num(double v)
-    {
-        RValue r;
-        r.kind = VALUE_NUMBER;
-        r.val = v;
-        return r;
-    }
 };
 
 TEST_F(PathLoadTest, TheChunkFillsTheTableWithItsEmptySlots)
@@ -216,25 +199,25 @@ TEST_F(PathLoadTest, BuiltinsAnswerForMissingPathsAndReport)
         std::vector<RValue> args;
         double result;
     } rows[] = {
-        {"path_get_length", {Num(0)}, 200 + std::sqrt(20000.0)},
-        {"path_get_length", {Num(1)}, -1},
-        {"path_get_point_speed", {Num(0), Num(9)}, 1},
-        {"path_get_closed", {Num(1)}, 0},
-        {"path_get_number", {Num(2)}, 1},
-        {"path_exists", {Num(2)}, 1},
-        {"path_exists", {Num(-1)}, 0},
-        {"path_duplicate", {Num(1)}, -1},
-        {"path_delete", {Num(1)}, 0},
+        {"path_get_length", {NumberArg(0)}, 200 + std::sqrt(20000.0)},
+        {"path_get_length", {NumberArg(1)}, -1},
+        {"path_get_point_speed", {NumberArg(0), NumberArg(9)}, 1},
+        {"path_get_closed", {NumberArg(1)}, 0},
+        {"path_get_number", {NumberArg(2)}, 1},
+        {"path_exists", {NumberArg(2)}, 1},
+        {"path_exists", {NumberArg(-1)}, 0},
+        {"path_duplicate", {NumberArg(1)}, -1},
+        {"path_delete", {NumberArg(1)}, 0},
     };
     for (const auto& row : rows) {
-        RValue result = Call(row.name, row.args);
+        RValue result = CallBuiltin(row.name, row.args);
         ASSERT_EQ(Value_Kind(&result), uint32_t(VALUE_NUMBER)) << row.name;
         EXPECT_NEAR(result.val, row.result, 1e-3) << row.name;
     }
-    Call("path_assign", {Num(0), Num(0)});
+    CallBuiltin("path_assign", {NumberArg(0), NumberArg(0)});
     ASSERT_NE(Error_Last, nullptr);
     EXPECT_THAT(Error_Last->text, ::testing::HasSubstr("Error assigning a path."));
-    RValue name = Call("path_get_name", {Num(7)});
+    RValue name = CallBuiltin("path_get_name", {NumberArg(7)});
     EXPECT_STREQ(Value_GetCString(&name), "<undefined>");
     Value_Release(&name);
 }

@@ -3,6 +3,7 @@
 // room records and the lookups by name.
 #include <gmock/gmock.h>
 
+#include "common/CallBuiltin.h"
 #include "common/ErrorsReturn.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefArray.h"
@@ -57,18 +58,10 @@ protected:
 
     RValue Call(const char* name, std::vector<double> numbers)
     {
-        std::vector<RValue> args(numbers.size());
-        for (size_t i = 0; i < numbers.size(); ++i) {
-            args[i].kind = VALUE_NUMBER;
-            args[i].val = numbers[i];
-        }
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        RValue result;
-        result.kind = VALUE_UNDEFINED;
-        if (index >= 0)
-            Function_Table[index].function(result, nullptr, nullptr, int(args.size()), args.data());
-        return result;
+        std::vector<RValue> args;
+        for (double n : numbers)
+            args.push_back(NumberArg(n));
+        return CallBuiltin(name, std::move(args));
     }
     double Number(const char* name, std::vector<double> numbers)
     {

@@ -3,6 +3,7 @@
 // it (and refuses it damaged), and the timeline built-ins.
 #include <gmock/gmock.h>
 
+#include "common/CallBuiltin.h"
 #include "common/ErrorsReturn.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
@@ -59,23 +60,6 @@ protected:
                           datafile::TimeLineDesc{"tl_third", {}}};
         return desc;
     }
-    RValue Call(const char* name, std::vector<RValue> args)
-    {
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        RValue result;
-        result.kind = VALUE_UNDEFINED;
-        if (index >= 0)
-            Function_Table[index].function(result, nullptr, nullptr, int(args.size()), args.data());
-        return result;
-    }
-    static RValue Num(double v)
-    {
-        RValue r;
-        r.kind = VALUE_NUMBER;
-        r.val = v;
-        return r;
-    }
 };
 
 TEST_F(TimeLineLoadTest, TheChunkFillsTheTableAndDeletingClosesItUp)
@@ -131,26 +115,26 @@ TEST_F(TimeLineLoadTest, BuiltinsAnswerForMissingTimelines)
 {
     ASSERT_TRUE(Load(datafile::DataFile_Build(Desc()))) << Wad_LoadError();
     ErrorsReturn errorsReturn;
-    Call("timeline_moment_add_script", {Num(2), Num(15), Num(0)});
-    Call("timeline_moment_add_script", {Num(2), Num(5), Num(0)});
+    CallBuiltin("timeline_moment_add_script", {NumberArg(2), NumberArg(15), NumberArg(0)});
+    CallBuiltin("timeline_moment_add_script", {NumberArg(2), NumberArg(5), NumberArg(0)});
     const struct {
         const char* name;
         std::vector<RValue> args;
         double result;
     } rows[] = {
-        {"timeline_size", {Num(0)}, 3},       {"timeline_max_moment", {Num(0)}, 20},
-        {"timeline_size", {Num(1)}, -1},      {"timeline_max_moment", {Num(1)}, -1},
-        {"timeline_size", {Num(2)}, 2},       {"timeline_max_moment", {Num(2)}, 15},
-        {"timeline_exists", {Num(1)}, 0},     {"timeline_delete", {Num(1)}, 0},
+        {"timeline_size", {NumberArg(0)}, 3},       {"timeline_max_moment", {NumberArg(0)}, 20},
+        {"timeline_size", {NumberArg(1)}, -1},      {"timeline_max_moment", {NumberArg(1)}, -1},
+        {"timeline_size", {NumberArg(2)}, 2},       {"timeline_max_moment", {NumberArg(2)}, 15},
+        {"timeline_exists", {NumberArg(1)}, 0},     {"timeline_delete", {NumberArg(1)}, 0},
     };
     for (const auto& row : rows) {
-        RValue result = Call(row.name, row.args);
+        RValue result = CallBuiltin(row.name, row.args);
         ASSERT_EQ(Value_Kind(&result), uint32_t(VALUE_NUMBER)) << row.name;
         EXPECT_EQ(result.val, row.result) << row.name;
     }
     ASSERT_NE(Error_Last, nullptr);
     EXPECT_THAT(Error_Last->text, ::testing::HasSubstr("Trying to delete non-existing timeline."));
-    Call("timeline_clear", {Num(0)});
+    CallBuiltin("timeline_clear", {NumberArg(0)});
     EXPECT_EQ(TimeLine_Get(0)->GetMomentCount(), 0);
     EXPECT_TRUE(TimeLine_Exists(0)) << "cleared, not deleted";
 }

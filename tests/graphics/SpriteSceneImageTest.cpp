@@ -11,6 +11,7 @@
 
 #include "runner/data/SpriteTable.h"
 #include "runner/graphics/Device.h"
+#include "runner/graphics/gl/GLDevice.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Surface.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CallBuiltin.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/Constants.h"
@@ -184,21 +185,6 @@ protected:
     bool started_ = false;
 };
 
-// Calls the built-in registered under `name` as a script would.
-RValue CallBuiltin(const char* name, std::vector<RValue> args)
-{
-    int32_t index = -1;
-    EXPECT_TRUE(Function_Find(name, &index)) << name;
-    const char* found = nullptr;
-    BuiltinFunctionPtr function = nullptr;
-    int32_t argc = 0;
-    Function_GetEntry(index, &found, &function, &argc);
-    RValue result;
-    result.kind = VALUE_UNDEFINED;
-    if (function != nullptr)
-        function(result, nullptr, nullptr, int32_t(args.size()), args.data());
-    return result;
-}
 
 RValue Number(double value)
 {
