@@ -20,28 +20,28 @@ using Args = RValue*;
 
 constexpr const char* kConversionError = "invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect";
 
-// The composition of the create built-ins: a failure is reported, and the
-// value is still made from the failure answer when the report returns.
-double Composed(struct tm fields)
-{
-    int64_t stamp = 0;
-    if (!Date_Compose(&fields, Date_IsUtc(), &stamp)) {
-        Error_Raise("%s", kConversionError);
-        stamp = -1;
-    }
-    return Date_FromStamp(stamp);
-}
-
-struct tm Fields(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second)
+// The composition of the create built-ins: a failure (fields that do not
+// even fit the calendar record among them) is reported, and the value is
+// still made from the failure answer when the report returns.
+double Composed(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second)
 {
     struct tm fields = {};
-    fields.tm_year = year - 1900;
-    fields.tm_mon = month - 1;
-    fields.tm_mday = day;
-    fields.tm_hour = hour;
-    fields.tm_min = minute;
-    fields.tm_sec = second;
-    return fields;
+    const int64_t years = int64_t(year) - 1900;
+    const int64_t months = int64_t(month) - 1;
+    int64_t stamp = -1;
+    if (years >= INT32_MIN && months >= INT32_MIN) {
+        fields.tm_year = int(years);
+        fields.tm_mon = int(months);
+        fields.tm_mday = day;
+        fields.tm_hour = hour;
+        fields.tm_min = minute;
+        fields.tm_sec = second;
+        if (!Date_Compose(&fields, Date_IsUtc(), &stamp))
+            stamp = -1;
+    }
+    if (stamp == -1)
+        Error_Raise("%s", kConversionError);
+    return Date_FromStamp(stamp);
 }
 
 bool ValidTime(int32_t hour, int32_t minute, int32_t second)
@@ -176,14 +176,13 @@ void F_DateCurrentTime(RValue& result, CInstance* s, CInstance* o, int n, Args a
 
 void F_DateCreateDatetime(RValue& result, CInstance*, CInstance*, int, Args a)
 {
-    const struct tm fields =
-        Fields(VXGI32(a, 0), VXGI32(a, 1), VXGI32(a, 2), VXGI32(a, 3), VXGI32(a, 4), VXGI32(a, 5));
-    Builtin_SetNumber(result, Composed(fields));
+    Builtin_SetNumber(result, Composed(VXGI32(a, 0), VXGI32(a, 1), VXGI32(a, 2), VXGI32(a, 3), VXGI32(a, 4),
+                                       VXGI32(a, 5)));
 }
 
 void F_DateCreateDate(RValue& result, CInstance*, CInstance*, int, Args a)
 {
-    Builtin_SetNumber(result, Composed(Fields(VXGI32(a, 0), VXGI32(a, 1), VXGI32(a, 2), 0, 0, 0)));
+    Builtin_SetNumber(result, Composed(VXGI32(a, 0), VXGI32(a, 1), VXGI32(a, 2), 0, 0, 0));
 }
 
 // A time alone is a day fraction, which is what `date_time_of` and

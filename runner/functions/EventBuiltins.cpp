@@ -30,7 +30,9 @@ void Event_Perform(CInstance* self, CInstance* other, int32_t type, int32_t numb
 
 void Event_User(CInstance* self, CInstance* other, int32_t n)
 {
-    PerformEventInstance(self, other, EVENT_OTHER, event_builtins::kFirstUserEvent + n);
+    // The number wraps as the 32-bit sum does: no number is refused here.
+    const int32_t number = int32_t(uint32_t(n) + uint32_t(event_builtins::kFirstUserEvent));
+    PerformEventInstance(self, other, EVENT_OTHER, number);
 }
 
 namespace event_builtins {

@@ -202,8 +202,10 @@ void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, 
             if (!i->IsLive() || i == self)
                 continue;
             RefreshBox(i);
-            const int64_t dx = Gap(self->bbox_left, self->bbox_right, i->bbox_left, i->bbox_right);
-            const int64_t dy = Gap(self->bbox_top, self->bbox_bottom, i->bbox_top, i->bbox_bottom);
+            const double dx = double(Gap(self->bbox_left, self->bbox_right, i->bbox_left, i->bbox_right));
+            const double dy = double(Gap(self->bbox_top, self->bbox_bottom, i->bbox_top, i->bbox_bottom));
+            // The squares of gaps across the whole 32-bit range do not fit
+            // 64-bit integers.
             const float distance = std::sqrt(float(dx * dx + dy * dy));
             best = std::min(best, double(distance));
         }
@@ -264,10 +266,10 @@ bool Motion_MoveRandom(CInstance* self, int hsnap, int vsnap)
     int64_t xmin = 0, xmax = width, ymin = 0, ymax = height;
     if (Sprite_Exists(self->sprite_index) || Sprite_Exists(self->mask_index)) {
         RefreshBox(self);
-        xmin = std::lrint(self->x - float(self->bbox_left));
-        xmax = std::lrint(self->x + float(width) - float(self->bbox_right));
-        ymin = std::lrint(self->y - float(self->bbox_top));
-        ymax = std::lrint(self->y + float(height) - float(self->bbox_bottom));
+        xmin = Saturate(std::lrint(self->x - float(self->bbox_left)));
+        xmax = Saturate(std::lrint(self->x + float(width) - float(self->bbox_right)));
+        ymin = Saturate(std::lrint(self->y - float(self->bbox_top)));
+        ymax = Saturate(std::lrint(self->y + float(height) - float(self->bbox_bottom)));
     }
     for (int attempt = 0; attempt < kRandomAttempts; ++attempt) {
         const int64_t x = SnapDown(Draw(xmin, xmax), hsnap);

@@ -299,6 +299,11 @@ TEST_P(CollisionBuiltins, SnapWrapDistancesAndMotion)
     EXPECT_EQ(Number("distance_to_object", me, {Num(O_BOX)}), 16);
     Make(O_WALL, 18, 19);  // 3 right and 4 down
     EXPECT_EQ(Number("distance_to_object", me, {Num(-3)}), 5);
+    // Boxes at the far ends of the 32-bit range: their gap squared does not
+    // fit 64-bit integers.
+    CInstance* west = Make(O_WALL, -2.0e9f, 0);
+    Make(O_WALL, 2.0e9f, 0);
+    EXPECT_EQ(Number("distance_to_object", west, {Num(O_WALL)}), 1000000);
     // Motion.
     r = Call("motion_set", me, {Num(450), Num(2)});
     Value_Release(&r);

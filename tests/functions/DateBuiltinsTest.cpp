@@ -182,6 +182,11 @@ TEST_F(DateBuiltins, CreationOutsideTheRangeIsReported)
     EXPECT_TRUE(calls.OnlyReport("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect", true));
     N("date_create_date", {3001, 1, 1});
     EXPECT_TRUE(calls.OnlyReport("invalid date conversion", true));
+    // Fields beyond what the calendar record holds fail the same way.
+    EXPECT_EQ(N("date_create_date", {-2147483648.0, 1, 1}), (-1 + 0.5) / 86400 + 25569);
+    EXPECT_TRUE(calls.OnlyReport("invalid date conversion", true));
+    N("date_create_datetime", {2000, -2147483648.0, 1, 0, 0, 0});
+    EXPECT_TRUE(calls.OnlyReport("invalid date conversion", true));
 }
 
 TEST_F(DateBuiltins, MendedCases)

@@ -372,7 +372,7 @@ TEST_F(InstanceBuiltins, UserEventsAreOtherEventsFromTen)
 {
     CInstance* a = Make(O_A, 0, 0);
     TakeLog();
-    for (double n : {0.0, 15.0, 16.0}) {
+    for (double n : {0.0, 15.0, 16.0, 2147483647.0}) {
         RValue r = Call("event_user", a, {Num(n)});
         Value_Release(&r);
     }
