@@ -82,7 +82,7 @@ void BM_AudioTick128Voices(benchmark::State& state)
         tone[i] = int16_t((i * 37) % 20000 - 10000);
     for (int i = 0; i < 4; ++i) {
         datafile::SoundDesc sound;
-        sound.name = "s" + std::to_string(i);
+        sound.name = std::to_string(i).insert(0, 1, 's');
         sound.data = datafile::DataFile_MakeWave(48000, 1, tone);
         desc.sounds.push_back(sound);
     }

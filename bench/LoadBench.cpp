@@ -59,7 +59,7 @@ datafile::DataFileDesc BigGame()
     for (uint32_t i = 0; i < kCodeEntries; ++i)
         desc.code.push_back({.name = "kwl_Script_s" + std::to_string(i), .byteCode = byteCode});
     for (uint32_t i = 0; i < kCodeEntries; ++i)
-        desc.scripts.push_back(datafile::ScriptDesc{"s" + std::to_string(i), i});
+        desc.scripts.push_back(datafile::ScriptDesc{std::to_string(i).insert(0, 1, 's'), i});
     uint32_t k = 0;
     for (uint32_t f = 0; f < kFunctions; ++f) {
         datafile::FunctionDesc function{"builtin_" + std::to_string(f * 9), {}};

@@ -333,7 +333,7 @@ int32_t vxSocket::ConnectSync(const char* address_, int32_t port_, bool engineHa
 {
     // "host/path" names a WebSocket resource on the host.
     std::string host = address_ != nullptr ? address_ : "";
-    m_wsPath = "/";
+    m_wsPath.assign(1, '/');
     if (const size_t slash = host.find('/'); slash != std::string::npos) {
         m_wsPath = host.substr(slash);
         host.resize(slash);

@@ -256,7 +256,8 @@ bool ReadColonField(const char*& at, bool isString, RValue* out)
         std::string bytes;
         for (size_t i = 0; i < digits; i += 2)
             bytes.push_back(char(ColonDigit(start[i]) << 4 | ColonDigit(start[i + 1])));
-        *out = Ds_TextValue(bytes.c_str());
+        Value_SetString(out, bytes.c_str());
+        out->flags = 0;
         return true;
     }
     if (digits > 16)
@@ -266,7 +267,10 @@ bool ReadColonField(const char*& at, bool isString, RValue* out)
         bits = bits << 4 | uint64_t(i < digits ? ColonDigit(start[i]) : 0);
     double number;
     std::memcpy(&number, &bits, 8);
-    *out = Ds_NumberValue(number);
+    Value_Release(out);
+    out->val = number;
+    out->flags = 0;
+    out->kind = VALUE_NUMBER;
     return true;
 }
 

@@ -174,6 +174,13 @@ void JsonFillList(CDS_List* list, json_object* array);
 
 // The script value of a JSON value; objects and arrays become new marked
 // maps and lists.
+RValue JsonUndefined()
+{
+    RValue value;
+    value.kind = VALUE_UNDEFINED;
+    return value;
+}
+
 RValue JsonToValue(json_object* json)
 {
     switch (json_object_get_type(json)) {
@@ -195,11 +202,8 @@ RValue JsonToValue(json_object* json)
         return Ds_NumberValue(double(json_object_get_int64(json)));
     case json_type_string:
         return Ds_TextValue(json_object_get_string(json));
-    default: {
-        RValue undefined;
-        undefined.kind = VALUE_UNDEFINED;
-        return undefined;
-    }
+    default:
+        return JsonUndefined();
     }
 }
 

@@ -72,7 +72,7 @@ std::string FullPath(const char* name, const std::string& base)
     for (const std::string& part : parts)
         full += "/" + part;
     if (full.empty())
-        full = "/";
+        full.assign(1, '/');
     return full.size() < PATH_MAX ? full : std::string();
 }
 

@@ -169,6 +169,7 @@ std::vector<uint8_t> DataFile_MakeWave(int32_t rate, int32_t channels, const std
         out.push_back(uint8_t(v >> 8));
     };
     uint32_t dataBytes = uint32_t(samples.size() * 2);
+    out.reserve(44 + size_t(dataBytes));
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     u32(36 + dataBytes);
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
