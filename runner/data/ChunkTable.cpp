@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runner/core/Script.h"
+#include "runner/data/Background.h"
 #include "runner/data/CodeChunks.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SoundChunks.h"
@@ -123,7 +124,7 @@ const ChunkReaderRow kBuiltTable[] = {
     {"SOND", SoundChunks_LoadSounds, SoundChunks_Reset, false},
     {"AGRP", SoundChunks_LoadGroups, nullptr, false},
     {"SPRT", Sprite_Load, Sprite_Init, false},
-    {"BGND", nullptr, nullptr, false},
+    {"BGND", Background_Load, Background_Init, false},
     {"PATH", Path_Load, Path_Init, false},
     {"SCPT", LoadScripts, Script_Reset, false},
     {"GLOB", LoadGlobalInitCode, ResetGlobalInitCode, false},

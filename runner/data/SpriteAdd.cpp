@@ -19,20 +19,20 @@
 
 namespace {
 
-constexpr uint32_t kPathSize = 1024;
+constexpr uint32_t kSpritePathSize = 1024;
 
-bool IsUrl(const char* name)
+bool IsSpriteUrl(const char* name)
 {
     return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0;
 }
 
 // The save area's file of that name, else the game folder's; false when
 // neither has it.
-bool ResolveImageName(const char* name, char (&path)[kPathSize])
+bool ResolveImageName(const char* name, char (&path)[kSpritePathSize])
 {
-    if (File_ExistsSavePath(name) && ResolveSavePath(path, kPathSize, name))
+    if (File_ExistsSavePath(name) && ResolveSavePath(path, kSpritePathSize, name))
         return true;
-    return File_ExistsReadPath(name) && ResolveReadPath(path, kPathSize, name);
+    return File_ExistsReadPath(name) && ResolveReadPath(path, kSpritePathSize, name);
 }
 
 bool EndsWithNoCase(const char* text, const char* suffix)
@@ -48,14 +48,14 @@ int32_t Sprite_AddFile(const char* name, int32_t frames, bool precise, bool remo
 {
     if (name == nullptr)
         return -1;
-    if (IsUrl(name)) {
+    if (IsSpriteUrl(name)) {
         const int32_t index = Sprite_AppendSlot(false);
         SpriteImage_Fetch(name, index, frames, xOrigin, yOrigin,
                           SpriteImageOptions(precise, removeBackground, smooth, preload));
         Sprite_EnterName(index);
         return index;
     }
-    char path[kPathSize];
+    char path[kSpritePathSize];
     if (!ResolveImageName(name, path))
         return -1;
     const int32_t index = Sprite_AppendSlot(false);
@@ -81,13 +81,13 @@ bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precis
 {
     if (index < 0 || index >= Sprite_Count() || name == nullptr)
         return false;
-    if (IsUrl(name)) {
+    if (IsSpriteUrl(name)) {
         Sprite_Fill(index);
         SpriteImage_Fetch(name, index, frames, xOrigin, yOrigin,
                           SpriteImageOptions(precise, removeBackground, smooth, preload));
         return false;
     }
-    char path[kPathSize];
+    char path[kSpritePathSize];
     if (!ResolveImageName(name, path))
         return false;
     CSprite* sprite = Sprite_Fill(index);

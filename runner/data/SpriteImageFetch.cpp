@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kImageLoadedEvent = 60;
+constexpr int32_t kSpriteLoadedEvent = 60;
 
 }  // namespace
 
@@ -52,7 +52,7 @@ int32_t Sprite_HttpLoaded(HTTP_REQ_CONTEXT* context, void* userData, int32_t* ou
     *outMap = DsMap_CreateWithEntries(4, "filename", 0.0, context->url != nullptr ? context->url : "", "id",
                                       double(request->index), nullptr, "http_status", double(status), nullptr,
                                       "status", decoded ? 0.0 : -1.0, nullptr);
-    return kImageLoadedEvent;
+    return kSpriteLoadedEvent;
 }
 
 void Sprite_FreeHttpRequest(HTTP_REQ_CONTEXT* context)

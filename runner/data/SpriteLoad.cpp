@@ -14,7 +14,7 @@
 
 namespace {
 
-bool StartsWith(const uint8_t* data, uint32_t size, const char* prefix, uint32_t length)
+bool HasImageSignature(const uint8_t* data, uint32_t size, const char* prefix, uint32_t length)
 {
     return data != nullptr && size >= length && std::memcmp(data, prefix, length) == 0;
 }
@@ -53,11 +53,11 @@ bool CSprite::LoadFromFile(const SpriteLoadOptions& options)
 
 bool CSprite::LoadFromImageData(const uint8_t* data, uint32_t size, const SpriteLoadOptions& options)
 {
-    if (StartsWith(data, size, "\xFF\xD8\xFF", 3) && LoadJPEG(data, size, options))
+    if (HasImageSignature(data, size, "\xFF\xD8\xFF", 3) && LoadJPEG(data, size, options))
         return true;
-    if (StartsWith(data, size, "GIF8", 4) && LoadGIF(data, size, options))
+    if (HasImageSignature(data, size, "GIF8", 4) && LoadGIF(data, size, options))
         return true;
-    return StartsWith(data, size, "\x89PNG", 4) && LoadPNG(data, size, options);
+    return HasImageSignature(data, size, "\x89PNG", 4) && LoadPNG(data, size, options);
 }
 
 bool CSprite::LoadJPEG(const uint8_t* data, uint32_t size, const SpriteLoadOptions& options)

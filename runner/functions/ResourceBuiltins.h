@@ -7,6 +7,10 @@
 void InitResourceFunctions();
 
 void Resource_RegisterSpriteBuiltins();
+void Resource_RegisterBackgroundBuiltins();
+// Newer object model only.
+void Resource_RegisterTextureBuiltins();
+void Resource_RegisterSoundBuiltins();
 void Resource_RegisterScriptBuiltins();
 void Resource_RegisterPathBuiltins();
 void Resource_RegisterTimeLineBuiltins();

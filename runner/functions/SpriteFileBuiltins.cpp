@@ -30,7 +30,7 @@ namespace {
 
 using Args = RValue*;
 
-bool PositiveInt(Args args, int index) { return VXGI32(args, index) > 0; }
+bool FlagArg(Args args, int index) { return VXGI32(args, index) > 0; }
 
 std::unique_ptr<TBitmap> SurfaceImage(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h)
 {
@@ -140,11 +140,11 @@ void F_SpriteAdd(RValue& result, CInstance*, CInstance*, int argc, Args args)
     const char* name = VXGS(args, 0);
     int32_t index;
     if (argc == 6)
-        index = Sprite_AddFile(name, VXGI32(args, 1), false, PositiveInt(args, 2), PositiveInt(args, 3), false,
+        index = Sprite_AddFile(name, VXGI32(args, 1), false, FlagArg(args, 2), FlagArg(args, 3), false,
                                VXGI32(args, 4), VXGI32(args, 5));
     else
-        index = Sprite_AddFile(name, VXGI32(args, 1), PositiveInt(args, 2), PositiveInt(args, 3),
-                               PositiveInt(args, 4), PositiveInt(args, 5), VXGI32(args, 6), VXGI32(args, 7));
+        index = Sprite_AddFile(name, VXGI32(args, 1), FlagArg(args, 2), FlagArg(args, 3),
+                               FlagArg(args, 4), FlagArg(args, 5), VXGI32(args, 6), VXGI32(args, 7));
     Builtin_SetNumber(result, double(index));
 }
 
@@ -158,12 +158,12 @@ void F_SpriteCreateFromScreen(RValue& result, CInstance*, CInstance*, int argc, 
         return;
     CSprite* sprite = Sprite_Get(index);
     if (argc == 8) {
-        const bool removeBackground = PositiveInt(args, 4);
-        sprite->InitFromBitmap(*image, true, removeBackground, PositiveInt(args, 5), true, VXGI32(args, 6),
+        const bool removeBackground = FlagArg(args, 4);
+        sprite->InitFromBitmap(*image, true, removeBackground, FlagArg(args, 5), true, VXGI32(args, 6),
                                VXGI32(args, 7), !removeBackground);
     } else {
-        sprite->InitFromBitmap(*image, PositiveInt(args, 4), PositiveInt(args, 5), PositiveInt(args, 6),
-                               PositiveInt(args, 7), VXGI32(args, 8), VXGI32(args, 9), false);
+        sprite->InitFromBitmap(*image, FlagArg(args, 4), FlagArg(args, 5), FlagArg(args, 6),
+                               FlagArg(args, 7), VXGI32(args, 8), VXGI32(args, 9), false);
     }
 }
 
@@ -177,12 +177,12 @@ void F_SpriteCreateFromSurface(RValue& result, CInstance*, CInstance*, int argc,
         return;
     CSprite* sprite = Sprite_Get(index);
     if (argc == 9) {
-        const bool removeBackground = PositiveInt(args, 5);
-        sprite->InitFromBitmap(*image, true, removeBackground, PositiveInt(args, 6), false, VXGI32(args, 7),
+        const bool removeBackground = FlagArg(args, 5);
+        sprite->InitFromBitmap(*image, true, removeBackground, FlagArg(args, 6), false, VXGI32(args, 7),
                                VXGI32(args, 8), !removeBackground);
     } else {
-        sprite->InitFromBitmap(*image, PositiveInt(args, 5), PositiveInt(args, 6), PositiveInt(args, 7),
-                               PositiveInt(args, 8), VXGI32(args, 9), VXGI32(args, 10), true);
+        sprite->InitFromBitmap(*image, FlagArg(args, 5), FlagArg(args, 6), FlagArg(args, 7),
+                               FlagArg(args, 8), VXGI32(args, 9), VXGI32(args, 10), true);
     }
 }
 
@@ -199,8 +199,8 @@ void F_SpriteAddFromScreen(RValue&, CInstance*, CInstance*, int, Args args)
         Graphics_GrabScreenBitmap(VXGI32(args, 1), VXGI32(args, 2), VXGI32(args, 3), VXGI32(args, 4)));
     if (image == nullptr)
         return;
-    const bool removeBackground = PositiveInt(args, 5);
-    sprite->AddFrameFromBitmap(*image, removeBackground, PositiveInt(args, 6), !removeBackground);
+    const bool removeBackground = FlagArg(args, 5);
+    sprite->AddFrameFromBitmap(*image, removeBackground, FlagArg(args, 6), !removeBackground);
 }
 
 void F_SpriteAddFromSurface(RValue&, CInstance*, CInstance*, int, Args args)
@@ -220,8 +220,8 @@ void F_SpriteAddFromSurface(RValue&, CInstance*, CInstance*, int, Args args)
         SurfaceImage(VXGI32(args, 1), VXGI32(args, 2), VXGI32(args, 3), VXGI32(args, 4), VXGI32(args, 5));
     if (image == nullptr)
         return;
-    const bool removeBackground = PositiveInt(args, 6);
-    sprite->AddFrameFromBitmap(*image, removeBackground, PositiveInt(args, 7), !removeBackground);
+    const bool removeBackground = FlagArg(args, 6);
+    sprite->AddFrameFromBitmap(*image, removeBackground, FlagArg(args, 7), !removeBackground);
 }
 
 void F_SpriteReplace(RValue& result, CInstance*, CInstance*, int argc, Args args)
@@ -232,11 +232,11 @@ void F_SpriteReplace(RValue& result, CInstance*, CInstance*, int argc, Args args
         return;
     bool replaced;
     if (argc == 7)
-        replaced = Sprite_Replace(index, VXGS(args, 1), VXGI32(args, 2), true, PositiveInt(args, 3),
-                                  PositiveInt(args, 4), true, VXGI32(args, 5), VXGI32(args, 6));
+        replaced = Sprite_Replace(index, VXGS(args, 1), VXGI32(args, 2), true, FlagArg(args, 3),
+                                  FlagArg(args, 4), true, VXGI32(args, 5), VXGI32(args, 6));
     else if (argc == 9)
-        replaced = Sprite_Replace(index, VXGS(args, 1), VXGI32(args, 2), PositiveInt(args, 3), PositiveInt(args, 4),
-                                  PositiveInt(args, 5), PositiveInt(args, 6), VXGI32(args, 7), VXGI32(args, 8));
+        replaced = Sprite_Replace(index, VXGS(args, 1), VXGI32(args, 2), FlagArg(args, 3), FlagArg(args, 4),
+                                  FlagArg(args, 5), FlagArg(args, 6), VXGI32(args, 7), VXGI32(args, 8));
     else
         return;
     Builtin_SetNumber(result, replaced ? 1.0 : 0.0);

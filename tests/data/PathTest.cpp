@@ -7,6 +7,7 @@
 #include "common/ErrorsReturn.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
+#include "runner/core/Value.h"
 #include "runner/data/Path.h"
 #include "tests/data/LoaderTestSupport.h"
 

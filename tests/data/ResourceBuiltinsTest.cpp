@@ -6,6 +6,7 @@
 #include "common/CallBuiltin.h"
 #include "common/ErrorsReturn.h"
 #include "runner/core/Error.h"
+#include "runner/core/Value.h"
 #include "runner/core/RefArray.h"
 #include "runner/core/RefString.h"
 #include "runner/object/EventTable.h"

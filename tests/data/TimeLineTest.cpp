@@ -6,6 +6,7 @@
 #include "common/CallBuiltin.h"
 #include "common/ErrorsReturn.h"
 #include "runner/core/Error.h"
+#include "runner/core/Value.h"
 #include "runner/core/RefString.h"
 #include "runner/data/TimeLine.h"
 #include "tests/data/LoaderTestSupport.h"

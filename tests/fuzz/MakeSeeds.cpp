@@ -161,6 +161,13 @@ datafile::DataFileDesc FullGame(uint8_t version = 17)
                   datafile::PathDesc{"p_line", 0, 0, 0, {{8, 8, 100}}}};
     desc.timelines = {datafile::TimeLineDesc{"t_beat", {{0, 0}, {30, 0}}}, std::nullopt,
                       datafile::TimeLineDesc{"t_empty", {}}};
+    datafile::BackgroundDesc tiles{.name = "bg_tiles", .width = 16, .height = 8};
+    tiles.tileWidth = tiles.tileHeight = 8;
+    tiles.columns = 2;
+    tiles.framesPerTile = 1;
+    tiles.tileCount = 2;
+    tiles.tileIds = {0, 1};
+    desc.backgrounds = {tiles, std::nullopt, datafile::BackgroundDesc{.name = "bg_plain", .pageEntry = false}};
     return desc;
 }
 

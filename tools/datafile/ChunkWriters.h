@@ -41,6 +41,7 @@ void Chunk_WriteVariables(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteFunctions(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteStrings(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteSprites(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WriteBackgrounds(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteTexturePages(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteTextures(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteTextureGroups(CDataImage&, const DataFileDesc&, BuildState&);

@@ -403,6 +403,32 @@ struct TimeLineDesc {
     std::vector<MomentDesc> moments{};  // ascending times
 };
 
+// A background (BGND): a picture of one colour (an engine colour,
+// 0xBBGGRR) packed onto a texture page like a sprite frame (none without
+// `pageEntry`), and a tile set: the version word, then the tile fields and
+// `tileIds` (written as given; the runner reads them only in the newer
+// object model and for version 2 or more).
+struct BackgroundDesc {
+    std::string name{};
+    int32_t width = 16;
+    int32_t height = 16;
+    uint32_t colour = 0x00FF00;
+    uint32_t transparent = 0;
+    uint32_t smooth = 0;
+    uint32_t preload = 1;
+    bool pageEntry = true;
+    uint32_t tileSetVersion = 2;
+    int32_t tileWidth = 0;
+    int32_t tileHeight = 0;
+    int32_t borderX = 0;
+    int32_t borderY = 0;
+    int32_t columns = 0;
+    int32_t framesPerTile = 0;
+    int32_t tileCount = 0;
+    uint64_t frameTime = 0;  // microseconds
+    std::vector<uint32_t> tileIds{};
+};
+
 struct DataFileDesc {
     HeaderDesc header{};
     OptionsDesc options{};
@@ -412,6 +438,7 @@ struct DataFileDesc {
     std::vector<std::string> leadingStrings{};
     std::vector<std::optional<SpriteDesc>> sprites{};
     int32_t texturePageSize = 2048;  // the largest side of a generated texture page
+    std::vector<std::optional<BackgroundDesc>> backgrounds{};
     std::vector<std::optional<PathDesc>> paths{};
     std::vector<std::optional<ScriptDesc>> scripts{};
     std::vector<uint32_t> globalScripts{};  // code indexes run at game start

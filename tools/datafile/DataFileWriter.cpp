@@ -13,6 +13,17 @@ bool HasSprites(const DataFileDesc& desc)
     return !desc.sprites.empty();
 }
 
+bool HasBackgrounds(const DataFileDesc& desc)
+{
+    return !desc.backgrounds.empty();
+}
+
+// Sprite frames and backgrounds are packed onto the same pages.
+bool HasPictures(const DataFileDesc& desc)
+{
+    return HasSprites(desc) || HasBackgrounds(desc);
+}
+
 bool HasTextureGroups(const DataFileDesc& desc)
 {
     return !desc.textureGroups.empty();
@@ -53,7 +64,8 @@ struct ChunkEntry {
 // for every later chunk); the code entries come before the variable and
 // function chunks, whose reference chains point into the code; the string
 // chunk comes last, once every text has been referenced. The sprite and
-// texture chunks are written only for a description with sprites; the page
+// texture chunks are written only for a description with sprites (or
+// backgrounds, whose pictures share the pages); the page
 // entries come after the sprite records that point at them, and the pages
 // after the entries, which the runner binds to the pages' textures. The
 // texture groups come before the pages, whose reader maps the groups' page
@@ -65,6 +77,7 @@ constexpr ChunkEntry kChunks[] = {
     {"SOND", Chunk_WriteSounds, HasSounds},
     {"AGRP", Chunk_WriteAudioGroups, HasAudioGroups},
     {"SPRT", Chunk_WriteSprites, HasSprites},
+    {"BGND", Chunk_WriteBackgrounds, HasBackgrounds},
     {"PATH", Chunk_WritePaths, HasPaths},
     {"SCPT", Chunk_WriteScripts, nullptr},
     {"GLOB", Chunk_WriteGlobalScripts, nullptr},
@@ -72,13 +85,13 @@ constexpr ChunkEntry kChunks[] = {
     {"TMLN", Chunk_WriteTimeLines, HasTimeLines},
     {"OBJT", Chunk_WriteObjects, nullptr},
     {"ROOM", Chunk_WriteRooms, nullptr},
-    {"TPAG", Chunk_WriteTexturePages, HasSprites},
+    {"TPAG", Chunk_WriteTexturePages, HasPictures},
     {"CODE", Chunk_WriteCode, nullptr},
     {"VARI", Chunk_WriteVariables, nullptr},
     {"FUNC", Chunk_WriteFunctions, nullptr},
     {"TGIN", Chunk_WriteTextureGroups, HasTextureGroups},
     {"EMBI", Chunk_WriteEmbeddedImages, HasEmbeddedImages},
-    {"TXTR", Chunk_WriteTextures, HasSprites},
+    {"TXTR", Chunk_WriteTextures, HasPictures},
     {"AUDO", Chunk_WriteAudio, HasSounds},
     {"STRG", Chunk_WriteStrings, nullptr},
 };
