@@ -4,7 +4,16 @@
 // the compiled routines, about 60,000 function and variable uses patched in
 // the byte code, 900 compiled references resolved and a built-in table the
 // size of the game's.
+//
+// The texture set-up: a file of about 5 MB whose four 2,048 x 2,048 pages
+// (noise, so that they compress like art rather than like flat colour)
+// are loaded and then each given its GPU copy, as the first frame that
+// draws them does: with the pages decoded one after the other at first use
+// (argument 0, the old path) and decoded ahead on worker threads while the
+// rest of the file loads (argument 1).
 #include <benchmark/benchmark.h>
+#include <SDL.h>
+#include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,7 +26,12 @@
 #include "runner/core/Console.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/PrepareGame.h"
+#include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"
+#include "runner/graphics/Device.h"
+#include "runner/graphics/PageDecode.h"
+#include "runner/graphics/TextureObject.h"
+#include "runner/graphics/TextureTable.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -48,14 +62,20 @@ datafile::CodeUse UseNumber(uint32_t k)
     return {slot / kInstructionsPerEntry, (slot % kInstructionsPerEntry) * 8};
 }
 
-datafile::DataFileDesc BigGame()
+std::vector<uint8_t> FillerByteCode()
 {
-    datafile::DataFileDesc desc;
     std::vector<uint8_t> byteCode(kInstructionsPerEntry * 8, 0);
     for (uint32_t i = 0; i < kInstructionsPerEntry; ++i) {
         byteCode[i * 8 + 2] = 0x02;  // an instruction with a four-byte operand
         byteCode[i * 8 + 3] = 0x4D;
     }
+    return byteCode;
+}
+
+datafile::DataFileDesc BigGame()
+{
+    datafile::DataFileDesc desc;
+    const std::vector<uint8_t> byteCode = FillerByteCode();
     for (uint32_t i = 0; i < kCodeEntries; ++i)
         desc.code.push_back({.name = "kwl_Script_s" + std::to_string(i), .byteCode = byteCode});
     for (uint32_t i = 0; i < kCodeEntries; ++i)
@@ -78,9 +98,9 @@ datafile::DataFileDesc BigGame()
     return desc;
 }
 
-std::string WriteGameFile()
+std::string WriteGameFile(const datafile::DataFileDesc& desc)
 {
-    std::vector<uint8_t> bytes = datafile::DataFile_Build(BigGame());
+    std::vector<uint8_t> bytes = datafile::DataFile_Build(desc);
     char path[] = "/tmp/load-bench-XXXXXX";
     int fd = mkstemp(path);
     if (fd < 0 || write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
@@ -140,7 +160,7 @@ void InstallServices()
 
 void BM_LoadGame(benchmark::State& state)
 {
-    std::string path = WriteGameFile();
+    std::string path = WriteGameFile(BigGame());
     InstallServices();
     CompiledGame game;
     CodeLink_Current = &game.link;
@@ -166,5 +186,76 @@ void BM_LoadGame(benchmark::State& state)
     unlink(path.c_str());
 }
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
+
+constexpr int32_t kPageSide = 2048;
+constexpr uint32_t kPages = 4;
+
+// One sprite of four page-sized frames, each a different random pattern
+// (about half its pixels opaque).
+datafile::DataFileDesc PagedGame()
+{
+    datafile::DataFileDesc desc;
+    datafile::SpriteDesc sprite;
+    sprite.name = "s_pages";
+    sprite.width = sprite.height = kPageSide;
+    sprite.frameCount = kPages;
+    uint32_t state = 12345;
+    for (uint32_t frame = 0; frame < kPages; ++frame) {
+        std::vector<std::string> rows(kPageSide, std::string(kPageSide, '.'));
+        for (std::string& row : rows)
+            for (char& c : row) {
+                state = state * 1103515245u + 12345u;
+                c = (state >> 16) & 1 ? '#' : '.';
+            }
+        sprite.masks.push_back(std::move(rows));
+    }
+    sprite.writeMasks = false;  // the file is its pages
+    desc.sprites.push_back(std::move(sprite));
+    return desc;
+}
+
+void BM_TextureSetup(benchmark::State& state)
+{
+    const bool ahead = state.range(0) != 0;
+    std::string path = WriteGameFile(PagedGame());
+    InstallServices();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("load", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window == nullptr || !Graphics_Init(window, 64, 64, 0)) {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        Function_ClearTable();
+        bool loaded = RunnerLoadGame(path.c_str()) && Wad_PrescanChunks(Wad_Image, Wad_Length) && LoadGameData();
+        if (!loaded || Texture_PageCount() != int32_t(kPages)) {
+            state.SkipWithError(loaded ? "not four pages" : Wad_LoadError());
+            break;
+        }
+        if (!ahead)
+            PageDecode_DropAll();
+        for (int32_t page = 0; page < Texture_PageCount(); ++page) {
+            GraphicsTexture* t = Texture_GetObject(Texture_PageTextureId(page));
+            Graphics_PrepareTexture(t, false, 0);
+            if (t->gpu == nullptr)
+                state.SkipWithError("a page made no GPU copy");
+        }
+        glFinish();
+        bytes += Wad_Length;
+        state.PauseTiming();
+        Texture_FreeAll();
+        Wad_Free();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(bytes) / double(state.iterations()) / 1e6;
+    Graphics_Shutdown();
+    SDL_DestroyWindow(window);
+    unlink(path.c_str());
+}
+BENCHMARK(BM_TextureSetup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
