@@ -1,5 +1,5 @@
 // Frame pacing of the main loop: 600 frames at game speed 60 through
-// `Run_Frame` with a small loaded game and no display (every frame sleeps
+// `Run_Frame` with a room of five instances and no display (every frame sleeps
 // to its deadline). Reports the mean and standard deviation of the
 // interval between the starts of consecutive steps and the CPU time each
 // frame costs while the game itself does almost nothing, for the default
@@ -28,6 +28,7 @@
 namespace {
 
 constexpr int kFrames = 600;
+constexpr int kInstances = 5;
 
 datafile::DataFileDesc IdleGame()
 {
@@ -40,10 +41,10 @@ datafile::DataFileDesc IdleGame()
     datafile::RoomDesc room;
     room.name = "r_idle";
     room.speed = 60;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < kInstances; ++i)
         room.instances.push_back({.x = 10 * i, .y = 10, .object = 0, .id = 100001 + i});
     room.layers = {{.name = "Instances", .id = 1, .kind = 2, .depth = 0}};
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < kInstances; ++i)
         room.layers[0].instances.push_back(100001 + i);
     desc.rooms = {room};
     desc.header.lastInstanceId = 100100;

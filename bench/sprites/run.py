@@ -7,7 +7,11 @@ to the same cores; each case runs both several times in turn and keeps the
 best frame rate of each.
 
     bench/sprites/run.py [--build build/bench] [--cores 4-7] [--repeats 3]
-                         [--cases 5000x26x37,...]
+                         [--cases 5000x26x37,...] [--idle]
+
+With --idle it measures instead the share of a core the runner keeps busy
+for a room of 5 of these sprites at game speed 60 (600 frames, start-up
+cancelled out the same way).
 
 The runner's rate is taken from two runs of different frame counts, so that
 start-up and the first frames cancel out; LOVE times its own frames after a
@@ -16,6 +20,7 @@ warm-up (main.lua).
 import argparse
 import json
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -49,7 +54,7 @@ def positions(count, width, height):
     return out
 
 
-def scene(count, width, height):
+def scene(count, width, height, speed=0):
     """The JSON description of the runner's room."""
     instances = []
     ids = []
@@ -61,7 +66,7 @@ def scene(count, width, height):
     return {
         "header": {"game_name": "sprites", "project_name": "sprites",
                    "display_name": "sprites", "window_width": 800,
-                   "window_height": 600, "game_speed": 0,
+                   "window_height": 600, "game_speed": speed,
                    "room_order": ["r_sprites"]},
         "sprites": [{"name": "s_sprite", "width": width, "height": height,
                      "frames": FRAMES, "shape": "ellipse",
@@ -74,12 +79,12 @@ def scene(count, width, height):
     }
 
 
-def make_datafile(build, folder, case):
+def make_datafile(build, folder, case, speed=0):
     count, width, height = case
     description = os.path.join(folder, "scene-%d-%dx%d.json" % case)
     output = os.path.join(folder, "scene-%d-%dx%d.win" % case)
     with open(description, "w") as f:
-        json.dump(scene(count, width, height), f)
+        json.dump(scene(count, width, height, speed), f)
     subprocess.run([os.path.join(build, "make-datafile"), description, output], check=True)
     return output
 
@@ -101,8 +106,9 @@ def timed_run(command, cores):
 
 
 def frames_for(count):
-    """Enough frames for a fraction of a second at the expected rate."""
-    return max(20, min(600, 300000 // max(count, 1)))
+    """Enough frames for a few seconds at the expected rate, so that the
+    start-up's spread on a busy machine stays small beside them."""
+    return max(20, min(3000, 300000 // max(count, 1)))
 
 
 def runner_fps(build, datafile, count, cores):
@@ -112,6 +118,22 @@ def runner_fps(build, datafile, count, cores):
     short, _ = timed_run([runner, "-game", datafile, "-headless", "--frames", str(few)], cores)
     long, _ = timed_run([runner, "-game", datafile, "-headless", "--frames", str(many)], cores)
     return (many - few) / max(long - short, 1e-6)
+
+
+def child_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def runner_core_share(build, datafile, cores, frames=600):
+    """CPU seconds over wall seconds of `frames` frames at the room's speed."""
+    runner = os.path.join(build, "runner")
+    samples = []
+    for count in (60, 60 + frames):
+        cpu = child_cpu()
+        wall, _ = timed_run([runner, "-game", datafile, "-headless", "--frames", str(count)], cores)
+        samples.append((child_cpu() - cpu, wall))
+    return (samples[1][0] - samples[0][0]) / (samples[1][1] - samples[0][1])
 
 
 def love_fps(case, cores):
@@ -129,7 +151,16 @@ def main():
     parser.add_argument("--cores", default="4-7")
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--cases", default="")
+    parser.add_argument("--idle", action="store_true")
     args = parser.parse_args()
+    if args.idle:
+        with tempfile.TemporaryDirectory() as folder:
+            datafile = make_datafile(args.build, folder, (5, 26, 37), speed=60)
+            shares = [runner_core_share(args.build, datafile, args.cores) for _ in range(args.repeats)]
+        print("load average: %.2f %.2f %.2f; cores %s" % (os.getloadavg() + (args.cores,)))
+        print("5 sprites at game speed 60: %.1f %% of a core (best of %d; all: %s)" %
+              (100 * min(shares), len(shares), ", ".join("%.1f" % (100 * v) for v in shares)))
+        return
     cases = DEFAULT_CASES
     if args.cases:
         cases = [tuple(int(v) for v in c.split("x")) for c in args.cases.split(",")]

@@ -365,6 +365,53 @@ TEST_F(WholeFrameCopyTest, WhatComesBetweenTheCopyAndThePresentSeesTheCopy)
     }
 }
 
+TEST_F(WholeFrameCopyTest, AWholeFrameClearIsSeenUnlessACopyReplacesIt)
+{
+    // The window's colour clear may wait like the copy; everything after it
+    // must see the frame as the clear left it.
+    struct Case {
+        const char* what;
+        void (*after)(int32_t surface);
+        int x, y;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"nothing: the present shows the clear", [](int32_t) {}, 10, 10, kBlue},
+        {"a quad lands on the cleared frame", [](int32_t) { FillRect(8, 8, 12, 12, kGreen); }, 10, 10, kGreen},
+        {"beside that quad the clear stays", [](int32_t) { FillRect(8, 8, 12, 12, kGreen); }, 1, 1, kBlue},
+        {"drawing into a surface leaves the frame's clear",
+         [](int32_t surface) {
+             ASSERT_TRUE(Surface_SetTarget(surface));
+             Graphics_Clear(kGreen, 1.0f, 0, Clear_Colour);
+             ASSERT_TRUE(Surface_ResetTarget());
+         },
+         10, 10, kBlue},
+        {"a later clear of part of the frame keeps the rest",
+         [](int32_t) {
+             Graphics_SetViewport(0, 0, 4, 4);
+             Graphics_Clear(kGreen, 1.0f, 0, Clear_Colour);
+             Graphics_SetViewport(0, 0, kWidth, kHeight);
+         },
+         10, 10, kBlue},
+        {"the surface shown 1:1 replaces the clear", [](int32_t surface) {
+             AppSurface_DrawToWindow(surface, 0, 0, float(kWidth), float(kHeight), false, true);
+         },
+         10, 10, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Graphics_Clear(kBlue, 1.0f, 0, Clear_Colour);
+        c.after(m_surface);
+        EXPECT_EQ(PresentedPixel(c.x, c.y), TexturePixelOf(c.expected));
+    }
+    TearDown();
+    SetUp();
+    Graphics_Clear(kBlue, 1.0f, 0, Clear_Colour);
+    EXPECT_EQ(Read(10, 10), TexturePixelOf(kBlue)) << "reading the frame";
+}
+
 TEST_F(WholeFrameCopyTest, ReadingTheFrameBeforeThePresentSeesTheCopy)
 {
     const uint64_t calls = m_device->DrawCalls();

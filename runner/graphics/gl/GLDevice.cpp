@@ -276,6 +276,7 @@ bool GLDevice::MakeFrameTargetWith(int samples, int width, int height)
 void GLDevice::ReleaseFrameTarget()
 {
     m_pendingCopy = 0;
+    m_pendingClear = false;
     for (uint32_t* fbo : {&m_frameFbo, &m_resolveFbo})
         if (*fbo != 0)
             glDeleteFramebuffers(1, fbo);
@@ -485,6 +486,13 @@ void GLDevice::Clear(uint32_t colour, float depth, int stencil, int mask)
         SettleFrameCopy();
     const bool whole = m_viewport[0] == 0 && m_viewport[1] == 0 && m_viewport[2] == m_targetWidth &&
                        m_viewport[3] == m_targetHeight;
+    // The window's colour under an application surface shown 1:1 is never
+    // seen: the clear waits until something needs the frame target.
+    if (m_targetFbo == m_frameFbo && whole && mask == Clear_Colour && m_frameSamples == 0) {
+        m_pendingClear = true;
+        m_pendingClearColour = colour;
+        return;
+    }
     // Whatever the state manager last sent, a clear writes every channel;
     // it reaches only the viewport when that does not cover the target.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -524,14 +532,37 @@ bool GLDevice::CopyToFrame(GraphicsTexture* texture)
         (m_state->Values().colourWrite & 15) != 15 || Display_IsDeviceLost())
         return false;
     VertexBatchFlush();
+    // The copy replaces every pixel of the frame target.
+    m_pendingClear = false;
     SettleFrameCopy();
     GLRenderTarget_Resolve(gpu);
     m_pendingCopy = gpu->texture;
     return true;
 }
 
+void GLDevice::ClearFrameNow(uint32_t colour)
+{
+    GLint draw = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameFbo);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 24) & 0xFF) / 255.0f);
+    GL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
+    glEnable(GL_SCISSOR_TEST);
+    m_state->RestoreWriteMasks();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
+}
+
 void GLDevice::SettleFrameCopy()
 {
+    // At most one of the two is owed: a clear settles the copy before it
+    // is put off, and a copy drops the clear.
+    if (m_pendingClear) {
+        m_pendingClear = false;
+        ClearFrameNow(m_pendingClearColour);
+    }
     if (m_pendingCopy == 0)
         return;
     const uint32_t texture = m_pendingCopy;

@@ -155,6 +155,7 @@ private:
     void MakeBlankTexture();
     // Makes the frame-target copy that `CopyToFrame` put off.
     void SettleFrameCopy();
+    void ClearFrameNow(uint32_t colour);
     void BindTexture(int stage, GraphicsTexture* texture);
     // `quadPattern`: a GLQuadIndices pattern when the buffer holds quads of
     // four vertices for `count` six-vertex triangle-list vertices.
@@ -184,6 +185,10 @@ private:
     // The texture the frame target is owed a whole copy of (0: none); the
     // present shows it directly when nothing was drawn over it.
     uint32_t m_pendingCopy = 0;
+    // A whole-frame colour clear of the frame target put off like the copy:
+    // a copy that replaces the whole frame makes it unnecessary.
+    bool m_pendingClear = false;
+    uint32_t m_pendingClearColour = 0;
     uint32_t m_targetFbo = 0;
     int m_targetWidth = 0, m_targetHeight = 0;
     int m_windowWidth = 0, m_windowHeight = 0;
