@@ -13,8 +13,8 @@ With --idle it measures instead the share of a core the runner keeps busy
 for a room of 5 of these sprites at game speed 60 (600 frames, start-up
 cancelled out the same way).
 
-The runner's rate is taken from two runs of different frame counts, so that
-start-up and the first frames cancel out; LOVE times its own frames after a
+The runner's rate is taken from runs of two different frame counts (the
+fastest of each), so that start-up and the first frames cancel out; LOVE times its own frames after a
 warm-up (main.lua).
 """
 import argparse
@@ -111,12 +111,21 @@ def frames_for(count):
     return max(20, min(3000, 300000 // max(count, 1)))
 
 
-def runner_fps(build, datafile, count, cores):
+def runner_times(build, datafile, count, cores):
+    """Wall times of a short and a long run: (frames, seconds) of each."""
     runner = os.path.join(build, "runner")
     few = frames_for(count) // 4
     many = few + frames_for(count)
     short, _ = timed_run([runner, "-game", datafile, "-headless", "--frames", str(few)], cores)
     long, _ = timed_run([runner, "-game", datafile, "-headless", "--frames", str(many)], cores)
+    return (few, short), (many, long)
+
+
+def runner_fps(samples):
+    """The rate from the fastest short and the fastest long run: on a busy
+    machine a difference of single runs can be anything."""
+    few, short = samples[0][0][0], min(s[0][1] for s in samples)
+    many, long = samples[0][1][0], min(s[1][1] for s in samples)
     return (many - few) / max(long - short, 1e-6)
 
 
@@ -170,10 +179,11 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         for case in cases:
             datafile = make_datafile(args.build, folder, case)
-            ours, theirs = 0.0, 0.0
+            samples, theirs = [], 0.0
             for _ in range(args.repeats):
-                ours = max(ours, runner_fps(args.build, datafile, case[0], args.cores))
+                samples.append(runner_times(args.build, datafile, case[0], args.cores))
                 theirs = max(theirs, love_fps(case, args.cores))
+            ours = runner_fps(samples)
             print("| %d x %d sprites, %d | %.1f | %.1f | %.2f |" % (case[1], case[2], case[0], ours, theirs,
                                                                  ours / theirs), flush=True)
 
