@@ -1,17 +1,13 @@
-// Steam, extensions and the debugger link as they are until they are
+// Extensions and the debugger link as they are until they are
 // built: nothing is loaded or connected.
 #include "runner/net/NetworkAbsent.h"
 
-// Answers for Steam, which comes later: no client to call back.
-void Steam_Tick() {}
 // Answers for extensions, which come later: none to initialise, so none failed.
 bool Extension_CallInitFunctions() { return true; }
 // Answers for extensions, which come later: none to finalise, so none failed.
 bool Extension_CallFinalFunctions() { return true; }
 // Answers for extensions, which come later: no library is loaded.
 void Extension_DeleteLibraries() {}
-// Answers for Steam, which comes later: no client to shut down.
-void Steam_Shutdown() {}
 // Answers for the debugger link, which comes later: no debugger connected.
 void Debug_Tick() {}
 // Answers for the debugger link, which comes later: no breakpoints.

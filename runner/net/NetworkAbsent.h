@@ -1,20 +1,17 @@
 #pragma once
-// Steam, extensions and the debugger link as the rest of the engine calls
-// them. None of them is built yet: there is no Steam client, no extension
-// library and no debugger connected.
+// Extensions and the debugger link as the rest of the engine calls them.
+// Neither is built yet: there is no extension library and no debugger
+// connected.
 
 #include <cstdint>
 
 class CInstance;
 
-// Once per step, after the network poll: the Steam callbacks.
-void Steam_Tick();
 // Extensions' init and final functions at game start and end; false when
 // one of them failed and the start or end stops there.
 bool Extension_CallInitFunctions();
 bool Extension_CallFinalFunctions();
 void Extension_DeleteLibraries();
-void Steam_Shutdown();
 // The debugger link: its tick once per frame, the breakpoints, and the
 // message it gets when the room changes.
 void Debug_Tick();

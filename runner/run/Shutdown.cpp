@@ -22,6 +22,7 @@
 #include "runner/net/AllowedPaths.h"
 #include "runner/net/AsyncRequest.h"
 #include "runner/net/NetworkAbsent.h"
+#include "runner/net/Steam.h"
 #include "runner/net/SocketTable.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/InstanceList.h"

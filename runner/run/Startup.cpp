@@ -36,6 +36,7 @@
 #include "runner/net/NetworkAbsent.h"
 #include "runner/net/NetworkFunctions.h"
 #include "runner/functions/ResourceBuiltins.h"
+#include "runner/functions/SteamBuiltins.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/Object.h"
@@ -82,6 +83,14 @@ void Call(void (*hook)())
 
 void RegisterGraphics() { Matrix_RegisterBuiltins(Game_NewObjectModel()); }
 
+// Shaders and vertex formats, then the platform service's built-ins (which
+// start the service first).
+void RegisterShadersGroup()
+{
+    VertexFormat_RegisterBuiltins();
+    InitSteamFunctions();
+}
+
 // The file group's rows that are built so far: the JSON, CSV and zip
 // built-ins, which close the group.
 void RegisterFileGroup()
@@ -112,7 +121,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"Gamepad..", nullptr},
     {"Buffers..", RegisterBufferFunctions},
     {"Networking..", InitNetworkingFunctions},
-    {"Shaders..", VertexFormat_RegisterBuiltins},
+    {"Shaders..", RegisterShadersGroup},
     {"", InitPushFunctions},  // announces itself, before the engine maker's group
     {"Vexa..", Function_Vexa_Register},
 };

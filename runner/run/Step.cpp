@@ -17,6 +17,7 @@
 #include "runner/net/AsyncRequest.h"
 #include "runner/net/HttpClient.h"
 #include "runner/net/NetworkAbsent.h"
+#include "runner/net/Steam.h"
 #include "runner/net/SocketTable.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
