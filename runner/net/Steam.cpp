@@ -57,6 +57,8 @@ bool SteamStart()
     MainConsole->Output("Steam - SteamClient()->SetWarningMessageHook()\n");
     if (ISteamClient* client = entry.client())
         client->SetWarningMessageHook(ShowWarning);
+    // The services start in this order, each right after its line; a
+    // service not in this build has only its line.
     MainConsole->Output("Steam - Steam_UserStats_Init()\n");
     MainConsole->Output("Steam - Steam_RemoteStorage_Init()\n");
     MainConsole->Output("Steam - Steam_Screenshots_Init()\n");
