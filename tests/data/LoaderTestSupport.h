@@ -158,10 +158,17 @@ protected:
 
     std::string MainText() const { return main_->Text(); }
     std::string DebugText() const { return debug_->Text(); }
-    // The main console holds no more than the object preparation's timing.
+    // The main console holds no more than the platform service's start
+    // attempt (the sample game has an app id and no service library is
+    // present; a later load in the same process only notes the earlier
+    // attempt) and the object preparation's timing.
     void ExpectQuietMainConsole() const
     {
-        EXPECT_THAT(MainText(), ::testing::MatchesRegex("(Collision Event time\\(microsecs\\)=[0-9]+\n)?"));
+        EXPECT_THAT(MainText(),
+                    ::testing::MatchesRegex("(steamfile:.*\nSteam_Init\nERROR: Failed to load libsteam_api\\.so error [0-9]+\n"
+                                            "Failed LoadSteamLib\\(\\) call: Error loading libsteam_api\\.so\n"
+                                            "SteamInit failed: Error loading libsteam_api\\.so\n|Steam already initialised\n)?"
+                                            "(Collision Event time\\(microsecs\\)=[0-9]+\n)?"));
     }
 
     std::vector<uint8_t> image_;
