@@ -49,7 +49,7 @@ int32_t SendRaw(int32_t slot, const std::string& address, int32_t port, const st
 
 int32_t Waiting(const RelyPeer& peer) { return (peer.head - peer.tail + RELY_RING_SIZE) % RELY_RING_SIZE; }
 
-void FlushAcks(RelyPeer& peer)
+void FlushAcks(RelyPeer& peer, int64_t now)
 {
     if (Waiting(peer) == 0)
         return;
@@ -62,7 +62,7 @@ void FlushAcks(RelyPeer& peer)
     SendRaw(peer.slot, peer.address, peer.port,
             Rely_BuildPacket(RELY_TYPE_ACK, g_sequence++, numbers.data(), uint32_t(numbers.size())));
     peer.tail = peer.head;
-    peer.lastAck = Timing_GetTime();
+    peer.lastAck = now;
 }
 
 RelyPeer* FindPeer(const char* address, int32_t port, int32_t slot)
@@ -94,7 +94,7 @@ bool RecordReceived(int32_t slot, const char* address, int32_t port, uint32_t se
     peer->head = (peer->head + 1) % RELY_RING_SIZE;
     // One more would pass the tail: acknowledge what waits now.
     if (Waiting(*peer) == RELY_RING_SIZE - 1)
-        FlushAcks(*peer);
+        FlushAcks(*peer, now);
     return true;
 }
 
@@ -156,12 +156,11 @@ const uint8_t* Rely_CheckIncoming(int32_t slot, const uint8_t* datagram, uint32_
     }
 }
 
-void Rely_Tick()
+void Rely_Tick(int64_t now)
 {
-    const int64_t now = Timing_GetTime();
     for (auto it = g_peers.begin(); it != g_peers.end();) {
         if (now - it->lastAck > RELY_ACK_INTERVAL_US)
-            FlushAcks(*it);
+            FlushAcks(*it, now);
         if (Waiting(*it) == 0 && now - it->lastHeard > RELY_PEER_IDLE_US)
             it = g_peers.erase(it);
         else

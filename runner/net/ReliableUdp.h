@@ -35,8 +35,10 @@ int32_t Rely_Send(int32_t slot, const char* address, int32_t port, const uint8_t
 // when there is nothing to deliver (damaged, duplicate, acknowledgement).
 const uint8_t* Rely_CheckIncoming(int32_t slot, const uint8_t* datagram, uint32_t length, const char* address,
                                   int32_t port);
-// The per-step timers: acknowledgements, resends, idle peers.
-void Rely_Tick();
+// The per-step timers at engine time `now` (`Timing_GetTime`, which the
+// sends and receipts are stamped with): acknowledgements, resends, idle
+// peers.
+void Rely_Tick(int64_t now);
 // Drops every peer and pending packet of a slot (the slot was destroyed),
 // or of every slot for -1.
 void Rely_Forget(int32_t slot);

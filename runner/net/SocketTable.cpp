@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/core/MemoryManager.h"
+#include "runner/core/Timing.h"
 #include "runner/net/AsyncRequest.h"
 #include "runner/net/ReliableUdp.h"
 #include "runner/net/Server.h"
@@ -199,7 +200,7 @@ void Network_Poll()
         if (socket->orphaned)
             delete socket;
     }
-    Rely_Tick();
+    Rely_Tick(Timing_GetTime());
 }
 
 void Network_Shutdown()

@@ -6,60 +6,20 @@
 
 #include "runner/core/Base64.h"
 #include "runner/core/Timing.h"
+#include "runner/support/Digest.h"
 
 namespace {
 
-// SHA-1 of a short text: only the upgrade handshake needs it.
+// SHA-1 digest bytes of the text, most significant first.
 void Sha1(const std::string& text, uint8_t digest[20])
 {
-    uint32_t h[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-    std::vector<uint8_t> m(text.begin(), text.end());
-    const uint64_t bits = uint64_t(text.size()) * 8;
-    m.push_back(0x80);
-    while (m.size() % 64 != 56)
-        m.push_back(0);
-    for (int i = 7; i >= 0; --i)
-        m.push_back(uint8_t(bits >> (i * 8)));
-    auto rotl = [](uint32_t x, int n) { return (x << n) | (x >> (32 - n)); };
-    for (size_t block = 0; block < m.size(); block += 64) {
-        uint32_t w[80];
-        for (int i = 0; i < 16; ++i)
-            w[i] = uint32_t(m[block + i * 4]) << 24 | uint32_t(m[block + i * 4 + 1]) << 16 |
-                   uint32_t(m[block + i * 4 + 2]) << 8 | uint32_t(m[block + i * 4 + 3]);
-        for (int i = 16; i < 80; ++i)
-            w[i] = rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
-        uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-        for (int i = 0; i < 80; ++i) {
-            uint32_t f, k;
-            if (i < 20) {
-                f = (b & c) | (~b & d);
-                k = 0x5A827999;
-            } else if (i < 40) {
-                f = b ^ c ^ d;
-                k = 0x6ED9EBA1;
-            } else if (i < 60) {
-                f = (b & c) | (b & d) | (c & d);
-                k = 0x8F1BBCDC;
-            } else {
-                f = b ^ c ^ d;
-                k = 0xCA62C1D6;
-            }
-            const uint32_t t = rotl(a, 5) + f + e + k + w[i];
-            e = d;
-            d = c;
-            c = rotl(b, 30);
-            b = a;
-            a = t;
-        }
-        h[0] += a;
-        h[1] += b;
-        h[2] += c;
-        h[3] += d;
-        h[4] += e;
-    }
+    SHA1Context context;
+    SHA1_Init(&context);
+    SHA1_Update(&context, text.data(), text.size());
+    SHA1_Final(&context);
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 4; ++j)
-            digest[i * 4 + j] = uint8_t(h[i] >> (24 - j * 8));
+            digest[i * 4 + j] = uint8_t(context.hash[i] >> (24 - j * 8));
 }
 
 std::string Base64(const uint8_t* data, size_t length)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/core/Console.h"
+#include "runner/support/SaveSandbox.h"
 #include "runner/support/SupportAbsent.h"
 
 namespace {
@@ -101,6 +102,15 @@ void RecordName(char* names, int32_t slotCount, int32_t slotSize, int32_t slot, 
 
 }  // namespace
 
+zip_t* Unzip_OpenArchive(const char* zipFile)
+{
+    const std::string path = zipFile != nullptr ? SaveSandbox_FindPath(zipFile) : std::string();
+    if (path.empty())
+        return nullptr;
+    int error = 0;
+    return zip_open(path.c_str(), ZIP_RDONLY, &error);
+}
+
 bool Unzip_EntryNameIsSafe(const char* name)
 {
     if (name == nullptr || name[0] == '\0' || IsSeparator(name[0]))
@@ -123,12 +133,7 @@ int32_t Command_Unzip(const char* zipFile, const char* destination, int32_t slot
                       char* names)
 {
     const char* shownName = zipFile != nullptr ? zipFile : "";
-    char zipPath[kPathSize];
-    zip_t* archive = nullptr;
-    if (zipFile != nullptr && ResolveReadPath(zipPath, kPathSize, zipFile)) {
-        int error = 0;
-        archive = zip_open(zipPath, ZIP_RDONLY, &error);
-    }
+    zip_t* archive = Unzip_OpenArchive(zipFile);
     if (archive == nullptr) {
         MainConsole->Output("Unable to open %s for decompression\n", shownName);
         return 0;

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+struct zip;
+typedef struct zip zip_t;
+
 // Extracts the archive; answers the number of entries written. The first
 // `slotCount` written entries have their "<destination>/<entry name>"
 // written into consecutive slots of `slotSize` bytes of `names` (each cut
@@ -19,6 +22,11 @@
 // decompression" to the main console and answers 0.
 int32_t Command_Unzip(const char* zipFile, const char* destination, int32_t slotCount, int32_t slotSize,
                       char* names);
+
+// Opens the archive a script names for reading: its copy in the save area
+// first, else the game's (both through the save sandbox); null when
+// neither opens. The caller closes it.
+zip_t* Unzip_OpenArchive(const char* zipFile);
 
 // Whether an entry name stays inside the folder it is extracted into: not
 // empty, not absolute, no drive letter, no ".." part ('/' and '\\' both

@@ -56,6 +56,8 @@ public:
     // whole until the new one is complete); a failed write is logged.
     std::string Save();
 
+    // The sections, the last read first.
+    const CIniSection* Sections() const { return sections_; }
     const CIniSection* FindSection(const char* name) const;
     const CIniKey* FindKey(const char* section, const char* key) const;
     // The key's value, or `fallback` when the key is absent.

@@ -324,27 +324,23 @@ void F_LoadCsv(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     JsonSetReal(result, double(CSV_Load(Value_GetCString(&args[0]))));
 }
 
-// zip_unzip(archive, folder): the archive's entry count; the non-empty
-// entries land in the folder inside the save area.
+// zip_unzip(archive, folder): the archive's entry count (0 when it does
+// not open); the non-empty entries land in the folder inside the save
+// area. The archive is the save area's copy when there is one, else the
+// game's.
 void F_ZipUnzip(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     RValue spare[2];
     args = Ds_PadArguments(argc, args, 2, spare);
     JsonSetReal(result, 0.0);
     const char* archive = VXGS(args, 0);
-    std::string name = archive != nullptr ? archive : "";
+    const std::string name = archive != nullptr ? archive : "";
     const char* folder = VXGS(args, 1);
-    std::string destination = folder != nullptr ? folder : "";
-    char path[1024];
-    if (name.empty() || !ResolveReadPath(path, sizeof path, name.c_str())) {
-        Command_Unzip(name.c_str(), destination.c_str(), 0, 0, nullptr);
-        return;
-    }
-    int error = 0;
-    zip_t* zip = zip_open(path, ZIP_RDONLY, &error);
+    const std::string destination = folder != nullptr ? folder : "";
+    zip_t* zip = Unzip_OpenArchive(name.c_str());
     const zip_int64_t entries = zip != nullptr ? zip_get_num_entries(zip, 0) : 0;
     if (zip != nullptr)
-        zip_close(zip);
+        zip_discard(zip);
     Command_Unzip(name.c_str(), destination.c_str(), 0, 0, nullptr);
     JsonSetReal(result, double(entries));
 }

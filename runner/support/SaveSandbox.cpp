@@ -239,6 +239,17 @@ std::string SaveSandbox_WritePath(const char* name) { return WriteRule(name, tru
 
 std::string SaveSandbox_WritePathQuiet(const char* name) { return WriteRule(name, false); }
 
+std::string SaveSandbox_FindPath(const char* name)
+{
+    const std::string saved = SaveSandbox_WritePathQuiet(name);
+    if (File_CanOpen(saved))
+        return saved;
+    const std::string bundled = SaveSandbox_ReadPath(name);
+    if (File_CanOpen(bundled))
+        return bundled;
+    return saved;
+}
+
 bool SaveSandbox_IsInSaveArea(const std::string& path)
 {
     const std::string save = SaveFolder();

@@ -27,6 +27,12 @@ std::string SaveSandbox_WritePath(const char* name);
 // (does it exist, is it a folder).
 std::string SaveSandbox_WritePathQuiet(const char* name);
 
+// Where a file the script names is looked for when it may be its own
+// (saved) or the game's: the save area's copy when it exists, else the
+// read rule's when that exists, else the write rule's path; empty when every
+// rule refuses the name. Nothing is logged.
+std::string SaveSandbox_FindPath(const char* name);
+
 // Whether an absolute path lies inside this game's save area, links
 // followed.
 bool SaveSandbox_IsInSaveArea(const std::string& path);

@@ -6,6 +6,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Crc32.h"
+#include "runner/core/Timing.h"
 #include "runner/net/ReliableUdp.h"
 
 namespace {
@@ -39,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Rely_CheckIncoming(3, datagram.data(), uint32_t(datagram.size()), "127.0.0.1", 4000);
     if (payload != nullptr && (payload < datagram.data() || payload > datagram.data() + datagram.size()))
         __builtin_trap();
-    Rely_Tick();
+    // The first byte moves the clock up to 255 s on, so resends, giving up
+    // and idle peers are reached too.
+    Rely_Tick(Timing_GetTime() + (size > 0 ? int64_t(data[0]) * 1000000 : 0));
     return 0;
 }

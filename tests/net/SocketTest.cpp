@@ -17,6 +17,7 @@
 #include "net/NetTestGame.h"
 #include "net/PeerProcess.h"
 #include "runner/core/Crc32.h"
+#include "runner/core/Timing.h"
 #include "runner/net/ReliableUdp.h"
 #include "runner/net/Server.h"
 #include "runner/net/Socket.h"
@@ -356,6 +357,114 @@ TEST_F(SocketTest, ReliableDatagramsAreTwelveBytesLongerAndArriveOnceIntact)
     EXPECT_EQ(OfType(3)[0].Number("size"), 10);
     EXPECT_THAT(output, testing::HasSubstr("Already received packet"));
     close(raw);
+}
+
+// A raw UDP peer on a kernel-chosen loopback port.
+struct RawPeer {
+    RawPeer()
+    {
+        fd = socket(AF_INET, SOCK_DGRAM, 0);
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at);
+        socklen_t length = sizeof at;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length);
+    }
+    ~RawPeer() { close(fd); }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+
+    int port() const { return ntohs(at.sin_port); }
+    // The next datagram within `ms`, or nothing.
+    Bytes Receive(int ms)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, ms) != 1)
+            return {};
+        uint8_t wire[256];
+        const ssize_t n = recv(fd, wire, sizeof wire, 0);
+        return n > 0 ? Bytes(wire, wire + n) : Bytes{};
+    }
+    void SendTo(int port, const Bytes& bytes) const
+    {
+        sockaddr_in to = at;
+        to.sin_port = htons(uint16_t(port));
+        sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+
+    int fd;
+    sockaddr_in at{};
+};
+
+uint32_t WordAt(const Bytes& bytes, size_t at)
+{
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+}
+
+// The timers run on the time the step hands them, so minutes of resends and
+// idleness pass without waiting for them.
+TEST_F(SocketTest, ReliableTimersResendUntilTheLimitAcknowledgeAndForgetIdlePeers)
+{
+    RawPeer peer;
+    const int32_t sender = int32_t(CallNumber("network_create_socket_ext", {Real(SOCKET_KIND_UDP), Real(0)}));
+    ASSERT_GE(sender, 0);
+    CallNumber("network_set_config", {Real(2), Real(sender)});
+    const uint8_t payload[4] = {'d', 'a', 't', 'a'};
+    const int64_t before = Timing_GetTime();
+    ASSERT_EQ(Rely_Send(sender, "127.0.0.1", peer.port(), payload, sizeof payload), 4);
+    int64_t now = Timing_GetTime();  // the send was stamped between the two
+    const Bytes original = peer.Receive(2000);
+    ASSERT_EQ(original.size(), 16u);
+
+    // Not before the interval has passed; then once per interval, the same
+    // bytes, ten times; then given up.
+    testing::internal::CaptureStdout();
+    Rely_Tick(before + RELY_RESEND_INTERVAL_US);
+    EXPECT_TRUE(peer.Receive(20).empty());
+    for (int resend = 1; resend <= RELY_MAX_RESENDS; ++resend) {
+        now += RELY_RESEND_INTERVAL_US + 1;
+        Rely_Tick(now);
+        EXPECT_EQ(peer.Receive(2000), original) << "resend " << resend;
+        Rely_Tick(now + RELY_RESEND_INTERVAL_US / 2);
+    }
+    now += RELY_RESEND_INTERVAL_US + 1;
+    Rely_Tick(now);
+    output += testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(peer.Receive(20).empty());
+    EXPECT_EQ(Rely_PendingCount(), 0);
+    EXPECT_THAT(output, testing::HasSubstr("was never acknowledged, giving up"));
+
+    // An acknowledged packet is never repeated.
+    ASSERT_EQ(Rely_Send(sender, "127.0.0.1", peer.port(), payload, sizeof payload), 4);
+    const Bytes second = peer.Receive(2000);
+    ASSERT_EQ(second.size(), 16u);
+    const uint8_t sequence[4] = {second[8], second[9], second[10], second[11]};
+    peer.SendTo(SocketTable_Socket(sender)->port, Rely_BuildPacket(RELY_TYPE_ACK, 0, sequence, 4));
+    ASSERT_TRUE(PollUntil([] { return Rely_PendingCount() == 0; }));
+    Rely_Tick(Timing_GetTime() + 2 * RELY_RESEND_INTERVAL_US);
+    EXPECT_TRUE(peer.Receive(20).empty());
+
+    // A receiver acknowledges after the interval, refuses a repeat while it
+    // remembers the peer, and forgets an idle peer.
+    const int32_t receiver = int32_t(CallNumber("network_create_socket_ext", {Real(SOCKET_KIND_UDP), Real(0)}));
+    CallNumber("network_set_config", {Real(2), Real(receiver)});
+    const int to = SocketTable_Socket(receiver)->port;
+    const Bytes data = Rely_BuildPacket(RELY_TYPE_DATA, 41, payload, sizeof payload);
+    now = Timing_GetTime();
+    peer.SendTo(to, data);
+    ASSERT_TRUE(PollUntil([&] { return OfType(3).size() == 1; }));
+    Rely_Tick(now + RELY_ACK_INTERVAL_US + 100000);
+    const Bytes ack = peer.Receive(2000);
+    ASSERT_EQ(ack.size(), 16u);
+    EXPECT_EQ(WordAt(ack, 4), RELY_TYPE_ACK);
+    EXPECT_EQ(WordAt(ack, 12), 41u);
+    peer.SendTo(to, data);
+    ASSERT_TRUE(PollUntil([&] { return output.find("Already received packet") != std::string::npos; }));
+    EXPECT_EQ(OfType(3).size(), 1u);
+    Rely_Tick(Timing_GetTime() + RELY_PEER_IDLE_US + 100000);
+    peer.SendTo(to, data);
+    ASSERT_TRUE(PollUntil([&] { return OfType(3).size() == 2; }));
 }
 
 TEST_F(SocketTest, TheTableRefusesIndexesItDoesNotHold)

@@ -12,6 +12,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/Script.h"
+#include "runner/data/TimeLine.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/GameHeader.h"
 #include "runner/object/EventDispatch.h"
@@ -481,12 +482,18 @@ TEST_F(EventDispatchTest, OutsideViewTestsTheTurnedRegionAndNotOnlyItsRectangle)
     }
 }
 
-// The timeline table comes with later work, and with it timeline 0 of two
-// moments at steps 30 and 31: moment 0 runs o_Base's step handler, moment
-// 1 script 0 added at run time (stored as 0 x 2 + 1). Until then this
-// waits, disabled.
-TEST_F(EventDispatchTest, DISABLED_TimelineMomentsRunAsTimelineEvents)
+// Timeline 0 of two moments at steps 30 and 31: moment 0 runs o_Base's
+// step handler's code, moment 1 script 0 added at run time (stored as
+// 0 x 2 + 1).
+TEST_F(EventDispatchTest, TimelineMomentsRunAsTimelineEvents)
 {
+    TimeLine_Init();
+    CTimeLine* timeline = TimeLine_Get(TimeLine_Add());
+    ASSERT_NE(timeline, nullptr);
+    CEvent* step = new CEvent();
+    step->LoadFromData(0, true);
+    timeline->AddEventMoment(30, step);
+    timeline->AddScriptMoment(31, 0);
     CInstance* base = Make(O_BASE);
     PerformTimelineMoment(base, base, 0, 0);
     PerformTimelineMoment(base, base, 0, 1);
@@ -500,6 +507,7 @@ TEST_F(EventDispatchTest, DISABLED_TimelineMomentsRunAsTimelineEvents)
         EXPECT_EQ(g_calls[i].number, 30 + static_cast<int32_t>(i));
     }
     EXPECT_EQ(CurrentEvent_Type, 0);
+    TimeLine_FreeAll();
 }
 
 }  // namespace

@@ -12,14 +12,13 @@
 #include <vector>
 
 #include "runner/object/ZipUnzip.h"
+#include "tests/support/SandboxFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Where the save area of the fixture would be. The engine has no save area
-// yet (the file layer comes later), so the tests that extract into it wait,
-// disabled, for that layer; they then point the save area here.
+// The fixture's save area, where every entry lands.
 std::string g_saveRoot;
 
 std::string ReadFile(const fs::path& path)
@@ -28,28 +27,24 @@ std::string ReadFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class ZipUnzipTest : public ::testing::Test {
+// A game folder with its save area (SandboxFixture.h); the archives lie in
+// the game folder.
+class ZipUnzipTest : public SandboxFixture {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zip-unzip-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        g_saveRoot = folder + "/save";
+        SandboxFixture::SetUp();
+        folder = root;
+        g_saveRoot = save;
         fs::create_directories(g_saveRoot);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     // An archive of (name, content) entries, each stored uncompressed so
     // that a test can find an entry's bytes in the file.
-    std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries)
+    std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& entries,
+                        const std::string& where = std::string())
     {
-        const std::string path = folder + "/test.zip";
+        const std::string path = (where.empty() ? game : where) + "/test.zip";
         int error = 0;
         zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         EXPECT_NE(archive, nullptr);
@@ -66,7 +61,7 @@ protected:
     std::string folder;
 };
 
-TEST_F(ZipUnzipTest, DISABLED_EntriesThatWouldLeaveTheDestinationAreRefused)
+TEST_F(ZipUnzipTest, EntriesThatWouldLeaveTheDestinationAreRefused)
 {
     const std::string zip = MakeZip({
         {"../evil", "evil"},
@@ -77,9 +72,7 @@ TEST_F(ZipUnzipTest, DISABLED_EntriesThatWouldLeaveTheDestinationAreRefused)
         {"sub/inner.txt", "inner"},
     });
     char names[3 * 32] = {};
-    testing::internal::CaptureStdout();
     const int32_t written = Command_Unzip(zip.c_str(), "out", 3, 32, names);
-    testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(written, 2);
     EXPECT_EQ(ReadFile(g_saveRoot + "/out/good.txt"), "good");
@@ -107,7 +100,7 @@ TEST_F(ZipUnzipTest, EntryNameRules)
     EXPECT_FALSE(Unzip_EntryNameIsSafe(nullptr));
 }
 
-TEST_F(ZipUnzipTest, DISABLED_NameSlotsAreCutToTheirSizeAndEmptyEntriesAreNotWritten)
+TEST_F(ZipUnzipTest, NameSlotsAreCutToTheirSizeAndEmptyEntriesAreNotWritten)
 {
     const std::string zip = MakeZip({{"empty.txt", ""}, {"folder/", ""}, {"a-long-name.txt", "x"}, {"b", "y"}});
     char names[2 * 8];
@@ -121,7 +114,7 @@ TEST_F(ZipUnzipTest, DISABLED_NameSlotsAreCutToTheirSizeAndEmptyEntriesAreNotWri
     EXPECT_EQ(Command_Unzip(zip.c_str(), "e", 4, 8, nullptr), 2);
 }
 
-TEST_F(ZipUnzipTest, DISABLED_ADamagedEntryLeavesNoPartialFileAndKeepsTheOldOne)
+TEST_F(ZipUnzipTest, ADamagedEntryLeavesNoPartialFileAndKeepsTheOldOne)
 {
     const std::string payload(100000, 'p');
     const std::string zip = MakeZip({{"first.txt", "first"}, {"broken.bin", payload}, {"last.txt", "last"}});
@@ -135,9 +128,8 @@ TEST_F(ZipUnzipTest, DISABLED_ADamagedEntryLeavesNoPartialFileAndKeepsTheOldOne)
     std::ofstream(g_saveRoot + "/out/broken.bin") << "old";
 
     char names[3 * 64] = {};
-    testing::internal::CaptureStdout();
     const int32_t written = Command_Unzip(zip.c_str(), "out", 3, 64, names);
-    const std::string logged = testing::internal::GetCapturedStdout();
+    const std::string logged = Logged();
 
     EXPECT_EQ(written, 2);
     EXPECT_NE(logged.find("read underflow detected"), std::string::npos) << logged;
@@ -150,21 +142,39 @@ TEST_F(ZipUnzipTest, DISABLED_ADamagedEntryLeavesNoPartialFileAndKeepsTheOldOne)
 
 TEST_F(ZipUnzipTest, UnreadableArchivesAndAMissingSaveAreaWriteNothing)
 {
-    testing::internal::CaptureStdout();
     EXPECT_EQ(Command_Unzip((folder + "/missing.zip").c_str(), "out", 0, 0, nullptr), 0);
-    std::ofstream(folder + "/not.zip") << "not a zip archive";
-    EXPECT_EQ(Command_Unzip((folder + "/not.zip").c_str(), "out", 0, 0, nullptr), 0);
+    std::ofstream(game + "/not.zip") << "not a zip archive";
+    EXPECT_EQ(Command_Unzip((game + "/not.zip").c_str(), "out", 0, 0, nullptr), 0);
     EXPECT_EQ(Command_Unzip(nullptr, "out", 0, 0, nullptr), 0);
-    std::string logged = testing::internal::GetCapturedStdout();
+    std::string logged = Logged();
     EXPECT_NE(logged.find("Unable to open " + folder + "/missing.zip for decompression"), std::string::npos)
         << logged;
 
+    // A save-folder name that is not one plain name gives no save area.
     const std::string zip = MakeZip({{"good.txt", "good"}});
-    testing::internal::CaptureStdout();
+    const char* name = GameHeader.gameName;
+    GameHeader.gameName = "";
     EXPECT_EQ(Command_Unzip(zip.c_str(), "out", 0, 0, nullptr), 0);
-    logged = testing::internal::GetCapturedStdout();
+    GameHeader.gameName = name;
+    logged = Logged();
     EXPECT_NE(logged.find("UNZIP: Failed to write compressed file entry :o"), std::string::npos) << logged;
     EXPECT_FALSE(fs::exists(g_saveRoot + "/out/good.txt"));
+}
+
+// An archive the game saved is taken before the game's own of that name;
+// an archive outside both folders is not opened.
+TEST_F(ZipUnzipTest, TheSaveAreasArchiveComesBeforeTheGamesAndOthersAreRefused)
+{
+    MakeZip({{"which.txt", "bundled"}});
+    MakeZip({{"which.txt", "saved"}}, g_saveRoot);
+    EXPECT_EQ(Command_Unzip("test.zip", "a", 0, 0, nullptr), 1);
+    EXPECT_EQ(ReadFile(g_saveRoot + "/a/which.txt"), "saved");
+    fs::remove(g_saveRoot + "/test.zip");
+    EXPECT_EQ(Command_Unzip("test.zip", "b", 0, 0, nullptr), 1);
+    EXPECT_EQ(ReadFile(g_saveRoot + "/b/which.txt"), "bundled");
+    const std::string outside = MakeZip({{"which.txt", "outside"}}, folder);
+    EXPECT_EQ(Command_Unzip(outside.c_str(), "c", 0, 0, nullptr), 0);
+    EXPECT_FALSE(fs::exists(g_saveRoot + "/c"));
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // and the damaged shapes a hand-edited file takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runner/support/IniFile.h"
 
@@ -102,3 +105,96 @@ TEST(IniFile, TheOptionsIniIsReadFromItsFileAndKeptForARunLaunchedByAnotherGame)
 }
 
 }  // namespace
+
+namespace ini_oracle {
+
+// Runs python3 on `script` with `input` on its standard input; the output,
+// or "<no python3>".
+std::string Python(const std::string& script, const std::string& input)
+{
+    char inputName[] = "/tmp/initestXXXXXX";
+    const int fd = mkstemp(inputName);
+    if (fd < 0)
+        return "<no python3>";
+    FILE* file = fdopen(fd, "wb");
+    std::fwrite(input.data(), 1, input.size(), file);
+    std::fclose(file);
+    const std::string command =
+        "PYTHONIOENCODING=utf-8 python3 -c '" + script + "' < " + inputName + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    size_t n;
+    while (pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    const int status = pipe != nullptr ? pclose(pipe) : -1;
+    std::remove(inputName);
+    return status == 0 ? output : "<no python3>";
+}
+
+// Every section as "[name]" and every key as "section|key|value", sorted,
+// as a script's lookups see them.
+std::string Listing(const CIniFile& ini)
+{
+    std::vector<std::string> lines;
+    for (const CIniSection* section = ini.Sections(); section != nullptr; section = section->next) {
+        lines.push_back("[" + section->name + "]");
+        for (const CIniKey* key = section->keys; key != nullptr; key = key->next)
+            lines.push_back(section->name + "|" + key->name + "|" +
+                            ini.ReadString(section->name.c_str(), key->name.c_str(), "<absent>"));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// Python's reader with the dialect these files share: '=' only, whole-line
+// and blank-led inline comments, names kept as written, and the one pair
+// of quotes around a value taken off as the runner writes them.
+const char* const kConfigParser =
+    "import configparser,sys\n"
+    "for text in sys.stdin.read().split(\"\\x1e\"):\n"
+    "  c=configparser.ConfigParser(interpolation=None,delimiters=(\"=\",),comment_prefixes=(\"#\",\";\"),"
+    "inline_comment_prefixes=(\"#\",\";\"))\n"
+    "  c.optionxform=str\n"
+    "  c.read_string(text)\n"
+    "  out=[]\n"
+    "  for s in c.sections():\n"
+    "    out.append(\"[\"+s+\"]\")\n"
+    "    for k,v in c.items(s,raw=True):\n"
+    "      if len(v)>=2 and v[0]==v[-1] and v[0] in \"\\x22\\x27\": v=v[1:-1]\n"
+    "      out.append(s+\"|\"+k+\"|\"+v)\n"
+    "  for line in sorted(out): print(line)\n"
+    "  print(\"\\x1e\")\n";
+
+TEST(IniFileAgainstPython, WellFormedFilesGiveTheSameSectionsKeysAndValues)
+{
+    const char* const files[] = {
+        // as the runner writes a save
+        "[Game]\r\nscore=\"120.000000\"\r\nname=\"Ann Lee\"\r\n\r\n[Empty]\r\n",
+        // hand-written settings with comments
+        "; settings\n# another comment\n[Display]\nwidth = 640\nheight=480\ntitle = My Game  \n\n"
+        "[Audio]\nvolume = 0.75 ; inline\nmode = stereo # inline\nquoted = \"a;b\"\n",
+        // names with blanks and case, values holding '='
+        "[Keys With Spaces]\nmove left = A\nurl = http://x/y?a=b&c=d\nCaseKey = Value\ncasekey = other\n",
+        // UTF-8 text and tabs around the delimiter
+        "[Text]\ngreeting = h\xC3\xA9llo w\xC3\xB6rld\nk\t=\tv v\t\n[Last]\nn=1\n",
+    };
+    // One run of Python reads them all, each ended by a record separator.
+    std::string input;
+    std::string ours;
+    for (const char* text : files) {
+        input += std::string(input.empty() ? "" : "\x1e") + text;
+        CIniFile ini;
+        ini.SetText(text);
+        ours += Listing(ini) + "\x1e\n";
+    }
+    const std::string python = Python(kConfigParser, input);
+    if (python == "<no python3>")
+        GTEST_SKIP() << "python3 is not installed";
+    EXPECT_EQ(ours, python);
+}
+
+}  // namespace ini_oracle
