@@ -183,19 +183,43 @@ void CIniFile::Parse(const char* text, size_t length)
     std::string name;
     if (!parser.Section(&name))
         return;
-    sections_ = new CIniSection{sections_, nullptr, name};
+    CIniSection* current = OpenSection(name);
     std::string value;
     while (!parser.AtEnd()) {
         if (parser.Key(&name, &value)) {
-            sections_->keys = new CIniKey{sections_->keys, name, value};
+            SetKey(current, name, value);
             continue;
         }
         if (parser.AtEnd() || parser.text[parser.at] != '[')
             continue;
         if (!parser.Section(&name))
             return;
-        sections_ = new CIniSection{sections_, nullptr, name};
+        current = OpenSection(name);
     }
+}
+
+// A repeated section header continues the section already read, and a
+// repeated key takes the later value in place: with two sections or keys of
+// one name, the one a lookup finds would change places at every write-back
+// (the file is written in reverse), and values written to it would be lost.
+CIniSection* CIniFile::OpenSection(const std::string& name)
+{
+    for (CIniSection* section = sections_; section != nullptr; section = section->next)
+        if (section->name == name)
+            return section;
+    sections_ = new CIniSection{sections_, nullptr, name};
+    return sections_;
+}
+
+void CIniFile::SetKey(CIniSection* section, const std::string& name, const std::string& value)
+{
+    for (CIniKey* key = section->keys; key != nullptr; key = key->next) {
+        if (key->name == name) {
+            key->value = value;
+            return;
+        }
+    }
+    section->keys = new CIniKey{section->keys, name, value};
 }
 
 const CIniSection* CIniFile::FindSection(const char* name) const

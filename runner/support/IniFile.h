@@ -2,9 +2,10 @@
 // An ini file read into memory: named sections of named keys with text
 // values, looked up byte for byte with case. The parser and `SetValue` put
 // each new section at the head of the section list and each new key at the
-// head of its section, so a lookup finds the last of several keys of one
-// name, and a file is written back with its sections and keys in reverse
-// order (reading and writing it again restores the order). The runner reads
+// head of its section, so a file is written back with its sections and keys
+// in reverse order (reading and writing it again restores the order). A
+// section header met again continues that section, and a key met again
+// takes the later value, so the model never holds two of one name. The runner reads
 // `options.ini` beside the game through it; scripts keep their settings and
 // saves (`save.sav`) in one.
 
@@ -67,6 +68,8 @@ public:
 
 private:
     void Parse(const char* text, size_t length);
+    CIniSection* OpenSection(const std::string& name);
+    static void SetKey(CIniSection* section, const std::string& name, const std::string& value);
     void Clear();
 
     CIniSection* sections_ = nullptr;

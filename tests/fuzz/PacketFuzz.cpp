@@ -55,9 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<std::string> parts = Cut(stream, length, split, debugger, &refusedSplit);
     // Framed packets come out the same however the stream was split; raw
     // chunks depend on the reads, so only streams of whole packets compare.
+    // A packet is framed by its whole header: the magic and the header word
+    // (a magic followed by another word starts raw data).
     bool allFramed = !refusedWhole && !refusedSplit;
-    for (const std::string& p : whole)
-        allFramed = allFramed && p.size() >= 12 && (uint8_t(p[0]) == 0xDE && uint8_t(p[3]) == 0xDE);
+    for (const std::string& p : whole) {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(p.data());
+        allFramed = allFramed && p.size() >= NET_PACKET_HEADER_SIZE && Net_ReadU32(bytes) == NET_PACKET_MAGIC &&
+                    Net_ReadU32(bytes + 4) == NET_PACKET_HEADER_SIZE;
+    }
     if (allFramed && whole != parts)
         std::abort();
     return 0;

@@ -46,8 +46,8 @@ const ParseCase kCases[] = {
      {{"s", "lonely\nk", "v"}, {"s", "k", nullptr}, {nullptr, nullptr, nullptr}}},
     {"of two keys of one name the last is found", "[s]\nk=1\nk=2\n",
      {{"s", "k", "2"}, {nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr}}},
-    {"of two sections of one name only the last is searched", "[s]\nk=1\n[s]\nj=3\n",
-     {{"s", "j", "3"}, {"s", "k", nullptr}, {nullptr, nullptr, nullptr}}},
+    {"a repeated section continues the first", "[s]\nk=1\n[t]\n[s]\nj=3\nk=4\n",
+     {{"s", "j", "3"}, {"s", "k", "4"}, {"t", "k", nullptr}}},
     {"a header without ']' ends the parse",
      "[s]\nk=1\n[broken\nj=2\n",
      {{"s", "k", "1"}, {"s", "j", nullptr}, {"broken", "j", nullptr}}},
@@ -70,6 +70,26 @@ TEST(IniFile, ParsesTextAsTheRunnerReadsIt)
                 EXPECT_STREQ(found, l.value) << c.what << ": " << l.key;
         }
     }
+}
+
+// Written back in reverse, a file with a repeated section or key used to
+// swap which one a lookup finds, losing what had been written to it.
+TEST(IniFile, WritingBackKeepsEveryValueALookupFinds)
+{
+    CIniFile ini;
+    ini.SetText("[s]\nk=old\na=1\n[t]\nx=1\n[s]\nk=new\nk=newer\n");
+    ASSERT_TRUE(ini.SetValue("s", "w", "written"));
+    const std::string once = ini.Save();
+    CIniFile again;
+    again.SetText(once.c_str());
+    const Lookup expected[] = {{"s", "k", "newer"}, {"s", "a", "1"}, {"s", "w", "written"}, {"t", "x", "1"}};
+    for (const Lookup& l : expected)
+        EXPECT_STREQ(again.ReadString(l.section, l.key, "<absent>"), l.value) << l.key;
+    again.SetValue("t", "x", "1");
+    CIniFile third;
+    third.SetText(again.Save().c_str());
+    for (const Lookup& l : expected)
+        EXPECT_STREQ(third.ReadString(l.section, l.key, "<absent>"), l.value) << l.key;
 }
 
 TEST(IniFile, ReadsIntegersAsAtoiDoesAndGivesTheFallbackForAbsentKeys)
