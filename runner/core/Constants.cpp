@@ -10,6 +10,7 @@
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
 #include "runner/data/AssetsAbsent.h"
+#include "runner/data/FontTable.h"
 #include "runner/data/TimeLine.h"
 #include "runner/data/Path.h"
 #include "runner/data/Background.h"

@@ -1,7 +1,4 @@
 #include "runner/data/AssetsAbsent.h"
 
-// Answers for fonts, still to be built: no name is known.
-int32_t Font_FindByName(const char*) { return -1; }
-
 // Answers for the data file's shaders, still to be built: no name is known.
 int32_t Shader_FindByName(const char*) { return -1; }

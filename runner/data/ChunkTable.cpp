@@ -6,6 +6,7 @@
 #include "runner/core/Script.h"
 #include "runner/data/Background.h"
 #include "runner/data/CodeChunks.h"
+#include "runner/data/FontTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SoundChunks.h"
 #include "runner/data/Path.h"
@@ -130,7 +131,7 @@ const ChunkReaderRow kBuiltTable[] = {
     {"GLOB", LoadGlobalInitCode, ResetGlobalInitCode, false},
     {"GMEN", LoadGameEndCode, ResetGameEndCode, false},
     {"SHDR", nullptr, nullptr, false},
-    {"FONT", nullptr, nullptr, false},
+    {"FONT", Font_Load, Font_Init, false},
     {"TMLN", TimeLine_Load, TimeLine_Init, false},
     {"OBJT", LoadObjects, nullptr, false},
     {"ROOM", Room_Load, Room_ResetTables, false},

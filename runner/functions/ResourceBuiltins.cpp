@@ -9,8 +9,7 @@ void InitResourceFunctions()
     if (Game_NewObjectModel())
         Resource_RegisterTextureBuiltins();
     Resource_RegisterSoundBuiltins();
-    // ---- the font family registers here, between the legacy sounds and
-    // the scripts ----
+    Resource_RegisterFontBuiltins();
     Resource_RegisterScriptBuiltins();
     Resource_RegisterPathBuiltins();
     Resource_RegisterTimeLineBuiltins();

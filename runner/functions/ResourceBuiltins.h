@@ -11,6 +11,7 @@ void Resource_RegisterBackgroundBuiltins();
 // Newer object model only.
 void Resource_RegisterTextureBuiltins();
 void Resource_RegisterSoundBuiltins();
+void Resource_RegisterFontBuiltins();
 void Resource_RegisterScriptBuiltins();
 void Resource_RegisterPathBuiltins();
 void Resource_RegisterTimeLineBuiltins();

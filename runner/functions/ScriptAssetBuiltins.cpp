@@ -8,6 +8,7 @@
 #include "runner/core/ScriptRuntime.h"
 #include "runner/core/Value.h"
 #include "runner/data/AssetsAbsent.h"
+#include "runner/data/FontTable.h"
 #include "runner/data/Background.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/Path.h"

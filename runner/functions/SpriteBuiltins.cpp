@@ -186,7 +186,7 @@ void Resource_RegisterSpriteBuiltins()
         {"sprite_collision_mask", F_SpriteCollisionMask, 9},
         {"sprite_set_cache_size", F_Zero, 2},
         {"sprite_set_cache_size_ext", F_Zero, 3},
-        // ---- font_set_cache_size 2 is registered here (the font family's row) ----
+        {"font_set_cache_size", F_Zero, 2},  // the font family's row in this place: it changes nothing
         {"sprite_get_tpe", F_Zero, 2},
         {"sprite_set_offset", F_SpriteSetOffset, 3},
         {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2},

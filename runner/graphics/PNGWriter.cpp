@@ -44,14 +44,14 @@ struct PngEncode {
     char error[200] = "";
 };
 
-void PngFail(png_structp png, png_const_charp message)
+void PngWriteFail(png_structp png, png_const_charp message)
 {
     auto* encode = static_cast<PngEncode*>(png_get_error_ptr(png));
     std::snprintf(encode->error, sizeof encode->error, "%s", message != nullptr ? message : "unknown error");
     png_longjmp(png, 1);
 }
 
-void PngIgnoreWarning(png_structp, png_const_charp) {}
+void PngWriteIgnoreWarning(png_structp, png_const_charp) {}
 
 void PngWriteToMemory(png_structp png, png_bytep data, size_t count)
 {
@@ -100,7 +100,7 @@ bool WriteGuarded(PngEncode* e)
 
 bool RunEncode(PngEncode* e)
 {
-    e->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, e, PngFail, PngIgnoreWarning);
+    e->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, e, PngWriteFail, PngWriteIgnoreWarning);
     if (e->png == nullptr) {
         MainConsole->Output("[write_png_file] png_create_write_struct failed\n");
         std::snprintf(e->error, sizeof e->error, "cannot create the PNG writer");

@@ -15,6 +15,7 @@
 #include "runner/core/Script.h"
 #include "runner/core/Timing.h"
 #include "runner/core/Value.h"
+#include "runner/data/FontTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/functions/DateTime.h"
 #include "runner/functions/Utf8.h"
@@ -42,7 +43,6 @@ bool Run_ShowScore = true;
 bool Run_ShowLives = false;
 bool Run_ShowHealth = false;
 bool Run_ShowScoreSet = false;
-int32_t Font_TexturePageSize = 1024;
 
 namespace global_vars {
 namespace {

@@ -17,5 +17,3 @@ extern bool Run_ShowScore;
 extern bool Run_ShowLives;
 extern bool Run_ShowHealth;
 extern bool Run_ShowScoreSet;
-// The texture-page size the font code makes glyph pages with.
-extern int32_t Font_TexturePageSize;

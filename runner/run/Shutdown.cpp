@@ -11,7 +11,7 @@
 #include "runner/core/ScriptRuntime.h"
 #include "runner/data/Background.h"
 #include "runner/data/DataFile.h"
-#include "runner/data/Font.h"
+#include "runner/data/FontTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"

@@ -168,6 +168,18 @@ datafile::DataFileDesc FullGame(uint8_t version = 17)
     tiles.tileCount = 2;
     tiles.tileIds = {0, 1};
     desc.backgrounds = {tiles, std::nullopt, datafile::BackgroundDesc{.name = "bg_plain", .pageEntry = false}};
+    // Fonts: a record with a float size, a packed first word, kerning pairs
+    // and the stand-in glyph, an empty slot, and a record without glyphs.
+    datafile::FontDesc font;
+    font.name = "f_text";
+    font.size = 10.5f;
+    font.charset = 1;
+    font.antialiasPlusOne = 2;
+    font.ascenderOffset = 2;
+    font.glyphs = {{' ', 0, 0, 3, 9, 3, 0, {}}, {'A', 3, 0, 6, 9, 7, 0, {{'V', -1}}}, {0x25AF, 9, 0, 5, 9, 6, 1, {}}};
+    datafile::FontDesc empty;
+    empty.name = "f_empty";
+    desc.fonts = {font, std::nullopt, empty};
     return desc;
 }
 

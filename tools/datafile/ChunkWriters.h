@@ -50,6 +50,7 @@ void Chunk_WriteSounds(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteAudioGroups(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteAudio(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WritePaths(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WriteFonts(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteTimeLines(CDataImage&, const DataFileDesc&, BuildState&);
 
 // The description's "texture_groups" and "embedded_images" arrays.

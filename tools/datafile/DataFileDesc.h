@@ -429,6 +429,35 @@ struct BackgroundDesc {
     std::vector<uint32_t> tileIds{};
 };
 
+// A font (FONT record): its glyph rectangles lie on one glyph sheet, packed
+// whole onto a texture page; the placeholder sheet is white where a glyph's
+// rectangle is and transparent elsewhere. Glyphs are written in the given
+// order (the runner wants them in ascending character order).
+struct FontGlyphDesc {
+    uint16_t character = 0;
+    int16_t x = 0, y = 0, width = 0, height = 0;
+    int16_t shift = 0, offset = 0;
+    std::vector<std::pair<int16_t, int16_t>> kerning{};  // other character, amount
+};
+
+struct FontDesc {
+    std::string name{};
+    std::string faceName = "Arial";
+    // A whole size is written as an integer; any other as its float bits
+    // negated (from byte-code version 17).
+    float size = 12.0f;
+    uint32_t bold = 0;
+    uint32_t italic = 0;
+    uint16_t first = 32;
+    uint8_t charset = 0;          // 0: none stored
+    uint8_t antialiasPlusOne = 0; // 0: none stored
+    int32_t last = 127;
+    float xscale = 1.0f;
+    float yscale = 1.0f;
+    int32_t ascenderOffset = 0;  // from byte-code version 17
+    std::vector<FontGlyphDesc> glyphs{};
+};
+
 struct DataFileDesc {
     HeaderDesc header{};
     OptionsDesc options{};
@@ -440,6 +469,7 @@ struct DataFileDesc {
     int32_t texturePageSize = 2048;  // the largest side of a generated texture page
     std::vector<std::optional<BackgroundDesc>> backgrounds{};
     std::vector<std::optional<PathDesc>> paths{};
+    std::vector<std::optional<FontDesc>> fonts{};
     std::vector<std::optional<ScriptDesc>> scripts{};
     std::vector<uint32_t> globalScripts{};  // code indexes run at game start
     std::vector<uint32_t> gameEndScripts{}; // code indexes run at game end

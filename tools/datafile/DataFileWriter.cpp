@@ -18,10 +18,15 @@ bool HasBackgrounds(const DataFileDesc& desc)
     return !desc.backgrounds.empty();
 }
 
-// Sprite frames and backgrounds are packed onto the same pages.
+bool HasFonts(const DataFileDesc& desc)
+{
+    return !desc.fonts.empty();
+}
+
+// Sprite frames, backgrounds and glyph sheets are packed onto the same pages.
 bool HasPictures(const DataFileDesc& desc)
 {
-    return HasSprites(desc) || HasBackgrounds(desc);
+    return HasSprites(desc) || HasBackgrounds(desc) || HasFonts(desc);
 }
 
 bool HasTextureGroups(const DataFileDesc& desc)
@@ -82,6 +87,7 @@ constexpr ChunkEntry kChunks[] = {
     {"SCPT", Chunk_WriteScripts, nullptr},
     {"GLOB", Chunk_WriteGlobalScripts, nullptr},
     {"GMEN", Chunk_WriteGameEndScripts, nullptr},
+    {"FONT", Chunk_WriteFonts, HasFonts},
     {"TMLN", Chunk_WriteTimeLines, HasTimeLines},
     {"OBJT", Chunk_WriteObjects, nullptr},
     {"ROOM", Chunk_WriteRooms, nullptr},

@@ -16,6 +16,7 @@ struct ArtImage {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> rgba;
+    bool whole = false;  // packed as it is, not cropped to its opaque pixels
 
     bool Opaque(int32_t x, int32_t y) const { return rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3] != 0; }
 };

@@ -24,6 +24,8 @@ struct Placement {
 // entry still names a rectangle of its page.
 ArtRect Crop(const ArtImage& frame)
 {
+    if (frame.whole && frame.width > 0 && frame.height > 0)
+        return ArtRect{0, 0, frame.width - 1, frame.height - 1};
     ArtRect r = PlaceholderArt_OpaqueBounds(frame);
     return r.Empty() ? ArtRect{0, 0, 0, 0} : r;
 }
