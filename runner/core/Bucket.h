@@ -33,8 +33,7 @@ protected:
     ~CBucketBase() = default;
 
     void* PopCell(int cellSize, bool clear);
-    void PushCell(void* cell);    // a new cell: counted as free only
-    void ReturnCell(void* cell);  // a handed-out cell comes back
+    void ReturnCell(void* cell, int cellSize);  // a handed-out cell comes back
     // One more block of `blockSize` bytes cut into cells, handed out from the
     // highest address downward once the free list is empty. The cells are
     // carved as they are handed out, so a new block costs no pass over it.
@@ -73,7 +72,7 @@ public:
     {
         if (!Registered && !OwnsCell(cell, BlockBytes))
             return false;
-        ReturnCell(cell);
+        ReturnCell(cell, CellBytes);
         return true;
     }
     void Check() override { CheckCells(BlockBytes); }

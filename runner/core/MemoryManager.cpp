@@ -15,6 +15,18 @@
 #include "runner/platform/ErrorDialog.h"
 #include "runner/run/CommandLine.h"
 
+// Under the address sanitizer, free pool cells are poisoned, so that a use
+// of a cell after its free is reported like one of plain heap memory.
+#if defined(__SANITIZE_ADDRESS__)
+#define POOL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POOL_SANITIZED 1
+#endif
+#endif
+#ifdef POOL_SANITIZED
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -258,15 +270,47 @@ void CBucketBase::Init()
     m_used = 0;
 }
 
+namespace {
+
+// The free-list link in a free cell's first word (cells are aligned to
+// their size, at least 8). Free cells may be poisoned: only the allocator
+// reaches into them, through these two.
+[[gnu::no_sanitize_address]] void* ReadLink(const void* cell)
+{
+    return *static_cast<void* const volatile*>(cell);
+}
+
+[[gnu::no_sanitize_address]] void WriteLink(void* cell, void* link)
+{
+    *static_cast<void* volatile*>(cell) = link;
+}
+
+inline void PoisonCells([[maybe_unused]] void* cells, [[maybe_unused]] size_t bytes)
+{
+#ifdef POOL_SANITIZED
+    ASAN_POISON_MEMORY_REGION(cells, bytes);
+#endif
+}
+
+inline void UnpoisonCells([[maybe_unused]] void* cells, [[maybe_unused]] size_t bytes)
+{
+#ifdef POOL_SANITIZED
+    ASAN_UNPOISON_MEMORY_REGION(cells, bytes);
+#endif
+}
+
+}  // namespace
+
 void* CBucketBase::PopCell(int cellSize, bool clear)
 {
     void* cell = m_freeList;
     if (cell != nullptr) {
-        std::memcpy(&m_freeList, cell, sizeof m_freeList);
+        m_freeList = ReadLink(cell);
     } else {
         cell = m_fresh;
         m_fresh = m_fresh == m_freshLast ? nullptr : m_fresh - cellSize;
     }
+    UnpoisonCells(cell, size_t(cellSize));
     m_freeCount -= 1;
     m_used += 1;
     if (clear)
@@ -274,16 +318,12 @@ void* CBucketBase::PopCell(int cellSize, bool clear)
     return cell;
 }
 
-void CBucketBase::PushCell(void* cell)
+void CBucketBase::ReturnCell(void* cell, int cellSize)
 {
-    std::memcpy(cell, &m_freeList, sizeof m_freeList);
+    WriteLink(cell, m_freeList);
+    PoisonCells(cell, size_t(cellSize));
     m_freeList = cell;
     m_freeCount += 1;
-}
-
-void CBucketBase::ReturnCell(void* cell)
-{
-    PushCell(cell);
     m_used -= 1;
 }
 
@@ -330,11 +370,12 @@ void CBucketBase::AddBlock(int cellSize, int blockSize, bool registered)
     while (m_fresh != nullptr) {
         uint8_t* cell = m_fresh;
         m_fresh = m_fresh == m_freshLast ? nullptr : m_fresh - cellSize;
-        std::memcpy(cell, &m_freeList, sizeof m_freeList);
+        WriteLink(cell, m_freeList);
         m_freeList = cell;
     }
     m_freshLast = reinterpret_cast<uint8_t*>(first);
     m_fresh = m_freshLast + uintptr_t(cells - 1) * uintptr_t(cellSize);
+    PoisonCells(m_freshLast, size_t(cells) * size_t(cellSize));
     m_freeCount += cells;
 }
 
@@ -361,7 +402,7 @@ void CBucketBase::CheckCells(int blockSize)
             std::abort();
         }
         g_checkedCells += 1;
-        std::memcpy(&cell, cell, sizeof cell);
+        cell = ReadLink(cell);
     }
 }
 
