@@ -108,7 +108,10 @@ VMInstruction Decode(const uint8_t* code, int32_t size, int32_t at, const int32_
     if (instruction.handler == VM_Push || instruction.handler == VM_PushImmediate) {
         op = PushOperation(instruction.handler == VM_PushImmediate ? (word | 0x000F0000u) : word, operand,
                            &instruction.operand);
-    } else if (instruction.handler == VM_PushLocal && (word & VM_OPERAND_FLAG) != 0) {
+    } else if (instruction.handler == VM_PushLocal && (word & VM_OPERAND_FLAG) != 0 &&
+               VM_FirstType(word) == VM_TYPE_VARIABLE) {
+        // (Other types carry no operand bytes: such a word, which only a
+        // path nobody takes can hold, keeps its handler.)
         instruction.operand = int64_t(VM_Load<uint32_t>(operand) & VM_REF_ID_MASK) - VARIABLE_ID_BASE;
         op = VMF_PUSH_LOCAL;
     } else if (instruction.handler == VM_Dup) {
@@ -133,6 +136,8 @@ VMInstruction Decode(const uint8_t* code, int32_t size, int32_t at, const int32_
                (pair == 0x22 || pair == 0x00)) {
         op = pair == 0x22 ? VMF_SET_II : VMF_SET_DD;
         instruction.operand = VM_Mode(word);
+    } else if (instruction.handler == VM_Ret && VM_FirstType(word) == VM_TYPE_VARIABLE) {
+        op = VMF_RET_V;
     } else if (instruction.handler == VM_Branch || instruction.handler == VM_BranchTrue ||
                instruction.handler == VM_BranchFalse) {
         // The verifier put every target on an instruction start or the end;
@@ -148,10 +153,17 @@ VMInstruction Decode(const uint8_t* code, int32_t size, int32_t at, const int32_
 }
 
 // What the stack holds once ending instruction `word` (ret, exit, or 0 for
-// the end of the code) has taken its operand; false when the layout does
-// not hold the operand.
+// the end of the code) or a call has taken its operands; false when the
+// layout does not hold them.
 bool LeftoverLayout(uint32_t word, std::string* items)
 {
+    if (word != 0 && VM_Slot(word) == (VM_OP_CALL & 0x1F)) {
+        const size_t argc = word & 0xFFFF;
+        if (items->size() < argc || items->find_first_not_of('v', items->size() - argc) != std::string::npos)
+            return false;
+        items->resize(items->size() - argc);
+        return true;
+    }
     if (word == 0 || VM_Slot(word) != (VM_OP_RET & 0x1F))
         return true;
     const uint32_t type = VM_FirstType(word);
@@ -214,12 +226,15 @@ void VMBuffer::Prepare()
     end.op = VMF_END;
     decoded.push_back(end);
 
-    // The stacks the ending instructions leave, stored after the
+    // The stacks the ending instructions leave, and those script calls
+    // leave below their arguments (for a stopped frame), stored after the
     // instructions: a 16-bit count, then the items.
     const size_t instructionBytes = decoded.size() * sizeof(VMInstruction);
     std::string leftovers;
     for (VMInstruction& instruction : decoded) {
-        const bool ending = instruction.op == VMF_END || instruction.handler == VM_Ret || instruction.handler == VM_Exit;
+        const bool ending = instruction.op == VMF_END || instruction.handler == VM_Ret ||
+                            instruction.handler == VM_Exit || instruction.handler == VM_CallScriptFast ||
+                            instruction.handler == VM_Call;
         const size_t slot = size_t(instruction.offset) / 4;
         if (!ending || !layouts.known[slot])
             continue;

@@ -134,36 +134,41 @@ VMCallRecord LoadRecord(const uint8_t* at)
     return record;
 }
 
-// Puts the caller's state back from record R; answers the callee's
-// argument count.
+// Points the frame at the byte code of `code`, at byte offset `pc`.
+inline void EnterCode(VMFrame* frame, CCode* code, int32_t pc)
+{
+    const VMBuffer* buffer = code->byteCode;
+    frame->running = code;
+    frame->buffer = code->byteCode;
+    frame->code = buffer->code;
+    frame->codeSize = buffer->size;
+    frame->instructions = buffer->instructions;
+    frame->indexOfWord = buffer->indexOfWord;
+    frame->pc = pc;
+    frame->nextIndex = buffer->indexOfWord[pc >> 2];
+}
+
+// Puts the caller's state back from the running function's record and
+// drops the callee's arguments and locals; answers the callee's argument
+// count.
 int32_t RestoreCaller(VMFrame* frame)
 {
     const VMCallRecord record = LoadRecord(frame->callRecord);
     uint8_t* top = frame->stackBlock + frame->stackSize;
     frame->self = record.self;
     frame->other = record.other;
-    frame->pc = record.pc;
-    frame->buffer = record.buffer;
-    frame->lineTable = record.lineTable;
-    frame->sourceText = record.sourceText;
-    frame->name = record.name;
-    frame->running = record.running;
-    frame->callRecord = record.recordDistance < 0 ? nullptr : top - record.recordDistance;
+    EnterCode(frame, record.running, record.pc);
+    frame->callRecord = top - record.recordDistance;
     if (frame->captureCount == 0 && frame->locals != nullptr)
         VM_FreeLocals(frame->locals);
     frame->locals = record.locals;
     frame->captureCount = record.captureCount;
-    frame->code = frame->buffer->code;
-    frame->codeSize = frame->buffer->size;
-    frame->instructions = frame->buffer->instructions;
-    frame->indexOfWord = frame->buffer->indexOfWord;
-    frame->nextIndex = frame->indexOfWord[frame->pc >> 2];
     const int32_t calleeArgc = VM_ArgCount;
     for (int32_t i = 0; i < calleeArgc; ++i) {
         RValue argument = VM_LoadValue(reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * i);
         Value_Release(&argument);
     }
-    VM_ArgValues = reinterpret_cast<RValue*>(top - record.argDistance);
+    VM_ArgValues = reinterpret_cast<RValue*>(frame->callRecord + VM_CALL_RECORD_SIZE);
     VM_ArgCount = record.argCount;
     --frame->callDepth;
     return calleeArgc;
@@ -212,7 +217,7 @@ uint8_t* VM_CallScriptInFrame(int32_t scriptIndex, int argc, uint8_t* sp, VMFram
     if (buffer == nullptr || buffer->size <= 0)
         return DropArgumentsWithZero(argc, sp);
     if (frame->callDepth >= VM_MAX_CALL_DEPTH) {
-        Error_Raise("Stack overflow detected - %s", script->name != nullptr ? script->name : frame->name);
+        Error_Raise("Stack overflow detected - %s", script->name != nullptr ? script->name : VM_FrameName(frame));
         VM_StopFrame(frame);
         return DropArgumentsWithZero(argc, sp);
     }
@@ -227,37 +232,14 @@ uint8_t* VM_CallScriptInFrame(int32_t scriptIndex, int argc, uint8_t* sp, VMFram
     if (sp - frame->stackBlock < VM_STACK_MARGIN + buffer->maxStack + VM_CALL_RECORD_SIZE)
         sp = VM_EnsureStack(sp, frame, buffer->maxStack + VM_CALL_RECORD_SIZE);
     uint8_t* top = frame->stackBlock + frame->stackSize;
-    VMCallRecord record{};
-    record.pc = frame->pc;
-    record.argCount = VM_ArgCount;
-    record.recordDistance = frame->callRecord != nullptr ? int32_t(top - frame->callRecord) : -1;
-    record.self = frame->self;
-    record.other = frame->other;
-    record.buffer = frame->buffer;
-    record.lineTable = frame->lineTable;
-    record.sourceText = frame->sourceText;
-    record.name = frame->name;
-    record.captureCount = frame->captureCount;
-    record.locals = frame->locals;
-    record.argDistance = int32_t(top - reinterpret_cast<uint8_t*>(VM_ArgValues));
-    record.running = frame->running;
+    const VMCallRecord record{frame->pc,   VM_ArgCount,  int32_t(top - frame->callRecord), frame->captureCount,
+                              frame->self, frame->other, frame->running,                   frame->locals};
     uint8_t* at = sp - VM_CALL_RECORD_SIZE;
     std::memcpy(at, &record, sizeof record);
     VM_ArgValues = reinterpret_cast<RValue*>(sp);
     VM_ArgCount = argc;
-
-    frame->pc = code->startOffset;
-    frame->buffer = buffer;
-    frame->code = buffer->code;
-    frame->codeSize = buffer->size;
-    frame->lineTable = code->lineTable;
-    frame->sourceText = nullptr;
-    frame->name = code->text;
-    frame->running = code;
+    EnterCode(frame, code, code->startOffset);
     frame->callRecord = at;
-    frame->instructions = buffer->instructions;
-    frame->indexOfWord = buffer->indexOfWord;
-    frame->nextIndex = buffer->indexOfWord[frame->pc >> 2];
     if ((code->codeFlags & 4) == 0) {
         frame->locals = buffer->localCount > 0 ? VM_CreateLocals(buffer->localCount) : nullptr;
         frame->captureCount = 0;
@@ -342,6 +324,18 @@ void VM_ReleaseLeftovers(VMFrame* frame, const VMInstruction* ending, const uint
         } else {
             sp += 4;  // string handles go with the frame's depth
         }
+    }
+}
+
+void VM_UnwindCalls(VMFrame* frame)
+{
+    while (frame->callDepth > 0) {
+        const uint8_t* record = frame->callRecord;
+        const int32_t calleeArgc = RestoreCaller(frame);
+        // The caller stands just after its call instruction.
+        if (frame->nextIndex > 0)
+            VM_ReleaseLeftovers(frame, frame->instructions + frame->nextIndex - 1,
+                                record + VM_CALL_RECORD_SIZE + 16 * calleeArgc);
     }
 }
 

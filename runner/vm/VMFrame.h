@@ -31,9 +31,6 @@ struct VMFrame {
     const uint8_t* code = nullptr;
     uint8_t* callRecord = nullptr;  // the running function's record; its operands start below
     VMBuffer* buffer = nullptr;
-    const char* name = "";
-    VMBuffer* lineTable = nullptr;
-    const char* sourceText = nullptr;
     int32_t stackSize = 0;
     int32_t pc = 0;
     int32_t nextIndex = 0;
@@ -42,32 +39,35 @@ struct VMFrame {
     int32_t currentOffset = 0;
     const VMInstruction* instructions = nullptr;
     int32_t* indexOfWord = nullptr;
-    CCode* running = nullptr;  // the running function's code entry
+    // The running function's code entry: its name and line table come from
+    // it, its byte code is `buffer`.
+    CCode* running = nullptr;
     // Set when the outermost function returned or the frame was stopped:
     // what is left on the stack is not the end of the code's to release.
     bool settled = false;
 };
 
-// What a call saves of its caller, kept on the value stack below the
-// callee's arguments. Pointers into the stack are kept as distances below
-// its top, so that they survive a move to a larger block. The top-level
-// record saves nothing (no buffer, record distance -1).
+// The running function's name, as reports give it.
+inline const char* VM_FrameName(const VMFrame* frame)
+{
+    return frame->running != nullptr && frame->running->text != nullptr ? frame->running->text : "";
+}
+
+// What a call saves of its caller, kept on the value stack just below the
+// callee's arguments (so the caller's own arguments lie just above the
+// caller's record). Everything else of the caller follows from its code
+// entry. The caller's record is kept as a distance below the stack's top,
+// so that it survives a move to a larger block. The outermost function's
+// record saves nothing.
 struct VMCallRecord {
-    int32_t pc;
-    int32_t unused;
-    int32_t argCount;
-    int32_t recordDistance;  // the caller's record, or -1
+    int32_t pc;              // where the caller goes on
+    int32_t argCount;        // the caller's argument count
+    int32_t recordDistance;  // the caller's record
+    int32_t captureCount;
     CInstance* self;
     CInstance* other;
-    VMBuffer* buffer;
-    VMBuffer* lineTable;
-    const char* sourceText;
-    const char* name;
-    void* tryRecord;
-    int32_t captureCount;
-    int32_t argDistance;  // the caller's argument area
-    VXObjectBase* locals;
     CCode* running;
+    VXObjectBase* locals;
 };
 constexpr int32_t VM_CALL_RECORD_SIZE = int32_t(sizeof(VMCallRecord));
 

@@ -12,11 +12,15 @@ bool VM_CurrentFrame(VMFrameInfo* out)
     static char* sourceName = nullptr;
     MemoryManager_Free(sourceName);
     sourceName = nullptr;
-    out->codeName = frame->name;
-    const VMLineEntry* entry = VM_FindLineEntry(frame->lineTable, frame->currentOffset);
-    out->hasLineTable = entry != nullptr && frame->sourceText != nullptr;
-    out->line = out->hasLineTable ? VM_GetSourceLineNumber(entry, frame->sourceText, &sourceName) : -1;
+    out->codeName = VM_FrameName(frame);
+    const VMLineEntry* entry =
+        VM_FindLineEntry(frame->running != nullptr ? frame->running->lineTable : nullptr, frame->currentOffset);
+    // No code entry carries its source text (the data file holds none), so
+    // a line is never known: the report names the code entry alone.
+    const char* sourceText = nullptr;
+    out->hasLineTable = entry != nullptr && sourceText != nullptr;
+    out->line = out->hasLineTable ? VM_GetSourceLineNumber(entry, sourceText, &sourceName) : -1;
     out->sourceName = sourceName;
-    out->lineText = VM_GetSourceLineText(out->hasLineTable ? entry : nullptr, frame->sourceText);
+    out->lineText = VM_GetSourceLineText(out->hasLineTable ? entry : nullptr, sourceText);
     return true;
 }

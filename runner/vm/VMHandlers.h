@@ -177,6 +177,7 @@ enum VMFastOp : uint8_t {
     VMF_B,            // to the instruction at position `operand`
     VMF_BT,
     VMF_BF,
+    VMF_RET_V,        // return a value from an in-frame call that leaves nothing else
     VMF_COUNT
 };
 
@@ -186,11 +187,11 @@ struct VMInstruction {
     int64_t operand;    // see VMFastOp
     int32_t offset;     // byte offset of the word
     int32_t next;       // byte offset after the instruction
-    // For the instructions that end a function (ret, exit, the spare entry):
-    // the byte distance from the first instruction to what the stack holds
-    // once the instruction has taken its operand (a count, then the items
-    // bottom first as VMStackLayouts gives them); -1 when not known or when
-    // it holds nothing to release.
+    // For the instructions that end a function (ret, exit, the spare entry)
+    // and for script calls: the byte distance from the first instruction to
+    // what the stack holds once the instruction has taken its operands (a
+    // count, then the items bottom first as VMStackLayouts gives them); -1
+    // when not known or when it holds nothing to release.
     int32_t layout;
     uint8_t op;         // a VMFastOp
 };
@@ -244,13 +245,20 @@ inline void VM_JumpTo(VMFrame* frame, int32_t target)
     frame->nextIndex = frame->indexOfWord != nullptr ? frame->indexOfWord[target >> 2] : 0;
 }
 
-// Stops the frame: the run loop ends after this instruction.
+// Stops the frame: the run loop ends after this instruction, and then
+// leaves the in-frame calls still open (`VM_UnwindCalls`).
 inline void VM_StopFrame(VMFrame* frame)
 {
     frame->pc = frame->codeSize;
-    frame->callDepth = 0;
     frame->settled = true;
 }
+
+// Leaves every in-frame call of a stopped frame, innermost first, releasing
+// what each holds: its arguments, its locals, and what its caller keeps on
+// the stack below them (values and with-environments, as the verifier
+// proved them at the call). The stopped function's own operands are not
+// known (the error may have come halfway through an instruction) and stay.
+void VM_UnwindCalls(VMFrame* frame);
 
 // Set by "ret" at depth 0: a proper value lies at the stack pointer for the
 // caller of `VM_ExecuteCode`.

@@ -111,7 +111,7 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
     static const void* const kOperations[] = {
         &&handler, &&end,    &&push4,  &&push8,  &&pushArg, &&pushLocal, &&dupV, &&dup4,   &&pop4, &&popV, &&convIV, &&convVI,
         &&addII,   &&subII,  &&mulII,  &&addDD,  &&subDD,   &&mulDD,  &&addVV, &&subVV,  &&setII,
-        &&setDD,   &&branch, &&branchTrue, &&branchFalse,
+        &&setDD,   &&branch, &&branchTrue, &&branchFalse, &&retV,
     };
     static_assert(sizeof kOperations / sizeof kOperations[0] == VMF_COUNT);
     const VMInstruction* base = frame->instructions;
@@ -133,6 +133,10 @@ handler:
 
 end:
     frame->pc = frame->codeSize;
+    if (frame->settled) {
+        VM_UnwindCalls(frame);
+        return sp;
+    }
     VM_ReleaseLeftoversAtEnd(frame, sp);
     if (frame->callDepth == 0)
         return sp;
@@ -286,6 +290,18 @@ branchFalse: {
     ip = jump ? base + ip->operand : ip + 1;
     VM_DISPATCH();
 }
+retV: {
+    // At depth 0, or with more of the function's on the stack to release,
+    // the handler returns.
+    if (frame->callDepth == 0 || ip->layout >= 0)
+        goto handler;
+    const RValue value = VM_LoadValue(sp);
+    sp = VM_ReturnFromCall(sp, frame) - 16;
+    VM_StoreValue(sp, value);
+    base = frame->instructions;
+    ip = base + frame->nextIndex;
+    VM_DISPATCH();
+}
 #undef VM_NEXT
 #undef VM_DISPATCH
 }
@@ -300,6 +316,10 @@ uint8_t* RunStepping(VMFrame* frame, uint8_t* sp)
             frame->pc = at + 4;
             frame->pc += VM_InstructionLength(word) - 4;
             sp = VM_HandlerTable[VM_Slot(word)](word, sp, frame->code + at + 4, frame);
+        }
+        if (frame->settled) {
+            VM_UnwindCalls(frame);
+            return sp;
         }
         VM_ReleaseLeftoversAtEnd(frame, sp);
         if (frame->callDepth == 0)
@@ -418,8 +438,6 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
     frame.buffer = buffer;
     frame.code = buffer->code;
     frame.codeSize = buffer->size;
-    frame.name = code->text;
-    frame.lineTable = code->lineTable;
     frame.running = code;
 
     VMFrame* outer = VM_RunningFrame;
@@ -430,7 +448,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
 
     buffer->Prepare();
     if (buffer->instructions == nullptr) {
-        VM_Error(&frame, "%s: its byte code failed verification", frame.name);
+        VM_Error(&frame, "%s: its byte code failed verification", VM_FrameName(&frame));
         VM_RunningFrame = outer;
         if (outer != nullptr)
             outer->child = nullptr;
@@ -449,7 +467,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
         frame.locals = VM_CreateLocals(buffer->localCount > 0 ? buffer->localCount : CodeChunks.localCount);
         frame.captureCount = 0;
     }
-    g_overflowName = frame.name;
+    g_overflowName = VM_FrameName(&frame);
     // The top function's deepest operand stack must fit below its record.
     uint8_t* start = VM_EnsureStack(frame.callRecord, &frame, buffer->maxStack);
     (void)start;
@@ -462,7 +480,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
     if (outer != nullptr)
         outer->child = nullptr;
     VM_RunningFrame = outer;
-    g_overflowName = outer != nullptr ? outer->name : "";
+    g_overflowName = outer != nullptr ? VM_FrameName(outer) : "";
     VM_ArgValues = savedArgs;
     VM_ArgCount = savedArgCount;
     if (frame.captureCount == 0 && frame.locals != nullptr)

@@ -60,7 +60,7 @@ bool ContainerScopeFromStack(const Reference& ref, VMFrame* frame)
 
 const char* NameOf(const VMFrame* frame, int32_t scope, int32_t id)
 {
-    const char* name = Variable_GetName(frame->name, scope, id);
+    const char* name = Variable_GetName(VM_FrameName(frame), scope, id);
     return name != nullptr ? name : "<unknown variable>";
 }
 
@@ -77,7 +77,7 @@ RValue* LocalSlot(VMFrame* frame, int32_t id, bool report)
     if (locals == nullptr || locals->m_slots == nullptr || slot < 0 || slot >= locals->m_slotCount) {
         if (report)
             VM_Error(frame, "local variable slot %d is beyond the %d locals of %s", slot,
-                     locals != nullptr ? locals->m_slotCount : 0, frame->name);
+                     locals != nullptr ? locals->m_slotCount : 0, VM_FrameName(frame));
         return nullptr;
     }
     return &locals->m_slots[slot];
@@ -93,7 +93,7 @@ uint8_t* ArgumentSlot(VMFrame* frame, int32_t id)
         return nullptr;
     }
     if (index >= VM_ArgCount) {
-        VM_Error(frame, "argument %d is beyond the %d arguments of %s", index, VM_ArgCount, frame->name);
+        VM_Error(frame, "argument %d is beyond the %d arguments of %s", index, VM_ArgCount, VM_FrameName(frame));
         return nullptr;
     }
     return reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * index;

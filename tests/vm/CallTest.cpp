@@ -89,6 +89,34 @@ TEST_F(CallTest, ValuesAFunctionLeavesBehindAreReleased)
     Value_Release(&array);
 }
 
+// An error while errors are suppressed stops the frame inside two nested
+// calls: the arguments and locals of every call still open are released,
+// and so are the values the callers keep below their calls.
+TEST_F(CallTest, AFrameStoppedInsideCallsReleasesTheirArgumentsAndLocals)
+{
+    ASSERT_TRUE(Load(ScriptGame({
+        {"main", "push.v argument.0\npush.v argument.0\ncall.i middle 1\npopz.v\npopz.v\nexit.i"},
+        // script_execute(2, kept): script 2 is "failing".
+        {"middle", "push.v argument.0\npop.v.v local.kept\npush.v local.kept\npush.v local.kept\n"
+                   "push.i.e 2\nconv.i.v\ncall.i script_execute 2\npopz.v\npopz.v\nexit.i"},
+        {"failing", "push.v argument.0\npop.v.v local.also\npush.d 1\npush.s \"ab\"\nmul.s.d\nexit.i"},
+    }))) << Wad_LoadError();
+    RValue array;
+    array.flags = 0;
+    array.kind = VALUE_ARRAY;
+    array.pArray = RefArray_Create(nullptr);
+    std::vector<RValue> arguments(1);
+    arguments[0] = array;  // the one reference the run holds and gives back
+    Error_Suppressed = true;
+    RValue result = Run(0, std::move(arguments));
+    Error_Suppressed = false;
+    EXPECT_TRUE(Error_CodeFailed);
+    Error_CodeFailed = false;
+    Value_Release(&result);
+    EXPECT_EQ(array.pArray->Count(), 1);
+    Value_Release(&array);
+}
+
 TEST_F(CallTest, AtDepthZeroRetLeavesTheValueAndExitOrTheEndLeaveNone)
 {
     ASSERT_TRUE(Load(ScriptGame({{"r", "push.s \"kept\"\nret.s"}, {"e", "push.i 4\nexit.i"}, {"n", "push.i 4\npopz.i"}})));

@@ -125,6 +125,19 @@ TEST(VerifierTest, RefusesWhatTheHandlersCouldNotTrust)
     }
 }
 
+// Every instruction is decoded, reached or not: a word whose operand flag
+// promises bytes its type does not have is not read past (the code lies
+// alone on the heap, so the sanitizer sees any read beyond it).
+TEST(VerifierTest, WordsNoPathReachesAreDecodedWithoutReadingPastTheCode)
+{
+    std::vector<uint32_t> words = {0x9D020000u, 0xC129C1C0u};  // exit.i; a push.local of type 9
+    VMBuffer buffer;
+    buffer.code = reinterpret_cast<uint8_t*>(words.data());
+    buffer.size = int32_t(4 * words.size());
+    buffer.Prepare();
+    EXPECT_NE(buffer.instructions, nullptr);
+}
+
 TEST(DebugServicesTest, SourceLinesFollowNewlinesAndLineDirectives)
 {
     const char* plain = "a = 1;\nb = 2;\nc = 3;\n";
