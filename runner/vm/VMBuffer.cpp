@@ -169,7 +169,9 @@ bool LeftoverLayout(uint32_t word, std::string* items)
     const uint32_t type = VM_FirstType(word);
     if (type == VM_TYPE_IMMEDIATE)
         return true;
-    const std::string taken = type == VM_TYPE_VARIABLE ? std::string("v") : std::string(size_t(VM_StackSize(type) / 4), 'w');
+    const std::string taken = type == VM_TYPE_VARIABLE ? std::string("v")
+                              : type == VM_TYPE_STRING ? std::string("s")
+                                                       : std::string(size_t(VM_StackSize(type) / 4), 'w');
     if (items->size() < taken.size() || items->compare(items->size() - taken.size(), taken.size(), taken) != 0)
         return false;
     items->resize(items->size() - taken.size());
@@ -240,9 +242,10 @@ void VMBuffer::Prepare()
             continue;
         std::string items = layouts.items[slot];
         const uint32_t word = instruction.op == VMF_END ? 0 : VM_Load<uint32_t>(code + instruction.offset);
-        // Plain words (string handles go with the frame's depth) need nothing.
+        // Plain words and string handles (those go with the frame's depth)
+        // need nothing.
         if (!LeftoverLayout(word, &items) || items.size() > 0xFFFF ||
-            items.find_first_not_of('w') == std::string::npos)
+            items.find_first_not_of("ws") == std::string::npos)
             continue;
         instruction.layout = int32_t(instructionBytes + leftovers.size());
         leftovers.push_back(char(items.size() & 0xFF));

@@ -18,7 +18,10 @@ namespace {
 
 // What a stack entry is, as far as memory safety goes: plain 4-byte words
 // (numbers, string handles), whole 16-byte values, and with-environments.
-enum Item : uint8_t { WORD = 'w', VALUE = 'v', ENV = 'e' };
+// A string handle is a word of its own kind: only instructions that make
+// handles make one, so no other word (an int, half of a double, a raw copy
+// of a handle) is ever taken as a string.
+enum Item : uint8_t { WORD = 'w', STRING = 's', VALUE = 'v', ENV = 'e' };
 using Stack = std::vector<uint8_t>;
 
 int32_t Bytes(const Stack& stack)
@@ -136,10 +139,12 @@ private:
 
     // ---- stack effects ----
 
+    // Plain words; a string handle may be read as one (its string stays
+    // with the frame).
     bool PopWords(Stack& stack, int32_t bytes, int32_t at)
     {
         for (; bytes > 0; bytes -= 4) {
-            if (stack.empty() || stack.back() != WORD)
+            if (stack.empty() || (stack.back() != WORD && stack.back() != STRING))
                 return Fail(at, "the instruction takes plain words the stack does not hold");
             stack.pop_back();
         }
@@ -149,8 +154,9 @@ private:
     bool PopItem(Stack& stack, Item item, int32_t at)
     {
         if (stack.empty() || stack.back() != item)
-            return Fail(at, item == VALUE ? "the instruction takes a value the stack does not hold"
-                                          : "popenv without a with-environment");
+            return Fail(at, item == VALUE    ? "the instruction takes a value the stack does not hold"
+                            : item == STRING ? "the instruction takes a string the stack does not hold"
+                                             : "popenv without a with-environment");
         stack.pop_back();
         return true;
     }
@@ -160,13 +166,15 @@ private:
     {
         if (type == VM_TYPE_VARIABLE)
             return PopItem(stack, VALUE, at);
+        if (type == VM_TYPE_STRING)
+            return PopItem(stack, STRING, at);
         return PopWords(stack, VM_StackSize(type), at);
     }
 
     void PushType(Stack& stack, uint32_t type)
     {
-        if (type == VM_TYPE_VARIABLE) {
-            stack.push_back(VALUE);
+        if (type == VM_TYPE_VARIABLE || type == VM_TYPE_STRING) {
+            stack.push_back(type == VM_TYPE_VARIABLE ? VALUE : STRING);
             return;
         }
         for (int32_t bytes = VM_StackSize(type); bytes > 0; bytes -= 4)
@@ -380,10 +388,15 @@ private:
         default:
             break;
         }
-        // The operators that take two operands.
+        // The operators that take two operands. Of their 4-byte results only
+        // the join of two strings is a string.
         if (!PopType(stack, first, at) || !PopType(stack, second, at))
             return false;
-        PushBytes(stack, VM_OperatorResultBytes(word));
+        const int32_t result = VM_OperatorResultBytes(word);
+        if (result == 4 && opcode == VM_OP_ADD && first == VM_TYPE_STRING && second == VM_TYPE_STRING)
+            stack.push_back(STRING);
+        else
+            PushBytes(stack, result);
         return true;
     }
 
@@ -400,7 +413,7 @@ private:
             if (4 * int32_t(int8_t(word & 0xFF)) != size || size == 0)
                 return true;
             const size_t items = value == VM_TYPE_VARIABLE ? 2 : size_t(size / 2);
-            const uint8_t tag = value == VM_TYPE_VARIABLE ? VALUE : WORD;
+            const uint8_t tag = value == VM_TYPE_VARIABLE ? VALUE : value == VM_TYPE_STRING ? STRING : WORD;
             if (stack.size() < items)
                 return Fail(at, "a stack rearrangement below the stack");
             for (size_t k = 0; k < items; ++k)
@@ -416,7 +429,7 @@ private:
             for (int32_t bytes = move; bytes > 0;) {
                 if (stack.empty())
                     return Fail(at, "a stack rearrangement below the stack");
-                bytes -= stack.back() == WORD ? 4 : stack.back() == VALUE ? 16 : 8;
+                bytes -= stack.back() == WORD || stack.back() == STRING ? 4 : stack.back() == VALUE ? 16 : 8;
                 stack.pop_back();
                 if (bytes < 0)
                     return Fail(at, "a stack rearrangement across a value");
@@ -459,7 +472,7 @@ private:
                         return false;
                     entry.push_back(VALUE);
                 } else {
-                    if (!PopWords(rest, VM_StackSize(type), at))
+                    if (!PopType(rest, type, at))
                         return false;
                     PushType(entry, type);
                 }

@@ -19,7 +19,8 @@
 constexpr int32_t VM_VERIFY_MAX_STACK = 8192;
 
 // What the stack holds where an instruction starts, bottom first: 'w' a
-// plain word, 'v' a whole value, 'e' a with-environment. One entry per code
+// plain word, 's' a string handle, 'v' a whole value, 'e' a
+// with-environment. One entry per code
 // word plus one for the end of the code; words no path reaches (and an end
 // that paths reach with different stacks) have `known` false.
 struct VMStackLayouts {

@@ -109,6 +109,11 @@ TEST(VerifierTest, RefusesWhatTheHandlersCouldNotTrust)
         {{0xBB000000u}, "popenv without a with-environment"},
         {{0xFFFF0000u}, "a breakpoint in stored code"},
         {{0xC0070000u, 0u}, "debugger string"},
+        // An int, or a raw copy of a handle, is never taken as a string
+        // (found by the byte-code fuzz target): push.i 2; conv.s.v, and
+        // push.i 2; conv.i.s; dup.i 0; conv.s.v.
+        {{0xC0020000u, 2u, 0x07560000u}, "takes a string"},
+        {{0xC0020000u, 2u, 0x07620000u, 0x86020000u, 0x07560000u}, "takes a string"},
     };
     for (const Case& c : cases) {
         int32_t maxStack = 0;
