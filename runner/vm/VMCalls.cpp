@@ -69,14 +69,24 @@ void FreeEnvironment(const uint8_t* sp)
 
 // ---- calls ----------------------------------------------------------------------------
 
-// The argument values of a call, copied where the built-in may index them.
+// The argument values of a call as the built-in indexes them: in place
+// when the stack holds them aligned, else an aligned copy (the slots are
+// not constructed first: every one used is copied over).
 struct Arguments {
-    RValue small[8];
+    union Slots {
+        RValue values[8];
+        Slots() {}
+    } small;
     std::vector<RValue> large{};
-    RValue* values = small;
+    RValue* values;
 
-    Arguments(const uint8_t* sp, int argc)
+    Arguments(uint8_t* sp, int argc)
     {
+        if ((reinterpret_cast<uintptr_t>(sp) & (alignof(RValue) - 1)) == 0) {
+            values = reinterpret_cast<RValue*>(sp);
+            return;
+        }
+        values = small.values;
         if (argc > 8) {
             large.resize(size_t(argc));
             values = large.data();
@@ -93,8 +103,6 @@ uint8_t* CallBuiltin(int32_t index, int argc, uint8_t* sp, VMFrame* frame)
     BuiltinFunction* previous = Function_Current;
     Function_Current = &entry;
     RValue result;
-    result.v64 = 0;
-    result.flags = 0;
     result.kind = VALUE_UNDEFINED;
     entry.function(result, frame->self, frame->other, argc, arguments.values);
     VM_RunningFrame = frame;
@@ -306,7 +314,7 @@ void VM_ReleaseLeftovers(VMFrame* frame, const VMInstruction* ending, const uint
     const char* items = reinterpret_cast<const char*>(record + 2);
     int32_t bytes = 0;
     for (int32_t i = 0; i < count; ++i)
-        bytes += items[i] == 'w' ? 4 : items[i] == 'v' ? 16 : kEnvironmentSize;
+        bytes += items[i] == 'w' || items[i] == 's' ? 4 : items[i] == 'v' ? 16 : kEnvironmentSize;
     if (bytes != frame->callRecord - sp)
         return;
     // From the top of the stack down to the record: the last item first.
