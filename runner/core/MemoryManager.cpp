@@ -12,6 +12,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/Mutex.h"
+#include "runner/core/ReentrantLock.h"
 #include "runner/platform/ErrorDialog.h"
 #include "runner/run/CommandLine.h"
 
@@ -102,53 +103,9 @@ CMutex* ValueLock()
     return lock;
 }
 
-// The allocator's lock: re-entrant (a grow allocates under it) and, since
-// every allocation takes it, cheap when nobody else holds it, which is
-// nearly always: one atomic exchange each way. A thread that finds it held
-// sleeps on the lock word until the holder lets go (a futex wait through
-// std::atomic), it never spins. Constant-initialised and trivially
-// destroyed, so it works before and after every static object's lifetime.
-class AllocatorLock {
-public:
-    void Lock()
-    {
-        const void* me = &t_threadMark;
-        if (m_holder.load(std::memory_order_relaxed) == me) {
-            ++m_depth;
-            return;
-        }
-        uint32_t expected = kFree;
-        if (!m_state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire)) {
-            while (m_state.exchange(kHeldWithSleepers, std::memory_order_acquire) != kFree)
-                m_state.wait(kHeldWithSleepers, std::memory_order_relaxed);
-        }
-        m_holder.store(me, std::memory_order_relaxed);
-        m_depth = 1;
-    }
-
-    void Unlock()
-    {
-        if (--m_depth != 0)
-            return;
-        m_holder.store(nullptr, std::memory_order_relaxed);
-        if (m_state.exchange(kFree, std::memory_order_release) == kHeldWithSleepers)
-            m_state.notify_one();
-    }
-
-private:
-    static constexpr uint32_t kFree = 0;
-    static constexpr uint32_t kHeld = 1;
-    static constexpr uint32_t kHeldWithSleepers = 2;
-    // Its address tells the threads apart.
-    static thread_local char t_threadMark;
-
-    std::atomic<uint32_t> m_state{kFree};
-    std::atomic<const void*> m_holder{nullptr};  // only the holder writes its own mark
-    uint32_t m_depth = 0;                        // the holder's
-};
-
-thread_local char AllocatorLock::t_threadMark = 0;
-constinit AllocatorLock g_allocatorLock;
+// The allocator's lock: every allocation takes it (re-entrant: a grow
+// allocates under it).
+constinit CReentrantLock g_allocatorLock;
 
 class AllocatorGuard {
 public:

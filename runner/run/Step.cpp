@@ -359,7 +359,7 @@ void Async_ProcessAll()
     // Always this order: request threads take only the first lock, so the
     // pair can never be taken the other way round.
     CMutex* http = HttpMutex_Get();
-    CMutex* ds = DsMutex_Get();
+    CReentrantLock* ds = DsMutex_Get();
     http->Lock();
     ds->Lock();
     Async_ProcessRequests();

@@ -6,7 +6,6 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/core/Mutex.h"
 #include "runner/core/Value.h"
 #include "runner/core/ValueOps.h"
 #include "runner/net/NetworkAbsent.h"
@@ -150,16 +149,14 @@ void* DsTable_Get(const DsTable* table, int32_t id)
 
 int Ds_Compare(const RValue* a, const RValue* b) { return Value_Compare(a, b, DsPrecision, false); }
 
-CMutex* DsMutex_Get()
-{
-    // Made on first use by whichever thread asks first; the language makes
-    // that first construction race-free.
-    static CMutex* mutex = new CMutex("DsMutex");
-    return mutex;
-}
+namespace {
 
-DsLock::DsLock() { DsMutex_Get()->Lock(); }
-DsLock::~DsLock() { DsMutex_Get()->Unlock(); }
+// Constant-initialised, so any thread may take it at any time.
+constinit CReentrantLock g_dsMutex;
+
+}  // namespace
+
+CReentrantLock* DsMutex_Get() { return &g_dsMutex; }
 
 void Ds_ReportMissing() { Error_Show(DS_ERROR_MISSING, false); }
 

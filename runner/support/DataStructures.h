@@ -11,9 +11,9 @@
 #include <cstdint>
 
 #include "runner/core/BuiltinTable.h"
+#include "runner/core/ReentrantLock.h"
 
 struct RValue;
-class CMutex;
 
 // Kind numbers, as scripts see them (`ds_type_map` ...).
 enum : int32_t {
@@ -67,18 +67,19 @@ extern double DsPrecision;
 // `Value_Compare` at `DsPrecision`, never raising: -1, 0 or 1.
 int Ds_Compare(const RValue* a, const RValue* b);
 
-// The recursive lock "DsMutex", made on first use by whichever thread needs
-// it first. It guards the map table and every map operation, the clears of
-// lists and maps (they may destroy nested maps), `ds_exists`, the shut-down
-// release and the collector's walk. Built maps are handed over from other
-// threads, which is why maps need it and lists do not.
-CMutex* DsMutex_Get();
+// The recursive lock "DsMutex". It guards the map table and every map
+// operation, the clears of lists and maps (they may destroy nested maps),
+// `ds_exists`, the shut-down release and the collector's walk. Built maps are
+// handed over from other threads, which is why maps need it and lists do
+// not. Nearly every taking finds it free (only the main thread runs the
+// built-ins), so it is the lock that costs one atomic exchange each way then.
+CReentrantLock* DsMutex_Get();
 
 // Holds "DsMutex" for a scope.
 class DsLock {
 public:
-    DsLock();
-    ~DsLock();
+    DsLock() { DsMutex_Get()->Lock(); }
+    ~DsLock() { DsMutex_Get()->Unlock(); }
     DsLock(const DsLock&) = delete;
     DsLock& operator=(const DsLock&) = delete;
 };
