@@ -25,8 +25,8 @@ DsMapHash* NewHash(int32_t bucketCount)
     hash->mask = bucketCount - 1;
     hash->count = 0;
     hash->indexMask = kFirstIndexSlots - 1;
-    hash->index = static_cast<DsMapNode**>(
-        MemoryManager_Alloc(kFirstIndexSlots * uint32_t(sizeof(DsMapNode*)), __FILE__, __LINE__, true));
+    hash->index = static_cast<DsMapSlot*>(
+        MemoryManager_Alloc(kFirstIndexSlots * uint32_t(sizeof(DsMapSlot)), __FILE__, __LINE__, true));
     return hash;
 }
 
@@ -84,10 +84,10 @@ void CDS_Map::operator delete(void* p) { MemoryManager_Free(p); }
 DsMapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const
 {
     const uint32_t mask = m_hash->indexMask;
-    for (uint32_t i = hash & mask; m_hash->index[i] != nullptr; i = (i + 1) & mask) {
-        const DsMapNode* node = m_hash->index[i];
-        if (uint32_t(node->hash) == hash && Ds_Compare(&node->entry->key, key) == 0)
-            return m_hash->index[i];
+    const DsMapSlot* index = m_hash->index;
+    for (uint32_t i = hash & mask; index[i].node != nullptr; i = (i + 1) & mask) {
+        if (index[i].hash == hash && Ds_Compare(&index[i].node->entry->key, key) == 0)
+            return index[i].node;
     }
     return nullptr;
 }
@@ -98,13 +98,17 @@ DsMapEntry* CDS_Map::Find(const RValue* key) const
     return node != nullptr ? node->entry : nullptr;
 }
 
+void CDS_Map::PlaceInIndex(DsMapSlot* index, uint32_t mask, DsMapNode* node, uint32_t hash)
+{
+    uint32_t i = hash & mask;
+    while (index[i].node != nullptr)
+        i = (i + 1) & mask;
+    index[i] = DsMapSlot{node, hash, 0};
+}
+
 void CDS_Map::IndexNode(DsMapNode* node)
 {
-    const uint32_t mask = m_hash->indexMask;
-    uint32_t i = uint32_t(node->hash) & mask;
-    while (m_hash->index[i] != nullptr)
-        i = (i + 1) & mask;
-    m_hash->index[i] = node;
+    PlaceInIndex(m_hash->index, m_hash->indexMask, node, uint32_t(node->hash));
 }
 
 // Takes the node out and moves later nodes of its run back into the gap
@@ -112,36 +116,47 @@ void CDS_Map::IndexNode(DsMapNode* node)
 void CDS_Map::UnindexNode(DsMapNode* node)
 {
     const uint32_t mask = m_hash->indexMask;
+    DsMapSlot* index = m_hash->index;
     uint32_t gap = uint32_t(node->hash) & mask;
-    while (m_hash->index[gap] != nullptr && m_hash->index[gap] != node)
+    while (index[gap].node != nullptr && index[gap].node != node)
         gap = (gap + 1) & mask;
-    if (m_hash->index[gap] == nullptr)
+    if (index[gap].node == nullptr)
         return;
-    for (uint32_t i = (gap + 1) & mask; m_hash->index[i] != nullptr; i = (i + 1) & mask) {
-        const uint32_t home = uint32_t(m_hash->index[i]->hash) & mask;
+    for (uint32_t i = (gap + 1) & mask; index[i].node != nullptr; i = (i + 1) & mask) {
+        const uint32_t home = index[i].hash & mask;
         // The node may fill the gap when its home slot is not after the gap
         // on its way to where it stands.
         if (((i - home) & mask) >= ((i - gap) & mask)) {
-            m_hash->index[gap] = m_hash->index[i];
+            index[gap] = index[i];
             gap = i;
         }
     }
-    m_hash->index[gap] = nullptr;
+    index[gap] = DsMapSlot{nullptr, 0, 0};
 }
 
-// Twice the slots once half are used; refilled in the buckets' order.
+// Twice the slots once half are used, refilled from the old slots in one
+// pass that starts after an empty slot: no probe run is cut there, so the
+// nodes of one hash keep their order (and no node is visited).
 void CDS_Map::GrowIndex()
 {
     const uint64_t slots = (uint64_t(m_hash->indexMask) + 1) * 2;
-    if (slots * sizeof(DsMapNode*) > UINT32_MAX)
+    if (slots * sizeof(DsMapSlot) > UINT32_MAX)
         return;
-    auto* index = static_cast<DsMapNode**>(
-        MemoryManager_Alloc(uint32_t(slots * sizeof(DsMapNode*)), __FILE__, __LINE__, true));
+    auto* index = static_cast<DsMapSlot*>(
+        MemoryManager_Alloc(uint32_t(slots * sizeof(DsMapSlot)), __FILE__, __LINE__, true));
+    const DsMapSlot* old = m_hash->index;
+    const uint32_t oldMask = m_hash->indexMask;
+    uint32_t start = 0;
+    while (old[start].node != nullptr)
+        ++start;
+    for (uint32_t k = 1; k <= oldMask + 1; ++k) {
+        const DsMapSlot& slot = old[(start + k) & oldMask];
+        if (slot.node != nullptr)
+            PlaceInIndex(index, uint32_t(slots - 1), slot.node, slot.hash);
+    }
     MemoryManager_Free(m_hash->index);
     m_hash->index = index;
     m_hash->indexMask = uint32_t(slots - 1);
-    for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node))
-        IndexNode(node);
 }
 
 void CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
@@ -166,8 +181,7 @@ void CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
     ++m_hash->count;
     if (uint32_t(m_hash->count) > (m_hash->indexMask + 1) / 2)
         GrowIndex();
-    else
-        IndexNode(node);
+    IndexNode(node);
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value)
@@ -263,7 +277,7 @@ void CDS_Map::FreeEntries(bool followMarks)
         bucket.head = nullptr;
         bucket.tail = nullptr;
     }
-    std::memset(m_hash->index, 0, (size_t(m_hash->indexMask) + 1) * sizeof(DsMapNode*));
+    std::memset(static_cast<void*>(m_hash->index), 0, (size_t(m_hash->indexMask) + 1) * sizeof(DsMapSlot));
     m_hash->count = 0;
 }
 

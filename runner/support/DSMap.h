@@ -37,6 +37,14 @@ struct DsMapBucket {
     DsMapNode* tail;
 };
 
+// A slot of the lookup index: the node, and its hash beside it so that a
+// probe passes other keys' slots without visiting their nodes.
+struct DsMapSlot {
+    DsMapNode* node;  // null: empty
+    uint32_t hash;
+    uint32_t unused;
+};
+
 // The chained hash behind a map, keyed by the key's hash. The buckets give
 // the order; lookups go through a separate index on the whole hash that
 // grows with the map, so a large map does not search long bucket chains.
@@ -44,7 +52,7 @@ struct DsMapHash {
     DsMapBucket* buckets;  // mask + 1 buckets
     int32_t mask;          // bucket count - 1; a key's bucket is hash AND mask
     int32_t count;         // entries
-    DsMapNode** index;     // indexMask + 1 slots, open addressing, at most half full
+    DsMapSlot* index;      // indexMask + 1 slots, open addressing, at most half full
     uint32_t indexMask;
 };
 
@@ -123,6 +131,7 @@ private:
     DsMapNode* PreviousNode(const DsMapNode* node) const;
     DsMapNode* FindNodeByWalk(const RValue* key) const;
     void IndexNode(DsMapNode* node);
+    static void PlaceInIndex(DsMapSlot* index, uint32_t mask, DsMapNode* node, uint32_t hash);
     void UnindexNode(DsMapNode* node);
     void GrowIndex();
     void Append(uint32_t hash, const RValue* key, const RValue* value);
