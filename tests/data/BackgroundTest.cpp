@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/CallBuiltin.h"
 #include "common/ErrorsReturn.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
@@ -131,41 +132,6 @@ protected:
         Leave();
         BackgroundTest::TearDown();
     }
-    RValue Call(const char* name, std::vector<RValue> args)
-    {
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        RValue result;
-        result.kind = VALUE_UNDEFINED;
-        Error_Occurred = false;
-        if (index >= 0)
-            Function_Table[index].function(result, nullptr, nullptr, int(args.size()), args.data());
-        for (RValue& arg : args)
-            Value_Release(&arg);
-        return result;
-    }
-    double Number(const char* name, std::vector<RValue> args)
-    {
-        RValue result = Call(name, std::move(args));
-        const double value = Value_Kind(&result) == VALUE_NUMBER ? result.val : -999;
-        Value_Release(&result);
-        return value;
-    }
-    static RValue N(double x)
-    {
-        RValue v;
-        v.kind = VALUE_NUMBER;
-        v.flags = 0;
-        v.val = x;
-        return v;
-    }
-    static RValue S(const char* text)
-    {
-        RValue v;
-        v.kind = VALUE_UNDEFINED;
-        Value_SetString(&v, text);
-        return v;
-    }
     static bool Reported(const char* text)
     {
         return Error_Last != nullptr && Error_Last->text != nullptr && strstr(Error_Last->text, text) != nullptr;
@@ -185,38 +151,38 @@ TEST_F(BackgroundBuiltinsTest, FilesColoursAndGradientsMakeNewBackgrounds)
     MemoryManager_Free(png);
     Write(game + "/junk.png", "not an image");
 
-    EXPECT_EQ(Number("background_add", {S("missing.png"), N(0), N(0)}), -1);
-    EXPECT_EQ(Number("background_add", {S("HTTP://127.0.0.1/b.png"), N(0), N(0)}), -1) << "a file name";
+    EXPECT_EQ(BuiltinNumber("background_add", {TextArg("missing.png"), NumberArg(0), NumberArg(0)}), -1);
+    EXPECT_EQ(BuiltinNumber("background_add", {TextArg("HTTP://127.0.0.1/b.png"), NumberArg(0), NumberArg(0)}), -1) << "a file name";
     EXPECT_EQ(Background_Count(), 3);
-    const double added = Number("background_add", {S("b.png"), N(0), N(0)});
+    const double added = BuiltinNumber("background_add", {TextArg("b.png"), NumberArg(0), NumberArg(0)});
     ASSERT_EQ(added, 3);
-    EXPECT_EQ(Number("background_get_width", {N(3)}), 3);
-    EXPECT_EQ(Number("background_get_preload", {N(3)}), 1);
-    RValue name = Call("background_get_name", {N(3)});
+    EXPECT_EQ(BuiltinNumber("background_get_width", {NumberArg(3)}), 3);
+    EXPECT_EQ(BuiltinNumber("background_get_preload", {NumberArg(3)}), 1);
+    RValue name = CallBuiltin("background_get_name", {NumberArg(3)});
     EXPECT_STREQ(Value_GetCString(&name), "__newbackground3");
     Value_Release(&name);
     EXPECT_EQ(Background_Get(3)->GetBitmap()->Pixels()[1], 77u << 24 | 44u << 16 | 55u << 8 | 66u) << "alpha kept";
 
     // An undecodable file keeps its new, empty slot and is logged.
-    EXPECT_EQ(Number("background_add", {S("junk.png"), N(0), N(0)}), 4);
-    EXPECT_EQ(Number("background_get_width", {N(4)}), 0);
+    EXPECT_EQ(BuiltinNumber("background_add", {TextArg("junk.png"), NumberArg(0), NumberArg(0)}), 4);
+    EXPECT_EQ(BuiltinNumber("background_get_width", {NumberArg(4)}), 0);
     EXPECT_THAT(DebugText(), HasSubstr("Failed to decode background data in"));
 
-    EXPECT_EQ(Number("background_create_gradient", {N(64), N(32), N(0x000000), N(0xFFFFFF), N(1)}), 5);
+    EXPECT_EQ(BuiltinNumber("background_create_gradient", {NumberArg(64), NumberArg(32), NumberArg(0x000000), NumberArg(0xFFFFFF), NumberArg(1)}), 5);
     EXPECT_EQ(Background_Count(), 6) << "one background, not two";
     const CBitmap32* gradient = Background_Get(5)->GetBitmap();
     ASSERT_NE(gradient, nullptr);
     EXPECT_LT(gradient->Pixels()[0] & 0xFF, gradient->Pixels()[64 * 31] & 0xFF) << "top to bottom";
-    EXPECT_EQ(Number("background_create_colour", {N(4), N(4), N(0x0000FF)}), 6);
+    EXPECT_EQ(BuiltinNumber("background_create_colour", {NumberArg(4), NumberArg(4), NumberArg(0x0000FF)}), 6);
     EXPECT_EQ(Background_Get(6)->GetBitmap()->Pixels()[0], 0xFFFF0000u);
 
-    EXPECT_EQ(Number("background_get_preload", {N(40)}), -1);
-    EXPECT_EQ(Number("background_exists", {N(40)}), 0);
+    EXPECT_EQ(BuiltinNumber("background_get_preload", {NumberArg(40)}), -1);
+    EXPECT_EQ(BuiltinNumber("background_exists", {NumberArg(40)}), 0);
 }
 
 TEST_F(BackgroundBuiltinsTest, CopiesOwnTheirPicturesAndDeletionsLeaveEmptySlots)
 {
-    const double copy = Number("background_duplicate", {N(0)});
+    const double copy = BuiltinNumber("background_duplicate", {NumberArg(0)});
     ASSERT_EQ(copy, 3);
     // Without a graphics device the page cannot be read back: the copy
     // keeps drawing from the shared page entry at the same size.
@@ -226,8 +192,8 @@ TEST_F(BackgroundBuiltinsTest, CopiesOwnTheirPicturesAndDeletionsLeaveEmptySlots
     EXPECT_FALSE(duplicate->OwnsPageEntry());
     EXPECT_EQ(duplicate->GetWidth(), 32);
     // A run-time background's copy has a bitmap, texture and entry of its own.
-    const double colour = Number("background_create_colour", {N(4), N(2), N(0x00FF00)});
-    const double colourCopy = Number("background_duplicate", {N(colour)});
+    const double colour = BuiltinNumber("background_create_colour", {NumberArg(4), NumberArg(2), NumberArg(0x00FF00)});
+    const double colourCopy = BuiltinNumber("background_duplicate", {NumberArg(colour)});
     const CBackground* second = Background_Get(int32_t(colourCopy));
     ASSERT_NE(second->GetBitmap(), nullptr);
     EXPECT_NE(second->GetBitmap(), Background_Get(int32_t(colour))->GetBitmap());
@@ -235,27 +201,27 @@ TEST_F(BackgroundBuiltinsTest, CopiesOwnTheirPicturesAndDeletionsLeaveEmptySlots
     EXPECT_TRUE(second->OwnsPageEntry());
     EXPECT_NE(second->GetTextureId(), Background_Get(int32_t(colour))->GetTextureId());
 
-    EXPECT_EQ(Number("background_duplicate", {N(1)}), -1);
+    EXPECT_EQ(BuiltinNumber("background_duplicate", {NumberArg(1)}), -1);
     EXPECT_TRUE(Reported("Trying to duplicate non-existing background."));
-    Call("background_assign", {N(1), N(3)});
+    CallBuiltin("background_assign", {NumberArg(1), NumberArg(3)});
     EXPECT_TRUE(Background_Exists(1)) << "an empty destination slot is filled";
     EXPECT_EQ(Background_Get(1)->GetWidth(), 32);
     Error_Last = nullptr;
-    Call("background_assign", {N(0), N(40)});
+    CallBuiltin("background_assign", {NumberArg(0), NumberArg(40)});
     EXPECT_TRUE(Reported("Error assigning a background."));
 
-    EXPECT_EQ(Number("background_delete", {N(3)}), 1);
+    EXPECT_EQ(BuiltinNumber("background_delete", {NumberArg(3)}), 1);
     EXPECT_FALSE(Background_Exists(3));
-    EXPECT_EQ(Number("background_delete", {N(3)}), 0);
+    EXPECT_EQ(BuiltinNumber("background_delete", {NumberArg(3)}), 0);
     EXPECT_TRUE(Reported("Trying to delete non-existing background."));
-    EXPECT_EQ(Number("background_replace", {N(3), S("x.png"), N(0), N(0)}), 0);
+    EXPECT_EQ(BuiltinNumber("background_replace", {NumberArg(3), TextArg("x.png"), NumberArg(0), NumberArg(0)}), 0);
     EXPECT_TRUE(Reported("Trying to replace non-existing background."));
 
-    Call("background_set_alpha_from_background", {N(0), N(1)});
+    CallBuiltin("background_set_alpha_from_background", {NumberArg(0), NumberArg(1)});
     EXPECT_THAT(DebugText(), HasSubstr("Both bitmaps need to be duplicated first\n"));
-    EXPECT_EQ(Number("background_flush", {N(9)}), 0);
+    EXPECT_EQ(BuiltinNumber("background_flush", {NumberArg(9)}), 0);
     EXPECT_THAT(Logged(), HasSubstr("background_flush: Background id 9 not found\n"));
-    EXPECT_EQ(Number("background_prefetch", {N(0)}), 0);
+    EXPECT_EQ(BuiltinNumber("background_prefetch", {NumberArg(0)}), 0);
 }
 
 }  // namespace

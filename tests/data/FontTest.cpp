@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CallBuiltin.h"
 #include "common/ErrorsReturn.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
@@ -93,32 +94,9 @@ protected:
         Error_FatalShown = false;
     }
 
-    RValue Call(const char* name, std::vector<RValue> args)
-    {
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        RValue result;
-        result.kind = VALUE_UNDEFINED;
-        if (index >= 0)
-            Function_Table[index].function(result, nullptr, nullptr, int(args.size()), args.data());
-        return result;
-    }
-    static RValue N(double x)
-    {
-        RValue v;
-        v.kind = VALUE_NUMBER;
-        v.val = x;
-        return v;
-    }
-    double Number(const char* name, std::vector<RValue> args)
-    {
-        RValue result = Call(name, std::move(args));
-        EXPECT_EQ(Value_Kind(&result), uint32_t(VALUE_NUMBER)) << name;
-        return result.val;
-    }
     std::string String(const char* name, std::vector<RValue> args)
     {
-        RValue result = Call(name, std::move(args));
+        RValue result = CallBuiltin(name, std::move(args));
         const char* text = Value_Kind(&result) == VALUE_STRING ? Value_GetCString(&result) : nullptr;
         std::string out = text != nullptr ? text : "(no text)";
         Value_Release(&result);
@@ -351,48 +329,48 @@ TEST_F(FontTest, SlotsStayWhereTheyAreAndTheBuiltInsAnswerForMissingFonts)
 {
     ErrorsReturn errorsReturn;
     const int32_t sprite = Sprite_FindByName("s_glyphs");
-    const double added = Number("font_add_sprite", {N(sprite), N(65), N(1), N(0)});
+    const double added = BuiltinNumber("font_add_sprite", {NumberArg(sprite), NumberArg(65), NumberArg(1), NumberArg(0)});
     EXPECT_EQ(added, 3);
-    EXPECT_EQ(String("font_get_name", {N(3)}), "__newfont3");
+    EXPECT_EQ(String("font_get_name", {NumberArg(3)}), "__newfont3");
     EXPECT_EQ(Font_Get(3)->GetGlyph('C')->width, 2) << "first + frame";
-    EXPECT_EQ(Number("font_add_sprite", {N(99), N(65), N(1), N(0)}), -1);
+    EXPECT_EQ(BuiltinNumber("font_add_sprite", {NumberArg(99), NumberArg(65), NumberArg(1), NumberArg(0)}), -1);
     EXPECT_TRUE(Reported("Trying to create font from non-existing sprite."));
 
-    EXPECT_EQ(Number("font_delete", {N(0)}), 1);
+    EXPECT_EQ(BuiltinNumber("font_delete", {NumberArg(0)}), 1);
     const struct {
         const char* name;
         double missing;
     } rows[] = {{"font_exists", 0},   {"font_get_size", 0},   {"font_get_bold", 0},
                 {"font_get_italic", 0}, {"font_get_first", -1}, {"font_get_last", -1}};
     for (const auto& row : rows)
-        EXPECT_EQ(Number(row.name, {N(0)}), row.missing) << row.name;
-    EXPECT_EQ(String("font_get_name", {N(0)}), "<undefined>");
-    EXPECT_EQ(String("font_name", {N(0)}), "<undefined>");
-    EXPECT_EQ(String("font_get_fontname", {N(0)}), "(no text)") << "a string without text";
-    EXPECT_EQ(Number("font_delete", {N(0)}), 0);
+        EXPECT_EQ(BuiltinNumber(row.name, {NumberArg(0)}), row.missing) << row.name;
+    EXPECT_EQ(String("font_get_name", {NumberArg(0)}), "<undefined>");
+    EXPECT_EQ(String("font_name", {NumberArg(0)}), "<undefined>");
+    EXPECT_EQ(String("font_get_fontname", {NumberArg(0)}), "(no text)") << "a string without text";
+    EXPECT_EQ(BuiltinNumber("font_delete", {NumberArg(0)}), 0);
     EXPECT_TRUE(Reported("Trying to delete non-existing font."));
     RValue map;
     Value_SetString(&map, "xyz");
-    EXPECT_EQ(Number("font_add_sprite_ext", {N(sprite), map, N(0), N(0)}), 4) << "deleted slots are not reused";
+    EXPECT_EQ(BuiltinNumber("font_add_sprite_ext", {NumberArg(sprite), map, NumberArg(0), NumberArg(0)}), 4) << "deleted slots are not reused";
     Value_Release(&map);
 
-    EXPECT_EQ(Number("font_replace_sprite", {N(0), N(sprite), N(97), N(0), N(0)}), 1);
+    EXPECT_EQ(BuiltinNumber("font_replace_sprite", {NumberArg(0), NumberArg(sprite), NumberArg(97), NumberArg(0), NumberArg(0)}), 1);
     EXPECT_TRUE(Reported("Trying to replace non-existing font.")) << "reported, and the slot is filled";
     EXPECT_EQ(Font_Get(0)->GetGlyph('a')->width, 0);
-    EXPECT_EQ(Number("font_replace_sprite", {N(2), N(sprite), N(97), N(0), N(0)}), 1);
-    EXPECT_EQ(String("font_get_name", {N(2)}), "f_bare") << "a replaced font keeps its name";
-    EXPECT_EQ(Number("font_replace_sprite", {N(2), N(99), N(97), N(0), N(0)}), 0);
+    EXPECT_EQ(BuiltinNumber("font_replace_sprite", {NumberArg(2), NumberArg(sprite), NumberArg(97), NumberArg(0), NumberArg(0)}), 1);
+    EXPECT_EQ(String("font_get_name", {NumberArg(2)}), "f_bare") << "a replaced font keeps its name";
+    EXPECT_EQ(BuiltinNumber("font_replace_sprite", {NumberArg(2), NumberArg(99), NumberArg(97), NumberArg(0), NumberArg(0)}), 0);
     EXPECT_TRUE(Reported("Trying to replace font from non-existing sprite."));
-    EXPECT_EQ(Number("font_replace_sprite", {N(40), N(sprite), N(97), N(0), N(0)}), 0);
+    EXPECT_EQ(BuiltinNumber("font_replace_sprite", {NumberArg(40), NumberArg(sprite), NumberArg(97), NumberArg(0), NumberArg(0)}), 0);
 
-    EXPECT_EQ(Number("font_set_cache_size", {N(2), N(50)}), 0);
-    EXPECT_EQ(Number("font_add_get_enable_aa", {}), 1);
-    Call("font_add_enable_aa", {N(0)});
-    EXPECT_EQ(Number("font_add_get_enable_aa", {}), 0);
-    Call("font_add_enable_aa", {N(1)});
-    Call("font_set_dynamic_texture_size", {N(256)});
-    EXPECT_EQ(Number("font_get_dynamic_texture_size", {}), 256);
-    Call("font_set_dynamic_texture_size", {N(1024)});
+    EXPECT_EQ(BuiltinNumber("font_set_cache_size", {NumberArg(2), NumberArg(50)}), 0);
+    EXPECT_EQ(BuiltinNumber("font_add_get_enable_aa", {}), 1);
+    CallBuiltin("font_add_enable_aa", {NumberArg(0)});
+    EXPECT_EQ(BuiltinNumber("font_add_get_enable_aa", {}), 0);
+    CallBuiltin("font_add_enable_aa", {NumberArg(1)});
+    CallBuiltin("font_set_dynamic_texture_size", {NumberArg(256)});
+    EXPECT_EQ(BuiltinNumber("font_get_dynamic_texture_size", {}), 256);
+    CallBuiltin("font_set_dynamic_texture_size", {NumberArg(1024)});
 }
 
 }  // namespace

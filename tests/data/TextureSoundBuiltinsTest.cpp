@@ -2,6 +2,7 @@
 // with one texture group, and the texture log's two levels.
 #include <gmock/gmock.h>
 
+#include "common/CallBuiltin.h"
 #include "common/ErrorsReturn.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
@@ -38,30 +39,10 @@ protected:
         TextureDebugLevel = 0;
         LoaderTest::TearDown();
     }
-    RValue Call(const char* name, std::vector<RValue> args)
-    {
-        int32_t index = -1;
-        EXPECT_TRUE(Function_Find(name, &index)) << name;
-        RValue result;
-        result.kind = VALUE_UNDEFINED;
-        Error_Occurred = false;
-        if (index >= 0)
-            Function_Table[index].function(result, nullptr, nullptr, int(args.size()), args.data());
-        for (RValue& arg : args)
-            Value_Release(&arg);
-        return result;
-    }
-    double Number(const char* name, std::vector<RValue> args)
-    {
-        RValue result = Call(name, std::move(args));
-        const double value = Value_Kind(&result) == VALUE_NUMBER ? result.val : -999;
-        Value_Release(&result);
-        return value;
-    }
     // The one row of an array result; {-999} for anything else.
     std::vector<double> Row(const char* name, std::vector<RValue> args)
     {
-        RValue result = Call(name, std::move(args));
+        RValue result = CallBuiltin(name, std::move(args));
         std::vector<double> row;
         if (Value_Kind(&result) != VALUE_ARRAY || result.pArray->rowCount != 1)
             row = {-999};
@@ -71,45 +52,30 @@ protected:
         Value_Release(&result);
         return row;
     }
-    static RValue N(double x)
-    {
-        RValue v;
-        v.kind = VALUE_NUMBER;
-        v.flags = 0;
-        v.val = x;
-        return v;
-    }
-    static RValue S(const char* text)
-    {
-        RValue v;
-        v.kind = VALUE_UNDEFINED;
-        Value_SetString(&v, text);
-        return v;
-    }
     ErrorsReturn errorsReturn;
 };
 
 TEST_F(TextureSoundBuiltinsTest, GroupListsAreOneRowArraysEvenWhenEmpty)
 {
-    EXPECT_EQ(Row("texturegroup_get_sprites", {S("grp")}), (std::vector<double>{1, 0}));
-    EXPECT_EQ(Row("texturegroup_get_tilesets", {S("grp")}), (std::vector<double>{7}));
-    EXPECT_EQ(Row("texturegroup_get_fonts", {S("grp")}), (std::vector<double>{}));
-    EXPECT_EQ(Row("texturegroup_get_fonts", {S("nope")}), (std::vector<double>{}));
-    EXPECT_EQ(Row("texturegroup_get_textures", {S("grp")}).size(), 1u);
-    EXPECT_EQ(Number("texturegroup_get_sprites", {S("grp"), N(1)}), -1);
+    EXPECT_EQ(Row("texturegroup_get_sprites", {TextArg("grp")}), (std::vector<double>{1, 0}));
+    EXPECT_EQ(Row("texturegroup_get_tilesets", {TextArg("grp")}), (std::vector<double>{7}));
+    EXPECT_EQ(Row("texturegroup_get_fonts", {TextArg("grp")}), (std::vector<double>{}));
+    EXPECT_EQ(Row("texturegroup_get_fonts", {TextArg("nope")}), (std::vector<double>{}));
+    EXPECT_EQ(Row("texturegroup_get_textures", {TextArg("grp")}).size(), 1u);
+    EXPECT_EQ(BuiltinNumber("texturegroup_get_sprites", {TextArg("grp"), NumberArg(1)}), -1);
     ASSERT_NE(Error_Last, nullptr);
     EXPECT_THAT(Error_Last->text, HasSubstr("texturegroup_get_sprites() - needs the name of the texture group"));
 }
 
 TEST_F(TextureSoundBuiltinsTest, TextureQueriesNameMissingGroupsAndFlushAlwaysAnswersMinusOne)
 {
-    EXPECT_EQ(Number("texture_is_ready", {S("nope")}), 0);
+    EXPECT_EQ(BuiltinNumber("texture_is_ready", {TextArg("nope")}), 0);
     EXPECT_THAT(MainText(), HasSubstr("texture_is_ready(): Texture group nope not found\n"));
-    EXPECT_EQ(Number("texture_flush", {S("nope")}), -1);
-    EXPECT_EQ(Number("texture_flush", {S("grp")}), -1);
-    EXPECT_EQ(Number("texture_prefetch", {N(-5)}), -1);
-    EXPECT_EQ(Number("texture_is_ready", {N(-5)}), 0);
-    EXPECT_EQ(Number("texture_debug_messages", {N(2)}), -1);
+    EXPECT_EQ(BuiltinNumber("texture_flush", {TextArg("nope")}), -1);
+    EXPECT_EQ(BuiltinNumber("texture_flush", {TextArg("grp")}), -1);
+    EXPECT_EQ(BuiltinNumber("texture_prefetch", {NumberArg(-5)}), -1);
+    EXPECT_EQ(BuiltinNumber("texture_is_ready", {NumberArg(-5)}), 0);
+    EXPECT_EQ(BuiltinNumber("texture_debug_messages", {NumberArg(2)}), -1);
     EXPECT_EQ(TextureDebugLevel, 2);
 }
 
@@ -125,7 +91,7 @@ TEST_F(TextureSoundBuiltinsTest, TheLogNamesGroupsAndOnlyAtLevelTwoTexturesOfNon
     TextureDebugLevel = 2;
     Texture_LogFlushed(&loose);
     EXPECT_THAT(DebugText(), HasSubstr("Texture flushed - Group: None, Texture ID: 9999, Width: 4, Height 2\n"));
-    const std::vector<double> ids = Row("texturegroup_get_textures", {S("grp")});
+    const std::vector<double> ids = Row("texturegroup_get_textures", {TextArg("grp")});
     GraphicsTexture grouped;
     grouped.tableId = int32_t(ids.at(0));
     TextureDebugLevel = 1;
@@ -139,11 +105,11 @@ TEST_F(TextureSoundBuiltinsTest, TheLogNamesGroupsAndOnlyAtLevelTwoTexturesOfNon
 
 TEST_F(TextureSoundBuiltinsTest, LegacySoundQueriesAnswerForMissingSounds)
 {
-    EXPECT_EQ(Number("sound_get_kind", {N(40)}), -1);
-    EXPECT_EQ(Number("sound_get_preload", {N(40)}), 0);
-    EXPECT_EQ(Number("sound_exists", {N(40)}), 0);
-    RValue a = Call("sound_name", {N(40)});
-    RValue b = Call("sound_get_name", {N(40)});
+    EXPECT_EQ(BuiltinNumber("sound_get_kind", {NumberArg(40)}), -1);
+    EXPECT_EQ(BuiltinNumber("sound_get_preload", {NumberArg(40)}), 0);
+    EXPECT_EQ(BuiltinNumber("sound_exists", {NumberArg(40)}), 0);
+    RValue a = CallBuiltin("sound_name", {NumberArg(40)});
+    RValue b = CallBuiltin("sound_get_name", {NumberArg(40)});
     EXPECT_STREQ(Value_GetCString(&a), "<undefined>");
     EXPECT_STREQ(Value_GetCString(&b), "<undefined>");
     Value_Release(&a);
