@@ -241,18 +241,13 @@ void TexturesMulti(TextureAct act, const char* name, RValue& result, Args args)
         return;
     if (act == TextureAct::Flush)
         VertexBatchFlush();
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t kind = Value_Kind(&items[i]);
-        if (kind != VALUE_NUMBER && kind != VALUE_INT32 && kind != VALUE_INT64 && kind != VALUE_BOOL) {
-            MainConsole->Output("%s: array entry %d has wrong type\n", name, i);
-            continue;
-        }
-        const int32_t index = VXGI32(items, i);
+    TextureReference_ForEachIndex(items, count, name, [act, name](int32_t index) {
         if (const CBackground* background = Background_Get(index))
             Act(act, *background);
         else
             MainConsole->Output("%s: Background id %d not found\n", name, index);
-    }
+        return true;
+    });
     Builtin_SetNumber(result, 0.0);
 }
 

@@ -120,15 +120,13 @@ void TexturesMulti(TextureAct act, const char* name, RValue& result, Args args)
         return;
     if (act == TextureAct::Flush)
         VertexBatchFlush();
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t kind = Value_Kind(&items[i]);
-        if (kind != VALUE_NUMBER && kind != VALUE_INT32 && kind != VALUE_INT64 && kind != VALUE_BOOL) {
-            MainConsole->Output("%s: array entry %d has wrong type\n", name, i);
-            continue;
-        }
-        if (ActOnSprite(act, name, VXGI32(items, i)) < 0)
-            return;
-    }
+    bool failed = false;
+    TextureReference_ForEachIndex(items, count, name, [act, name, &failed](int32_t index) {
+        failed = ActOnSprite(act, name, index) < 0;
+        return !failed;
+    });
+    if (failed)
+        return;
     Builtin_SetNumber(result, 0.0);
 }
 
