@@ -64,8 +64,8 @@ std::string ExistingPath(const char* name)
     return std::string();
 }
 
-template <typename Slot>
-int32_t FreeSlot(Slot (&slots)[kHandleSlots], bool (*used)(const Slot&))
+template <typename Slot, typename Used>
+int32_t FreeSlot(Slot (&slots)[kHandleSlots], Used used)
 {
     for (int32_t i = 1; i < kHandleSlots; ++i)
         if (!used(slots[i]))

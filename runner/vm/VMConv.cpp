@@ -254,7 +254,8 @@ bool ScriptUnaryNumber(uint32_t type, uint8_t* sp, VMFrame* frame, const char* m
 
 // The typed unary on a string handle: `apply` to the number its text reads
 // as, or 0 when it reads as none (reported).
-uint8_t* UnaryOnString(uint8_t* sp, VMFrame* frame, const char* message, double (*apply)(double))
+template <typename Apply>
+uint8_t* UnaryOnString(uint8_t* sp, VMFrame* frame, const char* message, Apply apply)
 {
     RefString* string = VM_TakeString(VM_Load<uint32_t>(sp));
     double number = 0.0;
@@ -266,7 +267,8 @@ uint8_t* UnaryOnString(uint8_t* sp, VMFrame* frame, const char* message, double 
 
 // A variable holding a string becomes the number `apply` makes of its
 // text; false when the text reads as no number (reported, value kept).
-bool UnaryOnStringValue(RValue* value, VMFrame* frame, const char* message, double (*apply)(double))
+template <typename Apply>
+bool UnaryOnStringValue(RValue* value, VMFrame* frame, const char* message, Apply apply)
 {
     double number = 0.0;
     const char* text = Value_GetCString(value);
