@@ -7,6 +7,7 @@
 #include "runner/core/Value.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/net/Steam.h"
+#include "runner/net/SteamRemoteStorage.h"
 
 namespace {
 
@@ -18,19 +19,19 @@ constexpr SteamBuiltinRow kRows[] = {
     {"steam_is_overlay_activated", 0, MinusOne},
     {"steam_get_persona_name", 0, EmptyText},
     {"steam_initialised", 0, Zero},
-    {"steam_is_cloud_enabled_for_app", 0, MinusOne},
-    {"steam_is_cloud_enabled_for_account", 0, MinusOne},
-    {"steam_file_persisted", 1, MinusOne},
-    {"steam_get_quota_total", 0, MinusOne},
-    {"steam_get_quota_free", 0, MinusOne},
-    {"steam_file_write", 3, MinusOne},
-    {"steam_file_write_file", 2, MinusOne},
-    {"steam_file_read", 1, EmptyText},
-    {"steam_file_delete", 1, MinusOne},
-    {"steam_file_exists", 1, MinusOne},
-    {"steam_file_size", 1, MinusOne},
-    {"steam_file_share", 1, MinusOne},
-    {"steam_publish_workshop_file", 4, MinusOne},
+    {"steam_is_cloud_enabled_for_app", 0, MinusOne, F_SteamIsCloudEnabledForApp},
+    {"steam_is_cloud_enabled_for_account", 0, MinusOne, F_SteamIsCloudEnabledForAccount},
+    {"steam_file_persisted", 1, MinusOne, F_SteamFilePersisted},
+    {"steam_get_quota_total", 0, MinusOne, F_SteamGetQuotaTotal},
+    {"steam_get_quota_free", 0, MinusOne, F_SteamGetQuotaFree},
+    {"steam_file_write", 3, MinusOne, F_SteamFileWrite},
+    {"steam_file_write_file", 2, MinusOne, F_SteamFileWriteFile},
+    {"steam_file_read", 1, EmptyText, F_SteamFileRead},
+    {"steam_file_delete", 1, MinusOne, F_SteamFileDelete},
+    {"steam_file_exists", 1, MinusOne, F_SteamFileExists},
+    {"steam_file_size", 1, MinusOne, F_SteamFileSize},
+    {"steam_file_share", 1, MinusOne, F_SteamFileShare},
+    {"steam_publish_workshop_file", 4, MinusOne, F_SteamPublishWorkshopFile},
     {"steam_is_screenshot_requested", 0, MinusOne},
     {"steam_send_screenshot", 3, MinusOne},
     {"steam_is_user_logged_on", 0, MinusOne},
@@ -137,11 +138,14 @@ void Answer(RValue& result, SteamNotInitialised answer)
 }
 
 // Each built-in answers from its row until the service it calls is
-// running. The services come with their own built-ins; until then a
-// running service answers as a missing one.
+// running; from then on its service's own built-in runs.
 template <int32_t Index>
-void SteamBuiltin(RValue& result, CInstance*, CInstance*, int, RValue* args)
+void SteamBuiltin(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
+    if (kRows[Index].live != nullptr && Steam_IsInitialised()) {
+        kRows[Index].live(result, self, other, argc, args);
+        return;
+    }
     if constexpr (Index == RowIndex("steam_activate_overlay"))
         VXGI32(args, 0);  // read even without the service: a bad argument is still reported
     if constexpr (Index == RowIndex("steam_initialised")) {

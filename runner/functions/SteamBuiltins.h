@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runner/core/BuiltinTable.h"
+
 // What a steam_* built-in answers while the service is not initialised.
 enum class SteamNotInitialised : uint8_t {
     MinusOne,       // real -1
@@ -17,6 +19,9 @@ struct SteamBuiltinRow {
     const char* name;
     int32_t argc;
     SteamNotInitialised answer;
+    // What runs while the service is initialised; null: the built-in
+    // answers as without the service.
+    BuiltinFunctionPtr live = nullptr;
 };
 
 // The rows in registration order; `count` of them.

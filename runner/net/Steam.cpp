@@ -7,6 +7,7 @@
 #include "runner/core/Timing.h"
 #include "runner/data/GameHeader.h"
 #include "runner/net/SteamLibrary.h"
+#include "runner/net/SteamRemoteStorage.h"
 #include "runner/run/Main.h"
 
 bool g_bSteamInitialised = false;
@@ -61,6 +62,7 @@ bool SteamStart()
     // service not in this build has only its line.
     MainConsole->Output("Steam - Steam_UserStats_Init()\n");
     MainConsole->Output("Steam - Steam_RemoteStorage_Init()\n");
+    Steam_RemoteStorage_Init();
     MainConsole->Output("Steam - Steam_Screenshots_Init()\n");
     MainConsole->Output("Steam - Steam_Friends_Init()\n");
     MainConsole->Output("Steam - Steam_UGC_Init()\n");
@@ -145,7 +147,7 @@ void Steam_Init(int32_t appId, const std::string& programFolder)
 
 bool Steam_IsInitialised() { return g_bSteamInitialised; }
 
-SteamInterfaces* Steam_Interfaces() { return g_bSteamInitialised ? g_interfaces : nullptr; }
+SteamInterfaces* Steam_Interfaces() { return g_interfaces; }
 
 void Steam_Tick()
 {
@@ -162,6 +164,7 @@ void Steam_Shutdown()
     }
     OutputConsole->Output("Steam_Shutdown1\n");
     OutputConsole->Output("Steam_Shutdown2\n");
+    Steam_RemoteStorage_Shutdown();
     OutputConsole->Output("Steam_Shutdown3\n");
     OutputConsole->Output("Steam_Shutdown4\n");
     OutputConsole->Output("Steam_Shutdown5\n");
@@ -179,6 +182,7 @@ void Steam_Shutdown()
 
 void Steam_ResetGlobals()
 {
+    Steam_RemoteStorage_Shutdown();
     g_bSteamInitialised = false;
     g_initFailed = false;
     g_steamWanted = false;

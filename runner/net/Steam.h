@@ -47,7 +47,8 @@ void Steam_Init();
 // The same for a given app id and program folder.
 void Steam_Init(int32_t appId, const std::string& programFolder);
 bool Steam_IsInitialised();
-// The interfaces of the running service; null while not initialised.
+// The interfaces of the running service, from the start of the services
+// to the end of their shut-down; null otherwise.
 SteamInterfaces* Steam_Interfaces();
 // Once per step, after the network poll: the library's callbacks.
 void Steam_Tick();

@@ -40,6 +40,33 @@ class ISteamHTMLSurface;
 class ISteamInventory;
 class ISteamVideo;
 
+using AppId_t = uint32_t;
+using CSteamID = uint64_t;  // the 64-bit user id as the library passes it
+using UGCHandle_t = uint64_t;
+using PublishedFileId_t = uint64_t;
+
+// The library's result codes: 1 is success; the others are passed on as
+// numbers.
+enum : int32_t { k_EResultOK = 1 };
+
+class ISteamUser {
+public:
+    virtual bool BLoggedOn() = 0;
+    virtual CSteamID GetSteamID() = 0;
+
+protected:
+    ~ISteamUser() = default;
+};
+
+class ISteamUtils {
+public:
+    virtual AppId_t GetAppID() = 0;
+    virtual bool IsOverlayEnabled() = 0;
+
+protected:
+    ~ISteamUtils() = default;
+};
+
 class ISteamClient {
 public:
     virtual ISteamUser* GetISteamUser(HSteamUser user, HSteamPipe pipe, const char* version) = 0;

@@ -4,12 +4,17 @@
 // reach with dlsym. Callbacks and call results queued from any thread are
 // delivered only inside SteamAPI_RunCallbacks, as the real library does.
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "runner/net/SteamApi.h"
+#include "runner/net/SteamRemoteStorageApi.h"
 
 namespace {
 
@@ -17,6 +22,7 @@ struct Queued {
     int number = 0;            // callback number; 0 for a call result
     SteamAPICall_t call = 0;   // call handle of a call result
     bool ioFailure = false;
+    int passesLeft = 0;        // RunCallbacks passes to wait before delivery
     std::vector<char> data;
 };
 
@@ -28,7 +34,7 @@ bool g_initSafeResult = true;
 bool g_initialised = false;
 int g_shutdowns = 0;
 SteamAPIWarningMessageHook_t g_hook = nullptr;
-// Distinct addresses for the service objects; nothing dereferences them yet.
+// Distinct addresses for the service objects the double does not serve.
 char g_services[20];
 
 template <class T>
@@ -37,11 +43,173 @@ T* Service(int index)
     return reinterpret_cast<T*>(&g_services[index]);
 }
 
+// Every service call the runner made, one line each, for the tests to read.
+std::string g_calls;
+int g_answerDelay = 0;
+SteamAPICall_t g_nextCall = 100;
+
+void Record(const std::string& line)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    g_calls += line;
+    g_calls += '\n';
+}
+
+// Queues the answer of call `call`, due after the scripted delay.
+template <class Answer>
+SteamAPICall_t Answer_(const Answer& answer, bool ioFailure = false)
+{
+    Queued item;
+    item.data.assign(reinterpret_cast<const char*>(&answer), reinterpret_cast<const char*>(&answer) + sizeof answer);
+    item.ioFailure = ioFailure;
+    std::lock_guard<std::mutex> hold(g_lock);
+    item.call = g_nextCall++;
+    item.passesLeft = g_answerDelay;
+    g_queue.push_back(std::move(item));
+    return g_queue.back().call;
+}
+
+bool g_loggedOn = true;
+AppId_t g_appId = 480;
+
+class DoubleUser final : public ISteamUser {
+public:
+    bool BLoggedOn() override { return g_loggedOn; }
+    CSteamID GetSteamID() override { return 76561197960287930ull; }
+};
+
+class DoubleUtils final : public ISteamUtils {
+public:
+    AppId_t GetAppID() override { return g_appId; }
+    bool IsOverlayEnabled() override { return true; }
+};
+
+// The cloud: plain files in a folder the test names; what is persisted and
+// how the shares and publishes are answered are scripted.
+struct ShareScript {
+    int32_t result = k_EResultOK;
+    bool ioFailure = false;
+};
+
+class DoubleRemoteStorage final : public ISteamRemoteStorage {
+public:
+    std::filesystem::path folder;
+    uint64_t quota = 1 << 20;
+    bool accountEnabled = true;
+    bool appEnabled = true;
+    std::set<std::string> persisted;
+    std::map<std::string, ShareScript> shares;
+    int32_t publishResult = k_EResultOK;
+
+    bool FileWrite(const char* name, const void* data, int32_t size) override
+    {
+        Record("FileWrite " + std::string(name) + " " + std::to_string(size));
+        const uint64_t old = Plain(name) && std::filesystem::exists(Path(name)) ? Size(name) : 0;
+        if (!Plain(name) || size < 0 || Used() - old + uint64_t(size) > quota)
+            return false;
+        FILE* file = fopen(Path(name).c_str(), "wb");
+        if (file == nullptr)
+            return false;
+        const bool ok = fwrite(data, 1, size_t(size), file) == size_t(size);
+        fclose(file);
+        persisted.insert(name);
+        return ok;
+    }
+    int32_t FileRead(const char* name, void* data, int32_t size) override
+    {
+        Record("FileRead " + std::string(name) + " " + std::to_string(size));
+        FILE* file = Plain(name) ? fopen(Path(name).c_str(), "rb") : nullptr;
+        if (file == nullptr)
+            return 0;
+        const size_t got = fread(data, 1, size_t(size), file);
+        fclose(file);
+        return int32_t(got);
+    }
+    bool FileForget(const char* name) override
+    {
+        Record("FileForget " + std::string(name));
+        return persisted.erase(name) != 0;
+    }
+    bool FileDelete(const char* name) override
+    {
+        Record("FileDelete " + std::string(name));
+        persisted.erase(name);
+        std::error_code error;
+        return Plain(name) && std::filesystem::remove(Path(name), error);
+    }
+    SteamAPICall_t FileShare(const char* name) override
+    {
+        Record("FileShare " + std::string(name));
+        const ShareScript script = shares[name];
+        RemoteStorageFileShareResult_t answer{};
+        answer.result = script.result;
+        answer.file = 7;
+        snprintf(answer.filename, sizeof answer.filename, "%s", name);
+        return Answer_(answer, script.ioFailure);
+    }
+    bool SetSyncPlatforms(const char* name, int32_t platforms) override
+    {
+        Record("SetSyncPlatforms " + std::string(name) + " " + std::to_string(platforms));
+        return true;
+    }
+    bool FileExists(const char* name) override { return Plain(name) && std::filesystem::exists(Path(name)); }
+    bool FilePersisted(const char* name) override { return persisted.count(name) != 0; }
+    int32_t GetFileSize(const char* name) override { return FileExists(name) ? int32_t(Size(name)) : 0; }
+    bool GetQuota(uint64_t* total, uint64_t* available) override
+    {
+        *total = quota;
+        *available = quota - Used();
+        return true;
+    }
+    bool IsCloudEnabledForAccount() override { return accountEnabled; }
+    bool IsCloudEnabledForApp() override { return appEnabled; }
+    SteamAPICall_t PublishWorkshopFile(const char* file, const char* preview, AppId_t app, const char* title,
+                                       const char* description, int32_t visibility, SteamParamStringArray_t* tags,
+                                       int32_t type) override
+    {
+        Record("PublishWorkshopFile " + std::string(file) + "|" + preview + "|" + std::to_string(app) + "|" + title +
+               "|" + description + "|" + std::to_string(visibility) + "|" + (tags == nullptr ? "-" : "tags") + "|" +
+               std::to_string(type));
+        RemoteStoragePublishFileResult_t answer{};
+        answer.result = publishResult;
+        answer.publishedFileId = 9001;
+        return Answer_(answer);
+    }
+    SteamAPICall_t UGCDownloadToLocation(UGCHandle_t, const char*, uint32_t) override { return 0; }
+
+private:
+    // Cloud names are plain file names: nothing outside the folder.
+    static bool Plain(const char* name)
+    {
+        const std::string text = name != nullptr ? name : "";
+        return !text.empty() && text.find('/') == std::string::npos && text != "." && text != "..";
+    }
+    std::filesystem::path Path(const char* name) const { return folder / name; }
+    uint64_t Size(const char* name) const
+    {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(Path(name), error);
+        return error ? 0 : uint64_t(size);
+    }
+    uint64_t Used() const
+    {
+        uint64_t used = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            used += entry.file_size(error);
+        return used;
+    }
+};
+
+DoubleUser g_user;
+DoubleUtils g_utils;
+DoubleRemoteStorage g_remoteStorage;
+
 class DoubleClient final : public ISteamClient {
 public:
-    ISteamUser* GetISteamUser(HSteamUser, HSteamPipe, const char*) override { return Service<ISteamUser>(0); }
+    ISteamUser* GetISteamUser(HSteamUser, HSteamPipe, const char*) override { return &g_user; }
     ISteamFriends* GetISteamFriends(HSteamUser, HSteamPipe, const char*) override { return Service<ISteamFriends>(1); }
-    ISteamUtils* GetISteamUtils(HSteamPipe, const char*) override { return Service<ISteamUtils>(2); }
+    ISteamUtils* GetISteamUtils(HSteamPipe, const char*) override { return &g_utils; }
     ISteamMatchmaking* GetISteamMatchmaking(HSteamUser, HSteamPipe, const char*) override
     {
         return Service<ISteamMatchmaking>(3);
@@ -61,7 +229,7 @@ public:
     }
     ISteamRemoteStorage* GetISteamRemoteStorage(HSteamUser, HSteamPipe, const char*) override
     {
-        return Service<ISteamRemoteStorage>(8);
+        return &g_remoteStorage;
     }
     ISteamScreenshots* GetISteamScreenshots(HSteamUser, HSteamPipe, const char*) override
     {
@@ -157,7 +325,10 @@ __attribute__((visibility("default"))) void SteamAPI_RunCallbacks()
     std::vector<Queued> due;
     {
         std::lock_guard<std::mutex> hold(g_lock);
-        due.swap(g_queue);
+        std::vector<Queued> waiting;
+        for (Queued& item : g_queue)
+            (item.passesLeft-- > 0 ? waiting : due).push_back(std::move(item));
+        g_queue.swap(waiting);
     }
     for (Queued& item : due) {
         if (item.number != 0) {
@@ -217,5 +388,43 @@ __attribute__((visibility("default"))) void SteamDouble_Warn(const char* text)
 {
     if (g_hook != nullptr)
         g_hook(1, text);
+}
+
+__attribute__((visibility("default"))) void SteamDouble_SetLoggedOn(bool loggedOn) { g_loggedOn = loggedOn; }
+
+// Answers of asynchronous calls wait this many RunCallbacks passes.
+__attribute__((visibility("default"))) void SteamDouble_SetAnswerDelay(int passes) { g_answerDelay = passes; }
+
+// The service calls made so far, one line each; cleared by reading.
+__attribute__((visibility("default"))) const char* SteamDouble_TakeCalls()
+{
+    static std::string taken;
+    std::lock_guard<std::mutex> hold(g_lock);
+    taken.swap(g_calls);
+    g_calls.clear();
+    return taken.c_str();
+}
+
+// The cloud: its folder (emptied of the double's memory of earlier files),
+// its size in bytes and the two switches.
+__attribute__((visibility("default"))) void SteamDouble_SetCloud(const char* folder, uint64_t quota, bool account,
+                                                                 bool app)
+{
+    g_remoteStorage.folder = folder;
+    g_remoteStorage.quota = quota;
+    g_remoteStorage.accountEnabled = account;
+    g_remoteStorage.appEnabled = app;
+    g_remoteStorage.persisted.clear();
+    g_remoteStorage.shares.clear();
+}
+
+// How the share of `name` and the next publishes are answered.
+__attribute__((visibility("default"))) void SteamDouble_ScriptShare(const char* name, int32_t result, bool ioFailure)
+{
+    g_remoteStorage.shares[name] = {result, ioFailure};
+}
+__attribute__((visibility("default"))) void SteamDouble_ScriptPublish(int32_t result)
+{
+    g_remoteStorage.publishResult = result;
 }
 }

@@ -1,0 +1,94 @@
+#pragma once
+// A game with the platform service running on the stand-in library: the
+// game's folders and save area of SandboxFolders, the stand-in copied into
+// "<root>/bin" as the program's folder, its cloud in "<root>/cloud", and
+// the steam_* built-ins registered as the runner registers them.
+// The service is dropped without the shut-down's one-second wait.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "functions/BuiltinCalls.h"
+#include "runner/core/Console.h"
+#include "runner/data/GameHeader.h"
+#include "runner/functions/SteamBuiltins.h"
+#include "runner/net/Steam.h"
+#include "runner/net/SteamRemoteStorage.h"
+#include "support/SandboxFixture.h"
+
+class SteamServiceFixture : public ::testing::Test, public SandboxFolders {
+protected:
+    void SetUp() override
+    {
+        Steam_ResetGlobals();
+        Enter();
+        savedAppId_ = GameHeader.steamAppId;
+        GameHeader.steamAppId = 0;  // registration only; the start below uses the pretend program folder
+        calls_ = std::make_unique<BuiltinCalls>(InitSteamFunctions);
+        const std::filesystem::path bin = root + "/bin";
+        cloud = root + "/cloud";
+        std::filesystem::create_directories(bin);
+        std::filesystem::create_directories(cloud);
+        std::filesystem::copy_file(std::filesystem::path(STEAM_DOUBLE_DIR) / "full" / "libsteam_api.so",
+                                   bin / "libsteam_api.so");
+        Steam_Init(480, bin.string());
+        ASSERT_TRUE(Steam_IsInitialised()) << Logged();
+        double_ = dlopen((bin / "libsteam_api.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        ASSERT_NE(double_, nullptr);
+        Control<void (*)(const char*, uint64_t, bool, bool)>("SteamDouble_SetCloud")(cloud.c_str(), 1 << 20, true,
+                                                                                     true);
+        Calls();
+        ClearLog();
+    }
+    void TearDown() override
+    {
+        calls_.reset();
+        Steam_ResetGlobals();
+        if (double_ != nullptr)
+            dlclose(double_);
+        GameHeader.steamAppId = savedAppId_;
+        Leave();
+    }
+
+    // The stand-in's control entry point `name`.
+    template <class Function>
+    Function Control(const char* name)
+    {
+        auto function = reinterpret_cast<Function>(dlsym(double_, name));
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    }
+    // The service calls the runner made since the last look.
+    std::string Calls() { return Control<const char* (*)()>("SteamDouble_TakeCalls")(); }
+    void ClearLog()
+    {
+        log.length = 0;
+        log.text[0] = '\0';
+    }
+    // The log since the last look.
+    std::string TakeLog()
+    {
+        std::string text = Logged();
+        ClearLog();
+        return text;
+    }
+
+    double Number(const char* name, ArgList args = {}) { return calls_->Number(name, std::move(args)); }
+    std::string TextOf(const char* name, ArgList args = {})
+    {
+        RValue result = calls_->Call(name, std::move(args));
+        std::string text = result.kind == VALUE_STRING ? Value_GetCString(&result) : "<not a string>";
+        Value_Release(&result);
+        return text;
+    }
+
+    std::string cloud;
+    std::unique_ptr<BuiltinCalls> calls_;
+    void* double_ = nullptr;
+    uint32_t savedAppId_ = 0;
+};
