@@ -8,6 +8,7 @@
 #include "runner/functions/BuiltinResult.h"
 #include "runner/net/Steam.h"
 #include "runner/net/SteamRemoteStorage.h"
+#include "runner/net/SteamUserStats.h"
 
 namespace {
 
@@ -42,18 +43,18 @@ constexpr SteamBuiltinRow kRows[] = {
     {"steam_activate_overlay_user", 2, Zero},
     {"steam_activate_overlay_store", 1, Zero},
     {"steam_get_user_persona_name", 1, Zero},
-    {"steam_set_achievement", 1, MinusOne},
-    {"steam_get_achievement", 1, MinusOne},
-    {"steam_clear_achievement", 1, MinusOne},
-    {"steam_set_stat_int", 2, MinusOne},
-    {"steam_set_stat_float", 2, MinusOne},
-    {"steam_set_stat_avg_rate", 3, MinusOne},
-    {"steam_get_stat_int", 1, MinusOne},
-    {"steam_get_stat_float", 1, MinusOne},
-    {"steam_get_stat_avg_rate", 1, MinusOne},
-    {"steam_reset_all_stats", 0, Undefined},
-    {"steam_reset_all_stats_achievements", 0, Undefined},
-    {"steam_stats_ready", 0, MinusOne},
+    {"steam_set_achievement", 1, MinusOne, F_SteamSetAchievement},
+    {"steam_get_achievement", 1, MinusOne, F_SteamGetAchievement},
+    {"steam_clear_achievement", 1, MinusOne, F_SteamClearAchievement},
+    {"steam_set_stat_int", 2, MinusOne, F_SteamSetStatInt},
+    {"steam_set_stat_float", 2, MinusOne, F_SteamSetStatFloat},
+    {"steam_set_stat_avg_rate", 3, MinusOne, F_SteamSetStatAvgRate},
+    {"steam_get_stat_int", 1, MinusOne, F_SteamGetStatInt},
+    {"steam_get_stat_float", 1, MinusOne, F_SteamGetStatFloat},
+    {"steam_get_stat_avg_rate", 1, MinusOne, F_SteamGetStatFloat},
+    {"steam_reset_all_stats", 0, Undefined, F_SteamResetAllStats},
+    {"steam_reset_all_stats_achievements", 0, Undefined, F_SteamResetAllStatsAchievements},
+    {"steam_stats_ready", 0, MinusOne, F_SteamStatsReady},
     {"steam_create_leaderboard", 3, MinusOne},
     {"steam_upload_score", 2, MinusOne},
     {"steam_download_scores_around_user", 3, MinusOne},

@@ -8,6 +8,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/net/SteamLibrary.h"
 #include "runner/net/SteamRemoteStorage.h"
+#include "runner/net/SteamUserStats.h"
 #include "runner/run/Main.h"
 
 bool g_bSteamInitialised = false;
@@ -61,6 +62,7 @@ bool SteamStart()
     // The services start in this order, each right after its line; a
     // service not in this build has only its line.
     MainConsole->Output("Steam - Steam_UserStats_Init()\n");
+    Steam_UserStats_Init();
     MainConsole->Output("Steam - Steam_RemoteStorage_Init()\n");
     Steam_RemoteStorage_Init();
     MainConsole->Output("Steam - Steam_Screenshots_Init()\n");
@@ -154,6 +156,7 @@ void Steam_Tick()
     if (!g_bSteamInitialised)
         return;
     Steam_EntryPoints().runCallbacks();
+    Steam_UserStats_Tick();
 }
 
 void Steam_Shutdown()
@@ -163,6 +166,7 @@ void Steam_Shutdown()
         return;
     }
     OutputConsole->Output("Steam_Shutdown1\n");
+    Steam_UserStats_Shutdown();
     OutputConsole->Output("Steam_Shutdown2\n");
     Steam_RemoteStorage_Shutdown();
     OutputConsole->Output("Steam_Shutdown3\n");
@@ -182,6 +186,7 @@ void Steam_Shutdown()
 
 void Steam_ResetGlobals()
 {
+    Steam_UserStats_Shutdown();
     Steam_RemoteStorage_Shutdown();
     g_bSteamInitialised = false;
     g_initFailed = false;

@@ -25,23 +25,36 @@ class SteamServiceFixture : public ::testing::Test, public SandboxFolders {
 protected:
     void SetUp() override
     {
+        Prepare();
+        Start();
+    }
+    // Everything but the start: the stand-in is loaded so that tests may
+    // script it first.
+    void Prepare()
+    {
         Steam_ResetGlobals();
         Enter();
         savedAppId_ = GameHeader.steamAppId;
-        GameHeader.steamAppId = 0;  // registration only; the start below uses the pretend program folder
+        GameHeader.steamAppId = 0;  // registration only; the start uses the pretend program folder
         calls_ = std::make_unique<BuiltinCalls>(InitSteamFunctions);
-        const std::filesystem::path bin = root + "/bin";
+        bin_ = root + "/bin";
         cloud = root + "/cloud";
-        std::filesystem::create_directories(bin);
+        std::filesystem::create_directories(bin_);
         std::filesystem::create_directories(cloud);
         std::filesystem::copy_file(std::filesystem::path(STEAM_DOUBLE_DIR) / "full" / "libsteam_api.so",
-                                   bin / "libsteam_api.so");
-        Steam_Init(480, bin.string());
-        ASSERT_TRUE(Steam_IsInitialised()) << Logged();
-        double_ = dlopen((bin / "libsteam_api.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+                                   bin_ / "libsteam_api.so");
+        double_ = dlopen((bin_ / "libsteam_api.so").c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(double_, nullptr);
         Control<void (*)(const char*, uint64_t, bool, bool)>("SteamDouble_SetCloud")(cloud.c_str(), 1 << 20, true,
                                                                                      true);
+    }
+    // Starts the service; `settled`: one step delivers the user's stats.
+    void Start(bool settled = true)
+    {
+        Steam_Init(480, bin_.string());
+        ASSERT_TRUE(Steam_IsInitialised()) << Logged();
+        if (settled)
+            Steam_Tick();
         Calls();
         ClearLog();
     }
@@ -88,6 +101,7 @@ protected:
     }
 
     std::string cloud;
+    std::filesystem::path bin_;
     std::unique_ptr<BuiltinCalls> calls_;
     void* double_ = nullptr;
     uint32_t savedAppId_ = 0;

@@ -203,6 +203,7 @@ TEST_F(SteamStartTest, StartedServiceDeliversOnTheMainThreadAndShutsDown)
     ASSERT_TRUE(post && complete && warn && registered);
 
     Receiver receiver;
+    const int services = registered();  // the running services' own receivers
     {
         CCallback<Receiver, Answer, 331> callback(&receiver, &Receiver::OnAnswer);
         CCallResult<Receiver, Answer> refused;
@@ -210,7 +211,7 @@ TEST_F(SteamStartTest, StartedServiceDeliversOnTheMainThreadAndShutsDown)
         CCallResult<Receiver, Answer> result;
         result.Set(6, &receiver, &Receiver::OnResult);
         result.Set(7, &receiver, &Receiver::OnResult);  // re-binding lets go of 6
-        EXPECT_EQ(registered(), 2);
+        EXPECT_EQ(registered(), services + 2);
 
         const Answer one{1}, two{2}, stale{6}, seven{7};
         std::thread worker([&] {
@@ -230,7 +231,7 @@ TEST_F(SteamStartTest, StartedServiceDeliversOnTheMainThreadAndShutsDown)
             EXPECT_EQ(s.thread, std::this_thread::get_id());
         EXPECT_FALSE(result.IsActive());
     }
-    EXPECT_EQ(registered(), 0);
+    EXPECT_EQ(registered(), services);
 
     warn("low disk\n");
     EXPECT_NE(Main().find("low disk\n"), std::string::npos);
@@ -239,6 +240,7 @@ TEST_F(SteamStartTest, StartedServiceDeliversOnTheMainThreadAndShutsDown)
     ASSERT_NE(shutdowns, nullptr);
     Steam_Shutdown();
     EXPECT_EQ(shutdowns(), 1);
+    EXPECT_EQ(registered(), 0);  // the services let go of everything
     EXPECT_STREQ(output_.Text(),
                  "Steam_Shutdown1\nSteam_Shutdown2\nSteam_Shutdown3\nSteam_Shutdown4\nSteam_Shutdown5\n"
                  "Steam_Shutdown6\nSteam_Shutdown7\nSteam_Shutdown8\nSteam_Shutdown9\n");

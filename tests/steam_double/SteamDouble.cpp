@@ -15,6 +15,7 @@
 
 #include "runner/net/SteamApi.h"
 #include "runner/net/SteamRemoteStorageApi.h"
+#include "runner/net/SteamUserStatsApi.h"
 
 namespace {
 
@@ -201,7 +202,126 @@ private:
     }
 };
 
+// A callback due after the scripted delay.
+template <class Answer>
+void Post_(const Answer& answer)
+{
+    Queued item;
+    item.data.assign(reinterpret_cast<const char*>(&answer), reinterpret_cast<const char*>(&answer) + sizeof answer);
+    item.number = Answer::k_iCallback;
+    std::lock_guard<std::mutex> hold(g_lock);
+    item.passesLeft = g_answerDelay;
+    g_queue.push_back(std::move(item));
+}
+
+std::string Number(double x)
+{
+    char text[64];
+    snprintf(text, sizeof text, "%.9g", x);
+    return text;
+}
+
+// The user's stats in memory, with a fixed set of known names: the integer
+// stat "wins", the float stat "distance", the average-rate stat "speed",
+// the unlocked achievement "ACH_WIN" and the locked "ACH_LOSE".
+class DoubleUserStats final : public ISteamUserStats {
+public:
+    std::map<std::string, int32_t> ints{{"wins", 0}};
+    std::map<std::string, float> floats{{"distance", 0.0f}};
+    std::map<std::string, float> rates{{"speed", 0.0f}};
+    std::map<std::string, bool> achievements{{"ACH_WIN", true}, {"ACH_LOSE", false}};
+    int32_t receivedResult = k_EResultOK;
+    bool requestAccepted = true;
+    bool storeAccepted = true;
+    int32_t storedResult = k_EResultOK;
+
+    bool RequestCurrentStats() override
+    {
+        Record("RequestCurrentStats");
+        if (requestAccepted)
+            Post_(UserStatsReceived_t{g_appId, receivedResult, 1});
+        return requestAccepted;
+    }
+    bool GetStat(const char* name, int32_t* value) override { return Get(ints, name, value); }
+    bool GetStat(const char* name, float* value) override
+    {
+        return Get(floats, name, value) || Get(rates, name, value);
+    }
+    bool SetStat(const char* name, int32_t value) override
+    {
+        Record("SetStat " + std::string(name) + " " + std::to_string(value));
+        return Set(ints, name, value);
+    }
+    bool SetStat(const char* name, float value) override
+    {
+        Record("SetStat " + std::string(name) + " " + Number(value));
+        return Set(floats, name, value);
+    }
+    bool UpdateAvgRateStat(const char* name, float count, double length) override
+    {
+        Record("UpdateAvgRateStat " + std::string(name) + " " + Number(count) + " " + Number(length));
+        return length > 0 && Set(rates, name, float(count / length));
+    }
+    bool GetAchievement(const char* name, bool* achieved) override { return Get(achievements, name, achieved); }
+    bool SetAchievement(const char* name) override
+    {
+        Record("SetAchievement " + std::string(name));
+        return Set(achievements, name, true);
+    }
+    bool ClearAchievement(const char* name) override
+    {
+        Record("ClearAchievement " + std::string(name));
+        return Set(achievements, name, false);
+    }
+    bool StoreStats() override
+    {
+        Record("StoreStats");
+        if (storeAccepted)
+            Post_(UserStatsStored_t{g_appId, storedResult});
+        return storeAccepted;
+    }
+    bool ResetAllStats(bool achievementsToo) override
+    {
+        Record(std::string("ResetAllStats ") + (achievementsToo ? "1" : "0"));
+        return false;
+    }
+    SteamAPICall_t FindOrCreateLeaderboard(const char*, int32_t, int32_t) override { return 0; }
+    SteamAPICall_t FindLeaderboard(const char*) override { return 0; }
+    const char* GetLeaderboardName(SteamLeaderboard_t) override { return ""; }
+    SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t, int32_t, int32_t, int32_t) override { return 0; }
+    bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t, int32_t, LeaderboardEntry_t*, int32_t*,
+                                       int32_t) override
+    {
+        return false;
+    }
+    SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t, int32_t, int32_t, const int32_t*, int32_t) override
+    {
+        return 0;
+    }
+
+private:
+    template <class T>
+    static bool Get(const std::map<std::string, T>& values, const char* name, T* value)
+    {
+        auto found = values.find(name);
+        if (found == values.end())
+            return false;
+        *value = found->second;
+        return true;
+    }
+    template <class T>
+    static bool Set(std::map<std::string, T>& values, const char* name, T value)
+    {
+        auto found = values.find(name);
+        if (found == values.end())
+            return false;
+        found->second = value;
+        return true;
+    }
+};
+
 DoubleUser g_user;
+DoubleUserStats g_userStats;
 DoubleUtils g_utils;
 DoubleRemoteStorage g_remoteStorage;
 
@@ -218,10 +338,7 @@ public:
     {
         return Service<ISteamMatchmakingServers>(4);
     }
-    ISteamUserStats* GetISteamUserStats(HSteamUser, HSteamPipe, const char*) override
-    {
-        return Service<ISteamUserStats>(5);
-    }
+    ISteamUserStats* GetISteamUserStats(HSteamUser, HSteamPipe, const char*) override { return &g_userStats; }
     ISteamApps* GetISteamApps(HSteamUser, HSteamPipe, const char*) override { return Service<ISteamApps>(6); }
     ISteamNetworking* GetISteamNetworking(HSteamUser, HSteamPipe, const char*) override
     {
@@ -426,5 +543,17 @@ __attribute__((visibility("default"))) void SteamDouble_ScriptShare(const char* 
 __attribute__((visibility("default"))) void SteamDouble_ScriptPublish(int32_t result)
 {
     g_remoteStorage.publishResult = result;
+}
+
+// How the stats request and the stores are answered: whether the calls are
+// taken, and the result numbers of their callbacks. The request's answer
+// comes for `gameId` (the app id when 0).
+__attribute__((visibility("default"))) void SteamDouble_ScriptStats(bool requestAccepted, int32_t receivedResult,
+                                                                    bool storeAccepted, int32_t storedResult)
+{
+    g_userStats.requestAccepted = requestAccepted;
+    g_userStats.receivedResult = receivedResult;
+    g_userStats.storeAccepted = storeAccepted;
+    g_userStats.storedResult = storedResult;
 }
 }
