@@ -13,9 +13,11 @@
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/graphics/PageDecode.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/CodeChunks.h"
 #include "runner/data/Path.h"
+#include "runner/data/TexturePage.h"
 #include "runner/data/TimeLine.h"
 #include "runner/net/NetworkAbsent.h"
 #include "runner/object/GlobalObject.h"
@@ -219,6 +221,10 @@ bool PrescanVisit(const WadChunk& chunk, void* context)
     if (memcmp(chunk.tag, "STRG", 4) == 0) {
         DebugConsole->Output("ID_STRG\n");
         return ReadStringTable(chunk);
+    }
+    if (memcmp(chunk.tag, "TXTR", 4) == 0) {
+        Texture_PrefetchPages(chunk);
+        return true;
     }
     if (memcmp(chunk.tag, "VARI", 4) == 0) {
         DebugConsole->Output("VARI_Load()\n");
@@ -534,6 +540,8 @@ void Wad_Free()
     TimeLine_FreeAll();
     GlobalObject_Free(Wad_GlobalObject);
     Wad_GlobalObject = nullptr;
+    // Decodes of a file whose load never reached its pages.
+    PageDecode_DropPrefetched();
     MemoryManager_Free(g_ownImage);
     g_ownImage = nullptr;
     Wad_Image = nullptr;

@@ -111,6 +111,21 @@ TexturePageEntry* TexturePage_EntryAt(uint32_t offset)
     return reinterpret_cast<TexturePageEntry*>(Wad_Image + offset);
 }
 
+void Texture_PrefetchPages(const WadChunk& chunk)
+{
+    PageDecode_DropPrefetched();
+    if (chunk.size < 4 || Wad_U32At(chunk.payload) > (chunk.size - 4) / 4)
+        return;  // the load itself reports it
+    const uint32_t count = Wad_U32At(chunk.payload);
+    for (uint32_t i = 0; i < count; ++i) {
+        PageRecord r;
+        if (!ReadPageRecord(Wad_U32At(chunk.payload + 4 + 4 * size_t{i}), GameHeader.newObjectModel, &r) ||
+            r.image == 0 || r.image >= Wad_Length)
+            return;
+        PageDecode_Prefetch(Wad_Image + r.image, PageSizeBound(r.image, chunk.size));
+    }
+}
+
 bool Texture_Load(const WadChunk& chunk)
 {
     if (chunk.size < 4 || Wad_U32At(chunk.payload) > (chunk.size - 4) / 4)
@@ -142,6 +157,8 @@ bool Texture_Load(const WadChunk& chunk)
         if (g_pageTextures[i] >= 0)
             PageDecode_Start(Texture_GetObject(g_pageTextures[i]));
     }
+    // Whatever no page adopted was decoded for a different file.
+    PageDecode_DropPrefetched();
     BindEntries(entries);
     TextureGroup_MapTextures();
     return true;

@@ -33,6 +33,11 @@ static_assert(sizeof(TexturePageEntry) == 22, "entries are read in place from th
 // do not lie inside the image.
 TexturePageEntry* TexturePage_EntryAt(uint32_t offset);
 
+// The first pass's look at TXTR: starts decoding the PNG pages on workers
+// while the window and the device are made, for `Texture_Load` to adopt.
+// Reports nothing: a damaged chunk is the load's to report.
+void Texture_PrefetchPages(const WadChunk& chunk);
+
 // The TXTR reader: makes one texture per page record through the graphics
 // layer, keeps their ids in the page table, then binds every TPAG entry to
 // its page's texture id. False, with the load error set, when a count,

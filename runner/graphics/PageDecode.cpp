@@ -15,12 +15,16 @@
 struct PageDecodeJob {
     enum class State { Queued, Running, Done };
     std::vector<uint8_t> png;  // the page's own PNG bytes, freed once decoded
+    const uint8_t* source = nullptr;  // where those bytes lie in the data image
+    uint32_t length = 0;              // and how many there are
     int32_t scale = 1;
     State state = State::Queued;
     DecodedPNG result;
 };
 
 namespace {
+
+void Release(PageDecodeJob* job);
 
 void Decode(PageDecodeJob* job)
 {
@@ -45,7 +49,13 @@ public:
         wake.notify_all();
         for (std::thread& worker : workers)
             worker.join();
+        for (PageDecodeJob* job : prefetched)
+            Release(job);
     }
+
+    // Decodes started before their texture objects exist, waiting to be
+    // adopted by the object made for the same bytes.
+    std::vector<PageDecodeJob*> prefetched;
 
     void Queue(PageDecodeJob* job)
     {
@@ -147,6 +157,43 @@ void Finish(PageDecodeJob* job)
         Decode(job);
 }
 
+// A queued job never runs; a running one is waited for; the pixels and the
+// job go.
+void Release(PageDecodeJob* job)
+{
+    if (!Pool().Claim(job))
+        MemoryManager_Free(job->result.pixels);
+    delete job;
+}
+
+PageDecodeJob* NewJob(const uint8_t* source, uint32_t length, int32_t scale)
+{
+    // The worker reads a copy of the compressed page, never the data image,
+    // whose owner may free or reuse it while a decode runs.
+    auto* job = new PageDecodeJob();
+    job->png.assign(source, source + length);
+    job->source = source;
+    job->length = length;
+    job->scale = scale;
+    Pool().Queue(job);
+    return job;
+}
+
+// The prefetched decode of exactly these bytes at this scale, taken out of
+// the waiting list; null when there is none.
+PageDecodeJob* Adopt(const uint8_t* source, uint32_t length, int32_t scale)
+{
+    std::vector<PageDecodeJob*>& waiting = Pool().prefetched;
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        PageDecodeJob* job = *it;
+        if (job->source == source && job->length == length && job->scale == scale) {
+            waiting.erase(it);
+            return job;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void PageDecode_Start(GraphicsTexture* t)
@@ -156,13 +203,25 @@ void PageDecode_Start(GraphicsTexture* t)
     const uint32_t length = PngLength(t->source, t->sourceSize);
     if (length == 0)
         return;
-    // The worker reads a copy of the compressed page, never the data image,
-    // whose owner may free or reuse it while a decode runs.
-    auto* job = new PageDecodeJob();
-    job->png.assign(t->source, t->source + length);
-    job->scale = (t->flags & TextureFlag_NoDownscale) ? 1 : Texture_GlobalScale;
-    t->decode = job;
-    Pool().Queue(job);
+    const int32_t scale = (t->flags & TextureFlag_NoDownscale) ? 1 : Texture_GlobalScale;
+    PageDecodeJob* job = Adopt(t->source, length, scale);
+    t->decode = job != nullptr ? job : NewJob(t->source, length, scale);
+}
+
+void PageDecode_Prefetch(const uint8_t* data, uint32_t size)
+{
+    const uint32_t length = PngLength(data, size);
+    if (length != 0)
+        Pool().prefetched.push_back(NewJob(data, length, Texture_GlobalScale));
+}
+
+int32_t PageDecode_PrefetchedCount() { return int32_t(Pool().prefetched.size()); }
+
+void PageDecode_DropPrefetched()
+{
+    for (PageDecodeJob* job : Pool().prefetched)
+        Release(job);
+    Pool().prefetched.clear();
 }
 
 bool PageDecode_Take(GraphicsTexture* t, int32_t scale, DecodedPNG* out)
@@ -185,10 +244,7 @@ void PageDecode_Drop(GraphicsTexture* t)
 {
     if (t == nullptr || t->decode == nullptr)
         return;
-    PageDecodeJob* job = t->decode;
-    if (!Pool().Claim(job))
-        MemoryManager_Free(job->result.pixels);
-    delete job;
+    Release(t->decode);
     t->decode = nullptr;
 }
 

@@ -24,6 +24,17 @@ struct GraphicsTexture;
 // source or with a decode already queued.
 void PageDecode_Start(GraphicsTexture* texture);
 
+// Starts decoding a PNG page of the data image before its texture object
+// exists (the file's first pass, while the window and device are made).
+// `PageDecode_Start` adopts the decode for an object made for the same
+// bytes at the same scale; a page no object adopts is decoded for nothing
+// and freed by `PageDecode_DropPrefetched`. Nothing when `data` does not
+// hold a whole PNG within `size` bytes.
+void PageDecode_Prefetch(const uint8_t* data, uint32_t size);
+void PageDecode_DropPrefetched();
+// Prefetched decodes no object has adopted yet.
+int32_t PageDecode_PrefetchedCount();
+
 // Hands over the decoded pixels of the object's queued decode, waiting for
 // it when it is running (a decode no worker has begun is run here at once).
 // False when there is none to hand over: no decode was queued, or the

@@ -237,6 +237,54 @@ TEST_F(TextureChunkTest, PagesDecodedAheadGiveThePixelsOfADecodeAtFirstUse)
     }
 }
 
+TEST_F(TextureChunkTest, PagesPrefetchedByTheFirstPassAreAdoptedByTheLoad)
+{
+    const std::vector<uint8_t> bytes = datafile::DataFile_Build(ManyPagesDesc());
+    m_image = bytes;
+    Wad_Image = m_image.data();
+    Wad_Length = uint32_t(m_image.size());
+    GameHeader.newObjectModel = true;
+    auto prefetch = [](const WadChunk& chunk, void*) {
+        if (std::strcmp(chunk.tag, "TXTR") == 0)
+            Texture_PrefetchPages(chunk);
+        return true;
+    };
+    Wad_ForEachChunk(m_image.data(), Wad_Length, prefetch, nullptr);
+    const int32_t prefetched = PageDecode_PrefetchedCount();
+    EXPECT_GE(prefetched, 5);
+    // A second first pass (a reload) replaces the decodes of the first.
+    Wad_ForEachChunk(m_image.data(), Wad_Length, prefetch, nullptr);
+    EXPECT_EQ(PageDecode_PrefetchedCount(), prefetched);
+
+    // The load reads the same image in place: every page takes its decode.
+    const auto load = [](const WadChunk& chunk, void*) {
+        static const char* const kRead[] = {"TPAG", "TGIN", "EMBI", "TXTR"};
+        for (const char* tag : kRead)
+            if (std::strcmp(chunk.tag, tag) == 0)
+                return ChunkTable_Find(tag)->reader(chunk);
+        return true;
+    };
+    ChunkTable_ResetAll();
+    ASSERT_TRUE(Wad_ForEachChunk(m_image.data(), Wad_Length, load, nullptr)) << Wad_LoadError();
+    EXPECT_EQ(PageDecode_PrefetchedCount(), 0);
+    ASSERT_EQ(Texture_PageCount(), prefetched);
+    GraphicsTexture* t = Texture_GetObject(Texture_PageTextureId(prefetched - 1));
+    EXPECT_TRUE(PageDecode_Pending(t));
+    const std::vector<uint8_t> texels = GpuTexels(Texture_PageTextureId(prefetched - 1));
+    int32_t width = 0, height = 0;
+    const uint8_t* decoded = Image_DecodePNG(t->source, t->sourceSize, &width, &height, false);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(texels.size(), size_t(width) * size_t(height) * 4);
+    EXPECT_TRUE(std::equal(texels.begin(), texels.end(), decoded));
+    Image_FreeDecoded();
+
+    // Whatever a load of another image does not adopt is dropped by it.
+    Wad_ForEachChunk(m_image.data(), Wad_Length, prefetch, nullptr);
+    ASSERT_TRUE(Load(bytes)) << Wad_LoadError();
+    EXPECT_EQ(PageDecode_PrefetchedCount(), 0);
+    EXPECT_FALSE(GpuTexels(Texture_PageTextureId(0)).empty());
+}
+
 TEST_F(TextureChunkTest, ADecodeAheadAtAnotherScaleIsMadeAgain)
 {
     ASSERT_TRUE(Load(datafile::DataFile_Build(ManyPagesDesc()))) << Wad_LoadError();
