@@ -274,9 +274,18 @@ TEST_F(GLDeviceTest, TenThousandQuadsDrawInAFewCallsAcrossTheBufferRing)
     Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
     for (int frame = 0; frame < 3; ++frame) {
         const uint64_t before = m_device->DrawCalls();
-        for (int i = 0; i < 10000; ++i)
-            Quad(float(i % kWidth), 0, float(i % kWidth) + 1, 1, i == 9999 ? kGreen : kRed);
-        EXPECT_EQ(Read(9999 % kWidth, 0), PixelOf(kGreen)) << "frame " << frame;
+        // Every pixel's last quad comes from a different batch, in a colour
+        // that changes per frame: a batch whose vertices were overwritten
+        // before they were drawn leaves a wrong pixel.
+        auto colour = [frame](int i) { return 0xFF000000u | uint32_t(i * 2654435761u + uint32_t(frame)) >> 8; };
+        for (int i = 0; i < 10000; ++i) {
+            const int at = (i * 7) % (kWidth * kHeight);
+            Quad(float(at % kWidth), float(at / kWidth), float(at % kWidth) + 1, float(at / kWidth) + 1, colour(i));
+        }
+        for (int i = 10000 - kWidth * kHeight; i < 10000; ++i) {
+            const int at = (i * 7) % (kWidth * kHeight);
+            ASSERT_EQ(Read(at % kWidth, at / kWidth), PixelOf(colour(i))) << "frame " << frame << ", quad " << i;
+        }
         EXPECT_LE(m_device->DrawCalls() - before, 5u) << "frame " << frame;
         End_Frame(false);
         Start_Frame();

@@ -17,6 +17,7 @@ struct GpuVertexBuffer {
     int32_t format = 0;       // as passed at creation (vertex buffers)
     uint32_t stride = 0;
     uint32_t flags = 0;
+    void* fence = nullptr;    // GL sync object set when the ring moved on
 };
 
 class GLVertexRing {
@@ -34,6 +35,7 @@ public:
 
 private:
     int Choose(uint32_t bytes, uint32_t stride, uint64_t frame, uint32_t* offset);
+    static void Upload(GpuVertexBuffer& record, uint32_t offset, const void* vertices, uint32_t bytes);
 
     std::vector<GpuVertexBuffer> m_ring;
     int m_current = -1;
