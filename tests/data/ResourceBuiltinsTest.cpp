@@ -9,6 +9,7 @@
 #include "runner/core/Value.h"
 #include "runner/core/RefArray.h"
 #include "runner/core/RefString.h"
+#include "runner/functions/ResourceBuiltins.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
@@ -213,6 +214,43 @@ TEST_F(ResourceBuiltinsTest, SpriteQueriesAnswerMinusOneForMissingSpritesAndChan
         Value_Release(&a);
         Value_Release(&b);
     }
+}
+
+
+// The group's two variants, told apart by the object-model flag: the names
+// each registers and the ones only one of them has.
+TEST(ResourceRegistration, EachObjectModelRegistersItsVariantOfTheTable)
+{
+    const char* const onlyNew[] = {"sprite_set_speed", "sprite_get_speed_type", "sprite_get_speed",
+                                   "texture_is_ready", "texture_prefetch", "texture_flush",
+                                   "texturegroup_get_textures", "texturegroup_get_sprites",
+                                   "texturegroup_get_fonts", "texturegroup_get_tilesets", "texture_debug_messages",
+                                   "room_set_viewport", "room_get_viewport", "room_get_camera", "room_set_camera"};
+    const char* const onlyOld[] = {"object_get_depth", "object_set_depth", "room_set_view"};
+    const bool saved = GameHeader.newObjectModel;
+    const struct {
+        bool newModel;
+        int32_t count;
+    } variants[] = {{true, 209}, {false, 197}};
+    for (const auto& variant : variants) {
+        Function_ClearTable();
+        GameHeader.newObjectModel = variant.newModel;
+        InitResourceFunctions();
+        EXPECT_EQ(Function_Count, variant.count) << "new model " << variant.newModel;
+        int32_t index = 0;
+        for (const char* name : onlyNew)
+            EXPECT_EQ(Function_Find(name, &index), variant.newModel) << name;
+        for (const char* name : onlyOld)
+            EXPECT_EQ(Function_Find(name, &index), !variant.newModel) << name;
+        const char* first = nullptr;
+        const char* last = nullptr;
+        Function_GetEntry(0, &first, nullptr, nullptr);
+        Function_GetEntry(Function_Count - 1, &last, nullptr, nullptr);
+        EXPECT_STREQ(first, "sprite_name");
+        EXPECT_STREQ(last, "asset_get_type");
+    }
+    Function_ClearTable();
+    GameHeader.newObjectModel = saved;
 }
 
 }  // namespace
