@@ -5,6 +5,8 @@
 #include "runner/data/GameHeader.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Bitmap32.h"
+#include "runner/graphics/Matrix.h"
+#include "runner/graphics/RenderState.h"
 #include "runner/graphics/RenderTarget.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/TextureDevice.h"
@@ -427,6 +429,51 @@ bool Surface_DrawPart(int32_t id, float left, float top, float width, float heig
         return false;
     }
     return Texture_DrawPart(Surface_GetTexture(id), left, top, width, height, x, y, xscale, yscale, 0, colour, alpha);
+}
+
+namespace {
+
+// Draws the rectangle through an orthographic view of the whole target, so
+// that neither the script's camera nor its world matrix moves the copy.
+void DrawCopy(int32_t targetWidth, int32_t targetHeight, int32_t x, int32_t y, int32_t sourceTexture, int32_t left,
+              int32_t top, int32_t width, int32_t height)
+{
+    VertexBatchFlush();
+    const Matrix4x4 savedWorld = GraphicsMatrices[GraphicsMatrix_World];
+    const Matrix4x4 savedView = GraphicsMatrices[GraphicsMatrix_View];
+    const Matrix4x4 savedProjection = GraphicsMatrices[GraphicsMatrix_Projection];
+    const GraphicsViewport savedViewport = Graphics_GetViewport();
+    const float cx = float(targetWidth) / 2.0f, cy = float(targetHeight) / 2.0f;
+    const float eye[3] = {cx, cy, -16000.0f}, at[3] = {cx, cy, 0.0f}, up[3] = {0.0f, 1.0f, 0.0f};
+    Matrix4x4 world, view, projection;
+    Matrix_SetIdentity(world);
+    Matrix_BuildLookAt(view, eye, at, up);
+    Matrix_BuildOrtho(projection, float(targetWidth), -float(targetHeight), 1.0f, 32000.0f);
+    Graphics_SetViewport(0, 0, targetWidth, targetHeight);
+    Graphics_SetMatrices(&world, &view, &projection);
+    Texture_DrawPart(sourceTexture, float(left), float(top), float(width), float(height), float(x), float(y), 1.0f,
+                     1.0f, 0.0f, 0xFFFFFF, 1.0f);
+    VertexBatchFlush();
+    Graphics_SetMatrices(&savedWorld, &savedView, &savedProjection);
+    Graphics_SetViewport(savedViewport.x, savedViewport.y, savedViewport.width, savedViewport.height);
+}
+
+}  // namespace
+
+bool Surface_Copy(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t left, int32_t top,
+                  int32_t width, int32_t height)
+{
+    const CSurface* to = Surface_Get(destination);
+    const CSurface* from = Surface_Get(source);
+    if (to == nullptr || from == nullptr || !Surface_SetTarget(destination))
+        return false;
+    RenderState_Push();
+    RenderState_Set(RS_ZEnable, 0);
+    RenderState_Set(RS_BlendEnable, 0);
+    DrawCopy(to->width, to->height, x, y, from->textureId, left, top, width, height);
+    RenderState_Pop();
+    Surface_ResetTarget();
+    return true;
 }
 
 bool Surface_ReadPixels(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out)

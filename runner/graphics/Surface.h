@@ -62,6 +62,14 @@ bool Surface_DrawTiled(int32_t id, float xOrigin, float yOrigin, float x, float 
 bool Surface_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
                       float yscale, uint32_t colour, float alpha);
 
+// Copies the source rectangle (left, top, width × height) to (x, y) of the
+// destination, replacing its pixels (no blending, no depth test); the
+// render state, matrices, viewport and target are as before afterwards.
+// False when either surface is missing or the destination cannot be drawn
+// into.
+bool Surface_Copy(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t left, int32_t top,
+                  int32_t width, int32_t height);
+
 // A rectangle of the surface as a new bitmap (the caller deletes it), or
 // null. Outside the surface the pixels are 0.
 CBitmap32* Surface_GetPixels(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height);

@@ -153,4 +153,55 @@ void SDLWindow_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWid
     SDL_SetWindowMaximumSize(g_window, maxWidth > 0 ? maxWidth : kNoMaximum, maxHeight > 0 ? maxHeight : kNoMaximum);
 }
 
+bool SDLWindow_Position(int32_t* x, int32_t* y)
+{
+    *x = *y = 0;
+    if (g_window == nullptr) return false;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(g_window, &wx, &wy);
+    *x = wx;
+    *y = wy;
+    return true;
+}
+
+void SDLWindow_SetPosition(int32_t x, int32_t y)
+{
+    if (g_window != nullptr) SDL_SetWindowPosition(g_window, x, y);
+}
+
+bool SDLWindow_ClientSize(int32_t* width, int32_t* height)
+{
+    *width = *height = 0;
+    if (g_window == nullptr) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g_window, &w, &h);
+    *width = w;
+    *height = h;
+    return true;
+}
+
+void SDLWindow_WarpMouse(int32_t x, int32_t y)
+{
+    if (g_window != nullptr) SDL_WarpMouseInWindow(g_window, x, y);
+}
+
+int32_t SDLWindow_DisplayCount()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return 0;
+    const int count = SDL_GetNumVideoDisplays();
+    return count > 0 ? count : 0;
+}
+
+bool SDLWindow_DisplayBounds(int32_t display, int32_t* x, int32_t* y, int32_t* width, int32_t* height)
+{
+    *x = *y = *width = *height = 0;
+    SDL_Rect r;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDisplayBounds(display, &r) != 0) return false;
+    *x = r.x;
+    *y = r.y;
+    *width = r.w;
+    *height = r.h;
+    return true;
+}
+
 void Display_SetAllowedOrientations(bool, bool, bool, bool) {}

@@ -65,5 +65,16 @@ bool SDLWindow_CursorScreenPosition(int32_t* x, int32_t* y);
 // not applied.
 void SDLWindow_SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
 
+// The client area's position on the desktop and its size; false (0) when
+// there is no window. Setting the position places the client area.
+bool SDLWindow_Position(int32_t* x, int32_t* y);
+void SDLWindow_SetPosition(int32_t x, int32_t y);
+bool SDLWindow_ClientSize(int32_t* width, int32_t* height);
+// Moves the pointer to a client position.
+void SDLWindow_WarpMouse(int32_t x, int32_t y);
+// The displays and their desktop rectangles; 0 displays without video.
+int32_t SDLWindow_DisplayCount();
+bool SDLWindow_DisplayBounds(int32_t display, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+
 // A desktop window has no orientation to lock: this does nothing.
 void Display_SetAllowedOrientations(bool landscape, bool portrait, bool landscapeFlipped, bool portraitFlipped);

@@ -10,6 +10,7 @@
 #include "runner/run/MainState.h"
 #include "runner/run/Options.h"
 #include "runner/run/RunAbsent.h"
+#include "runner/run/WindowFunctions.h"
 #include "runner/run/WindowProc.h"
 
 namespace {
@@ -162,11 +163,15 @@ void Window_ApplySizeLimits()
     SDLWindow_SetSizeLimits(GameWindow.minWidth, GameWindow.minHeight, GameWindow.maxWidth, GameWindow.maxHeight);
 }
 
-void Window_SetCursor(int32_t cursor)
+void Window_SetCursor(int32_t constant)
 {
-    GameWindow.cursor = cursor;
+    WindowFunctions.cursorConstant = constant;
+    const int32_t slot = Window_CursorSlot(constant);
+    if (slot < 0 || !Options_Game.showCursor)
+        return;
+    GameWindow.cursor = slot == WINDOW_CURSOR_NONE ? -1 : slot;
     if (GameWindow.created)
-        SDLWindow_SetCursor(Options_Game.showCursor ? cursor : -1);
+        SDLWindow_SetCursor(GameWindow.cursor);
 }
 
 void Window_SetFullscreen(bool on)

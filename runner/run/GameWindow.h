@@ -79,8 +79,10 @@ void Window_PostQuit();
 void Window_Destroy();
 // Applies the minimum and maximum sizes to the user's resizing.
 void Window_ApplySizeLimits();
-// The cursor over the client area: 0 the default arrow, -1 none.
-void Window_SetCursor(int32_t cursor);
+// Remembers the cr_ constant; one of -22..0 shows its cursor over the
+// client area while the game's show-cursor option is on (0 the default
+// arrow, -1 none).
+void Window_SetCursor(int32_t constant);
 // Full screen on or off from the next frame: nothing when unchanged;
 // entering it remembers the windowed size for the way back.
 void Window_SetFullscreen(bool on);

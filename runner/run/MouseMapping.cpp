@@ -127,19 +127,33 @@ bool Window_WindowToView(int32_t slot, int32_t windowX, int32_t windowY, int32_t
     return MapThrough(Graphics_GetFrameMapping(), slot, windowX, windowY, roomX, roomY);
 }
 
+namespace {
+
+// The topmost qualifying view holding the window position, or -1; `mapped`
+// tells whether any view mapped it (the outputs then hold the mapping
+// through the last one tried).
+int32_t TopmostHolding(const FrameMapping& m, const CRoom* room, int32_t windowX, int32_t windowY, int32_t* roomX,
+                       int32_t* roomY, bool* mapped)
+{
+    *mapped = false;
+    for (int32_t slot = ROOM_VIEW_COUNT - 1; room != nullptr && slot >= 0; --slot) {
+        if (!Qualifies(room, slot) || !MapThrough(m, slot, windowX, windowY, roomX, roomY))
+            continue;
+        *mapped = true;
+        if (Holds(m, g_slots[slot], windowX, windowY, *roomX, *roomY))
+            return slot;
+    }
+    return -1;
+}
+
+}  // namespace
+
 void Window_WindowToRoom(int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY)
 {
     const FrameMapping m = Graphics_GetFrameMapping();
     const CRoom* room = Room_GetCurrent();
     bool mapped = false;
-    for (int32_t slot = ROOM_VIEW_COUNT - 1; room != nullptr && slot >= 0; --slot) {
-        if (!Qualifies(room, slot) || !MapThrough(m, slot, windowX, windowY, roomX, roomY))
-            continue;
-        mapped = true;
-        if (Holds(m, g_slots[slot], windowX, windowY, *roomX, *roomY))
-            return;
-    }
-    if (mapped)
+    if (TopmostHolding(m, room, windowX, windowY, roomX, roomY, &mapped) >= 0 || mapped)
         return;
     const float shownW = float(m.windowWidth - 2 * m.left), shownH = float(m.windowHeight - 2 * m.top);
     const float f = room != nullptr && shownW != 0.0f ? float(room->width) / shownW : 1.0f;
@@ -174,5 +188,60 @@ int32_t Device_MouseRoomY(int32_t device)
 {
     int32_t x = 0, y = 0;
     Device_MouseRoomXY(&x, &y, device);
+    return y;
+}
+
+int32_t Window_ViewAtPoint(int32_t windowX, int32_t windowY)
+{
+    int32_t roomX = 0, roomY = 0;
+    bool mapped = false;
+    return TopmostHolding(Graphics_GetFrameMapping(), Room_GetCurrent(), windowX, windowY, &roomX, &roomY, &mapped);
+}
+
+void Window_RoomToWindowPos(int32_t slot, float roomX, float roomY, int32_t* windowX, int32_t* windowY)
+{
+    *windowX = Nearest(roomX);
+    *windowY = Nearest(roomY);
+    if (slot < 0 || slot >= VIEW_PORT_SLOT_COUNT)
+        return;
+    const ViewPortSlot& s = g_slots[slot];
+    if (!s.active || s.viewW == 0.0f || s.viewH == 0.0f)
+        return;
+    const float x = roomX, y = roomY;
+    if (GameHeader.newObjectModel) {
+        CCamera* camera = CameraManager.GetCamera(s.camera);
+        if (camera == nullptr)
+            return;
+        if (camera->IsDirty())
+            camera->BuildMatrices();
+        const float* v = camera->viewProjMat.m;
+        const float w = v[3] * x + v[7] * y + v[15];
+        *windowX = int32_t(((v[0] * x + v[4] * y + v[12]) / w * 0.5f + 0.5f) * s.portW + s.portX);
+        *windowY = int32_t(((v[1] * x + v[5] * y + v[13]) / w * 0.5f + 0.5f) * s.portH + s.portY);
+        return;
+    }
+    const float sx = (x - s.viewX) * s.portW / s.viewW, sy = (y - s.viewY) * s.portH / s.viewH;
+    if (std::fabs(s.angle) < 0.01f) {
+        *windowX = Nearest(s.portX + sx);
+        *windowY = Nearest(s.portY + sy);
+        return;
+    }
+    const float a = s.angle * 3.1415927f / 180.0f;
+    const float hw = s.portW / 2.0f, hh = s.portH / 2.0f;
+    *windowX = Nearest(s.portX + hw + std::cos(a) * (sx - hw) + std::sin(a) * (sy - hh));
+    *windowY = Nearest(s.portY + hh - std::sin(a) * (sx - hw) + std::cos(a) * (sy - hh));
+}
+
+int32_t Window_ViewMouseX(int32_t slot)
+{
+    int32_t x = 0, y = 0;
+    Window_WindowToView(slot, IO_Step.windowX[0], IO_Step.windowY[0], &x, &y);
+    return x;
+}
+
+int32_t Window_ViewMouseY(int32_t slot)
+{
+    int32_t x = 0, y = 0;
+    Window_WindowToView(slot, IO_Step.windowX[0], IO_Step.windowY[0], &x, &y);
     return y;
 }

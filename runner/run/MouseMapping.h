@@ -25,6 +25,17 @@ bool Window_WindowToView(int32_t slot, int32_t windowX, int32_t windowY, int32_t
 // window to the room.
 void Window_WindowToRoom(int32_t windowX, int32_t windowY, int32_t* roomX, int32_t* roomY);
 
+// The slot of the topmost such view that holds the window position; -1
+// when none does.
+int32_t Window_ViewAtPoint(int32_t windowX, int32_t windowY);
+// A room position through one slot's view back to the window (used to read
+// pixels under a room position); the rounded room position itself for a
+// slot out of range, inactive or with an empty view.
+void Window_RoomToWindowPos(int32_t slot, float roomX, float roomY, int32_t* windowX, int32_t* windowY);
+// Device 0's window position through one slot's view; 0 when unmapped.
+int32_t Window_ViewMouseX(int32_t slot);
+int32_t Window_ViewMouseY(int32_t slot);
+
 // The room position of mouse or touch device 0..9 in this step; (0, 0) for
 // other devices, the window position itself without a current room.
 void Device_MouseRoomXY(int32_t* x, int32_t* y, int32_t device);

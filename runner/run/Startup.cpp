@@ -21,6 +21,7 @@
 #include "runner/data/PrepareGame.h"
 #include "runner/data/Skeleton.h"
 #include "runner/data/WadImage.h"
+#include "runner/functions/CameraBuiltins.h"
 #include "runner/functions/DebugBuiltins.h"
 #include "runner/functions/GameGroup.h"
 #include "runner/functions/InputBuiltins.h"
@@ -37,6 +38,8 @@
 #include "runner/net/NetworkFunctions.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/functions/SteamBuiltins.h"
+#include "runner/functions/SurfaceBuiltins.h"
+#include "runner/functions/WindowBuiltins.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/Object.h"
@@ -60,6 +63,7 @@
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/RunAbsent.h"
 #include "runner/run/Step.h"
+#include "runner/run/WindowFunctions.h"
 #include "runner/sound/AudioBuiltins.h"
 #include "runner/sound/Sound.h"
 #include "runner/support/BufferManager.h"
@@ -81,7 +85,12 @@ void Call(void (*hook)())
         hook();
 }
 
-void RegisterGraphics() { Matrix_RegisterBuiltins(Game_NewObjectModel()); }
+void RegisterGraphics()
+{
+    Matrix_RegisterBuiltins(Game_NewObjectModel());
+    Window_RegisterBuiltins();
+    Surface_RegisterBuiltins();
+}
 
 // Shaders and vertex formats, then the platform service's built-ins (which
 // start the service first).
@@ -195,10 +204,12 @@ bool Runner_InitSubsystems()
     Runner_InitTempDir();
     Code_Constant_RegisterBuiltins();
     Variable_BuiltIn_Init();
+    Window_ResetDefaults();
     Particle_InitDefaults();
     Run_InitGlobals();
     Highscore_Clear();
     Step_ClearPendingLists();
+    Camera_RegisterBuiltins();
     EventPump_ProcessMessages();
     return true;
 }

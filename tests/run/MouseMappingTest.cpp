@@ -89,3 +89,34 @@ TEST_F(MouseMappingTest, DevicesReadTheirStepPosition)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MouseMappingTest, TheViewAtAPointIsTheTopmostHoldingItOrNone)
+{
+    EXPECT_EQ(Window_ViewAtPoint(20, 20), 0);
+    EXPECT_EQ(Window_ViewAtPoint(60, 20), 1) << "the higher slot wins";
+    EXPECT_EQ(Window_ViewAtPoint(180, 90), -1) << "while the mapping still goes through view 0";
+    room.views[1].enabled = false;
+    EXPECT_EQ(Window_ViewAtPoint(60, 20), 0);
+}
+
+TEST_F(MouseMappingTest, RoomPositionsGoBackToTheWindowThroughAView)
+{
+    int32_t x = 0, y = 0;
+    Window_RoomToWindowPos(1, 1005.0f, 10.0f, &x, &y);
+    EXPECT_EQ(x, 60);
+    EXPECT_EQ(y, 20);
+    Window_RoomToWindowPos(7, 12.4f, 12.6f, &x, &y);
+    EXPECT_EQ(x, 12) << "an inactive slot leaves the rounded room position";
+    EXPECT_EQ(y, 13);
+    // A view turned by 90 degrees about its centre.
+    Window_SetViewPort(2, 0, 0, 100, 100, 0, 0, 100, 100, 90, -1, -1);
+    Window_RoomToWindowPos(2, 75.0f, 50.0f, &x, &y);
+    int32_t backX = 0, backY = 0;
+    Window_WindowToView(2, x, y, &backX, &backY);
+    EXPECT_EQ(backX, 75);
+    EXPECT_EQ(backY, 50);
+}
+
+}  // namespace
