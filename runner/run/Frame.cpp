@@ -11,6 +11,7 @@
 #include "runner/graphics/gl/GLDevice.h"
 #include "runner/net/NetworkAbsent.h"
 #include "runner/platform/EventPump.h"
+#include "runner/platform/GamepadDevices.h"
 #include "runner/room/Room.h"
 #include "runner/run/GameSpeed.h"
 #include "runner/run/GameWindow.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runner/platform/GamepadDevices.h"
 #include "runner/platform/Window.h"
 #include "runner/run/RunAbsent.h"
 

@@ -1,20 +1,8 @@
-// Gamepads, virtual keys, recording, gestures, the profiler, the caption
+// Legacy joysticks, virtual keys, recording, gestures, the profiler, the caption
 // and the temporary folder as they are until they are built: nothing is
 // connected, recorded, measured or set.
 #include "runner/run/RunAbsent.h"
 
-// Answers for gamepads, which come later: no pad is connected.
-void Gamepad_CreateSlots() {}
-// Answers for gamepads, which come later: no pad is connected.
-void Gamepad_EnumerateDevices() {}
-// Answers for gamepads, which come later: no pad is connected.
-void Gamepad_DeviceChange() {}
-// Answers for gamepads, which come later: no pad is connected.
-void Gamepad_Poll() {}
-// Answers for gamepads, which come later: no pad is connected.
-void Gamepad_Stop() {}
-// Answers for gamepads, which come later: no pad is connected.
-void Gamepad_RediscoverAll() {}
 // Answers for the legacy joysticks, which come later: none is connected.
 void Joystick_Events() {}
 // Answers for virtual keys, which come later: none exists.

@@ -1,20 +1,13 @@
 #pragma once
 // The parts of the main loop, window and input that are not built yet, as
-// the rest of the engine calls them: gamepads and the legacy joysticks,
+// the rest of the engine calls them: the legacy joysticks,
 // virtual keys, input recording and playback, touch gestures, the profiler,
 // the window caption and the temporary folder. Each answers as an engine
-// without it: no pad is connected, no virtual key exists, nothing is
+// without it: no joystick is connected, no virtual key exists, nothing is
 // recorded or played back, and the profiler is off.
 
 #include <cstdint>
 
-void Gamepad_CreateSlots();
-void Gamepad_EnumerateDevices();
-// A device arrived or left: the joystick is polled and the slots rescanned.
-void Gamepad_DeviceChange();
-void Gamepad_Poll();
-void Gamepad_Stop();
-void Gamepad_RediscoverAll();
 // The joystick stage of the step: the two legacy joysticks as mouse events.
 void Joystick_Events();
 

@@ -24,6 +24,7 @@
 #include "runner/functions/CameraBuiltins.h"
 #include "runner/functions/DebugBuiltins.h"
 #include "runner/functions/GameGroup.h"
+#include "runner/functions/GamepadBuiltins.h"
 #include "runner/functions/InputBuiltins.h"
 #include "runner/functions/MathBuiltins.h"
 #include "runner/functions/VexaFunctions.h"
@@ -127,7 +128,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"DS..", InitDataStructuresFunctions},
     {"Sound..", InitSoundFunctions},
     {"Physics..", nullptr},
-    {"Gamepad..", nullptr},
+    {"Gamepad..", Gamepad_RegisterBuiltins},
     {"Buffers..", RegisterBufferFunctions},
     {"Networking..", InitNetworkingFunctions},
     {"Shaders..", RegisterShadersGroup},
