@@ -27,7 +27,7 @@ void NeedsSupport()
     if (Gamepad_Supported() || g_unsupportedLogged)
         return;
     g_unsupportedLogged = true;
-    ErrorConsole->Output("!!!!! %s not found. Gamepad support disabled", "SDL game controller subsystem");
+    MainConsole->Output("!!!!! %s not found. Gamepad support disabled", "SDL game controller subsystem");
 }
 
 CGamepad* Pad(const RValue* args) { return Gamepad_Get(VXGI32(args, 0)); }
@@ -189,7 +189,7 @@ void F_GetHardwareMappings(RValue& result, CInstance*, CInstance*, int, Args) { 
 void F_SetColour(RValue&, CInstance*, CInstance*, int, Args args)
 {
     NeedsSupport();
-    ErrorConsole->Output("setting pad color to 0x%x\n", (VXGU32(args, 1) & 0xFFFFFFu) | 0x1000000u);
+    MainConsole->Output("setting pad color to 0x%x\n", (VXGU32(args, 1) & 0xFFFFFFu) | 0x1000000u);
 }
 
 void F_SetOption(RValue& result, CInstance*, CInstance*, int, Args args)

@@ -165,7 +165,7 @@ int32_t Mapping_LoadText(const char* text, int64_t length)
             continue;
         GamepadMapping* mapping = Mapping_Parse(line.c_str());
         if (mapping == nullptr) {
-            ErrorConsole->Output("Unable to parse mapping string - %s\n", line.c_str());
+            MainConsole->Output("Unable to parse mapping string - %s\n", line.c_str());
             continue;
         }
         Mapping_Add(mapping);

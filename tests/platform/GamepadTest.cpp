@@ -42,8 +42,8 @@ TEST_F(MappingTest, BindingsAreReadWithinTheirText)
         {"b", Binding_None, -1, -1, 0},
         {"-", Binding_None, -1, -1, 0},
     };
-    CConsole* saved = MainConsole;
-    CConsole quiet;
+    tagIConsole* saved = MainConsole;
+    DummyConsole quiet;
     MainConsole = &quiet;
     for (const Case& c : cases) {
         const std::string line = std::string(kGuid) + ",Pad,dpleft:" + c.binding + ",";
@@ -79,11 +79,11 @@ TEST_F(MappingTest, LaterLinesWinAndOtherPlatformsAreStoredButNeverFound)
     const std::string text = std::string("# comment\r\n") + kGuid + ",First,a:b0,\r\n\r\n" +
                              "0300ffff,Other,a:b1,\n" + kGuid + ",Windows one,a:b5,platform:Windows,\n" + kGuid +
                              ",Second,a:b2,dpup:h0.1,\rbroken line\n";
-    CConsole* saved = ErrorConsole;
-    CConsole quiet;
-    ErrorConsole = &quiet;
+    tagIConsole* saved = MainConsole;
+    DummyConsole quiet;
+    MainConsole = &quiet;
     EXPECT_EQ(Mapping_LoadText(text.c_str(), int64_t(text.size())), 4);
-    ErrorConsole = saved;
+    MainConsole = saved;
     const GamepadMapping* found = Mapping_Find(guid);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->name, "Second");
@@ -97,8 +97,8 @@ TEST_F(MappingTest, LaterLinesWinAndOtherPlatformsAreStoredButNeverFound)
 TEST(GamepadValuesTest, ThresholdDeadZoneAndHalfAxes)
 {
     CGamepad pad(4, false);
-    pad.Update({0.0f, 0.7f}, {0.2f, 0.625f, -0.8f}, {8});
-    pad.Update({0.6f, 0.3f}, {0.2f, 0.625f, -0.8f}, {8});
+    pad.Update({0.0f, 0.7f}, {0.2f, 0.625f, -0.8f, -1.0f}, {8});
+    pad.Update({0.6f, 0.3f}, {0.2f, 0.625f, -0.8f, -1.0f}, {8});
     EXPECT_TRUE(pad.ButtonPressed(0));
     EXPECT_TRUE(pad.ButtonReleased(1));
     EXPECT_FALSE(pad.ButtonDown(1));
@@ -110,8 +110,8 @@ TEST(GamepadValuesTest, ThresholdDeadZoneAndHalfAxes)
     EXPECT_FLOAT_EQ(pad.AxisValue(1), 0.5f);
     EXPECT_FLOAT_EQ(pad.AxisValue(2 | 0x8000), (0.8f - 0.25f) / 0.75f) << "inverted";
     pad.deadZone = 1.0f;
-    EXPECT_EQ(pad.AxisValue(1), 1.0f);
-    EXPECT_EQ(pad.AxisValue(2), -1.0f);
+    EXPECT_EQ(pad.AxisValue(1), 0.0f) << "inside the zone";
+    EXPECT_EQ(pad.AxisValue(3), -1.0f) << "outside it";
     pad.deadZone = 0.25f;
     EXPECT_FLOAT_EQ(pad.ButtonValue(2 | 0x1000 | 0x2000), 0.8f) << "the negative half";
     EXPECT_EQ(pad.ButtonValue(2 | 0x1000), 0.0f);
