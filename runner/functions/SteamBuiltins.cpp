@@ -7,6 +7,7 @@
 #include "runner/core/Value.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/net/Steam.h"
+#include "runner/net/SteamLeaderboards.h"
 #include "runner/net/SteamRemoteStorage.h"
 #include "runner/net/SteamUserStats.h"
 
@@ -55,14 +56,14 @@ constexpr SteamBuiltinRow kRows[] = {
     {"steam_reset_all_stats", 0, Undefined, F_SteamResetAllStats},
     {"steam_reset_all_stats_achievements", 0, Undefined, F_SteamResetAllStatsAchievements},
     {"steam_stats_ready", 0, MinusOne, F_SteamStatsReady},
-    {"steam_create_leaderboard", 3, MinusOne},
-    {"steam_upload_score", 2, MinusOne},
-    {"steam_download_scores_around_user", 3, MinusOne},
-    {"steam_download_scores", 3, MinusOne},
-    {"steam_download_friends_scores", 1, MinusOne},
-    {"steam_upload_score_buffer", 3, MinusOne},
-    {"steam_upload_score_ext", 3, MinusOne},
-    {"steam_upload_score_buffer_ext", 4, MinusOne},
+    {"steam_create_leaderboard", 3, MinusOne, F_SteamCreateLeaderboard},
+    {"steam_upload_score", 2, MinusOne, F_SteamUploadScore},
+    {"steam_download_scores_around_user", 3, MinusOne, F_SteamDownloadScoresAroundUser},
+    {"steam_download_scores", 3, MinusOne, F_SteamDownloadScores},
+    {"steam_download_friends_scores", 1, MinusOne, F_SteamDownloadFriendsScores},
+    {"steam_upload_score_buffer", 3, MinusOne, F_SteamUploadScoreBuffer},
+    {"steam_upload_score_ext", 3, MinusOne, F_SteamUploadScoreExt},
+    {"steam_upload_score_buffer_ext", 4, MinusOne, F_SteamUploadScoreBufferExt},
     {"steam_get_app_id", 0, MinusOne},
     {"steam_get_user_account_id", 0, MinusOne},
     {"steam_ugc_download", 2, MinusOne},

@@ -151,6 +151,11 @@ bool Steam_IsInitialised() { return g_bSteamInitialised; }
 
 SteamInterfaces* Steam_Interfaces() { return g_interfaces; }
 
+bool Steam_UserLoggedOn()
+{
+    return g_interfaces != nullptr && g_interfaces->user != nullptr && g_interfaces->user->BLoggedOn();
+}
+
 void Steam_Tick()
 {
     if (!g_bSteamInitialised)

@@ -50,6 +50,8 @@ bool Steam_IsInitialised();
 // The interfaces of the running service, from the start of the services
 // to the end of their shut-down; null otherwise.
 SteamInterfaces* Steam_Interfaces();
+// Whether the user is logged on to the service; false without it.
+bool Steam_UserLoggedOn();
 // Once per step, after the network poll: the library's callbacks.
 void Steam_Tick();
 // At exit: the services, then the library; waits a second after a started

@@ -67,6 +67,21 @@ protected:
     ~ISteamUtils() = default;
 };
 
+class ISteamFriends {
+public:
+    virtual const char* GetPersonaName() = 0;
+    virtual const char* GetFriendPersonaName(CSteamID user) = 0;
+    // True when the library must fetch the user's data first.
+    virtual bool RequestUserInformation(CSteamID user, bool nameOnly) = 0;
+    virtual void ActivateGameOverlay(const char* dialog) = 0;
+    virtual void ActivateGameOverlayToUser(const char* dialog, CSteamID user) = 0;
+    virtual void ActivateGameOverlayToWebPage(const char* url) = 0;
+    virtual void ActivateGameOverlayToStore(AppId_t app, int32_t flag) = 0;
+
+protected:
+    ~ISteamFriends() = default;
+};
+
 class ISteamClient {
 public:
     virtual ISteamUser* GetISteamUser(HSteamUser user, HSteamPipe pipe, const char* version) = 0;

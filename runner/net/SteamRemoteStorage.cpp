@@ -50,12 +50,6 @@ ISteamRemoteStorage* Storage()
     return steam != nullptr ? steam->remoteStorage : nullptr;
 }
 
-bool LoggedOn()
-{
-    SteamInterfaces* steam = Steam_Interfaces();
-    return steam != nullptr && steam->user != nullptr && steam->user->BLoggedOn();
-}
-
 void StartPublish();
 
 class ShareHandler {
@@ -277,7 +271,7 @@ void F_SteamFileShare(RValue& result, CInstance*, CInstance*, int, RValue* args)
     Builtin_SetNumber(result, 0.0);
     if (Storage() == nullptr || g_cloud == nullptr || name == nullptr)
         return;
-    if (!LoggedOn()) {
+    if (!Steam_UserLoggedOn()) {
         MainConsole->Output("File share failed: must be logged on\n");
         return;
     }
@@ -349,7 +343,7 @@ void F_SteamPublishWorkshopFile(RValue& result, CInstance*, CInstance*, int, RVa
         MainConsole->Output("Write file \"%s\" to remote storage first\n", preview.c_str());
         return;
     }
-    if (!LoggedOn()) {
+    if (!Steam_UserLoggedOn()) {
         MainConsole->Output("Workshop publish error - user must be logged on\n");
         return;
     }

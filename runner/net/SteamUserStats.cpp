@@ -5,6 +5,7 @@
 #include "runner/functions/BuiltinResult.h"
 #include "runner/net/Steam.h"
 #include "runner/net/SteamCallback.h"
+#include "runner/net/SteamLeaderboards.h"
 #include "runner/net/SteamUserStatsApi.h"
 
 namespace {
@@ -96,6 +97,7 @@ void Steam_UserStats_Init()
     if (g_stats != nullptr)
         return;
     g_stats = new UserStatCallbacks();
+    Steam_Leaderboards_Init();
     Steam_UserStats_Tick();  // the stats request goes out at once
 }
 
@@ -103,6 +105,7 @@ void Steam_UserStats_Shutdown()
 {
     delete g_stats;
     g_stats = nullptr;
+    Steam_Leaderboards_Shutdown();
 }
 
 void Steam_UserStats_Tick()

@@ -10,16 +10,69 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <map>
+#include <vector>
 #include <memory>
 #include <string>
 
 #include "functions/BuiltinCalls.h"
+#include "runner/core/Mutex.h"
+#include "runner/net/AsyncRequest.h"
+#include "runner/support/DSMap.h"
 #include "runner/core/Console.h"
 #include "runner/data/GameHeader.h"
 #include "runner/functions/SteamBuiltins.h"
 #include "runner/net/Steam.h"
 #include "runner/net/SteamRemoteStorage.h"
 #include "support/SandboxFixture.h"
+
+// One delivered asynchronous event: its kind and the values of the keys the
+// platform service uses (numbers and 64-bit integers as numbers).
+struct SteamEvent {
+    int32_t kind = 0;
+    std::map<std::string, std::string> text;
+    std::map<std::string, double> number;
+};
+
+// Delivers every finished context of the request list, head first, as the
+// asynchronous stage does, keeping what each event's map held.
+inline std::vector<SteamEvent> TakeSteamEvents()
+{
+    static const char* const keys[] = {"event_type", "id",    "status",  "lb_name", "num_entries", "entries",
+                                       "success",    "updated", "post_id", "score",   "persona_name", "steamid"};
+    std::vector<SteamEvent> events;
+    for (;;) {
+        HTTP_REQ_CONTEXT* context = Async_FirstRequest();
+        while (context != nullptr && context->state != REQUEST_COMPLETE)
+            context = context->next;
+        if (context == nullptr)
+            return events;
+        SteamEvent event;
+        int32_t map = -1;
+        event.kind = context->process(context, context->userData, &map);
+        if (CDS_Map* values = DsMap_Get(map)) {
+            for (const char* key : keys) {
+                RValue name;
+                name.flags = 0;
+                Value_InitString(&name, key);
+                if (const DsMapEntry* entry = values->Find(&name)) {
+                    if (entry->value.kind == VALUE_STRING)
+                        event.text[key] = Value_GetCString(&entry->value);
+                    else if (entry->value.kind == VALUE_INT64)
+                        event.number[key] = double(entry->value.v64);
+                    else
+                        event.number[key] = entry->value.val;
+                }
+                Value_Release(&name);
+            }
+        }
+        DsMap_DestroySlot(map);
+        if (context->cleanup != nullptr)
+            context->cleanup(context);
+        HttpRequest_Remove(context);
+        events.push_back(std::move(event));
+    }
+}
 
 class SteamServiceFixture : public ::testing::Test, public SandboxFolders {
 protected:
@@ -60,6 +113,7 @@ protected:
     }
     void TearDown() override
     {
+        TakeSteamEvents();
         calls_.reset();
         Steam_ResetGlobals();
         if (double_ != nullptr)

@@ -4,6 +4,7 @@
 // reach with dlsym. Callbacks and call results queued from any thread are
 // delivered only inside SteamAPI_RunCallbacks, as the real library does.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +48,7 @@ T* Service(int index)
 // Every service call the runner made, one line each, for the tests to read.
 std::string g_calls;
 int g_answerDelay = 0;
+int g_failAnswers = 0;  // the next answers of calls come with an I/O failure
 SteamAPICall_t g_nextCall = 100;
 
 void Record(const std::string& line)
@@ -62,8 +64,9 @@ SteamAPICall_t Answer_(const Answer& answer, bool ioFailure = false)
 {
     Queued item;
     item.data.assign(reinterpret_cast<const char*>(&answer), reinterpret_cast<const char*>(&answer) + sizeof answer);
-    item.ioFailure = ioFailure;
     std::lock_guard<std::mutex> hold(g_lock);
+    item.ioFailure = ioFailure || g_failAnswers > 0;
+    g_failAnswers = std::max(0, g_failAnswers - 1);
     item.call = g_nextCall++;
     item.passesLeft = g_answerDelay;
     g_queue.push_back(std::move(item));
@@ -285,19 +288,97 @@ public:
         Record(std::string("ResetAllStats ") + (achievementsToo ? "1" : "0"));
         return false;
     }
-    SteamAPICall_t FindOrCreateLeaderboard(const char*, int32_t, int32_t) override { return 0; }
-    SteamAPICall_t FindLeaderboard(const char*) override { return 0; }
-    const char* GetLeaderboardName(SteamLeaderboard_t) override { return ""; }
-    SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t, int32_t, int32_t, int32_t) override { return 0; }
-    bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t, int32_t, LeaderboardEntry_t*, int32_t*,
-                                       int32_t) override
+    SteamAPICall_t FindOrCreateLeaderboard(const char* name, int32_t sort, int32_t display) override
     {
-        return false;
+        Record("FindOrCreateLeaderboard " + std::string(name) + " " + std::to_string(sort) + " " +
+               std::to_string(display));
+        if (refuseCalls)
+            return 0;
+        if (boards.count(name) == 0)
+            AddBoard(name, nextBoard++);
+        return Answer_(LeaderboardFindResult_t{boards[name].handle, 1});
     }
-    SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t, int32_t, int32_t, const int32_t*, int32_t) override
+    SteamAPICall_t FindLeaderboard(const char* name) override
     {
-        return 0;
+        Record("FindLeaderboard " + std::string(name));
+        if (refuseCalls)
+            return 0;
+        auto found = boards.find(name);
+        return Answer_(LeaderboardFindResult_t{found != boards.end() ? found->second.handle : 0,
+                                               uint8_t(found != boards.end() ? 1 : 0)});
     }
+    const char* GetLeaderboardName(SteamLeaderboard_t handle) override
+    {
+        for (const auto& [name, board] : boards)
+            if (board.handle == handle)
+                return name.c_str();
+        return "";
+    }
+    SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t handle, int32_t request, int32_t start,
+                                              int32_t end) override
+    {
+        Record("DownloadLeaderboardEntries " + std::string(GetLeaderboardName(handle)) + " " +
+               std::to_string(request) + " " + std::to_string(start) + " " + std::to_string(end));
+        if (refuseCalls)
+            return 0;
+        std::vector<Entry> taken;
+        for (auto& [name, board] : boards)
+            if (board.handle == handle)
+                taken = board.entries;
+        downloads.push_back(taken);
+        return Answer_(LeaderboardScoresDownloaded_t{handle, downloads.size() - 1, int32_t(taken.size())});
+    }
+    bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t entries, int32_t index, LeaderboardEntry_t* entry,
+                                       int32_t* details, int32_t detailsMax) override
+    {
+        if (entries >= downloads.size() || index < 0 || size_t(index) >= downloads[entries].size())
+            return false;
+        const Entry& e = downloads[entries][size_t(index)];
+        *entry = LeaderboardEntry_t{e.user, e.rank, e.score, int32_t(e.details.size()), 0};
+        for (size_t i = 0; i < e.details.size() && int32_t(i) < detailsMax; ++i)
+            details[i] = e.details[i];
+        return true;
+    }
+    SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t handle, int32_t method, int32_t score,
+                                          const int32_t* details, int32_t count) override
+    {
+        std::string line = "UploadLeaderboardScore " + std::string(GetLeaderboardName(handle)) + " " +
+                           std::to_string(method) + " " + std::to_string(score);
+        for (int32_t i = 0; i < count; ++i)
+            line += " " + std::to_string(details[i]);
+        Record(line);
+        if (refuseCalls)
+            return 0;
+        bool changed = false;
+        for (auto& [name, board] : boards)
+            if (board.handle == handle) {
+                changed = method == 2 || !board.hasBest || score > board.best;
+                if (changed) {
+                    board.best = score;
+                    board.hasBest = true;
+                }
+            }
+        return Answer_(LeaderboardScoreUploaded_t{1, handle, score, uint8_t(changed ? 1 : 0), 1, 2});
+    }
+
+    struct Entry {
+        CSteamID user;
+        int32_t score;
+        int32_t rank;
+        std::vector<int32_t> details;
+    };
+    struct Board {
+        SteamLeaderboard_t handle = 0;
+        std::vector<Entry> entries;
+        int32_t best = 0;
+        bool hasBest = false;
+    };
+    void AddBoard(const std::string& name, SteamLeaderboard_t handle) { boards[name].handle = handle; }
+
+    std::map<std::string, Board> boards;
+    std::vector<std::vector<Entry>> downloads;
+    SteamLeaderboard_t nextBoard = 5000;
+    bool refuseCalls = false;
 
 private:
     template <class T>
@@ -322,13 +403,40 @@ private:
 
 DoubleUser g_user;
 DoubleUserStats g_userStats;
+std::map<CSteamID, std::string> g_personas;
+
+class DoubleFriends final : public ISteamFriends {
+public:
+    const char* GetPersonaName() override { return "Player One"; }
+    const char* GetFriendPersonaName(CSteamID user) override
+    {
+        auto found = g_personas.find(user);
+        return found != g_personas.end() ? found->second.c_str() : "";
+    }
+    bool RequestUserInformation(CSteamID, bool) override { return false; }
+    void ActivateGameOverlay(const char* dialog) override { Record("ActivateGameOverlay " + std::string(dialog)); }
+    void ActivateGameOverlayToUser(const char* dialog, CSteamID) override
+    {
+        Record("ActivateGameOverlayToUser " + std::string(dialog));
+    }
+    void ActivateGameOverlayToWebPage(const char* url) override
+    {
+        Record("ActivateGameOverlayToWebPage " + std::string(url));
+    }
+    void ActivateGameOverlayToStore(AppId_t app, int32_t) override
+    {
+        Record("ActivateGameOverlayToStore " + std::to_string(app));
+    }
+};
+
+DoubleFriends g_friends;
 DoubleUtils g_utils;
 DoubleRemoteStorage g_remoteStorage;
 
 class DoubleClient final : public ISteamClient {
 public:
     ISteamUser* GetISteamUser(HSteamUser, HSteamPipe, const char*) override { return &g_user; }
-    ISteamFriends* GetISteamFriends(HSteamUser, HSteamPipe, const char*) override { return Service<ISteamFriends>(1); }
+    ISteamFriends* GetISteamFriends(HSteamUser, HSteamPipe, const char*) override { return &g_friends; }
     ISteamUtils* GetISteamUtils(HSteamPipe, const char*) override { return &g_utils; }
     ISteamMatchmaking* GetISteamMatchmaking(HSteamUser, HSteamPipe, const char*) override
     {
@@ -556,4 +664,25 @@ __attribute__((visibility("default"))) void SteamDouble_ScriptStats(bool request
     g_userStats.storeAccepted = storeAccepted;
     g_userStats.storedResult = storedResult;
 }
+
+// Leaderboards: boards the library knows, their entries with the users'
+// names, and whether leaderboard calls are refused (call handle 0).
+__attribute__((visibility("default"))) void SteamDouble_AddLeaderboard(const char* name, uint64_t handle)
+{
+    g_userStats.AddBoard(name, handle);
+}
+__attribute__((visibility("default"))) void SteamDouble_AddEntry(const char* board, uint64_t user, const char* persona,
+                                                                 int32_t score, int32_t rank, const int32_t* details,
+                                                                 int32_t count)
+{
+    g_userStats.boards[board].entries.push_back({user, score, rank, std::vector<int32_t>(details, details + count)});
+    g_personas[user] = persona;
+}
+__attribute__((visibility("default"))) void SteamDouble_RefuseLeaderboardCalls(bool refuse)
+{
+    g_userStats.refuseCalls = refuse;
+}
+
+// The answers of the next `count` calls arrive with an I/O failure.
+__attribute__((visibility("default"))) void SteamDouble_FailNextAnswers(int count) { g_failAnswers = count; }
 }
