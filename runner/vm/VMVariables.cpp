@@ -345,7 +345,9 @@ uint8_t* Rearrange(uint32_t word, uint8_t* sp, VMFrame* frame)
 {
     const int32_t size = VM_StackSize(VM_SecondType(word));
     const int32_t n = 4 * int32_t(int8_t(word & 0xFF));
-    if (n != size) {
+    // A type of no size would only move the stack pointer, over entries
+    // the verifier never saw go.
+    if (n != size || size == 0) {
         VM_Error(frame, "Pop :: Execution Error - Instruction malformed");
         return sp;
     }

@@ -217,6 +217,9 @@ TEST_F(OperatorTest, TypedErrorsEndTheRunWithTheirText)
         {"push.i 2000000000\npush.s \"abc\"\nconv.s.v\nmul.v.i\nexit.i", "string repetition"},
         {"push.i 1\nconv.i.v\npush.i 2\nconv.i.v\npopv.e.v 0x0203\nexit.i",
          "Pop :: Execution Error - Instruction malformed"},
+        // An exchange of entries of no size moves nothing (a fuzz finding).
+        {"push.i 1\nconv.i.v\npush.i 9\nconv.i.v\npopv.e.e 0x7500\nsub.v.v\nexit.i",
+         "Pop :: Execution Error - Instruction malformed"},
         // A scope from the stack cannot ask for containers the stack lacks.
         {"push.i -10\npush.i 0\npush.v stack.n[]\nexit.i", "Variable reference malformed"},
         {"push.i 7\nconv.i.v\npush.i -9\npush.i 0\npop.v.v stack.n[]\nexit.i", "Variable reference malformed"},
