@@ -72,6 +72,11 @@ public:
     void DrawStretched(float x, float y, float width, float height, uint32_t colour, float alpha);
     void DrawPart(float left, float top, float width, float height, float x, float y, float xscale, float yscale,
                   uint32_t colour, float alpha);
+    // A part of the image, scaled and turned (degrees), corner colours
+    // top-left, top-right, bottom-right, bottom-left.
+    void DrawGeneral(float left, float top, float width, float height, float x, float y, float xscale, float yscale,
+                     float angle, uint32_t colour1, uint32_t colour2, uint32_t colour3, uint32_t colour4,
+                     float alpha);
     void DrawTiled(float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float viewLeft,
                    float viewTop, float viewWidth, float viewHeight, uint32_t colour, float alpha);
 

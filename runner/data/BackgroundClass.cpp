@@ -344,6 +344,19 @@ void CBackground::DrawPart(float left, float top, float width, float height, flo
         Texture_DrawPart(m_texture, left, top, width, height, x, y, xscale, yscale, 0, colour, alpha);
 }
 
+void CBackground::DrawGeneral(float left, float top, float width, float height, float x, float y, float xscale,
+                              float yscale, float angle, uint32_t colour1, uint32_t colour2, uint32_t colour3,
+                              uint32_t colour4, float alpha)
+{
+    const float radians = angle * kRadiansPerDegree;
+    if (m_entry != nullptr)
+        PageEntry_DrawGeneral(m_entry, left, top, width, height, x, y, xscale, yscale, radians, colour1, colour2,
+                              colour3, colour4, alpha);
+    else if (m_texture >= 0)
+        Texture_DrawGeneral(m_texture, left, top, width, height, x, y, xscale, yscale, radians, colour1, colour2,
+                            colour3, colour4, alpha);
+}
+
 void CBackground::DrawTiled(float x, float y, float xscale, float yscale, bool htiled, bool vtiled, float viewLeft,
                             float viewTop, float viewWidth, float viewHeight, uint32_t colour, float alpha)
 {

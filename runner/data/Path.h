@@ -36,6 +36,10 @@ public:
     void Append(const CPath* other);
     // Kind, closed, precision and control points of the other path.
     void Assign(const CPath* other);
+    // A line strip in the draw colour through points every 4 units of the
+    // length (closed paths back to the start); unless absolute, moved so
+    // that the start lies at (x, y).
+    void Draw(float x, float y, bool absolute) const;
     // Anything but 1 (smooth) is 0 (straight).
     void SetKind(int32_t kind);
     void SetClosed(bool closed);

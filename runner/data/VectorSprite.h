@@ -20,3 +20,10 @@ void VectorSprite_Draw(CSprite* sprite, int32_t frame, float xOrigin, float yOri
 void VectorSprite_DrawTiled(CSprite* sprite, int32_t frame, float x, float y, float xscale, float yscale, bool htiled,
                             bool vtiled, float left, float top, float width, float height, uint32_t colour,
                             float alpha);
+// Whether the point lies inside the frame's shapes placed at (x, y) with
+// the angle (degrees) and scales.
+bool VectorSprite_ContainsPoint(const CSprite* sprite, int32_t frame, float x, float y, float angle, float xscale,
+                                float yscale, float px, float py);
+// The frame's shapes; frames -1 and -2 save and restore render states.
+void VectorSprite_DrawShape(CSprite* sprite, int32_t frame, int32_t depth, int32_t clipDepth, float x, float y,
+                            float xscale, float yscale, float angle, uint32_t colour1, uint32_t colour2, float alpha);

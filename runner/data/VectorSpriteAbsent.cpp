@@ -23,3 +23,15 @@ void VectorSprite_DrawTiled(CSprite*, int32_t, float, float, float, float, bool,
                             uint32_t, float)
 {
 }
+
+// Answers for vector shapes, which come later: no shapes hold a point.
+bool VectorSprite_ContainsPoint(const CSprite*, int32_t, float, float, float, float, float, float, float)
+{
+    return false;
+}
+
+// Answers for vector shapes, which come later: nothing to draw.
+void VectorSprite_DrawShape(CSprite*, int32_t, int32_t, int32_t, float, float, float, float, float, uint32_t,
+                            uint32_t, float)
+{
+}

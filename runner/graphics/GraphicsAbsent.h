@@ -1,16 +1,11 @@
 #pragma once
 // Drawing state that the rest of the engine sets but that is not built yet:
-// the draw colour, the text state, effects, vertex buffers and the splash
-// image's quad. Each call answers as an engine without it.
+// the text state, effects, vertex buffers and the splash image's quad. Each call answers as an engine without it.
 
 #include <cstdint>
 
 // Room start: the effect particles are cleared.
 void Effect_Clear();
-// The draw colour back to its default (game start), and the configured
-// default draw colour ("@@DrawColour").
-void Draw_ResetColour();
-void Draw_SetColourAndDefault(uint32_t colour);
 // Game end: no font, both alignments 0, the draw colour black.
 void Text_ResetState();
 // Switches the vertex-buffer writers between their fast and checked versions.

@@ -10,6 +10,7 @@
 #include "runner/data/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
+#include "runner/graphics/DrawState.h"
 #include "runner/graphics/GraphicsAbsent.h"
 #include "runner/object/Collision.h"
 #include "runner/run/CommandLine.h"

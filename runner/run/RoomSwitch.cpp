@@ -13,6 +13,7 @@
 #include "runner/core/Value.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
+#include "runner/graphics/DrawState.h"
 #include "runner/graphics/GraphicsAbsent.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RoomDraw.h"

@@ -23,12 +23,16 @@
 #include "runner/data/WadImage.h"
 #include "runner/functions/CameraBuiltins.h"
 #include "runner/functions/DebugBuiltins.h"
+#include "runner/functions/DrawBuiltins.h"
 #include "runner/functions/GameGroup.h"
 #include "runner/functions/GamepadBuiltins.h"
 #include "runner/functions/InputBuiltins.h"
 #include "runner/functions/MathBuiltins.h"
+#include "runner/functions/PrimitiveBuiltins.h"
+#include "runner/functions/SpriteDrawBuiltins.h"
 #include "runner/functions/VexaFunctions.h"
 #include "runner/graphics/Device.h"
+#include "runner/graphics/DrawState.h"
 #include "runner/graphics/EmbeddedImageData.h"
 #include "runner/graphics/GraphicsAbsent.h"
 #include "runner/graphics/MatrixBuiltins.h"
@@ -91,6 +95,9 @@ void RegisterGraphics()
     Matrix_RegisterBuiltins(Game_NewObjectModel());
     Window_RegisterBuiltins();
     Surface_RegisterBuiltins();
+    DrawState_RegisterBuiltins();
+    Primitive_RegisterBuiltins();
+    SpriteDraw_RegisterBuiltins();
 }
 
 // Shaders and vertex formats, then the platform service's built-ins (which
@@ -206,6 +213,7 @@ bool Runner_InitSubsystems()
     Code_Constant_RegisterBuiltins();
     Variable_BuiltIn_Init();
     Window_ResetDefaults();
+    Draw_ResetCirclePrecision();
     Particle_InitDefaults();
     Run_InitGlobals();
     Highscore_Clear();

@@ -7,6 +7,7 @@
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/Transform.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct RecordingDevice : IGraphicsDevice {
         int32_t format;
         uint32_t stride;
         GraphicsTexture* texture;
+        std::vector<uint8_t> bytes;  // the vertices as drawn
     };
 
     void StateManager_SetRenderState(int id, uint32_t value) override
@@ -31,10 +33,12 @@ struct RecordingDevice : IGraphicsDevice {
     }
     void StateManager_SetDefaults() override {}
     void StateManager_MatricesChanged() override { ++matrixChanges; }
-    void DrawBatch(int primitive, const void*, uint32_t count, int32_t format, uint32_t stride,
+    void DrawBatch(int primitive, const void* vertices, uint32_t count, int32_t format, uint32_t stride,
                    GraphicsTexture* texture) override
     {
-        draws.push_back(Draw{primitive, count, format, stride, texture});
+        const uint8_t* first = static_cast<const uint8_t*>(vertices);
+        draws.push_back(Draw{primitive, count, format, stride, texture,
+                             std::vector<uint8_t>(first, first + size_t(count) * stride)});
         events.push_back("draw " + std::to_string(count));
     }
     void SetViewport(int, int, int, int) override {}

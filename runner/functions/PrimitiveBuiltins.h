@@ -1,0 +1,4 @@
+#pragma once
+// The built-ins of the 2-D shapes, clearing and custom primitives.
+
+void Primitive_RegisterBuiltins();
