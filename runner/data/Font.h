@@ -17,6 +17,7 @@ class GlyphCache;
 struct GlyphCacheCell;
 struct TexturePageEntry;
 struct FT_FaceRec_;
+struct BuiltinFontRecord;
 
 // One glyph; 16 bytes, then `kerningCount` pairs of (other character,
 // amount), i16 each. Records of the data file are used in place. For a
@@ -63,6 +64,11 @@ public:
     // The "debug" fallback font: one 4-byte entry (x, y, width, height) per
     // character first..last, on a texture of 256 x 128 pixels.
     void InitFromGlyphTable(const uint8_t* table, int32_t first, int32_t last, int32_t textureId);
+    // The "builtin" fallback font from the record the program carries: its
+    // PNG becomes the font's own texture (freed with the font), covered by
+    // a page entry of its own. A PNG that does not decode leaves the
+    // glyphs without a texture: text measures but draws nothing.
+    void InitFromBuiltin(const BuiltinFontRecord& record);
 
     // The glyph of a character, the missing-glyph character's when there is
     // none, or null. A font file's glyph is rendered into the cache first.

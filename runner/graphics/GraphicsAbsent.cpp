@@ -1,11 +1,9 @@
-// Drawing features as they are until they are built: there is no text
-// state, effect or vertex buffer yet, and the splash stays black.
+// Drawing features as they are until they are built: there is no effect
+// or vertex buffer yet, and the splash stays black.
 #include "runner/graphics/GraphicsAbsent.h"
 
 // Answers for effects, which come later: no effect particles to clear.
 void Effect_Clear() {}
-// Answers for text drawing, which comes later: no font or alignment to reset.
-void Text_ResetState() {}
 // Answers for vertex buffers, which come later: no writer to switch.
 void VertexBuffer_UseFastWriters(bool) {}
 // Answers for the splash quad, which comes later: the frame stays black.

@@ -1,13 +1,12 @@
 #pragma once
 // Drawing state that the rest of the engine sets but that is not built yet:
-// the text state, effects, vertex buffers and the splash image's quad. Each call answers as an engine without it.
+// effects, vertex buffers and the splash image's quad. Each call answers as
+// an engine without it.
 
 #include <cstdint>
 
 // Room start: the effect particles are cleared.
 void Effect_Clear();
-// Game end: no font, both alignments 0, the draw colour black.
-void Text_ResetState();
 // Switches the vertex-buffer writers between their fast and checked versions.
 void VertexBuffer_UseFastWriters(bool on);
 // Draws the splash image's texture as one quad over the rectangle; the

@@ -18,6 +18,7 @@
 #include "runner/functions/PauseEvent.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/TextureTable.h"
+#include "runner/graphics/Text.h"
 #include "runner/motion/MotionAbsent.h"
 #include "runner/net/AllowedPaths.h"
 #include "runner/net/AsyncRequest.h"
@@ -95,6 +96,7 @@ void ShutdownRunner()
     Script_Reset();
     Code_ClearTable();
     Font_FreeAll();
+    Text_Free();
     File_CloseAll();
     Language_Free();
     Wad_Free();

@@ -30,6 +30,7 @@
 #include "runner/functions/MathBuiltins.h"
 #include "runner/functions/PrimitiveBuiltins.h"
 #include "runner/functions/SpriteDrawBuiltins.h"
+#include "runner/functions/TextBuiltins.h"
 #include "runner/functions/VexaFunctions.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/DrawState.h"
@@ -90,14 +91,18 @@ void Call(void (*hook)())
         hook();
 }
 
+// The text state's rows follow the draw state's; text drawing follows
+// sprite drawing.
 void RegisterGraphics()
 {
     Matrix_RegisterBuiltins(Game_NewObjectModel());
     Window_RegisterBuiltins();
     Surface_RegisterBuiltins();
     DrawState_RegisterBuiltins();
+    Text_RegisterStateBuiltins();
     Primitive_RegisterBuiltins();
     SpriteDraw_RegisterBuiltins();
+    Text_RegisterBuiltins();
 }
 
 // Shaders and vertex formats, then the platform service's built-ins (which
