@@ -19,6 +19,7 @@
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/Text.h"
 #include "runner/graphics/TextureQuads.h"
+#include "tests/graphics/TextFixtures.h"
 
 namespace text_test {
 namespace {
@@ -32,36 +33,7 @@ struct Corner {
 };
 void PrintTo(const Corner& c, std::ostream* os) { *os << "(" << c.x << ", " << c.y << ")"; }
 
-datafile::FontGlyphDesc Glyph(char c, int16_t x, int16_t width, int16_t shift)
-{
-    datafile::FontGlyphDesc g;
-    g.character = uint16_t(c);
-    g.x = x;
-    g.width = width;
-    g.height = 12;
-    g.shift = shift;
-    return g;
-}
-
-// f_fixed: every glyph 12 high (so "M" is 12) and 5 wide with shift 5,
-// except 'i' (2 wide, shift 2) and the space (nothing drawn, shift 5).
-datafile::DataFileDesc FixedFontFile()
-{
-    datafile::DataFileDesc desc;
-    datafile::FontDesc font;
-    font.name = "f_fixed";
-    int16_t x = 0;
-    for (char c : std::string("#M\\abx")) {
-        font.glyphs.push_back(Glyph(c, x, 5, 5));
-        x += 6;
-    }
-    font.glyphs.push_back(Glyph('i', x, 2, 2));
-    font.glyphs.push_back(Glyph(' ', 0, 0, 5));
-    std::sort(font.glyphs.begin(), font.glyphs.end(),
-              [](const auto& a, const auto& b) { return a.character < b.character; });
-    desc.fonts = {font};
-    return desc;
-}
+using text_fixtures::FixedFontFile;
 
 class TextTest : public room_test::RoomFixture {
 protected:
