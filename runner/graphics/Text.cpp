@@ -1,5 +1,7 @@
 #include "runner/graphics/Text.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -161,13 +163,14 @@ void PlaceLines(float x, float y, const char* text, int32_t separation, int32_t 
         return;
     TextLineList lines;
     Text_SplitLines(font, text, width, &lines);
-    const int32_t s = Separation(font, separation);
-    const int32_t n = lines.Count();
+    // A script's separation times the line count may pass 32 bits.
+    const int64_t s = Separation(font, separation);
+    const int64_t n = lines.Count();
     if (g_text.valign == 1)
         y -= float((n * s) / 2);
     else if (g_text.valign == 2)
         y -= float(n * s);
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < lines.Count(); ++i) {
         const uint32_t* line = lines.Line(i);
         if (*line != 0)
             draw(font, AlignedX(x, font->GetTextWidth(line)), y + float(i * s), line);
@@ -328,7 +331,9 @@ int32_t Text_GetHeight(const char* text, int32_t separation, int32_t width)
     if (lines.Count() == 0)
         return 0;
     static const uint32_t kM[] = {'M', 0};
-    return font->GetTextHeight(kM) + Separation(font, separation) * (lines.Count() - 1);
+    const int64_t height =
+        int64_t(font->GetTextHeight(kM)) + int64_t(Separation(font, separation)) * (lines.Count() - 1);
+    return int32_t(std::clamp<int64_t>(height, INT32_MIN, INT32_MAX));
 }
 
 CFontKW* Text_CreateDefaultFont()

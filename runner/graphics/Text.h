@@ -9,6 +9,7 @@
 // below 0 mean no wrapping. A font that does not exist falls back on the
 // default font, made on first use. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -36,8 +36,20 @@ ninja_file="$out/build.ninja"
   echo "  command = rm -f \$out && ar qcs \$out \$in"
   echo "rule link"
   echo "  command = \$cxx \$sanitize \$extra \$in -Wl,--start-group \$archives -Wl,--end-group \$libs \$morelibs -o \$out"
+  echo "rule tool"
+  echo "  command = \$cxx \$flags \$in \$libs -o \$out"
+  echo "rule builtinfont"
+  echo "  command = ./make-builtin-font \$font \$out"
   echo "rule seeds"
   echo "  command = ./make_seeds seeds && touch seeds/.done"
+
+  # The builtin font's glyphs, rendered by our own tool as the CMake build
+  # does, belong to the data subsystem.
+  echo "build make-builtin-font: tool $root/tools/builtinfont/make_builtin_font.cpp"
+  echo "build gen/BuiltinFontData.cpp: builtinfont | make-builtin-font"
+  echo "  font = ${BUILTIN_FONT_FILE:-/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf}"
+  echo "build obj/gen_BuiltinFontData.o: cc gen/BuiltinFontData.cpp"
+  echo "  extra = -fsanitize=fuzzer-no-link"
 
   # One archive per engine subsystem (every folder under runner/, as the
   # CMake build takes them), instrumented for the fuzzer.
@@ -52,6 +64,7 @@ ninja_file="$out/build.ninja"
       members="$members $object"
     done
     [ -n "$members" ] || continue
+    [ "$sub" != data ] || members="$members obj/gen_BuiltinFontData.o"
     echo "build lib/$sub.a: ar$members"
     archives="$archives lib/$sub.a"
   done

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -222,6 +223,10 @@ TEST_F(TextTest, MeasuresTakeTheWidestLineAndTheHeightOfM)
     }
     EXPECT_EQ(Text_GetWidth(nullptr, -1, -1), 0);
     EXPECT_EQ(Text_GetHeight(nullptr, -1, -1), 0);
+    // A script's separation times the lines passes 32 bits: held, not wrapped.
+    EXPECT_EQ(Text_GetHeight("a\nb\nx", INT32_MAX, -1), INT32_MAX);
+    Text_SetVAlign(1);
+    EXPECT_EQ(Corners([] { Text_Draw(0, 0, "a\nb\nx", INT32_MAX, -1); }).size(), 3u);
 }
 
 TEST_F(TextTest, AMissingFontFallsBackOnTheDefaultFontOfTheObjectModel)
