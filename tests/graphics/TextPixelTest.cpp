@@ -19,6 +19,7 @@
 #include "runner/graphics/Device.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/Text.h"
+#include "runner/graphics/Transform.h"
 #include "runner/graphics/gl/GLDevice.h"
 #include "tests/graphics/TextFixtures.h"
 #include "tests/support/SandboxFixture.h"
