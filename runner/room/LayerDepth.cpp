@@ -1,6 +1,7 @@
 // Depth order: moving a layer within the room's list when its depth
 // changes (with the merge of two dynamic layers), the queue of instance
 // depth changes and how each is carried out, and the per-step update.
+#include <algorithm>
 #include <cmath>
 
 #include "runner/core/LinkedList.h"
@@ -85,10 +86,12 @@ void AnimateTilemap(CLayerTilemapElement* t, double rate)
     int64_t frameTime = 0;
     if (!Tileset_GetAnimation(t->tileset, &frames, &frameTime))
         return;
-    // A still or broken tile set (no frames, no frame time) and a stopped
-    // game speed leave the frame alone instead of making it NaN.
-    if (frames <= 0 || frameTime <= 0 || rate == 0.0)
+    // A frame time of 0 or less and a stopped game speed leave the frame
+    // alone instead of making it infinite or NaN; frames per tile of 0 or
+    // less count as one.
+    if (frameTime <= 0 || rate == 0.0)
         return;
+    frames = std::max(frames, 1);
     const double advanced = static_cast<double>(t->frame) + (1000000.0 / static_cast<double>(frameTime)) / rate;
     t->frame = std::fmod(static_cast<float>(advanced), static_cast<float>(frames));
 }

@@ -10,6 +10,7 @@
 #include "runner/data/WadImage.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
+#include "runner/room/Tilemap.h"
 
 namespace {
 
@@ -128,6 +129,9 @@ bool CheckLayer(LayerReader& r, uint32_t record)
         const int32_t height = r.S32(record + 44);
         if (width < 0 || height < 0)
             return r.Fail("tilemap size " + std::to_string(width) + " x " + std::to_string(height) + " is negative");
+        if (uint64_t(width) * uint64_t(height) > Tilemap_MaxCells)
+            return r.Fail("tilemap size " + std::to_string(width) + " x " + std::to_string(height) +
+                          " is more than " + std::to_string(Tilemap_MaxCells) + " cells");
         if (!r.Fits(uint64_t(record) + kTilemapHeadSize, uint64_t(width) * uint64_t(height) * 4))
             return r.Fail("tilemap cells run past the end of the file");
         return true;

@@ -340,6 +340,8 @@ TEST_F(LayerLoadTest, DamagedRecordsAreRefusedNamingTheRoom)
          "name of sprite 1"},
         {"tilemap size", [](auto& b, uint32_t l) { PutU32(b, Layer(b, l, 3) + 40, 0x10000); }, "tilemap cells"},
         {"tilemap width", [](auto& b, uint32_t l) { PutU32(b, Layer(b, l, 3) + 40, 0xFFFFFFFE); }, "negative"},
+        {"tilemap over 2^24 cells", [](auto& b, uint32_t l) { PutU32(b, Layer(b, l, 3) + 40, 0x1000000); },
+         "more than 16777216 cells"},
         {"duplicate id", [](auto& b, uint32_t l) { PutU32(b, Layer(b, l, 1) + 4, 10); }, "layer id 10 is used twice"},
     };
     for (const Damage& d : cases) {

@@ -14,10 +14,12 @@ ArtImage Picture(const BackgroundDesc& b)
     art.width = b.width;
     art.height = b.height;
     art.rgba.resize(size_t(b.width) * size_t(b.height) * 4);
+    const bool painted = b.pixels.size() == size_t(b.width) * size_t(b.height);
     for (size_t i = 0; i < art.rgba.size(); i += 4) {
-        art.rgba[i] = uint8_t(b.colour);
-        art.rgba[i + 1] = uint8_t(b.colour >> 8);
-        art.rgba[i + 2] = uint8_t(b.colour >> 16);
+        const uint32_t colour = painted ? b.pixels[i / 4] : b.colour;
+        art.rgba[i] = uint8_t(colour);
+        art.rgba[i + 1] = uint8_t(colour >> 8);
+        art.rgba[i + 2] = uint8_t(colour >> 16);
         art.rgba[i + 3] = 255;
     }
     return art;

@@ -413,6 +413,9 @@ struct BackgroundDesc {
     int32_t width = 16;
     int32_t height = 16;
     uint32_t colour = 0x00FF00;
+    // width x height opaque colours (0xBBGGRR), row by row, in place of the
+    // one colour; any other count is ignored.
+    std::vector<uint32_t> pixels{};
     uint32_t transparent = 0;
     uint32_t smooth = 0;
     uint32_t preload = 1;
