@@ -14,6 +14,7 @@ packages=(
   vorbis-tools sox libopenal-dev
   libbox2d-dev
   libepoxy-dev clang lld libclang-rt-14-dev
+  libffi-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl-dev libegl-dev libgles-dev mesa-utils-bin
   xvfb
   python3 python3-websockets curl openssl

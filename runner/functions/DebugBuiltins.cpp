@@ -17,6 +17,7 @@
 #include "runner/functions/BuiltinResult.h"
 #include "runner/functions/DateBuiltins.h"
 #include "runner/functions/EventBuiltins.h"
+#include "runner/functions/ExternalBuiltins.h"
 #include "runner/functions/NotAvailable.h"
 #include "runner/functions/VariableBuiltins.h"
 #include "runner/platform/DesktopQueries.h"
@@ -233,14 +234,14 @@ constexpr BuiltinFunctionPtr kMiscLater = F_NotAvailableYet;
 
 const MiscRow kMiscRows[] = {
     {"event_inherited", event_builtins::F_EventInherited, 0},       {"event_perform", event_builtins::F_EventPerform, 2},       {"event_user", event_builtins::F_EventUser, 1},
-    {"event_perform_object", event_builtins::F_EventPerformObject, 3},  {"external_define", kMiscLater, -1},    {"external_call", kMiscLater, -1},
-    {"external_free", kMiscLater, 1},         {"external_define0", kMiscLater, 3},    {"external_call0", kMiscLater, 1},
-    {"external_define1", kMiscLater, 4},      {"external_call1", kMiscLater, 2},      {"external_define2", kMiscLater, 5},
-    {"external_call2", kMiscLater, 3},        {"external_define3", kMiscLater, 6},    {"external_call3", kMiscLater, 4},
-    {"external_define4", kMiscLater, 7},      {"external_call4", kMiscLater, 5},      {"external_define5", kMiscLater, 3},
-    {"external_call5", kMiscLater, 6},        {"external_define6", kMiscLater, 3},    {"external_call6", kMiscLater, 7},
-    {"external_define7", kMiscLater, 3},      {"external_call7", kMiscLater, 8},      {"external_define8", kMiscLater, 3},
-    {"external_call8", kMiscLater, 9},        {"window_handle", F_WindowHandle, 0}, {"window_device", F_WindowDevice, 0},
+    {"event_perform_object", event_builtins::F_EventPerformObject, 3},  {"external_define", external_builtins::F_ExternalDefine, -1},    {"external_call", external_builtins::F_ExternalCall, -1},
+    {"external_free", external_builtins::F_ExternalFree, 1},         {"external_define0", external_builtins::F_ExternalDefine0, 3},    {"external_call0", external_builtins::F_ExternalCall0, 1},
+    {"external_define1", external_builtins::F_ExternalDefine1, 4},      {"external_call1", external_builtins::F_ExternalCall1, 2},      {"external_define2", external_builtins::F_ExternalDefine2, 5},
+    {"external_call2", external_builtins::F_ExternalCall2, 3},        {"external_define3", external_builtins::F_ExternalDefine3, 6},    {"external_call3", external_builtins::F_ExternalCall3, 4},
+    {"external_define4", external_builtins::F_ExternalDefine4, 7},      {"external_call4", external_builtins::F_ExternalCall4, 5},      {"external_define5", external_builtins::F_ExternalDefine5, 3},
+    {"external_call5", external_builtins::F_ExternalCall5, 6},        {"external_define6", external_builtins::F_ExternalDefine6, 3},    {"external_call6", external_builtins::F_ExternalCall6, 7},
+    {"external_define7", external_builtins::F_ExternalDefine7, 3},      {"external_call7", external_builtins::F_ExternalCall7, 8},      {"external_define8", external_builtins::F_ExternalDefine8, 3},
+    {"external_call8", external_builtins::F_ExternalCall8, 9},        {"window_handle", F_WindowHandle, 0}, {"window_device", F_WindowDevice, 0},
     {"show_debug_message", F_ShowDebugMessage, 1}, {"show_debug_overlay", F_ShowDebugOverlay, 1},
     {"debug_event", F_DebugEvent, 1},     {"debug_get_callstack", F_DebugGetCallstack, 0},
     {"set_program_priority", F_SetProgramPriority, 1}, {"set_application_title", F_SetApplicationTitle, 1},
@@ -268,7 +269,7 @@ const MiscRow kMiscRows[] = {
     {"date_time_string", date_builtins::F_DateTimeString, 1},      {"date_days_in_month", date_builtins::F_DateDaysInMonth, 1},  {"date_days_in_year", date_builtins::F_DateDaysInYear, 1},
     {"date_leap_year", date_builtins::F_DateLeapYear, 1},        {"date_is_today", date_builtins::F_DateIsToday, 1},       {"date_set_timezone", date_builtins::F_DateSetTimezone, 1},
     {"date_get_timezone", date_builtins::F_DateGetTimezone, 0},     {"game_set_speed", F_GameSetSpeed, 2}, {"game_get_speed", F_GameGetSpeed, 2},
-    {"extension_get_string", kMiscLater, 2},
+    {"extension_get_string", external_builtins::F_ExtensionGetString, 2},
 };
 
 }  // namespace

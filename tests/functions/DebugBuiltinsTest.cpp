@@ -70,8 +70,8 @@ TEST_F(DebugBuiltins, RegistersTheGroupThenTheInterpretersRows)
     EXPECT_EQ(index, 27);
     EXPECT_TRUE(Function_Find("script_execute", &index));
     // A row whose behaviour comes later answers so, without stopping the game.
-    calls->Call("external_free");
-    EXPECT_TRUE(calls->OnlyReport("external_free is not available yet", false));
+    calls->Call("gif_save_buffer");
+    EXPECT_TRUE(calls->OnlyReport("gif_save_buffer is not available yet", false));
 }
 
 TEST_F(DebugBuiltins, LongMessagesGoOutInPiecesOf1023)
