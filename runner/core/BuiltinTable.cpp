@@ -8,7 +8,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
-#include "runner/net/NetworkAbsent.h"
+#include "runner/net/Extensions.h"
 
 BuiltinFunction* Function_Table = nullptr;
 int32_t Function_Count = 0;
@@ -52,7 +52,8 @@ private:
 
 // The routine behind every late-bound entry: resolves its own name again.
 // A script (one that shares a built-in's name, or was added since the
-// link) is called; anything else is reported by name.
+// link) or an extension function is called; anything else is reported by
+// name.
 void LateBoundCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
     const char* name = Function_CurrentName();
@@ -63,6 +64,10 @@ void LateBoundCall(RValue& result, CInstance* self, CInstance* other, int argc, 
         for (int i = 0; i < argc; ++i)
             pointers[i] = &args[i];
         VM_CallScript(self, other, result, argc, number - FUNCTION_SCRIPT_BASE, pointers);
+        return;
+    }
+    if (number >= FUNCTION_EXTENSION_BASE) {
+        Extension_CallFunction(number - FUNCTION_EXTENSION_BASE, argc, args, &result);
         return;
     }
     Error_Raise("unable to find function %s", name);

@@ -16,6 +16,7 @@
 #include "runner/data/WadImage.h"
 #include "runner/graphics/EmbeddedImage.h"
 #include "runner/graphics/TextureGroup.h"
+#include "runner/net/ExtensionReader.h"
 #include "runner/object/Object.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Language.h"
@@ -121,7 +122,7 @@ const ChunkReaderRow kBuiltTable[] = {
     {"GENL", GEN8_Load, nullptr, false},
     {"OPTN", Options_Load, nullptr, false},
     {"LANG", Language_Load, Language_Free, false},
-    {"EXTN", nullptr, nullptr, false},
+    {"EXTN", Extension_Load, Extension_Unload, false},
     {"SOND", SoundChunks_LoadSounds, SoundChunks_Reset, false},
     {"AGRP", SoundChunks_LoadGroups, nullptr, false},
     {"SPRT", Sprite_Load, Sprite_Init, false},

@@ -22,7 +22,7 @@
 #include "runner/motion/MotionAbsent.h"
 #include "runner/net/AllowedPaths.h"
 #include "runner/net/AsyncRequest.h"
-#include "runner/net/NetworkAbsent.h"
+#include "runner/net/Extensions.h"
 #include "runner/net/Steam.h"
 #include "runner/net/SocketTable.h"
 #include "runner/object/EventTable.h"

@@ -8,6 +8,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/Script.h"
 #include "runner/core/StackTrace.h"
+#include "runner/net/Extensions.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/run/Main.h"
@@ -107,6 +108,22 @@ uint8_t* CallBuiltin(int32_t index, int argc, uint8_t* sp, VMFrame* frame)
     entry.function(result, frame->self, frame->other, argc, arguments.values);
     VM_RunningFrame = frame;
     Function_Current = previous;
+    for (int i = 0; i < argc; ++i)
+        Value_Release(&arguments.values[i]);
+    uint8_t* at = sp + 16 * argc - 16;
+    VM_StoreValue(at, result);
+    return at;
+}
+
+// An extension function by id: its answer, the real 0 when no function
+// has the id.
+uint8_t* CallExtension(int32_t id, int argc, uint8_t* sp)
+{
+    Arguments arguments(sp, argc);
+    RValue result;
+    result.kind = VALUE_NUMBER;
+    result.val = 0.0;
+    Extension_CallFunction(id, argc, arguments.values, &result);
     for (int i = 0; i < argc; ++i)
         Value_Release(&arguments.values[i]);
     uint8_t* at = sp + 16 * argc - 16;
@@ -301,7 +318,9 @@ uint8_t* VM_Call(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fr
         return ScriptExecute(argc, sp, frame);
     if (index >= VM_SCRIPT_BASE && index < VM_EXTENSION_BASE)
         return VM_CallScriptInFrame(index - VM_SCRIPT_BASE, argc, sp, frame);
-    VM_Error(frame, "call to extension function %d, but no extension functions exist", index - VM_EXTENSION_BASE);
+    if (index >= VM_EXTENSION_BASE)
+        return CallExtension(index - VM_EXTENSION_BASE, argc, sp);
+    VM_Error(frame, "call of function number %d, which names no function", index);
     return DropArgumentsWithZero(argc, sp);
 }
 

@@ -10,6 +10,7 @@
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
+#include "runner/net/ExtensionReader.h"
 #include "runner/object/VariableNames.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
@@ -247,6 +248,8 @@ private:
                             Script_GetCount());
             return true;
         }
+        if (index >= VM_EXTENSION_BASE && index - VM_EXTENSION_BASE < EXTENSION_ID_LIMIT)
+            return true;
         return Fail(at, "call of function number %d, which names no function", index);
     }
 

@@ -18,9 +18,9 @@ out=$(cd "$out" && pwd)
 
 cxx=${CXX_FUZZ:-clang++}
 flags="-std=c++20 -g -O1 -ffp-contract=off -fno-omit-frame-pointer -I$root -I$root/tests"
-flags="$flags $(pkg-config --cflags json-c libpng zlib sdl2 epoxy libzip libcurl freetype2)"
+flags="$flags $(pkg-config --cflags json-c libpng zlib sdl2 epoxy libzip libcurl freetype2 libffi)"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
-libs="$(pkg-config --libs libpng zlib json-c sdl2 epoxy libzip vorbisidec libcurl freetype2) -ljpeg -lgif -lpthread"
+libs="$(pkg-config --libs libpng zlib json-c sdl2 epoxy libzip vorbisidec libcurl freetype2 libffi) -ljpeg -lgif -lpthread"
 
 ninja_file="$out/build.ninja"
 {

@@ -31,6 +31,7 @@ using ChunkWriter = void (*)(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteHeader(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteOptions(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteLanguages(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WriteExtensions(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteScripts(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteGlobalScripts(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteGameEndScripts(CDataImage&, const DataFileDesc&, BuildState&);

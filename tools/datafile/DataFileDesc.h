@@ -100,6 +100,32 @@ struct LanguageTableDesc {
     std::vector<LanguageDesc> languages{};
 };
 
+// Extension packages (EXTN). A missing text writes offset 0; a missing
+// package, file or function writes a zero record offset.
+struct ExtensionFunctionDesc {
+    std::optional<std::string> name{};
+    int32_t id = 0;
+    int32_t callKind = 12;  // 12: the C convention
+    int32_t resultKind = 2;  // 1: a string, else a number
+    std::optional<std::string> externalName{};
+    std::vector<int32_t> argumentKinds{};  // 1: a string, else a number
+};
+
+struct ExtensionFileDesc {
+    std::optional<std::string> fileName{};
+    std::optional<std::string> finalName{};
+    std::optional<std::string> initName{};
+    int32_t kind = 1;
+    std::vector<std::optional<ExtensionFunctionDesc>> functions{};
+};
+
+struct ExtensionPackageDesc {
+    std::optional<std::string> name{};
+    std::optional<std::string> secondText{};
+    std::optional<std::string> thirdText{};
+    std::vector<std::optional<ExtensionFileDesc>> files{};
+};
+
 struct ScriptDesc {
     std::string name{};
     uint32_t codeIndex = 0;
@@ -465,6 +491,7 @@ struct DataFileDesc {
     HeaderDesc header{};
     OptionsDesc options{};
     LanguageTableDesc languages{};
+    std::vector<std::optional<ExtensionPackageDesc>> extensions{};  // none: no EXTN chunk
     // Texts placed first in the string chunk, so that their indexes there
     // are known (byte code pushes strings by index).
     std::vector<std::string> leadingStrings{};

@@ -54,6 +54,11 @@ bool HasPaths(const DataFileDesc& desc)
     return !desc.paths.empty();
 }
 
+bool HasExtensions(const DataFileDesc& desc)
+{
+    return !desc.extensions.empty();
+}
+
 bool HasTimeLines(const DataFileDesc& desc)
 {
     return !desc.timelines.empty();
@@ -79,6 +84,7 @@ constexpr ChunkEntry kChunks[] = {
     {"GEN8", Chunk_WriteHeader, nullptr},
     {"OPTN", Chunk_WriteOptions, nullptr},
     {"LANG", Chunk_WriteLanguages, nullptr},
+    {"EXTN", Chunk_WriteExtensions, HasExtensions},
     {"SOND", Chunk_WriteSounds, HasSounds},
     {"AGRP", Chunk_WriteAudioGroups, HasAudioGroups},
     {"SPRT", Chunk_WriteSprites, HasSprites},
