@@ -10,7 +10,10 @@ namespace {
 
 class Reader {
 public:
-    Reader(const uint8_t* image, uint32_t size, std::string* error) : image_(image), size_(size), error_(error) {}
+    Reader(const uint8_t* image, uint32_t size, std::string* error)
+        : image_(image), size_(size), budget_(size / 4), error_(error)
+    {
+    }
 
     bool Fail(const char* what, uint64_t at)
     {
@@ -49,6 +52,17 @@ public:
         return true;
     }
 
+    // Records may share offsets, so a small chunk could name the same file
+    // or function list again and again: no more files and functions are made
+    // than the image has words.
+    bool Spend(int32_t count, uint64_t at)
+    {
+        if (uint64_t(count) > budget_)
+            return Fail("records are named more often than the file could hold them", at);
+        budget_ -= uint64_t(count);
+        return true;
+    }
+
     bool Function(uint32_t at, CExtensionFunction* function)
     {
         if (!Inside(at, 24))
@@ -74,7 +88,7 @@ public:
         if (!Inside(at, 20))
             return Fail("a file record lies outside the file", at);
         if (!Text(at, &file->fileName) || !Text(at + 4, &file->finalName) || !Text(at + 8, &file->initName)
-            || !Count(at + 16, &count))
+            || !Count(at + 16, &count) || !Spend(count, at + 16))
             return false;
         file->kind = int32_t(U32(at + 12));
         file->SetFunctionCount(count);
@@ -92,7 +106,7 @@ public:
         if (!Inside(at, 16))
             return Fail("a package record lies outside the file", at);
         if (!Text(at, &package->name) || !Text(at + 4, &package->secondText) || !Text(at + 8, &package->thirdText)
-            || !Count(at + 12, &count))
+            || !Count(at + 12, &count) || !Spend(count, at + 12))
             return false;
         package->SetFileCount(count);
         for (int32_t j = 0; j < count; ++j) {
@@ -106,6 +120,7 @@ public:
 private:
     const uint8_t* image_;
     uint32_t size_;
+    uint64_t budget_;
     std::string* error_;
 };
 
@@ -121,6 +136,10 @@ bool ExtensionReader_Read(const uint8_t* image, uint32_t imageSize, uint32_t pay
     const uint32_t count = reader.U32(payloadOffset);
     if (count > (payloadSize - 4) / 4)
         return reader.Fail("the package offsets run past the chunk", payloadOffset);
+    if (!reader.Spend(int32_t(count), payloadOffset)) {
+        packages->clear();
+        return false;
+    }
     packages->resize(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t record = reader.U32(payloadOffset + 4 + 4 * uint64_t(i));

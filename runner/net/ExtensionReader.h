@@ -11,7 +11,9 @@
 // name, argument count, then that many argument kinds (the first 16 kept).
 //
 // Every offset, count and text is checked against the image, and ids must
-// lie in 0 .. EXTENSION_ID_LIMIT - 1; anything else ends the load.
+// lie in 0 .. EXTENSION_ID_LIMIT - 1; records may be shared, but no more
+// packages, files and functions are made than the image has words.
+// Anything else ends the load.
 
 #include <cstdint>
 #include <memory>

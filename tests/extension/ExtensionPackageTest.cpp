@@ -184,6 +184,28 @@ TEST(ExtensionReaderTest, DamagedOffsetsCountsTextsAndIdsAreRefused)
     EXPECT_FALSE(Read(unterminated, &packages, &error));
 }
 
+// Every package slot naming one package of 300 functions would make far
+// more objects than the file has words.
+TEST(ExtensionReaderTest, RecordsSharedOverAndOverAreRefused)
+{
+    datafile::DataFileDesc desc;
+    std::vector<std::optional<datafile::ExtensionFunctionDesc>> functions;
+    for (int32_t i = 0; i < 300; ++i)
+        functions.push_back(Function("f", i, "g"));
+    desc.extensions.assign(300, std::nullopt);
+    desc.extensions[0] = Package("P", "p.dll", functions);
+    Bytes bytes = datafile::DataFile_Build(desc);
+    uint32_t chunk = 0, size = 0;
+    ASSERT_TRUE(FindChunk(bytes, &chunk, &size));
+    Packages packages;
+    std::string error;
+    ASSERT_TRUE(Read(bytes, &packages, &error)) << error;
+    for (uint32_t i = 1; i < 300; ++i)
+        memcpy(bytes.data() + chunk + 4 + 4 * i, bytes.data() + chunk + 4, 4);
+    EXPECT_FALSE(Read(bytes, &packages, &error));
+    EXPECT_THAT(error, HasSubstr("named more often than the file could hold"));
+}
+
 class ExtensionPrepareTest : public ::testing::Test {
 protected:
     void SetUp() override

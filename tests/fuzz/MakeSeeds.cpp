@@ -219,6 +219,32 @@ void WriteDataFiles()
     WriteLoadable("full-old-layout.win", datafile::DataFile_Build(oldOptions));
 }
 
+// Extension packages: an empty slot, a skipped file and function, texts,
+// kinds past the sixteen kept, and a package the loader also reads whole.
+void WriteExtensions()
+{
+    datafile::ExtensionFunctionDesc function;
+    function.name = "ext_function";
+    function.id = 7;
+    function.externalName = "ext_symbol";
+    function.argumentKinds = {1, 0, 2};
+    datafile::ExtensionFunctionDesc wide = function;
+    wide.id = 9;
+    wide.argumentKinds.assign(18, 0);
+    datafile::ExtensionFileDesc file;
+    file.fileName = "ext.dll";
+    file.initName = "ext_function";
+    file.finalName = "ext_function";
+    file.functions = {function, std::nullopt, wide};
+    datafile::ExtensionPackageDesc package;
+    package.name = "Package";
+    package.secondText = "second";
+    package.files = {file, std::nullopt};
+    datafile::DataFileDesc desc;
+    desc.extensions = {package, std::nullopt, package};
+    Write("extension", "packages.win", datafile::DataFile_Build(desc));
+}
+
 // ---- images -----------------------------------------------------------------
 
 enum : uint8_t { kPNG = 0, kJPEG = 1, kGIF = 2, kBitmap = 3 };
@@ -598,6 +624,7 @@ int main(int argc, char** argv)
     std::string root = __FILE__;
     root = root.substr(0, root.rfind("/tests/fuzz/"));
     WriteDataFiles();
+    WriteExtensions();
     WriteImages();
     WriteSounds();
     WriteDescriptions(root);

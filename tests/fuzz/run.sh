@@ -6,7 +6,7 @@
 #
 #   tests/fuzz/run.sh TARGET SECONDS [BUILD_DIR]
 #   TARGET: loader, image, wave, description, state, bytecode, sound, dstext,
-#   packet, websocket, rely, ini, inflate or snapshot
+#   packet, websocket, rely, ini, inflate, snapshot or extension
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 target=${1:?target}
