@@ -9,7 +9,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
-#include "runner/data/AssetsAbsent.h"
+#include "runner/graphics/Shader.h"
 #include "runner/data/FontTable.h"
 #include "runner/data/TimeLine.h"
 #include "runner/data/Path.h"

@@ -8,6 +8,7 @@
 #include "runner/data/CodeChunks.h"
 #include "runner/data/FontTable.h"
 #include "runner/data/GameHeader.h"
+#include "runner/data/ShaderChunk.h"
 #include "runner/data/SoundChunks.h"
 #include "runner/data/Path.h"
 #include "runner/data/SpriteTable.h"
@@ -15,6 +16,7 @@
 #include "runner/data/TimeLine.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/EmbeddedImage.h"
+#include "runner/graphics/Shader.h"
 #include "runner/graphics/TextureGroup.h"
 #include "runner/net/ExtensionReader.h"
 #include "runner/object/Object.h"
@@ -131,7 +133,7 @@ const ChunkReaderRow kBuiltTable[] = {
     {"SCPT", LoadScripts, Script_Reset, false},
     {"GLOB", LoadGlobalInitCode, ResetGlobalInitCode, false},
     {"GMEN", LoadGameEndCode, ResetGameEndCode, false},
-    {"SHDR", nullptr, nullptr, false},
+    {"SHDR", Shader_LoadChunk, Shader_FreeAll, false},
     {"FONT", Font_Load, Font_Init, false},
     {"TMLN", TimeLine_Load, TimeLine_Init, false},
     {"OBJT", LoadObjects, nullptr, false},

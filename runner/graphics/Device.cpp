@@ -1,6 +1,7 @@
 #include "runner/graphics/Device.h"
 
 #include "runner/graphics/Batcher.h"
+#include "runner/graphics/ShaderProgram.h"
 #include "runner/graphics/TextureTable.h"
 
 namespace {
@@ -20,6 +21,13 @@ bool WhiteTextureHeld()
 }  // namespace
 
 IGraphicsDevice* Graphics_Device() { return g_device; }
+
+bool IGraphicsDevice::Program_Create(ShaderProgram& program, const char*, const char*)
+{
+    program.log = "This device runs no shaders of the game";
+    program.logStage = 0;
+    return false;
+}
 
 void Graphics_SetDevice(IGraphicsDevice* device) { g_device = device; }
 

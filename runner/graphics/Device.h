@@ -12,6 +12,7 @@
 
 struct GraphicsTexture;
 struct GpuVertexBuffer;
+struct ShaderProgram;
 struct SDL_Window;
 
 // The script-visible primitive numbering.
@@ -71,6 +72,16 @@ public:
     // texture when nothing came between. False when it cannot: the caller
     // then draws the copy itself.
     virtual bool CopyToFrame(GraphicsTexture*) { return false; }
+
+    // The game's own shader programs. `Program_Create` compiles and links
+    // the two GLSL sources and fills the program's reflection (then lays it
+    // out with `ShaderProgram_Layout`); false, with the log and the failing
+    // stage in the program, when the device refuses them.
+    virtual bool Program_Create(ShaderProgram& program, const char* vertex, const char* fragment);
+    virtual void Program_Release(ShaderProgram&) {}
+    // The program draws use from now on; null: the built-in shaders. The
+    // caller flushes the batch first.
+    virtual void Program_Select(ShaderProgram*) {}
 
     // The largest frame `Graphics_SetScreenSize` allows.
     virtual int FrameMaxWidth() const = 0;

@@ -13,7 +13,7 @@
 #include "runner/graphics/DrawDepth.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RoomDraw.h"
-#include "runner/graphics/ShaderAbsent.h"
+#include "runner/graphics/Shader.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"

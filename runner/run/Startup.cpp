@@ -22,8 +22,10 @@
 #include "runner/data/Skeleton.h"
 #include "runner/data/WadImage.h"
 #include "runner/functions/CameraBuiltins.h"
+#include "runner/functions/ColourBuiltins.h"
 #include "runner/functions/DebugBuiltins.h"
 #include "runner/functions/DrawBuiltins.h"
+#include "runner/functions/GpuStateBuiltins.h"
 #include "runner/functions/GameGroup.h"
 #include "runner/functions/GamepadBuiltins.h"
 #include "runner/functions/InputBuiltins.h"
@@ -43,6 +45,7 @@
 #include "runner/net/NetworkAbsent.h"
 #include "runner/net/NetworkFunctions.h"
 #include "runner/functions/ResourceBuiltins.h"
+#include "runner/functions/ShaderBuiltins.h"
 #include "runner/functions/SteamBuiltins.h"
 #include "runner/functions/SurfaceBuiltins.h"
 #include "runner/functions/WindowBuiltins.h"
@@ -103,12 +106,15 @@ void RegisterGraphics()
     Primitive_RegisterBuiltins();
     SpriteDraw_RegisterBuiltins();
     Text_RegisterBuiltins();
+    Colour_RegisterBuiltins();
+    GpuState_RegisterBuiltins(Game_NewObjectModel());
 }
 
 // Shaders and vertex formats, then the platform service's built-ins (which
 // start the service first).
 void RegisterShadersGroup()
 {
+    Shader_RegisterBuiltins();
     VertexFormat_RegisterBuiltins();
     InitSteamFunctions();
 }

@@ -53,6 +53,7 @@ void Chunk_WriteAudio(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WritePaths(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteFonts(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteTimeLines(CDataImage&, const DataFileDesc&, BuildState&);
+void Chunk_WriteShaders(CDataImage&, const DataFileDesc&, BuildState&);
 
 // The description's "texture_groups" and "embedded_images" arrays.
 void Description_ReadTextureGroups(json_object* array, const std::string& path, DataFileDesc& desc);

@@ -487,6 +487,19 @@ struct FontDesc {
     std::vector<FontGlyphDesc> glyphs{};
 };
 
+// A game shader (SHDR record): GLSL 330 core sources in the program slots
+// at +16 (vertex) and +20 (fragment), the other six slots 0. Vertex inputs
+// take their names from the attribute table in README.md ("in_Position",
+// "in_Colour", "in_TexCoord", "in_Normal", ...); `attributes` is stored
+// for the record and not read by the runner.
+struct ShaderDesc {
+    std::string name{};
+    uint32_t type = 2;  // 1 would upload 4 x 4 matrices transposed
+    std::optional<std::string> vertex{};
+    std::optional<std::string> fragment{};
+    std::vector<std::string> attributes{};
+};
+
 struct DataFileDesc {
     HeaderDesc header{};
     OptionsDesc options{};
@@ -504,6 +517,7 @@ struct DataFileDesc {
     std::vector<uint32_t> globalScripts{};  // code indexes run at game start
     std::vector<uint32_t> gameEndScripts{}; // code indexes run at game end
     std::vector<std::optional<TimeLineDesc>> timelines{};
+    std::vector<std::optional<ShaderDesc>> shaders{};  // SHDR written when not empty
     std::vector<std::optional<ObjectDesc>> objects{};
     std::vector<std::optional<RoomDesc>> rooms{};
     std::vector<CodeDesc> code{};

@@ -64,6 +64,11 @@ bool HasTimeLines(const DataFileDesc& desc)
     return !desc.timelines.empty();
 }
 
+bool HasShaders(const DataFileDesc& desc)
+{
+    return !desc.shaders.empty();
+}
+
 struct ChunkEntry {
     char tag[5];
     ChunkWriter write;
@@ -93,6 +98,7 @@ constexpr ChunkEntry kChunks[] = {
     {"SCPT", Chunk_WriteScripts, nullptr},
     {"GLOB", Chunk_WriteGlobalScripts, nullptr},
     {"GMEN", Chunk_WriteGameEndScripts, nullptr},
+    {"SHDR", Chunk_WriteShaders, HasShaders},
     {"FONT", Chunk_WriteFonts, HasFonts},
     {"TMLN", Chunk_WriteTimeLines, HasTimeLines},
     {"OBJT", Chunk_WriteObjects, nullptr},

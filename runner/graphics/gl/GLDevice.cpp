@@ -1,4 +1,7 @@
 #include "runner/graphics/gl/GLDevice.h"
+
+#include "runner/graphics/Shader.h"
+#include "runner/graphics/ShaderProgram.h"
 #include "runner/graphics/gl/GLDriverResidency.h"
 
 #include "runner/core/Console.h"
@@ -447,14 +450,23 @@ void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, in
         MainConsole->Output("Draw failed: vertex offset %u is not a whole number of vertices\n", offset);
         return;
     }
+    // GL would read (0, 0, 0, 1) for an input the format does not supply:
+    // such a draw is skipped instead.
+    if (m_userProgram != nullptr && !ShaderProgram_AcceptsFormat(*m_userProgram, format))
+        return;
     if (m_targetFbo == m_frameFbo)
         SettleFrameCopy();
     const StateManagerValues& values = m_state->Values();
-    const uint32_t variant = (values.alphaTest ? ShaderVariant_AlphaTest : 0u) |
-                             (values.pixelFog && values.vertexFog ? ShaderVariant_Fog : 0u);
-    glUseProgram(m_shaders.Program(shader, variant));
+    if (m_userProgram != nullptr) {
+        glUseProgram(m_userProgram->deviceProgram);
+        m_shaders.UploadUserUniforms(*m_userProgram, values, true);
+    } else {
+        const uint32_t variant = (values.alphaTest ? ShaderVariant_AlphaTest : 0u) |
+                                 (values.pixelFog && values.vertexFog ? ShaderVariant_Fog : 0u);
+        glUseProgram(m_shaders.Program(shader, variant));
+    }
     m_shaders.BindLayout(format, layout, buffer);
-    m_state->Apply(true, true);
+    m_state->Apply(m_userProgram == nullptr, true);
     const GLint first = static_cast<GLint>(offset / layout.stride);
     if (quadPattern != GLQuadIndices::Pattern_None) {
         // `count` is the six-vertex count; four of each six were sent.
@@ -468,6 +480,13 @@ void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, in
     const GLenum mode = direct && primitive == Primitive_TriangleFan ? GL_TRIANGLE_FAN : Topology(primitive);
     GL_CHECK(glDrawArrays(mode, first, static_cast<GLsizei>(count)));
     ++m_drawCalls;
+}
+
+void GLDevice::Program_Release(ShaderProgram& program)
+{
+    if (m_userProgram == &program)
+        m_userProgram = nullptr;
+    m_shaders.ReleaseUserProgram(program);
 }
 
 void GLDevice::SetViewport(int x, int y, int width, int height)
@@ -784,6 +803,8 @@ void Graphics_Shutdown()
     VertexBatchFlush();
     Graphics_FreeWhiteTexture();
     Surface_FreeAll();
+    // The game's programs go with the context that made them.
+    Shader_FreeAll();
     Graphics_SetDevice(nullptr);
     GLTexture_Detach();
     g_glDevice.reset();

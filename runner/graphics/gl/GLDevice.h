@@ -51,6 +51,12 @@ public:
                    GraphicsTexture* texture) override;
     void SetViewport(int x, int y, int width, int height) override;
     void Clear(uint32_t colour, float depth, int stencil, int mask) override;
+    bool Program_Create(ShaderProgram& program, const char* vertex, const char* fragment) override
+    {
+        return m_shaders.CreateUserProgram(program, vertex, fragment);
+    }
+    void Program_Release(ShaderProgram& program) override;
+    void Program_Select(ShaderProgram* program) override { m_userProgram = program; }
     int FrameMaxWidth() const override { return m_frameMaxWidth; }
     int FrameMaxHeight() const override { return m_frameMaxHeight; }
     bool InterpolationDefault() const override { return (m_windowFlags & DisplayFlag_Interpolate) != 0; }
@@ -168,6 +174,7 @@ private:
     uint32_t m_windowFlags = 0;
     std::unique_ptr<GLStateManager> m_state;
     GLShaders m_shaders;
+    ShaderProgram* m_userProgram = nullptr;  // the game's program drawing now
     GLVertexRing m_ring;
     GLQuadIndices m_quadIndices;
     // Vertices reshaped before they are sent: fans as triangle lists,

@@ -1,12 +1,15 @@
 #include "runner/graphics/gl/GLShaders.h"
 
 #include "runner/core/Console.h"
+#include "runner/graphics/Matrix.h"
+#include "runner/graphics/ShaderProgram.h"
 #include "runner/graphics/VertexFormat.h"
 #include "runner/graphics/gl/GLCheck.h"
 #include "runner/graphics/gl/GLStateManager.h"
 
 #include <epoxy/gl.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -132,12 +135,36 @@ const BlockBinding kBlocks[] = {
     {"PixelConstantBuffer", SMBlock_Pixel},
 };
 
+VertexLayout EmptyLayout(uint32_t stride)
+{
+    VertexLayout layout{};
+    layout.stride = stride;
+    for (int32_t& offset : layout.offset)
+        offset = -1;
+    return layout;
+}
+
+// A built-in stride's layout from the offsets of position, colour,
+// texture coordinates and normal (-1: absent).
+VertexLayout BuiltInLayout(uint32_t stride, int32_t position, int32_t colour, int32_t texCoord, int32_t normal)
+{
+    VertexLayout layout = EmptyLayout(stride);
+    const int32_t offsets[4] = {position, colour, texCoord, normal};
+    const int32_t components[4] = {3, 4, 2, 3};
+    for (int a = 0; a < 4; ++a) {
+        layout.offset[a] = offsets[a];
+        layout.components[a] = components[a];
+    }
+    layout.normalisedBytes[Attribute_Colour] = true;
+    return layout;
+}
+
 // The built-in strides: 16 position, colour; 24 u, v, colour, position;
 // 36 position, normal, colour, u, v.
 const VertexLayout kBuiltInLayouts[] = {
-    {16, {0, 12, -1, -1}, {3, 4, 0, 0}, {false, true, false, false}, {}},
-    {24, {12, 8, 0, -1}, {3, 4, 2, 0}, {false, true, false, false}, {}},
-    {36, {0, 24, 28, 12}, {3, 4, 2, 3}, {false, true, false, false}, {}},
+    BuiltInLayout(16, 0, 12, -1, -1),
+    BuiltInLayout(24, 12, 8, 0, -1),
+    BuiltInLayout(36, 0, 24, 28, 12),
 };
 
 GLuint Compile(GLenum stage, const char* defines, const char* body)
@@ -217,27 +244,20 @@ BuiltInShader ShaderForUsage(uint32_t usageMask, bool lighting)
     return BuiltInShader_Colour;
 }
 
+// Each element feeds the location of its usage and per-usage index.
 bool LayoutOfUserFormat(const VertexFormat& format, VertexLayout& layout)
 {
-    layout = VertexLayout{format.stride, {-1, -1, -1, -1}, {}, {}, {}};
-    struct UsageSlot {
-        int32_t usage;
-        uint32_t attribute;
-    };
-    static const UsageSlot kSlots[] = {{VertexUsage_Position, Attribute_Position},
-                                       {VertexUsage_Colour, Attribute_Colour},
-                                       {VertexUsage_TexCoord, Attribute_TexCoord},
-                                       {VertexUsage_Normal, Attribute_Normal}};
-    for (const VertexElement& e : format.elements)
-        for (const UsageSlot& slot : kSlots) {
-            if (e.usage != slot.usage || layout.offset[slot.attribute] >= 0)
-                continue;
-            layout.offset[slot.attribute] = static_cast<int32_t>(e.offset);
-            const bool bytes = e.type == VertexType_Colour || e.type == VertexType_UByte4;
-            layout.components[slot.attribute] = bytes ? 4 : e.type;
-            layout.normalisedBytes[slot.attribute] = e.type == VertexType_Colour;
-            layout.integerBytes[slot.attribute] = e.type == VertexType_UByte4;
-        }
+    layout = EmptyLayout(format.stride);
+    for (const VertexInputElement& e : format.inputElements) {
+        const int32_t location = ShaderAttribute_Location(e.usage, e.semanticIndex);
+        if (location < 0)
+            continue;
+        layout.offset[location] = static_cast<int32_t>(e.offset);
+        const bool bytes = e.type == VertexType_Colour || e.type == VertexType_UByte4;
+        layout.components[location] = bytes ? 4 : e.type;
+        layout.normalisedBytes[location] = e.type == VertexType_Colour;
+        layout.integerBytes[location] = e.type == VertexType_UByte4;
+    }
     return format.stride > 0;
 }
 
@@ -336,4 +356,259 @@ void GLShaders::ForgetBuffer(uint32_t buffer)
     for (auto& entry : m_arrays)
         if (entry.second.buffer == buffer)
             entry.second.buffer = 0;
+}
+
+namespace {
+
+std::string ShaderLog(GLuint shader)
+{
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    log.resize(std::strlen(log.c_str()));
+    return log;
+}
+
+std::string ProgramLog(GLuint program)
+{
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    log.resize(std::strlen(log.c_str()));
+    return log;
+}
+
+GLuint CompileUser(GLenum stage, const char* source, std::string* log)
+{
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE)
+        return shader;
+    *log = ShaderLog(shader);
+    if (log->empty())
+        *log = "The shader did not compile";
+    glDeleteShader(shader);
+    return 0;
+}
+
+struct UniformShape {
+    GLenum type;
+    ShaderUniformKind kind;
+    int32_t columns, rows;
+};
+
+const UniformShape kShapes[] = {
+    {GL_FLOAT, UniformKind_Float, 1, 1},      {GL_FLOAT_VEC2, UniformKind_Float, 2, 1},
+    {GL_FLOAT_VEC3, UniformKind_Float, 3, 1}, {GL_FLOAT_VEC4, UniformKind_Float, 4, 1},
+    {GL_INT, UniformKind_Int, 1, 1},          {GL_INT_VEC2, UniformKind_Int, 2, 1},
+    {GL_INT_VEC3, UniformKind_Int, 3, 1},     {GL_INT_VEC4, UniformKind_Int, 4, 1},
+    {GL_BOOL, UniformKind_Int, 1, 1},         {GL_BOOL_VEC2, UniformKind_Int, 2, 1},
+    {GL_BOOL_VEC3, UniformKind_Int, 3, 1},    {GL_BOOL_VEC4, UniformKind_Int, 4, 1},
+    {GL_FLOAT_MAT2, UniformKind_Matrix, 2, 2}, {GL_FLOAT_MAT3, UniformKind_Matrix, 3, 3},
+    {GL_FLOAT_MAT4, UniformKind_Matrix, 4, 4},
+};
+
+bool IsSampler(GLenum type)
+{
+    switch (type) {
+    case GL_SAMPLER_1D: case GL_SAMPLER_2D: case GL_SAMPLER_3D: case GL_SAMPLER_CUBE:
+    case GL_SAMPLER_2D_SHADOW: case GL_SAMPLER_2D_ARRAY: case GL_SAMPLER_2D_RECT:
+    case GL_INT_SAMPLER_2D: case GL_UNSIGNED_INT_SAMPLER_2D:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Uniforms outside blocks, in reflection order; samplers apart.
+void ReflectUniforms(GLuint id, ShaderProgram& program)
+{
+    GLint count = 0, longest = 0;
+    glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+    glGetProgramiv(id, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+    std::string name(static_cast<size_t>(longest > 0 ? longest : 1) + 1, '\0');
+    for (GLint i = 0; i < count; ++i) {
+        const GLuint index = static_cast<GLuint>(i);
+        GLint block = -1;
+        glGetActiveUniformsiv(id, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
+        if (block != -1)
+            continue;
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(id, index, static_cast<GLsizei>(name.size()), &length, &size, &type, name.data());
+        std::string reflected(name.data(), static_cast<size_t>(length));
+        const GLint location = glGetUniformLocation(id, reflected.c_str());
+        const bool isArray = reflected.size() > 3 && reflected.compare(reflected.size() - 3, 3, "[0]") == 0;
+        if (isArray)
+            reflected.resize(reflected.size() - 3);
+        if (IsSampler(type)) {
+            program.samplers.push_back({reflected, location, -1});
+            continue;
+        }
+        for (const UniformShape& shape : kShapes)
+            if (shape.type == type) {
+                ShaderUniform u;
+                u.name = reflected;
+                u.location = location;
+                u.kind = shape.kind;
+                u.columns = shape.columns;
+                u.rows = shape.rows;
+                u.elements = size > 0 ? size : 1;
+                u.isArray = isArray;
+                program.uniforms.push_back(u);
+            }
+    }
+}
+
+void ReflectAttributes(GLuint id, ShaderProgram& program)
+{
+    GLint count = 0, longest = 0;
+    glGetProgramiv(id, GL_ACTIVE_ATTRIBUTES, &count);
+    glGetProgramiv(id, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &longest);
+    std::string name(static_cast<size_t>(longest > 0 ? longest : 1) + 1, '\0');
+    for (GLint i = 0; i < count; ++i) {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(id, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size, &type,
+                          name.data());
+        const GLint location = glGetAttribLocation(id, name.c_str());
+        if (location >= 0)  // built-in inputs such as gl_VertexID have none
+            program.attributes.push_back(location);
+    }
+}
+
+void UploadUniform(const ShaderUniform& u, const uint8_t* shadow)
+{
+    const void* data = shadow + u.offset;
+    const auto* f = static_cast<const GLfloat*>(data);
+    const auto* n = static_cast<const GLint*>(data);
+    const GLsizei count = u.elements;
+    if (u.kind == UniformKind_Matrix) {
+        if (u.columns == 2) glUniformMatrix2fv(u.location, count, GL_FALSE, f);
+        else if (u.columns == 3) glUniformMatrix3fv(u.location, count, GL_FALSE, f);
+        else glUniformMatrix4fv(u.location, count, GL_FALSE, f);
+        return;
+    }
+    if (u.kind == UniformKind_Int) {
+        switch (u.columns) {
+        case 1: glUniform1iv(u.location, count, n); break;
+        case 2: glUniform2iv(u.location, count, n); break;
+        case 3: glUniform3iv(u.location, count, n); break;
+        default: glUniform4iv(u.location, count, n); break;
+        }
+        return;
+    }
+    switch (u.columns) {
+    case 1: glUniform1fv(u.location, count, f); break;
+    case 2: glUniform2fv(u.location, count, f); break;
+    case 3: glUniform3fv(u.location, count, f); break;
+    default: glUniform4fv(u.location, count, f); break;
+    }
+}
+
+// A standard uniform of the program, when it has one of the expected kind.
+const ShaderUniform* Standard(const ShaderProgram& program, const char* name, ShaderUniformKind kind)
+{
+    const int32_t index = ShaderProgram_FindUniform(program, name);
+    if (index < 0 || program.uniforms[static_cast<size_t>(index)].kind != kind)
+        return nullptr;
+    return &program.uniforms[static_cast<size_t>(index)];
+}
+
+}  // namespace
+
+bool GLShaders::CreateUserProgram(ShaderProgram& program, const char* vertex, const char* fragment)
+{
+    GLuint vs = CompileUser(GL_VERTEX_SHADER, vertex, &program.log);
+    if (vs == 0) {
+        program.logStage = 0;
+        return false;
+    }
+    GLuint fs = CompileUser(GL_FRAGMENT_SHADER, fragment, &program.log);
+    if (fs == 0) {
+        glDeleteShader(vs);
+        program.logStage = 1;
+        return false;
+    }
+    GLuint id = glCreateProgram();
+    glAttachShader(id, vs);
+    glAttachShader(id, fs);
+    for (int32_t location = 0; location < ShaderAttribute_Count; ++location)
+        glBindAttribLocation(id, static_cast<GLuint>(location), ShaderAttributes[location].name);
+    glLinkProgram(id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        program.log = ProgramLog(id);
+        if (program.log.empty())
+            program.log = "The shader did not link";
+        program.logStage = 0;
+        glDeleteProgram(id);
+        return false;
+    }
+    program.deviceProgram = id;
+    ReflectUniforms(id, program);
+    ReflectAttributes(id, program);
+    ShaderProgram_Layout(program);
+    glUseProgram(id);
+    for (const ShaderSampler& s : program.samplers)
+        if (s.unit >= 0)
+            glUniform1i(s.location, s.unit);
+    glUseProgram(0);
+    Display_CheckGL("CreateUserProgram", __FILE__, __LINE__);
+    return true;
+}
+
+void GLShaders::ReleaseUserProgram(ShaderProgram& program)
+{
+    if (program.deviceProgram != 0)
+        glDeleteProgram(program.deviceProgram);
+    program.deviceProgram = 0;
+}
+
+void GLShaders::UploadUserUniforms(ShaderProgram& program, const StateManagerValues& values, bool flipY)
+{
+    if (program.dirty) {
+        for (ShaderUniform& u : program.uniforms)
+            if (u.dirty) {
+                UploadUniform(u, program.shadow.data());
+                u.dirty = false;
+            }
+        program.dirty = false;
+    }
+    if (const ShaderUniform* u = Standard(program, "kw_Matrices", UniformKind_Matrix)) {
+        Matrix4x4 matrices[5];
+        GL_MatricesForUpload(matrices, flipY);
+        glUniformMatrix4fv(u->location, u->elements < 5 ? u->elements : 5, GL_FALSE, matrices[0].m);
+    }
+    if (const ShaderUniform* u = Standard(program, "kw_AmbientColour", UniformKind_Float))
+        glUniform4fv(u->location, 1, values.ambient);
+    if (const ShaderUniform* u = Standard(program, "kw_LightingEnabled", UniformKind_Int))
+        glUniform1i(u->location, values.lighting ? 1 : 0);
+    float direction[StateManager_Lights][4] = {}, posRange[StateManager_Lights][4] = {},
+          colour[StateManager_Lights][4] = {};
+    for (int i = 0; i < StateManager_Lights; ++i) {
+        const auto& light = values.lights[i];
+        std::memcpy(light.point ? posRange[i] : direction[i], light.position, sizeof direction[i]);
+        for (int c = 0; c < 4; ++c)
+            colour[i][c] = light.enabled ? light.colour[c] : 0.0f;
+    }
+    struct LightArray {
+        const char* name;
+        const float* data;
+    } arrays[] = {{"kw_Lights_Direction", direction[0]}, {"kw_Lights_PosRange", posRange[0]},
+                  {"kw_Lights_Colour", colour[0]}};
+    for (const LightArray& a : arrays)
+        if (const ShaderUniform* u = Standard(program, a.name, UniformKind_Float))
+            if (u->columns == 4)
+                glUniform4fv(u->location, u->elements < StateManager_Lights ? u->elements : StateManager_Lights, a.data);
 }

@@ -1,12 +1,18 @@
 #pragma once
-// The engine's built-in shader pairs (GLSL 330 core of our own) and the
-// vertex layouts that feed them.
+// The engine's built-in shader pairs (GLSL 330 core of our own), the
+// game's own programs, and the vertex layouts that feed them.
 //
-// Attribute locations are fixed for every built-in pair: 0 position,
+// Attribute locations are fixed for every program by the table of
+// ShaderAttributes.h; the built-in pairs read the first four: 0 position,
 // 1 colour, 2 texture coordinates, 3 normal.
+
+#include "runner/graphics/ShaderAttributes.h"
 
 #include <cstdint>
 #include <unordered_map>
+
+struct ShaderProgram;
+struct StateManagerValues;
 
 enum BuiltInShader : int {
     BuiltInShader_Unlit = 0,    // position, normal, colour, texture; lighting off
@@ -21,7 +27,7 @@ enum BuiltInAttribute : uint32_t {
     Attribute_Colour = 1,
     Attribute_TexCoord = 2,
     Attribute_Normal = 3,
-    Attribute_Count = 4,
+    Attribute_Count = ShaderAttribute_Count,  // every location a vertex array may feed
 };
 
 // Switches compiled into a built-in pair instead of tested per pixel, so
@@ -57,6 +63,16 @@ public:
     // The layout of a built-in stride (16, 24, 36) or user format id, and
     // the pair that draws it; false when no layout exists for the format.
     bool Resolve(int32_t format, bool lighting, VertexLayout& layout, BuiltInShader& shader) const;
+
+    // The game's programs: compiled and linked with every attribute of the
+    // table bound to its location, then reflected into `program`. False,
+    // with the log and stage in `program`, when GL refuses them.
+    bool CreateUserProgram(ShaderProgram& program, const char* vertex, const char* fragment);
+    void ReleaseUserProgram(ShaderProgram& program);
+    // Uploads the uniforms scripts changed since the last draw, then the
+    // engine's standard ones (matrices, ambient colour, lights) from the
+    // state manager's values. The program is in use.
+    void UploadUserUniforms(ShaderProgram& program, const StateManagerValues& values, bool flipY);
 
     // Binds the vertex array of `format` over `buffer`.
     void BindLayout(int32_t format, const VertexLayout& layout, uint32_t buffer);
