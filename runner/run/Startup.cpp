@@ -46,6 +46,7 @@
 #include "runner/net/NetworkFunctions.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/functions/ShaderBuiltins.h"
+#include "runner/functions/TextureUVBuiltins.h"
 #include "runner/functions/SteamBuiltins.h"
 #include "runner/functions/SurfaceBuiltins.h"
 #include "runner/functions/WindowBuiltins.h"
@@ -107,6 +108,7 @@ void RegisterGraphics()
     SpriteDraw_RegisterBuiltins();
     Text_RegisterBuiltins();
     Colour_RegisterBuiltins();
+    TextureUV_RegisterBuiltins();
     GpuState_RegisterBuiltins(Game_NewObjectModel());
 }
 
