@@ -42,8 +42,10 @@ uint8_t* DecodeReference(uint32_t word, uint8_t* sp, const uint8_t* operand, Ref
         sp += 4;
     }
     ref->id = int32_t(ref->word & VM_REF_ID_MASK);
+    // A scope taken from the stack can be any word; past the top it wraps
+    // to a scope that names nothing rather than overflowing.
     if ((ref->word & VM_REF_SCOPE_PLUS_ID_BASE) != 0)
-        ref->scope += VARIABLE_ID_BASE;
+        ref->scope = int32_t(uint32_t(ref->scope) + uint32_t(VARIABLE_ID_BASE));
     return sp;
 }
 
