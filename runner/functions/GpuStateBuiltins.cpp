@@ -10,6 +10,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/graphics/Batcher.h"
+#include "runner/graphics/DrawState.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/ScriptMatrix.h"
 #include "runner/graphics/TextureTable.h"
@@ -537,6 +538,8 @@ void GpuState_RegisterBuiltins(bool newObjectModel)
         Function_Register("gpu_pop_state", F_PopState, 0);
         Function_Register("gpu_get_state", F_GetState, 0);
         Function_Register("gpu_set_state", F_SetState, 1);
+        // Games of the newer model start drawing in opaque white.
+        Draw_SetColourWord(0xFFFFFFFFu);
     } else {
         Function_Register("Vexa_EnableAlphaBlend", F_EnableAlphaBlend, 1);
         Function_Register("draw_enable_alphablend", F_EnableAlphaBlend, 1);

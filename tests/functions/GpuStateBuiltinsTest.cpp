@@ -1,6 +1,7 @@
 // The GPU state built-ins over the real render-state cache: what each one
 // stores, reads back and reports.
 #include "runner/functions/GpuStateBuiltins.h"
+#include "runner/graphics/DrawState.h"
 
 #include "runner/graphics/RenderState.h"
 #include "runner/support/DSMap.h"
@@ -197,7 +198,14 @@ void RegisterLegacy() { GpuState_RegisterBuiltins(false); }
 TEST(GpuStateRegistration, ByObjectModel)
 {
     RenderState_Init();
+    Draw_ResetToBlack();
+    {
+        BuiltinCalls newer(RegisterNew);
+        EXPECT_EQ(Draw_GetColour(), 0xFFFFFFFFu) << "the newer model starts in opaque white";
+    }
+    Draw_ResetToBlack();
     BuiltinCalls legacy(RegisterLegacy);
+    EXPECT_EQ(Draw_GetColour(), 0xFF000000u) << "older games keep opaque black";
     int32_t index = -1;
     EXPECT_FALSE(Function_Find("gpu_get_blendmode", &index));
     EXPECT_TRUE(Function_Find("draw_flush", &index));
