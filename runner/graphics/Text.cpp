@@ -153,16 +153,23 @@ float AlignedX(float x, int32_t lineWidth)
 
 // The lines of a text placed with the alignments; `draw` gets each
 // non-empty line with its top-left corner.
+// The font to draw in and the text cut into its lines; null when there
+// is no text or no font.
+CFontKW* SplitForDrawing(const char* text, int32_t width, TextLineList* lines)
+{
+    CFontKW* font = text != nullptr ? CurrentFont() : nullptr;
+    if (font != nullptr)
+        Text_SplitLines(font, text, width, lines);
+    return font;
+}
+
 template <typename DrawLine>
 void PlaceLines(float x, float y, const char* text, int32_t separation, int32_t width, DrawLine draw)
 {
-    if (text == nullptr)
-        return;
-    CFontKW* font = CurrentFont();
+    TextLineList lines;
+    CFontKW* font = SplitForDrawing(text, width, &lines);
     if (font == nullptr)
         return;
-    TextLineList lines;
-    Text_SplitLines(font, text, width, &lines);
     // A script's separation times the line count may pass 32 bits.
     const int64_t s = Separation(font, separation);
     const int64_t n = lines.Count();
@@ -181,13 +188,10 @@ template <typename DrawLine>
 void PlaceTurnedLines(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
                       float yscale, float angle, DrawLine draw)
 {
-    if (text == nullptr)
-        return;
-    CFontKW* font = CurrentFont();
+    TextLineList lines;
+    CFontKW* font = SplitForDrawing(text, width, &lines);
     if (font == nullptr)
         return;
-    TextLineList lines;
-    Text_SplitLines(font, text, width, &lines);
     const float a = angle * 3.1415927f / 180.0f;
     const float c = std::cos(a), sn = std::sin(a);
     const float s = float(Separation(font, separation));
