@@ -167,8 +167,8 @@ void F_CameraGetProjMat(RValue& result, CInstance*, CInstance*, int argc, Args a
 
 // Setters of one or two fields and getters of one, each with its count
 // text; `dirty` rows make the matrices be rebuilt at the next use.
-void SetterRow(RValue& result, int argc, Args args, int expected, const char* message,
-               void (*set)(CCamera*, const RValue*), bool dirty)
+template <typename Set>
+void SetterRow(RValue& result, int argc, Args args, int expected, const char* message, Set set, bool dirty)
 {
     if (CCamera* camera = Checked(result, argc, args, expected, message)) {
         set(camera, args);
@@ -177,7 +177,8 @@ void SetterRow(RValue& result, int argc, Args args, int expected, const char* me
     }
 }
 
-void GetterRow(RValue& result, int argc, Args args, const char* message, double (*get)(const CCamera*))
+template <typename Get>
+void GetterRow(RValue& result, int argc, Args args, const char* message, Get get)
 {
     if (const CCamera* camera = Checked(result, argc, args, 1, message))
         Builtin_SetNumber(result, get(camera));
@@ -238,14 +239,16 @@ RoomView* ViewArg(const RValue* args)
 
 int32_t NearestArg(const RValue* args, int index) { return int32_t(std::nearbyint(VXGR(args, index))); }
 
-void ViewGetter(RValue& result, Args args, double (*get)(const RoomView*))
+template <typename Get>
+void ViewGetter(RValue& result, Args args, Get get)
 {
     const RoomView* view = ViewArg(args);
     Builtin_SetNumber(result, view != nullptr ? get(view) : 0.0);
 }
 
 // Port changes move what is on screen: the view bounds are worked out anew.
-void ViewSetter(RValue& result, Args args, void (*set)(RoomView*, int32_t), bool portChange)
+template <typename Set>
+void ViewSetter(RValue& result, Args args, Set set, bool portChange)
 {
     Builtin_SetNumber(result, 0.0);
     if (RoomView* view = ViewArg(args)) {
