@@ -2,6 +2,7 @@
 // section "Windows"; "Debug" and "Trace" replace what the command line set;
 // the entry reads the file beside the game.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -110,8 +111,10 @@ namespace {
 TEST(OptionsIniStartUp, TheEntryReadsOptionsIniBesideTheGame)
 {
     KeepVideoUp();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "options-ini-start-up";
-    std::filesystem::create_directories(folder);
+    // A folder of its own: suites of several checkouts may run at once.
+    char pattern[] = "/tmp/options-ini-start-up-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
     const std::vector<uint8_t> bytes = datafile::DataFile_Build(runner_process::SpriteRoomGame());
     std::ofstream(folder / "game.win", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
