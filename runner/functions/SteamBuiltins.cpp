@@ -7,8 +7,10 @@
 #include "runner/core/Value.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/net/Steam.h"
+#include "runner/net/SteamFriends.h"
 #include "runner/net/SteamLeaderboards.h"
 #include "runner/net/SteamRemoteStorage.h"
+#include "runner/net/SteamScreenshots.h"
 #include "runner/net/SteamUserStats.h"
 
 namespace {
@@ -16,10 +18,10 @@ namespace {
 using enum SteamNotInitialised;
 
 constexpr SteamBuiltinRow kRows[] = {
-    {"steam_activate_overlay", 1, MinusOne},
-    {"steam_is_overlay_enabled", 0, MinusOne},
-    {"steam_is_overlay_activated", 0, MinusOne},
-    {"steam_get_persona_name", 0, EmptyText},
+    {"steam_activate_overlay", 1, MinusOne, F_SteamActivateOverlay},
+    {"steam_is_overlay_enabled", 0, MinusOne, F_SteamIsOverlayEnabled},
+    {"steam_is_overlay_activated", 0, MinusOne, F_SteamIsOverlayActivated},
+    {"steam_get_persona_name", 0, EmptyText, F_SteamGetPersonaName},
     {"steam_initialised", 0, Zero},
     {"steam_is_cloud_enabled_for_app", 0, MinusOne, F_SteamIsCloudEnabledForApp},
     {"steam_is_cloud_enabled_for_account", 0, MinusOne, F_SteamIsCloudEnabledForAccount},
@@ -34,16 +36,16 @@ constexpr SteamBuiltinRow kRows[] = {
     {"steam_file_size", 1, MinusOne, F_SteamFileSize},
     {"steam_file_share", 1, MinusOne, F_SteamFileShare},
     {"steam_publish_workshop_file", 4, MinusOne, F_SteamPublishWorkshopFile},
-    {"steam_is_screenshot_requested", 0, MinusOne},
-    {"steam_send_screenshot", 3, MinusOne},
-    {"steam_is_user_logged_on", 0, MinusOne},
-    {"steam_get_user_steam_id", 0, Int64MinusOne},
-    {"steam_current_game_language", 1, EmptyText},
-    {"steam_available_languages", 1, EmptyText},
-    {"steam_activate_overlay_browser", 1, Zero},
-    {"steam_activate_overlay_user", 2, Zero},
-    {"steam_activate_overlay_store", 1, Zero},
-    {"steam_get_user_persona_name", 1, Zero},
+    {"steam_is_screenshot_requested", 0, MinusOne, F_SteamIsScreenshotRequested},
+    {"steam_send_screenshot", 3, MinusOne, F_SteamSendScreenshot},
+    {"steam_is_user_logged_on", 0, MinusOne, F_SteamIsUserLoggedOn},
+    {"steam_get_user_steam_id", 0, Int64MinusOne, F_SteamGetUserSteamId},
+    {"steam_current_game_language", 1, EmptyText, F_SteamCurrentGameLanguage},
+    {"steam_available_languages", 1, EmptyText, F_SteamAvailableLanguages},
+    {"steam_activate_overlay_browser", 1, Zero, F_SteamActivateOverlayBrowser},
+    {"steam_activate_overlay_user", 2, Zero, F_SteamActivateOverlayUser},
+    {"steam_activate_overlay_store", 1, Zero, F_SteamActivateOverlayStore},
+    {"steam_get_user_persona_name", 1, Zero, F_SteamGetUserPersonaName},
     {"steam_set_achievement", 1, MinusOne, F_SteamSetAchievement},
     {"steam_get_achievement", 1, MinusOne, F_SteamGetAchievement},
     {"steam_clear_achievement", 1, MinusOne, F_SteamClearAchievement},
@@ -64,8 +66,8 @@ constexpr SteamBuiltinRow kRows[] = {
     {"steam_upload_score_buffer", 3, MinusOne, F_SteamUploadScoreBuffer},
     {"steam_upload_score_ext", 3, MinusOne, F_SteamUploadScoreExt},
     {"steam_upload_score_buffer_ext", 4, MinusOne, F_SteamUploadScoreBufferExt},
-    {"steam_get_app_id", 0, MinusOne},
-    {"steam_get_user_account_id", 0, MinusOne},
+    {"steam_get_app_id", 0, MinusOne, F_SteamGetAppId},
+    {"steam_get_user_account_id", 0, MinusOne, F_SteamGetUserAccountId},
     {"steam_ugc_download", 2, MinusOne},
     {"steam_ugc_create_item", 2, MinusOne},
     {"steam_ugc_start_item_update", 2, Undefined},

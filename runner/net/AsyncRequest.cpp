@@ -120,6 +120,12 @@ int32_t Async_NextRequestId()
     return g_nextId;
 }
 
+int32_t Async_TakeRequestId()
+{
+    HttpLock lock;
+    return g_nextId++;
+}
+
 HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* url_, int32_t bufferSize_, AsyncProcessCallback process_,
                                    AsyncCleanupCallback cleanup_, void* userData_, bool append)
     : process(process_), cleanup(cleanup_), userData(userData_)

@@ -95,6 +95,9 @@ void HttpMutex_Unlock();
 // The id the next context will take. A service that must tell the script
 // its request's id reads it just before making the context.
 int32_t Async_NextRequestId();
+// Takes the next id without making a context, for a service that answers
+// later through an event of its own (or never).
+int32_t Async_TakeRequestId();
 
 // Hands a finished map to the game as asynchronous event `kind`, from any
 // thread: posted events are appended, so they arrive in the order they were

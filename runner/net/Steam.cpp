@@ -6,8 +6,10 @@
 #include "runner/core/Console.h"
 #include "runner/core/Timing.h"
 #include "runner/data/GameHeader.h"
+#include "runner/net/SteamFriends.h"
 #include "runner/net/SteamLibrary.h"
 #include "runner/net/SteamRemoteStorage.h"
+#include "runner/net/SteamScreenshots.h"
 #include "runner/net/SteamUserStats.h"
 #include "runner/run/Main.h"
 
@@ -59,14 +61,15 @@ bool SteamStart()
     MainConsole->Output("Steam - SteamClient()->SetWarningMessageHook()\n");
     if (ISteamClient* client = entry.client())
         client->SetWarningMessageHook(ShowWarning);
-    // The services start in this order, each right after its line; a
-    // service not in this build has only its line.
+    // The services start in this order, each right after its line.
     MainConsole->Output("Steam - Steam_UserStats_Init()\n");
     Steam_UserStats_Init();
     MainConsole->Output("Steam - Steam_RemoteStorage_Init()\n");
     Steam_RemoteStorage_Init();
     MainConsole->Output("Steam - Steam_Screenshots_Init()\n");
+    Steam_Screenshots_Init();
     MainConsole->Output("Steam - Steam_Friends_Init()\n");
+    Steam_Friends_Init();
     MainConsole->Output("Steam - Steam_UGC_Init()\n");
     g_bSteamInitialised = true;
     MainConsole->Output("g_bSteamInitialised being set to true");
@@ -175,7 +178,9 @@ void Steam_Shutdown()
     OutputConsole->Output("Steam_Shutdown2\n");
     Steam_RemoteStorage_Shutdown();
     OutputConsole->Output("Steam_Shutdown3\n");
+    Steam_Screenshots_Shutdown();
     OutputConsole->Output("Steam_Shutdown4\n");
+    Steam_Friends_Shutdown();
     OutputConsole->Output("Steam_Shutdown5\n");
     OutputConsole->Output("Steam_Shutdown6\n");
     Steam_EntryPoints().shutdown();
@@ -193,6 +198,8 @@ void Steam_ResetGlobals()
 {
     Steam_UserStats_Shutdown();
     Steam_RemoteStorage_Shutdown();
+    Steam_Screenshots_Shutdown();
+    Steam_Friends_Shutdown();
     g_bSteamInitialised = false;
     g_initFailed = false;
     g_steamWanted = false;

@@ -67,6 +67,22 @@ protected:
     ~ISteamUtils() = default;
 };
 
+// The overlay opened or closed.
+struct GameOverlayActivated_t {
+    static constexpr int k_iCallback = 331;
+    uint8_t active;
+};
+
+class ISteamApps {
+public:
+    virtual const char* GetCurrentGameLanguage() = 0;
+    // The languages as one comma-separated text.
+    virtual const char* GetAvailableGameLanguages() = 0;
+
+protected:
+    ~ISteamApps() = default;
+};
+
 class ISteamFriends {
 public:
     virtual const char* GetPersonaName() = 0;

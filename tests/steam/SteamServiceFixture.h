@@ -18,6 +18,7 @@
 #include "functions/BuiltinCalls.h"
 #include "runner/core/Mutex.h"
 #include "runner/net/AsyncRequest.h"
+#include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
 #include "runner/core/Console.h"
 #include "runner/data/GameHeader.h"
@@ -26,20 +27,53 @@
 #include "runner/net/SteamRemoteStorage.h"
 #include "support/SandboxFixture.h"
 
-// One delivered asynchronous event: its kind and the values of the keys the
-// platform service uses (numbers and 64-bit integers as numbers).
+// One delivered asynchronous event (or a map nested in one): its kind and
+// every key of its map, texts apart from numbers (64-bit integers are also
+// kept exactly), and the maps of the lists it holds.
 struct SteamEvent {
     int32_t kind = 0;
+    std::vector<std::string> keys;  // in the map's order
     std::map<std::string, std::string> text;
     std::map<std::string, double> number;
+    std::map<std::string, int64_t> int64;
+    std::map<std::string, std::vector<SteamEvent>> lists;
 };
+
+// What map `id` holds; nested lists are read as lists of maps.
+inline SteamEvent ReadSteamMap(int32_t id)
+{
+    SteamEvent event;
+    CDS_Map* values = DsMap_Get(id);
+    if (values == nullptr)
+        return event;
+    for (DsMapEntry* entry = values->FindFirst(); entry != nullptr; entry = values->FindNext(&entry->key)) {
+        const std::string key = Value_GetCString(&entry->key);
+        event.keys.push_back(key);
+        const RValue& value = entry->value;
+        const uint32_t kind = Value_Kind(&value);
+        if ((value.kind & DS_MARK_LIST) != 0) {
+            std::vector<SteamEvent>& items = event.lists[key];
+            if (CDS_List* list = DsList_GetChecked(int32_t(value.val)))
+                for (int32_t i = 0; i < list->GetSize(); ++i)
+                    items.push_back(ReadSteamMap(int32_t(list->GetItem(i)->val)));
+        } else if (kind == VALUE_STRING) {
+            event.text[key] = Value_GetCString(&value);
+        } else if (kind == VALUE_INT64) {
+            event.int64[key] = value.v64;
+            event.number[key] = double(value.v64);
+        } else if (kind == VALUE_INT32) {
+            event.number[key] = value.v32;
+        } else {
+            event.number[key] = value.val;
+        }
+    }
+    return event;
+}
 
 // Delivers every finished context of the request list, head first, as the
 // asynchronous stage does, keeping what each event's map held.
 inline std::vector<SteamEvent> TakeSteamEvents()
 {
-    static const char* const keys[] = {"event_type", "id",    "status",  "lb_name", "num_entries", "entries",
-                                       "success",    "updated", "post_id", "score",   "persona_name", "steamid"};
     std::vector<SteamEvent> events;
     for (;;) {
         HTTP_REQ_CONTEXT* context = Async_FirstRequest();
@@ -47,25 +81,10 @@ inline std::vector<SteamEvent> TakeSteamEvents()
             context = context->next;
         if (context == nullptr)
             return events;
-        SteamEvent event;
         int32_t map = -1;
-        event.kind = context->process(context, context->userData, &map);
-        if (CDS_Map* values = DsMap_Get(map)) {
-            for (const char* key : keys) {
-                RValue name;
-                name.flags = 0;
-                Value_InitString(&name, key);
-                if (const DsMapEntry* entry = values->Find(&name)) {
-                    if (entry->value.kind == VALUE_STRING)
-                        event.text[key] = Value_GetCString(&entry->value);
-                    else if (entry->value.kind == VALUE_INT64)
-                        event.number[key] = double(entry->value.v64);
-                    else
-                        event.number[key] = entry->value.val;
-                }
-                Value_Release(&name);
-            }
-        }
+        const int32_t kind = context->process(context, context->userData, &map);
+        SteamEvent event = ReadSteamMap(map);
+        event.kind = kind;
         DsMap_DestroySlot(map);
         if (context->cleanup != nullptr)
             context->cleanup(context);

@@ -16,6 +16,7 @@
 
 #include "runner/net/SteamApi.h"
 #include "runner/net/SteamRemoteStorageApi.h"
+#include "runner/net/SteamScreenshotsApi.h"
 #include "runner/net/SteamUserStatsApi.h"
 
 namespace {
@@ -74,7 +75,10 @@ SteamAPICall_t Answer_(const Answer& answer, bool ioFailure = false)
 }
 
 bool g_loggedOn = true;
+bool g_overlayEnabled = true;
 AppId_t g_appId = 480;
+// Interfaces whose version text starts with this are not handed out.
+std::string g_withheld;
 
 class DoubleUser final : public ISteamUser {
 public:
@@ -85,7 +89,7 @@ public:
 class DoubleUtils final : public ISteamUtils {
 public:
     AppId_t GetAppID() override { return g_appId; }
-    bool IsOverlayEnabled() override { return true; }
+    bool IsOverlayEnabled() override { return g_overlayEnabled; }
 };
 
 // The cloud: plain files in a folder the test names; what is persisted and
@@ -404,6 +408,8 @@ private:
 DoubleUser g_user;
 DoubleUserStats g_userStats;
 std::map<CSteamID, std::string> g_personas;
+// Users whose data the library must fetch before it knows their names.
+std::set<CSteamID> g_fetching;
 
 class DoubleFriends final : public ISteamFriends {
 public:
@@ -413,11 +419,15 @@ public:
         auto found = g_personas.find(user);
         return found != g_personas.end() ? found->second.c_str() : "";
     }
-    bool RequestUserInformation(CSteamID, bool) override { return false; }
-    void ActivateGameOverlay(const char* dialog) override { Record("ActivateGameOverlay " + std::string(dialog)); }
-    void ActivateGameOverlayToUser(const char* dialog, CSteamID) override
+    bool RequestUserInformation(CSteamID user, bool nameOnly) override
     {
-        Record("ActivateGameOverlayToUser " + std::string(dialog));
+        Record("RequestUserInformation " + std::to_string(user) + " " + (nameOnly ? "1" : "0"));
+        return g_fetching.count(user) != 0;
+    }
+    void ActivateGameOverlay(const char* dialog) override { Record("ActivateGameOverlay " + std::string(dialog)); }
+    void ActivateGameOverlayToUser(const char* dialog, CSteamID user) override
+    {
+        Record("ActivateGameOverlayToUser " + std::string(dialog) + " " + std::to_string(user));
     }
     void ActivateGameOverlayToWebPage(const char* url) override
     {
@@ -429,62 +439,105 @@ public:
     }
 };
 
+class DoubleApps final : public ISteamApps {
+public:
+    const char* GetCurrentGameLanguage() override { return "german"; }
+    const char* GetAvailableGameLanguages() override { return "english,german,french"; }
+};
+
+class DoubleScreenshots final : public ISteamScreenshots {
+public:
+    ScreenshotHandle AddScreenshotToLibrary(const char* file, const char* thumbnail, int32_t width,
+                                            int32_t height) override
+    {
+        Record("AddScreenshotToLibrary " + std::string(file) + " " + (thumbnail == nullptr ? "-" : thumbnail) + " " +
+               std::to_string(width) + "x" + std::to_string(height));
+        return next++;
+    }
+    void HookScreenshots(bool hook) override { Record(std::string("HookScreenshots ") + (hook ? "1" : "0")); }
+
+    ScreenshotHandle next = 1;
+};
+
 DoubleFriends g_friends;
+DoubleApps g_apps;
+DoubleScreenshots g_screenshots;
 DoubleUtils g_utils;
 DoubleRemoteStorage g_remoteStorage;
 
+template <class T>
+T* Give(const char* version, T* service)
+{
+    return !g_withheld.empty() && std::string(version).rfind(g_withheld, 0) == 0 ? nullptr : service;
+}
+
 class DoubleClient final : public ISteamClient {
 public:
-    ISteamUser* GetISteamUser(HSteamUser, HSteamPipe, const char*) override { return &g_user; }
-    ISteamFriends* GetISteamFriends(HSteamUser, HSteamPipe, const char*) override { return &g_friends; }
-    ISteamUtils* GetISteamUtils(HSteamPipe, const char*) override { return &g_utils; }
-    ISteamMatchmaking* GetISteamMatchmaking(HSteamUser, HSteamPipe, const char*) override
+    ISteamUser* GetISteamUser(HSteamUser, HSteamPipe, const char* v) override { return Give(v, &g_user); }
+    ISteamFriends* GetISteamFriends(HSteamUser, HSteamPipe, const char* v) override { return Give(v, &g_friends); }
+    ISteamUtils* GetISteamUtils(HSteamPipe, const char* v) override { return Give(v, &g_utils); }
+    ISteamMatchmaking* GetISteamMatchmaking(HSteamUser, HSteamPipe, const char* v) override
     {
-        return Service<ISteamMatchmaking>(3);
+        return Give(v, Service<ISteamMatchmaking>(3));
     }
-    ISteamMatchmakingServers* GetISteamMatchmakingServers(HSteamUser, HSteamPipe, const char*) override
+    ISteamMatchmakingServers* GetISteamMatchmakingServers(HSteamUser, HSteamPipe, const char* v) override
     {
-        return Service<ISteamMatchmakingServers>(4);
+        return Give(v, Service<ISteamMatchmakingServers>(4));
     }
-    ISteamUserStats* GetISteamUserStats(HSteamUser, HSteamPipe, const char*) override { return &g_userStats; }
-    ISteamApps* GetISteamApps(HSteamUser, HSteamPipe, const char*) override { return Service<ISteamApps>(6); }
-    ISteamNetworking* GetISteamNetworking(HSteamUser, HSteamPipe, const char*) override
+    ISteamUserStats* GetISteamUserStats(HSteamUser, HSteamPipe, const char* v) override
     {
-        return Service<ISteamNetworking>(7);
+        return Give(v, &g_userStats);
     }
-    ISteamRemoteStorage* GetISteamRemoteStorage(HSteamUser, HSteamPipe, const char*) override
+    ISteamApps* GetISteamApps(HSteamUser, HSteamPipe, const char* v) override { return Give(v, &g_apps); }
+    ISteamNetworking* GetISteamNetworking(HSteamUser, HSteamPipe, const char* v) override
     {
-        return &g_remoteStorage;
+        return Give(v, Service<ISteamNetworking>(7));
     }
-    ISteamScreenshots* GetISteamScreenshots(HSteamUser, HSteamPipe, const char*) override
+    ISteamRemoteStorage* GetISteamRemoteStorage(HSteamUser, HSteamPipe, const char* v) override
     {
-        return Service<ISteamScreenshots>(9);
+        return Give(v, &g_remoteStorage);
     }
-    ISteamHTTP* GetISteamHTTP(HSteamUser, HSteamPipe, const char*) override { return Service<ISteamHTTP>(10); }
-    ISteamUnifiedMessages* GetISteamUnifiedMessages(HSteamUser, HSteamPipe, const char*) override
+    ISteamScreenshots* GetISteamScreenshots(HSteamUser, HSteamPipe, const char* v) override
     {
-        return Service<ISteamUnifiedMessages>(11);
+        return Give(v, &g_screenshots);
     }
-    ISteamController* GetISteamController(HSteamUser, HSteamPipe, const char*) override
+    ISteamHTTP* GetISteamHTTP(HSteamUser, HSteamPipe, const char* v) override
     {
-        return Service<ISteamController>(12);
+        return Give(v, Service<ISteamHTTP>(10));
     }
-    ISteamUGC* GetISteamUGC(HSteamUser, HSteamPipe, const char*) override { return Service<ISteamUGC>(13); }
-    ISteamAppList* GetISteamAppList(HSteamUser, HSteamPipe, const char*) override { return Service<ISteamAppList>(14); }
-    ISteamMusic* GetISteamMusic(HSteamUser, HSteamPipe, const char*) override { return Service<ISteamMusic>(15); }
-    ISteamMusicRemote* GetISteamMusicRemote(HSteamUser, HSteamPipe, const char*) override
+    ISteamUnifiedMessages* GetISteamUnifiedMessages(HSteamUser, HSteamPipe, const char* v) override
     {
-        return Service<ISteamMusicRemote>(16);
+        return Give(v, Service<ISteamUnifiedMessages>(11));
     }
-    ISteamHTMLSurface* GetISteamHTMLSurface(HSteamUser, HSteamPipe, const char*) override
+    ISteamController* GetISteamController(HSteamUser, HSteamPipe, const char* v) override
     {
-        return Service<ISteamHTMLSurface>(17);
+        return Give(v, Service<ISteamController>(12));
     }
-    ISteamInventory* GetISteamInventory(HSteamUser, HSteamPipe, const char*) override
+    ISteamUGC* GetISteamUGC(HSteamUser, HSteamPipe, const char* v) override { return Give(v, Service<ISteamUGC>(13)); }
+    ISteamAppList* GetISteamAppList(HSteamUser, HSteamPipe, const char* v) override
     {
-        return Service<ISteamInventory>(18);
+        return Give(v, Service<ISteamAppList>(14));
     }
-    ISteamVideo* GetISteamVideo(HSteamUser, HSteamPipe, const char*) override { return Service<ISteamVideo>(19); }
+    ISteamMusic* GetISteamMusic(HSteamUser, HSteamPipe, const char* v) override
+    {
+        return Give(v, Service<ISteamMusic>(15));
+    }
+    ISteamMusicRemote* GetISteamMusicRemote(HSteamUser, HSteamPipe, const char* v) override
+    {
+        return Give(v, Service<ISteamMusicRemote>(16));
+    }
+    ISteamHTMLSurface* GetISteamHTMLSurface(HSteamUser, HSteamPipe, const char* v) override
+    {
+        return Give(v, Service<ISteamHTMLSurface>(17));
+    }
+    ISteamInventory* GetISteamInventory(HSteamUser, HSteamPipe, const char* v) override
+    {
+        return Give(v, Service<ISteamInventory>(18));
+    }
+    ISteamVideo* GetISteamVideo(HSteamUser, HSteamPipe, const char* v) override
+    {
+        return Give(v, Service<ISteamVideo>(19));
+    }
     void SetWarningMessageHook(SteamAPIWarningMessageHook_t hook) override { g_hook = hook; }
 };
 
@@ -685,4 +738,21 @@ __attribute__((visibility("default"))) void SteamDouble_RefuseLeaderboardCalls(b
 
 // The answers of the next `count` calls arrive with an I/O failure.
 __attribute__((visibility("default"))) void SteamDouble_FailNextAnswers(int count) { g_failAnswers = count; }
+
+// The user `user` is called `name`; with `fetchFirst` the library must
+// fetch the user's data before it can tell.
+__attribute__((visibility("default"))) void SteamDouble_SetPersona(uint64_t user, const char* name, bool fetchFirst)
+{
+    g_personas[user] = name;
+    if (fetchFirst)
+        g_fetching.insert(user);
+    else
+        g_fetching.erase(user);
+}
+
+__attribute__((visibility("default"))) void SteamDouble_SetOverlayEnabled(bool enabled) { g_overlayEnabled = enabled; }
+
+// The client hands out no interface whose version text starts with
+// `prefix` (empty: every interface again).
+__attribute__((visibility("default"))) void SteamDouble_Withhold(const char* prefix) { g_withheld = prefix; }
 }
