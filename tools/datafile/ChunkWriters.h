@@ -58,6 +58,11 @@ void Chunk_WriteShaders(CDataImage&, const DataFileDesc&, BuildState&);
 // The description's "texture_groups" and "embedded_images" arrays.
 void Description_ReadTextureGroups(json_object* array, const std::string& path, DataFileDesc& desc);
 void Description_ReadEmbeddedImages(json_object* array, const std::string& path, DataFileDesc& desc);
+// The "fonts" (drawn from font files) and "shaders" arrays; relative file
+// names are found in baseDir.
+void Description_ReadFonts(json_object* array, const std::string& path, const std::string& baseDir, DataFileDesc& desc);
+void Description_ReadShaders(json_object* array, const std::string& path, const std::string& baseDir,
+                             DataFileDesc& desc);
 // The description's "sounds" and "audio_groups" arrays.
 void Description_ReadSounds(json_object* array, const std::string& path, DataFileDesc& desc);
 void Description_ReadAudioGroups(json_object* array, const std::string& path, DataFileDesc& desc);

@@ -459,9 +459,11 @@ struct BackgroundDesc {
 };
 
 // A font (FONT record): its glyph rectangles lie on one glyph sheet, packed
-// whole onto a texture page; the placeholder sheet is white where a glyph's
-// rectangle is and transparent elsewhere. Glyphs are written in the given
-// order (the runner wants them in ascending character order).
+// whole onto a texture page. The sheet is white with `sheetAlpha` as its
+// coverage when that is given (a font drawn from a font file); otherwise a
+// placeholder, white where a glyph's rectangle is and transparent
+// elsewhere. Glyphs are written in the given order (the runner wants them
+// in ascending character order).
 struct FontGlyphDesc {
     uint16_t character = 0;
     int16_t x = 0, y = 0, width = 0, height = 0;
@@ -485,6 +487,8 @@ struct FontDesc {
     float yscale = 1.0f;
     int32_t ascenderOffset = 0;  // from byte-code version 17
     std::vector<FontGlyphDesc> glyphs{};
+    int32_t sheetWidth = 0, sheetHeight = 0;
+    std::vector<uint8_t> sheetAlpha{};  // sheetWidth x sheetHeight, row by row
 };
 
 // A game shader (SHDR record): GLSL 330 core sources in the program slots

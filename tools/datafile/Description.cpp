@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "tools/datafile/ChunkWriters.h"
 #include "tools/datafile/DataFileDesc.h"
@@ -107,7 +108,7 @@ void ForEachItem(json_object* array, const std::string& path, Read read)
 
 class CDescriptionReader {
 public:
-    explicit CDescriptionReader(DataFileDesc& desc) : m_desc(desc) {}
+    CDescriptionReader(DataFileDesc& desc, std::string baseDir) : m_desc(desc), m_baseDir(std::move(baseDir)) {}
 
     void Read(json_object* root)
     {
@@ -143,6 +144,8 @@ public:
         Description_ReadEmbeddedImages(top.Take("embedded_images"), "embedded_images", m_desc);
         Description_ReadSounds(top.Take("sounds"), "sounds", m_desc);
         Description_ReadAudioGroups(top.Take("audio_groups"), "audio_groups", m_desc);
+        Description_ReadFonts(top.Take("fonts"), "fonts", m_baseDir, m_desc);
+        Description_ReadShaders(top.Take("shaders"), "shaders", m_baseDir, m_desc);
         top.CheckAllKnown();
         SettleLastIds(header);
         // Assembly last: it names objects and adds variables, functions and
@@ -734,6 +737,7 @@ private:
     }
 
     DataFileDesc& m_desc;
+    std::string m_baseDir;
     CNameTable m_codeNames{"code entry"};
     std::vector<AsmSource> m_asm{};
     CNameTable m_objectNames{"object"};
@@ -778,13 +782,13 @@ std::unique_ptr<json_object, JsonDeleter> ParseJson(const std::string& text)
 
 }  // namespace
 
-bool Description_Parse(const std::string& text, DataFileDesc& desc, std::string& error)
+bool Description_Parse(const std::string& text, DataFileDesc& desc, std::string& error, const std::string& baseDir)
 {
     try {
         if (text.size() >= static_cast<size_t>(INT32_MAX))
             throw CDescriptionError("", "description too large");
         auto root = ParseJson(text);
-        CDescriptionReader(desc).Read(root.get());
+        CDescriptionReader(desc, baseDir).Read(root.get());
         return true;
     } catch (const CDescriptionError& e) {
         error = e.what();

@@ -3,6 +3,7 @@
 // frame for the texture pages, whose entry offset the page writer fills in.
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "tools/datafile/ChunkWriters.h"
 #include "tools/datafile/DataFileDesc.h"
@@ -14,12 +15,25 @@ namespace {
 
 constexpr uint8_t kAscenderVersion = 17;
 
-// White where a glyph's rectangle is, transparent elsewhere; at least one
-// pixel.
+// White with the drawn coverage as alpha; without a drawn sheet, white where
+// a glyph's rectangle is and transparent elsewhere; at least one pixel.
 ArtImage GlyphSheet(const FontDesc& font)
 {
     ArtImage sheet;
     sheet.whole = true;
+    if (!font.sheetAlpha.empty()) {
+        if (font.sheetWidth <= 0 || font.sheetHeight <= 0 ||
+            font.sheetAlpha.size() != size_t(font.sheetWidth) * size_t(font.sheetHeight))
+            throw std::invalid_argument("font " + font.name + ": its glyph sheet does not match its size");
+        sheet.width = font.sheetWidth;
+        sheet.height = font.sheetHeight;
+        sheet.rgba.resize(font.sheetAlpha.size() * 4);
+        for (size_t i = 0; i < font.sheetAlpha.size(); ++i) {
+            std::fill_n(&sheet.rgba[i * 4], 3, uint8_t(0xFF));
+            sheet.rgba[i * 4 + 3] = font.sheetAlpha[i];
+        }
+        return sheet;
+    }
     sheet.width = sheet.height = 1;
     for (const FontGlyphDesc& g : font.glyphs) {
         sheet.width = std::max(sheet.width, g.x + g.width);

@@ -76,7 +76,9 @@ int main(int argc, char** argv)
 
     datafile::DataFileDesc desc;
     std::string error;
-    if (!datafile::Description_Parse(text, desc, error))
+    const size_t inputSlash = input.find_last_of('/');
+    const std::string baseDir = inputSlash == std::string::npos ? "" : input.substr(0, inputSlash + 1);
+    if (!datafile::Description_Parse(text, desc, error, baseDir))
         return Fail(input + ": " + error);
 
     std::vector<uint8_t> bytes;
