@@ -10,6 +10,7 @@
 #include "runner/net/SteamLibrary.h"
 #include "runner/net/SteamRemoteStorage.h"
 #include "runner/net/SteamScreenshots.h"
+#include "runner/net/SteamUGC.h"
 #include "runner/net/SteamUserStats.h"
 #include "runner/run/Main.h"
 
@@ -71,6 +72,7 @@ bool SteamStart()
     MainConsole->Output("Steam - Steam_Friends_Init()\n");
     Steam_Friends_Init();
     MainConsole->Output("Steam - Steam_UGC_Init()\n");
+    Steam_UGC_Init();
     g_bSteamInitialised = true;
     MainConsole->Output("g_bSteamInitialised being set to true");
     return true;
@@ -182,6 +184,7 @@ void Steam_Shutdown()
     OutputConsole->Output("Steam_Shutdown4\n");
     Steam_Friends_Shutdown();
     OutputConsole->Output("Steam_Shutdown5\n");
+    Steam_UGC_Shutdown();
     OutputConsole->Output("Steam_Shutdown6\n");
     Steam_EntryPoints().shutdown();
     OutputConsole->Output("Steam_Shutdown7\n");
@@ -200,6 +203,7 @@ void Steam_ResetGlobals()
     Steam_RemoteStorage_Shutdown();
     Steam_Screenshots_Shutdown();
     Steam_Friends_Shutdown();
+    Steam_UGC_Shutdown();
     g_bSteamInitialised = false;
     g_initFailed = false;
     g_steamWanted = false;

@@ -20,7 +20,10 @@ inline void SteamResult_SetInt64(RValue& result, int64_t value)
     result.kind = VALUE_INT64;
 }
 
-inline void SteamResult_SetText(RValue& result, const char* text) { Value_SetString(&result, text != nullptr ? text : ""); }
+inline void SteamResult_SetText(RValue& result, const char* text)
+{
+    Value_SetString(&result, text != nullptr ? text : "");
+}
 
 // A script's text argument, "" for a string without text.
 inline const char* SteamResult_Text(const char* text) { return text != nullptr ? text : ""; }

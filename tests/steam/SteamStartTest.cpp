@@ -188,6 +188,7 @@ TEST_F(SteamStartTest, StartedServiceDeliversOnTheMainThreadAndShutsDown)
                                  "Steam - Steam_Screenshots_Init()\n"
                                  "Steam - Steam_Friends_Init()\n"
                                  "Steam - Steam_UGC_Init()\n"
+                                 "Found 0 subscribed items\n"
                                  "g_bSteamInitialised being set to true"
                                  "Steam_Init\n"
                                  "LoadSteamLib and _steamInit both ok\n";

@@ -17,6 +17,7 @@
 #include "runner/net/SteamApi.h"
 #include "runner/net/SteamRemoteStorageApi.h"
 #include "runner/net/SteamScreenshotsApi.h"
+#include "runner/net/SteamUGCApi.h"
 #include "runner/net/SteamUserStatsApi.h"
 
 namespace {
@@ -183,7 +184,17 @@ public:
         answer.publishedFileId = 9001;
         return Answer_(answer);
     }
-    SteamAPICall_t UGCDownloadToLocation(UGCHandle_t, const char*, uint32_t) override { return 0; }
+    SteamAPICall_t UGCDownloadToLocation(UGCHandle_t content, const char* location, uint32_t priority) override
+    {
+        Record("UGCDownloadToLocation " + std::to_string(content) + " " + location + " " + std::to_string(priority));
+        RemoteStorageDownloadUGCResult_t answer{};
+        answer.result = k_EResultOK;
+        answer.file = content;
+        answer.appID = g_appId;
+        answer.sizeInBytes = 5;
+        snprintf(answer.fileName, sizeof answer.fileName, "%s", "original.dat");
+        return Answer_(answer);
+    }
 
 private:
     // Cloud names are plain file names: nothing outside the folder.
@@ -405,6 +416,273 @@ private:
     }
 };
 
+// The workshop: items with their details, subscriptions, install state and
+// download information, all scripted by the tests; every asynchronous call
+// is answered after the scripted delay.
+struct DoubleItem {
+    std::string title;
+    uint32_t state = 0;
+    std::string folder;
+    uint64_t sizeOnDisk = 0;
+    bool subscribed = false;
+    bool downloadInfo = false;
+    uint64_t downloaded = 0;
+    uint64_t total = 0;
+};
+
+class DoubleUGC final : public ISteamUGC {
+public:
+    std::map<PublishedFileId_t, DoubleItem> items;
+    int32_t createResult = k_EResultOK;
+    int32_t submitResult = k_EResultOK;
+    int32_t queryResult = k_EResultOK;
+    bool legalAgreement = false;
+    bool refuseCalls = false;
+    PublishedFileId_t nextItem = 7000;
+    UGCUpdateHandle_t nextUpdate = 300;
+    UGCQueryHandle_t nextQuery = 900;
+    int32_t progressStatus = 0;
+    uint64_t processed = 0;
+    uint64_t progressTotal = 0;
+
+    UGCQueryHandle_t CreateQueryUserUGCRequest(AccountID_t account, int32_t list, int32_t matching, int32_t sort,
+                                               AppId_t creator, AppId_t consumer, uint32_t page) override
+    {
+        Record("CreateQueryUserUGCRequest " + Numbers({account, uint64_t(list), uint64_t(matching), uint64_t(sort),
+                                                       creator, consumer, page}));
+        return nextQuery++;
+    }
+    UGCQueryHandle_t CreateQueryAllUGCRequest(int32_t query, int32_t matching, AppId_t creator, AppId_t consumer,
+                                              uint32_t page) override
+    {
+        Record("CreateQueryAllUGCRequest " + Numbers({uint64_t(query), uint64_t(matching), creator, consumer, page}));
+        return nextQuery++;
+    }
+    SteamAPICall_t SendQueryUGCRequest(UGCQueryHandle_t query) override
+    {
+        Record("SendQueryUGCRequest " + std::to_string(query));
+        if (refuseCalls)
+            return 0;
+        const uint32_t count = queryResult == k_EResultOK ? uint32_t(items.size()) : 0;
+        return Answer_(SteamUGCQueryCompleted_t{query, queryResult, count, count + 5, false});
+    }
+    bool GetQueryUGCResult(UGCQueryHandle_t, uint32_t index, SteamUGCDetails_t* details) override
+    {
+        if (index >= items.size())
+            return false;
+        auto item = items.begin();
+        std::advance(item, index);
+        *details = Details(item->first);
+        return true;
+    }
+    bool ReleaseQueryUGCRequest(UGCQueryHandle_t query) override
+    {
+        Record("ReleaseQueryUGCRequest " + std::to_string(query));
+        return true;
+    }
+    bool AddRequiredTag(UGCQueryHandle_t query, const char* tag) override { return Set("AddRequiredTag", query, tag); }
+    bool AddExcludedTag(UGCQueryHandle_t query, const char* tag) override { return Set("AddExcludedTag", query, tag); }
+    bool SetReturnLongDescription(UGCQueryHandle_t query, bool on) override
+    {
+        return Set("SetReturnLongDescription", query, on ? "1" : "0");
+    }
+    bool SetReturnTotalOnly(UGCQueryHandle_t query, bool on) override
+    {
+        return Set("SetReturnTotalOnly", query, on ? "1" : "0");
+    }
+    bool SetAllowCachedResponse(UGCQueryHandle_t query, uint32_t age) override
+    {
+        return Set("SetAllowCachedResponse", query, std::to_string(age));
+    }
+    bool SetCloudFileNameFilter(UGCQueryHandle_t query, const char* name) override
+    {
+        return Set("SetCloudFileNameFilter", query, name);
+    }
+    bool SetMatchAnyTag(UGCQueryHandle_t query, bool on) override
+    {
+        return Set("SetMatchAnyTag", query, on ? "1" : "0");
+    }
+    bool SetSearchText(UGCQueryHandle_t query, const char* text) override { return Set("SetSearchText", query, text); }
+    bool SetRankedByTrendDays(UGCQueryHandle_t query, uint32_t days) override
+    {
+        return Set("SetRankedByTrendDays", query, std::to_string(days));
+    }
+    SteamAPICall_t RequestUGCDetails(PublishedFileId_t item, uint32_t age) override
+    {
+        Record("RequestUGCDetails " + std::to_string(item) + " " + std::to_string(age));
+        if (refuseCalls)
+            return 0;
+        SteamUGCRequestUGCDetailsResult_t answer{};
+        answer.details = Details(item);
+        answer.cachedData = age > 0;
+        return Answer_(answer);
+    }
+
+    SteamAPICall_t CreateItem(AppId_t app, int32_t type) override
+    {
+        Record("CreateItem " + std::to_string(app) + " " + std::to_string(type));
+        if (refuseCalls)
+            return 0;
+        return Answer_(CreateItemResult_t{createResult, nextItem++, legalAgreement});
+    }
+    UGCUpdateHandle_t StartItemUpdate(AppId_t app, PublishedFileId_t item) override
+    {
+        Record("StartItemUpdate " + std::to_string(app) + " " + std::to_string(item));
+        return nextUpdate++;
+    }
+    bool SetItemTitle(UGCUpdateHandle_t update, const char* title) override
+    {
+        return Set("SetItemTitle", update, title);
+    }
+    bool SetItemDescription(UGCUpdateHandle_t update, const char* text) override
+    {
+        return Set("SetItemDescription", update, text);
+    }
+    bool SetItemVisibility(UGCUpdateHandle_t update, int32_t visibility) override
+    {
+        return Set("SetItemVisibility", update, std::to_string(visibility));
+    }
+    bool SetItemTags(UGCUpdateHandle_t update, const SteamParamStringArray_t* tags) override
+    {
+        std::string joined;
+        for (int32_t i = 0; i < tags->count; ++i)
+            joined += (i > 0 ? "|" : "") + std::string(tags->strings[i] != nullptr ? tags->strings[i] : "<null>");
+        return Set("SetItemTags", update, joined);
+    }
+    bool SetItemContent(UGCUpdateHandle_t update, const char* folder) override
+    {
+        return Set("SetItemContent", update, folder);
+    }
+    bool SetItemPreview(UGCUpdateHandle_t update, const char* file) override
+    {
+        return Set("SetItemPreview", update, file);
+    }
+    SteamAPICall_t SubmitItemUpdate(UGCUpdateHandle_t update, const char* note) override
+    {
+        Record("SubmitItemUpdate " + std::to_string(update) + " " + note);
+        if (refuseCalls)
+            return 0;
+        return Answer_(SubmitItemUpdateResult_t{submitResult, legalAgreement});
+    }
+    int32_t GetItemUpdateProgress(UGCUpdateHandle_t, uint64_t* done, uint64_t* total) override
+    {
+        *done = processed;
+        *total = progressTotal;
+        return progressStatus;
+    }
+
+    SteamAPICall_t SubscribeItem(PublishedFileId_t item) override
+    {
+        Record("SubscribeItem " + std::to_string(item));
+        if (refuseCalls)
+            return 0;
+        items[item].subscribed = true;
+        const SteamAPICall_t call = Answer_(RemoteStorageSubscribePublishedFileResult_t{k_EResultOK, item});
+        Post_(RemoteStoragePublishedFileSubscribed_t{item, g_appId});
+        return call;
+    }
+    SteamAPICall_t UnsubscribeItem(PublishedFileId_t item) override
+    {
+        Record("UnsubscribeItem " + std::to_string(item));
+        if (refuseCalls)
+            return 0;
+        items[item].subscribed = false;
+        const SteamAPICall_t call = Answer_(RemoteStorageUnsubscribePublishedFileResult_t{k_EResultOK, item});
+        Post_(RemoteStoragePublishedFileUnsubscribed_t{item, g_appId});
+        return call;
+    }
+    uint32_t GetNumSubscribedItems() override
+    {
+        return uint32_t(std::count_if(items.begin(), items.end(), [](const auto& i) { return i.second.subscribed; }));
+    }
+    uint32_t GetSubscribedItems(PublishedFileId_t* out, uint32_t max) override
+    {
+        uint32_t n = 0;
+        for (const auto& [id, item] : items)
+            if (item.subscribed && n < max)
+                out[n++] = id;
+        return n;
+    }
+    uint32_t GetItemState(PublishedFileId_t item) override
+    {
+        auto found = items.find(item);
+        return found != items.end() ? found->second.state : 0;
+    }
+    bool GetItemInstallInfo(PublishedFileId_t item, uint64_t* size, char* folder, uint32_t folderSize,
+                            uint32_t* stamp) override
+    {
+        auto found = items.find(item);
+        if (found == items.end() || (found->second.state & k_EItemStateInstalled) == 0)
+            return false;
+        *size = found->second.sizeOnDisk;
+        *stamp = 1234;
+        snprintf(folder, folderSize, "%s", found->second.folder.c_str());
+        return true;
+    }
+    bool GetItemDownloadInfo(PublishedFileId_t item, uint64_t* downloaded, uint64_t* total) override
+    {
+        auto found = items.find(item);
+        if (found == items.end() || !found->second.downloadInfo)
+            return false;
+        *downloaded = found->second.downloaded;
+        *total = found->second.total;
+        return true;
+    }
+
+    // What the library tells of `item`: known items have every field set
+    // from their id; unknown ones come back "file not found" (9).
+    SteamUGCDetails_t Details(PublishedFileId_t item)
+    {
+        SteamUGCDetails_t d{};
+        d.publishedFileId = item;
+        auto found = items.find(item);
+        if (found == items.end()) {
+            d.result = 9;
+            return d;
+        }
+        d.result = k_EResultOK;
+        d.fileType = 0;
+        d.creatorAppID = g_appId;
+        d.consumerAppID = g_appId;
+        snprintf(d.title, sizeof d.title, "%s", found->second.title.c_str());
+        snprintf(d.description, sizeof d.description, "about %s", found->second.title.c_str());
+        d.steamIDOwner = 76561197960265728ull + item;
+        d.timeCreated = 1000;
+        d.timeUpdated = 2000;
+        d.timeAddedToUserList = 3000;
+        d.visibility = 2;
+        d.banned = false;
+        d.acceptedForUse = true;
+        d.tagsTruncated = false;
+        snprintf(d.tags, sizeof d.tags, "%s", "maps,hard");
+        d.file = 0x100000000ull + item;
+        d.previewFile = 0x200000000ull + item;
+        snprintf(d.fileName, sizeof d.fileName, "%s", "level.dat");
+        d.fileSize = 4096;
+        d.previewFileSize = 512;
+        snprintf(d.url, sizeof d.url, "%s", "https://example.org/item");
+        d.votesUp = 10;
+        d.votesDown = 2;
+        d.score = 0.75f;
+        d.numChildren = 0;
+        return d;
+    }
+
+private:
+    static std::string Numbers(std::initializer_list<uint64_t> values)
+    {
+        std::string text;
+        for (uint64_t v : values)
+            text += (text.empty() ? "" : " ") + std::to_string(v);
+        return text;
+    }
+    static bool Set(const char* what, uint64_t handle, const std::string& value)
+    {
+        Record(std::string(what) + " " + std::to_string(handle) + " " + value);
+        return handle != 0;
+    }
+};
+
 DoubleUser g_user;
 DoubleUserStats g_userStats;
 std::map<CSteamID, std::string> g_personas;
@@ -462,6 +740,7 @@ public:
 DoubleFriends g_friends;
 DoubleApps g_apps;
 DoubleScreenshots g_screenshots;
+DoubleUGC g_ugc;
 DoubleUtils g_utils;
 DoubleRemoteStorage g_remoteStorage;
 
@@ -513,7 +792,7 @@ public:
     {
         return Give(v, Service<ISteamController>(12));
     }
-    ISteamUGC* GetISteamUGC(HSteamUser, HSteamPipe, const char* v) override { return Give(v, Service<ISteamUGC>(13)); }
+    ISteamUGC* GetISteamUGC(HSteamUser, HSteamPipe, const char* v) override { return Give(v, &g_ugc); }
     ISteamAppList* GetISteamAppList(HSteamUser, HSteamPipe, const char* v) override
     {
         return Give(v, Service<ISteamAppList>(14));
@@ -755,4 +1034,52 @@ __attribute__((visibility("default"))) void SteamDouble_SetOverlayEnabled(bool e
 // The client hands out no interface whose version text starts with
 // `prefix` (empty: every interface again).
 __attribute__((visibility("default"))) void SteamDouble_Withhold(const char* prefix) { g_withheld = prefix; }
+
+// Workshop items: an item's title, state bits and install folder (for a
+// legacy item its one file), and whether the user subscribed to it; other
+// fields of an item already known are kept.
+__attribute__((visibility("default"))) void SteamDouble_AddItem(uint64_t id, const char* title, uint32_t state,
+                                                                const char* folder, bool subscribed)
+{
+    DoubleItem& item = g_ugc.items[id];
+    item.title = title;
+    item.state = state;
+    item.folder = folder;
+    item.subscribed = subscribed;
+}
+// The item is installed now, and the library says so.
+__attribute__((visibility("default"))) void SteamDouble_InstallItem(uint64_t id, const char* folder, bool legacy)
+{
+    DoubleItem& item = g_ugc.items[id];
+    item.state |= k_EItemStateInstalled | (legacy ? k_EItemStateLegacyItem : 0u);
+    item.folder = folder;
+    Post_(ItemInstalled_t{g_appId, id});
+}
+__attribute__((visibility("default"))) void SteamDouble_SetDownloadInfo(uint64_t id, uint64_t downloaded,
+                                                                        uint64_t total)
+{
+    DoubleItem& item = g_ugc.items[id];
+    item.downloadInfo = true;
+    item.downloaded = downloaded;
+    item.total = total;
+}
+// The results of item creation, item updates and queries, and whether
+// both first answers ask for the workshop agreement.
+__attribute__((visibility("default"))) void SteamDouble_ScriptUGC(int32_t create, int32_t submit, int32_t query,
+                                                                  bool legal)
+{
+    g_ugc.createResult = create;
+    g_ugc.submitResult = submit;
+    g_ugc.queryResult = query;
+    g_ugc.legalAgreement = legal;
+}
+__attribute__((visibility("default"))) void SteamDouble_SetUpdateProgress(int32_t status, uint64_t processed,
+                                                                          uint64_t total)
+{
+    g_ugc.progressStatus = status;
+    g_ugc.processed = processed;
+    g_ugc.progressTotal = total;
+}
+// Asynchronous workshop calls answer call handle 0 (refused).
+__attribute__((visibility("default"))) void SteamDouble_RefuseUGCCalls(bool refuse) { g_ugc.refuseCalls = refuse; }
 }
