@@ -27,6 +27,9 @@ const char* const kGame = R"({
   "scripts": [{"name": "init", "code": "kwl_Script_init"}, null,
               {"name": "move", "code": "kwl_Script_move"}],
   "global_scripts": ["kwl_GlobalScript_0"],
+  "backgrounds": [null, {"name": "ts_two", "width": 2, "height": 1, "pixels": ["0xFF0000", 255],
+                         "tile_width": 1, "tile_height": 1, "columns": 2, "frames_per_tile": 2,
+                         "tile_count": 1, "frame_time": 5000000000, "tile_ids": [0, 1]}],
   "objects": [
     {"name": "o_wall", "solid": true},
     {"name": "o_player", "parent": "o_wall", "depth": -5, "sprite": 3,
@@ -76,6 +79,14 @@ TEST(DataFileDescription, WellFormedDescriptionFillsTheStructs)
     EXPECT_FALSE(desc.scripts[1].has_value());
     EXPECT_EQ(desc.scripts[2]->codeIndex, 1u);
     EXPECT_EQ(desc.globalScripts, (std::vector<uint32_t>{5}));
+
+    ASSERT_EQ(desc.backgrounds.size(), 2u);
+    EXPECT_FALSE(desc.backgrounds[0].has_value());
+    const auto& tiles = desc.backgrounds[1].value();
+    EXPECT_EQ(tiles.pixels, (std::vector<uint32_t>{0xFF0000, 255}));
+    EXPECT_EQ(tiles.framesPerTile, 2);
+    EXPECT_EQ(tiles.frameTime, 5000000000u) << "past 32 bits";
+    EXPECT_EQ(tiles.tileIds, (std::vector<uint32_t>{0, 1}));
 
     const auto& player = desc.objects.at(1).value();
     EXPECT_EQ(player.parent, 0);
@@ -157,6 +168,11 @@ TEST(DataFileDescription, FaultsNameTheBadField)
         {R"({"scripts": [{"name": "s"}]})", "scripts[0].code: missing"},
         {R"({"global_scripts": [null]})", "global_scripts[0]: expected a code entry name"},
         {R"({"rooms": "none"})", "rooms: expected an array"},
+        {R"({"backgrounds": [{"name": "b", "width": 2, "height": 1, "pixels": [1]}]})",
+         "backgrounds[0].pixels: fewer pixels than width x height"},
+        {R"({"backgrounds": [{"name": "b", "width": 1, "height": 1, "pixels": [1, 2]}]})",
+         "backgrounds[0].pixels[1]: more pixels than width x height"},
+        {R"({"backgrounds": [{"name": "b", "width": 0, "height": 1}]})", "backgrounds[0].width: expected"},
     };
     for (const Case& c : cases) {
         DataFileDesc desc;

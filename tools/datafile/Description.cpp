@@ -16,6 +16,7 @@
 #include "tools/datafile/EventNames.h"
 #include "tools/datafile/JsonFields.h"
 #include "tools/datafile/LayerRecords.h"
+#include "tools/datafile/TileSets.h"
 #include "tools/datafile/OptionTable.h"
 
 namespace datafile {
@@ -128,6 +129,7 @@ public:
         ForEachItem(sprites, "sprites", [this](json_object* item, const std::string& path, size_t) {
             m_desc.sprites.push_back(item ? std::optional(ReadSprite(item, path)) : std::nullopt);
         });
+        Description_ReadBackgrounds(top.Take("backgrounds"), "backgrounds", m_desc.backgrounds);
         ReadScripts(top.Take("scripts"), "scripts");
         ReadCodeRefs(top.Take("global_scripts"), "global_scripts", m_desc.globalScripts);
         ReadCodeRefs(top.Take("game_end_scripts"), "game_end_scripts", m_desc.gameEndScripts);
