@@ -29,6 +29,7 @@
 #include "runner/functions/GameGroup.h"
 #include "runner/functions/GamepadBuiltins.h"
 #include "runner/functions/InputBuiltins.h"
+#include "runner/functions/LayerBuiltins.h"
 #include "runner/functions/MathBuiltins.h"
 #include "runner/functions/PrimitiveBuiltins.h"
 #include "runner/functions/SpriteDrawBuiltins.h"
@@ -131,6 +132,13 @@ void RegisterFileGroup()
                           JsonCsvZipBuiltins.entries[i].argc, true);
 }
 
+// The engine maker's group, closed by the room-layer family.
+void RegisterVexaGroup()
+{
+    Function_Vexa_Register();
+    Layer_RegisterBuiltins();
+}
+
 // The groups in the order that fixes every built-in's index. Groups whose
 // subsystem is not in this build have no registrar yet.
 const BuiltinGroup kBuiltinGroups[] = {
@@ -153,7 +161,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"Networking..", InitNetworkingFunctions},
     {"Shaders..", RegisterShadersGroup},
     {"", InitPushFunctions},  // announces itself, before the engine maker's group
-    {"Vexa..", Function_Vexa_Register},
+    {"Vexa..", RegisterVexaGroup},
 };
 
 // Run globals at their start values.

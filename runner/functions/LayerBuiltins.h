@@ -1,0 +1,16 @@
+#pragma once
+// The room-layer built-in family: layers, background, sprite and tile
+// elements, tile drawing, and instances on layers.
+
+// Registers the whole family in its fixed order (the last group of
+// start-up's registration).
+void Layer_RegisterBuiltins();
+
+// The family's parts, in the order the family registers them.
+void LayerGeneral_RegisterBuiltins();
+void LayerBackground_RegisterBuiltins();
+void LayerSprite_RegisterBuiltins();
+void LayerInstance_RegisterActivation();
+void TileDraw_RegisterBuiltins();
+void LayerTile_RegisterBuiltins();
+void LayerInstance_RegisterLast();
