@@ -81,6 +81,84 @@ TEST_F(IntegrationTest, AGameRunsHeadlessAndItsLastFrameShowsTheRoom)
         EXPECT_EQ(picture.At(p.x, p.y), p.expected) << p.what;
 }
 
+// The sprite room with a tile set of two 4 x 4 tiles (a blue one with a
+// white top row, a yellow one) under a tilemap layer at (0, 32) and an
+// asset layer holding the red sprite at (44, 4), a 4 x 4 part of it
+// scaled by 2 at (4, 4) and an 8 x 4 part mirrored at (70, 24), which
+// reaches back from there to x 62.
+datafile::DataFileDesc TileRoomGame()
+{
+    datafile::DataFileDesc desc = SpriteRoomGame();
+    datafile::BackgroundDesc tiles;
+    tiles.name = "ts_two";
+    tiles.width = 12;
+    tiles.height = 4;
+    tiles.pixels.assign(48, 0xFF0000);
+    for (int x = 0; x < 4; ++x) {
+        tiles.pixels[size_t(x)] = 0x000000;
+        tiles.pixels[size_t(4 + x)] = 0xFFFFFF;
+        for (int y = 0; y < 4; ++y)
+            tiles.pixels[size_t(y * 12 + 8 + x)] = 0x00FFFF;
+    }
+    tiles.tileWidth = tiles.tileHeight = 4;
+    tiles.columns = 3;
+    tiles.framesPerTile = 1;
+    tiles.tileCount = 3;
+    tiles.tileIds = {0, 1, 2};
+    desc.backgrounds = {tiles};
+    datafile::RoomLayerDesc map;
+    map.name = "Tiles";
+    map.id = 3;
+    map.kind = 4;
+    map.depth = 50;
+    map.y = 32;
+    map.tileset = 0;
+    map.tilemapWidth = 3;
+    map.tilemapHeight = 1;
+    map.cells = {1, 0x20000001, 2};  // plain, flipped, yellow
+    datafile::RoomLayerDesc assets;
+    assets.name = "Assets";
+    assets.id = 4;
+    assets.kind = 3;
+    assets.depth = 40;
+    assets.sprites = {{.name = "red", .sprite = 0, .x = 44, .y = 4}};
+    assets.tiles = {{.x = 4, .y = 4, .sprite = 0, .left = 0, .top = 0, .width = 4, .height = 4, .scaleX = 2,
+                     .scaleY = 2},
+                    {.x = 70, .y = 24, .sprite = 0, .left = 0, .top = 0, .width = 8, .height = 4, .scaleX = -1}};
+    desc.rooms[0]->layers.push_back(map);
+    desc.rooms[0]->layers.push_back(assets);
+    return desc;
+}
+
+TEST_F(IntegrationTest, TilemapAndAssetLayersShowInTheRunningGame)
+{
+    const fs::path game = WriteGame(datafile::DataFile_Build(TileRoomGame()));
+    const fs::path shot = folder_ / "frame.png";
+    const runner_process::RunResult run =
+        Run({"-game", game.string(), "--frames", "3", "--screenshot", shot.string(), "-headless"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Picture picture = ReadPicture(shot);
+    ASSERT_EQ(picture.width, kWidth) << Image_LastError();
+    const struct {
+        const char* what;
+        int x, y;
+        Pixel expected;
+    } probes[] = {
+        {"the first cell's white top row", 1, 32, {255, 255, 255, 255}},
+        {"the first cell below it", 1, 34, {0, 0, 255, 255}},
+        {"the flipped cell's white row at its bottom", 5, 35, {255, 255, 255, 255}},
+        {"the flipped cell above it", 5, 33, {0, 0, 255, 255}},
+        {"the third cell", 9, 33, {255, 255, 0, 255}},
+        {"right of the map", 13, 33, {0, 255, 0, 255}},
+        {"the sprite element", 50, 8, {255, 0, 0, 255}},
+        {"the tile element, scaled to 8 x 8", 11, 11, {255, 0, 0, 255}},
+        {"right of the tile element", 13, 11, {0, 255, 0, 255}},
+        {"a mirrored tile element placed right of the room reaches back into it", 63, 25, {255, 0, 0, 255}},
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(picture.At(p.x, p.y), p.expected) << p.what;
+}
+
 TEST_F(IntegrationTest, ADamagedGameFileEndsTheRunWithCodeOneAndNamesTheChunk)
 {
     std::vector<uint8_t> bytes = datafile::DataFile_Build(SpriteRoomGame());
