@@ -64,6 +64,10 @@ def scene():
         "texture_page_size": 256,
         "backgrounds": [tile_set()],
         "rooms": [{"name": "r_tilemap", "width": COLUMNS * SIZE, "height": ROWS * SIZE,
+                   # One view of the window's size: without it the whole
+                   # room would be shown shrunk into the window.
+                   "views_enabled": 1,
+                   "views": [{"enabled": 1, "view_w": 1280, "view_h": 720, "port_w": 1280, "port_h": 720}],
                    "layers": [{"name": "Tiles", "id": 1, "kind": "tilemap", "speed_x": -1,
                                "tilemap": {"tileset": 0, "width": COLUMNS, "height": ROWS,
                                            "cells": cells()}}]}],
