@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "runner/core/Console.h"
@@ -10,6 +11,7 @@
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
 #include "runner/graphics/Shader.h"
+#include "runner/net/Extensions.h"
 #include "runner/data/FontTable.h"
 #include "runner/data/TimeLine.h"
 #include "runner/data/Path.h"
@@ -366,28 +368,16 @@ bool Code_Constant_IsValidName(const char* text)
 
 bool Code_Constant_Define(const char* text)
 {
-    if (text == nullptr)
-        text = "";
-    const char* begin = text;
-    while (*begin != '\0' && static_cast<unsigned char>(*begin) <= 32)
-        ++begin;
-    size_t length = std::strlen(begin);
-    while (length > 0 && static_cast<unsigned char>(begin[length - 1]) <= 32)
-        --length;
-
-    char* name = static_cast<char*>(
-        MemoryManager_Alloc(static_cast<uint32_t>(length + 1), __FILE__, __LINE__, false));
-    std::memcpy(name, begin, length);
-    name[length] = '\0';
-    const bool valid = Code_Constant_IsValidName(name);
+    std::string name;
+    String_Trim(text != nullptr ? text : "", &name);
+    const bool valid = Code_Constant_IsValidName(name.c_str());
     if (valid) {
-        Code_Constant_AddReal(name, 0.0);
+        Code_Constant_AddReal(name.c_str(), 0.0);
     } else {
         char message[1024];
-        std::snprintf(message, sizeof(message), "Constant name %s  is not valid.", name);
+        std::snprintf(message, sizeof(message), "Constant name %s  is not valid.", name.c_str());
         ShowMessageBox(message);
     }
-    MemoryManager_Free(name);
     return valid;
 }
 
