@@ -80,7 +80,9 @@ bool CodeLink_CheckNames(const CompiledCodeLink& link, int32_t codeEntryCount,
                          const char* (*codeEntryName)(int32_t index, void* context), void* context,
                          std::string* message)
 {
-    if (codeEntryCount != link.codeCount) {
+    // A file may use the start of the table only (one without code uses
+    // none of it); an entry past the table's end has no routine.
+    if (codeEntryCount > link.codeCount) {
         SetMessage(message, FormatText("The data file has %d code entries but the program was built with %d",
                                        codeEntryCount, link.codeCount));
         return false;

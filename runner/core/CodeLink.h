@@ -74,9 +74,10 @@ const CompiledFunctionPair* CodeLink_GetPair(int32_t codeIndex);
 
 // Checks that the link's table and the data file's code entries come from
 // the same list: `codeEntryName(i)` gives the name the data file records
-// for code entry i (null when it could not be read). On a mismatch of
-// count or of any name, `message` explains it and the answer is false; the
-// caller ends the load.
+// for code entry i (null when it could not be read). The file may have
+// fewer entries than the table (a file without code has none), never more.
+// On more entries or a mismatch of any name, `message` explains it and the
+// answer is false; the caller ends the load.
 bool CodeLink_CheckNames(const CompiledCodeLink& link, int32_t codeEntryCount,
                          const char* (*codeEntryName)(int32_t index, void* context), void* context,
                          std::string* message);

@@ -91,11 +91,13 @@ std::string ChooseGamePath(const char* gameFile)
     return ProgramFolder() + "/" + kDefaultGameFile;
 }
 
-// A link that binds no routine and carries no data is no compiled game:
-// whatever link is in use stays (the byte-code interpreter, or one a
-// test installed).
+// The compiled game's link, unless another is in use already (one a test
+// installed stays). A link that binds no routine and carries no data is no
+// compiled game: whatever link is in use stays.
 void InstallLink()
 {
+    if (CodeLink_Current != nullptr && CodeLink_Current != g_ownLink)
+        return;
     auto* link = new CompiledCodeLink{};
     CompiledCode_FillLink(link);
     if (link->functions == nullptr && link->gameData == nullptr) {

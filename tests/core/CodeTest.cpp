@@ -328,8 +328,13 @@ TEST(CodeLinkCheck, AcceptsTheSameListAndNamesTheFirstMismatch)
     EXPECT_FALSE(CodeChunkImage({"kwl_Object_o_Test_Create_0", "kwl_Object_o_Test_Step_0", "kwl_Script_answer2"})
                      .Check(link, &message));
 
-    EXPECT_FALSE(CodeChunkImage({"kwl_Object_o_Test_Create_0"}).Check(link, &message));
-    EXPECT_NE(message.find("1 code entries"), std::string::npos) << message;
+    // A file may use the start of the table only; an entry past its end
+    // has no routine.
+    EXPECT_TRUE(CodeChunkImage({"kwl_Object_o_Test_Create_0"}).Check(link, &message)) << message;
+    EXPECT_FALSE(CodeChunkImage({"kwl_Object_o_Test_Create_0", "kwl_Object_o_Test_Step_0", "kwl_Script_answer",
+                                 "kwl_Script_extra"})
+                     .Check(link, &message));
+    EXPECT_NE(message.find("4 code entries"), std::string::npos) << message;
 }
 
 TEST(CodeLinkCheck, RefusesADamagedChunk)

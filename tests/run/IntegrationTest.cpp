@@ -174,8 +174,13 @@ TEST_F(IntegrationTest, ADamagedGameFileEndsTheRunWithCodeOneAndNamesTheChunk)
     EXPECT_NE(run.output.find("ROOM"), std::string::npos) << run.output;
 }
 
+// The build puts the game's data.win beside the runner: a copy of the
+// program in a folder of its own has none.
 TEST_F(IntegrationTest, WithoutAGameFileTheRunnerPrintsItsBannerAndUsage)
 {
+    const fs::path alone = folder_ / "runner";
+    fs::copy_file(runner_, alone);
+    runner_ = alone;
     const runner_process::RunResult run = Run({});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Vexa Games Runner"), std::string::npos) << run.output;

@@ -142,7 +142,8 @@ TEST_F(RefusedRunTest, ALoadThatFailsLateReleasesWhatItBuilt)
 }
 
 // A file without byte code runs as compiled code: a script whose entry
-// names no routine of this program cannot run, and the start-up says so.
+// names no routine of this program cannot run, and the start-up says so,
+// naming the entry that the program's table does not hold.
 TEST_F(RefusedRunTest, AScriptNoRoutineOfTheProgramBindsEndsTheStartUp)
 {
     datafile::DataFileDesc desc = SpriteRoomGame();
@@ -150,7 +151,7 @@ TEST_F(RefusedRunTest, AScriptNoRoutineOfTheProgramBindsEndsTheStartUp)
     desc.scripts = {datafile::ScriptDesc{.name = "not_in_this_program", .codeIndex = 0}};
     const RunResult run = Run({"-game", Game(desc).string(), "--frames", "1"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("Failed to compile the scripts."));
+    EXPECT_THAT(run.output, HasSubstr("chunk CODE: Code entry 0 is \"gml_Script_not_in_this_program\" in the data file"));
     EXPECT_THAT(run.output, Not(HasSubstr("LeakSanitizer")));
 }
 

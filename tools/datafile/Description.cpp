@@ -133,6 +133,9 @@ public:
         ReadScripts(top.Take("scripts"), "scripts");
         ReadCodeRefs(top.Take("global_scripts"), "global_scripts", m_desc.globalScripts);
         ReadCodeRefs(top.Take("game_end_scripts"), "game_end_scripts", m_desc.gameEndScripts);
+        ForEachItem(top.Take("timelines"), "timelines", [this](json_object* item, const std::string& path, size_t) {
+            m_desc.timelines.push_back(item ? std::optional(ReadTimeLine(item, path)) : std::nullopt);
+        });
         ForEachItem(objects, "objects", [this](json_object* o, const std::string& path, size_t) {
             m_desc.objects.push_back(o ? std::optional(ReadObject(o, path)) : std::nullopt);
         });
@@ -588,6 +591,28 @@ private:
         Json_OptFloat(f, "pixels_to_metres", p.pixelsToMetres);
         f.CheckAllKnown();
         return p;
+    }
+
+    // Moments in ascending time, as the runner looks them up.
+    TimeLineDesc ReadTimeLine(json_object* node, const std::string& path)
+    {
+        TimeLineDesc timeline;
+        CJsonFields f(node, path);
+        timeline.name = Json_Text(f.Require("name"), f.PathOf("name"));
+        ForEachItem(f.Take("moments"), f.PathOf("moments"), [&](json_object* item, const std::string& p, size_t) {
+            if (!item)
+                Json_Fail(p, "expected an object");
+            CJsonFields m(item, p);
+            MomentDesc moment;
+            moment.time = static_cast<int32_t>(Json_Int(m.Require("time"), m.PathOf("time"), 0, INT32_MAX));
+            moment.codeIndex = CodeRef(m.Require("code"), m.PathOf("code"));
+            m.CheckAllKnown();
+            if (!timeline.moments.empty() && moment.time <= timeline.moments.back().time)
+                Json_Fail(m.PathOf("time"), "moments must come in ascending time");
+            timeline.moments.push_back(moment);
+        });
+        f.CheckAllKnown();
+        return timeline;
     }
 
     RoomBackgroundDesc ReadBackground(json_object* node, const std::string& path)

@@ -1,0 +1,95 @@
+# The compiled game and its data file.
+#
+# tools/gamegen/make_game.py reads the manifest (content/game.json and the
+# files it includes) and writes, under generated/: the data-file writer's
+# description, the routine table with a placeholder for every routine not
+# built yet (game/GameTable.cpp), the game variable references
+# (game/GameVariables.h), and the lists of placeholders and default assets.
+# make-datafile then turns the description into data.win beside the runner.
+# Files are rewritten only when their text changes, so an edit of content/
+# that leaves the routine table alone recompiles nothing.
+#
+# game_library() adds every source under game/ (and the generated table) to
+# the engine library, so the runner, every test program and every benchmark
+# link the one game. game_tests() makes test_game from tests/game/*.cpp and
+# test_game_<folder> from each folder under tests/game/.
+
+# Debian's python3 (scripts/install-deps.sh) before any other on the path:
+# the generator runs at every content change and in the generator's tests.
+find_program(GAME_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT GAME_PYTHON)
+  find_program(GAME_PYTHON python3 REQUIRED)
+endif()
+
+set(GAME_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+set(GAME_DESCRIPTION ${GAME_GENERATED_DIR}/description.json)
+set(GAME_DATA_FILE ${CMAKE_BINARY_DIR}/data.win)
+
+function(game_library)
+  file(GLOB_RECURSE content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+  set(generator ${CMAKE_SOURCE_DIR}/tools/gamegen/make_game.py)
+  add_custom_command(
+    OUTPUT ${GAME_GENERATED_DIR}/game.stamp
+    BYPRODUCTS ${GAME_DESCRIPTION}
+               ${GAME_GENERATED_DIR}/game/GameTable.cpp
+               ${GAME_GENERATED_DIR}/game/GameVariables.h
+               ${GAME_GENERATED_DIR}/placeholders.txt
+               ${GAME_GENERATED_DIR}/defaults.txt
+    COMMAND ${GAME_PYTHON} ${generator} ${CMAKE_SOURCE_DIR}/content/game.json ${GAME_GENERATED_DIR}
+    COMMAND ${CMAKE_COMMAND} -E touch ${GAME_GENERATED_DIR}/game.stamp
+    DEPENDS ${content} ${generator}
+    COMMENT "Generating the game's routine table and data-file description from content/"
+    VERBATIM)
+  add_custom_target(game_generated DEPENDS ${GAME_GENERATED_DIR}/game.stamp)
+
+  add_custom_command(
+    OUTPUT ${GAME_DATA_FILE}
+    COMMAND make-datafile ${GAME_DESCRIPTION} ${GAME_DATA_FILE}
+    DEPENDS make-datafile ${GAME_DESCRIPTION} game_generated
+    COMMENT "Building data.win from the game's description"
+    VERBATIM)
+  add_custom_target(game_data ALL DEPENDS ${GAME_DATA_FILE})
+
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
+  add_library(runner_game OBJECT ${sources} ${GAME_GENERATED_DIR}/game/GameTable.cpp)
+  add_dependencies(runner_game game_generated)
+  target_link_libraries(runner_game PUBLIC runner_engine_deps)
+  # Game files keep file-local helpers and built-in references of the same
+  # names: each compiles on its own.
+  set_target_properties(runner_game PROPERTIES UNITY_BUILD OFF)
+  target_include_directories(runner_game PUBLIC ${GAME_GENERATED_DIR})
+  set_property(GLOBAL APPEND PROPERTY RUNNER_ENGINE_PARTS runner_game)
+endfunction()
+
+# A game test program: the real runner start-up over the built data.win (or
+# over a small file made from the same description), with the link the
+# start-up installs.
+function(game_test_program target)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${GAME_GENERATED_DIR})
+  target_link_libraries(${target} PRIVATE runner_engine datafile_writer GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${target} PRIVATE GAME_DESCRIPTION_FILE="${GAME_DESCRIPTION}"
+                                               GAME_DATA_FILE="${GAME_DATA_FILE}"
+                                               GAME_PYTHON="${GAME_PYTHON}")
+  add_dependencies(${target} game_data runner)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  runner_add_test_suites(${target} ENVIRONMENT ${RUNNER_TEST_ENV} TIMEOUT 900)
+endfunction()
+
+function(game_tests)
+  file(GLOB top CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/game/*.cpp)
+  if(top)
+    game_test_program(test_game SOURCES ${top})
+  endif()
+  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/game/*)
+  foreach(entry ${entries})
+    if(IS_DIRECTORY ${entry})
+      get_filename_component(folder ${entry} NAME)
+      file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${entry}/*.cpp)
+      if(sources)
+        game_test_program(test_game_${folder} SOURCES ${sources})
+      endif()
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,203 @@
+// The manifest generator (tools/gamegen/make_game.py) run as the build runs
+// it: the routine table's order, built routines against placeholders,
+// default sprites, and manifests it must refuse with a message that names
+// the entry.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/game/GameTestSupport.h"
+#include "tools/datafile/DataFileDesc.h"
+#include "tools/datafile/Description.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+struct Generated {
+    int exitCode = -1;
+    std::string output;
+};
+
+class GameGeneratorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/runner-gamegen-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir_ = folder;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream file(dir_ / name, std::ios::binary);
+        file << text;
+    }
+
+    std::string Read(const std::string& name) { return game_test::ReadText((dir_ / "out" / name).c_str()); }
+
+    Generated Generate()
+    {
+        const char* source = getenv("RUNNER_SOURCE_DIR");
+        const std::string script = std::string(source != nullptr ? source : ".") + "/tools/gamegen/make_game.py";
+        const std::string command = std::string("'") + GAME_PYTHON + "' '" + script + "' '" + (dir_ / "game.json").string() + "' '" +
+                                    (dir_ / "out").string() + "' 2>&1";
+        Generated result;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return result;
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+            result.output += buffer;
+        const int status = pclose(pipe);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    fs::path dir_;
+};
+
+// Two scripts (the second built), an object with three events ending in
+// pre-create, a reserved object, one colliding with the first, a timeline
+// of two moments, a room with creation code and an instance with its own,
+// a room without, an extension script and a global script.
+constexpr const char* kManifest = R"({
+  "include": ["objects.json"],
+  "scripts": [
+    {"index": 0, "name": "first", "part": "a"},
+    {"index": 1, "name": "second", "part": "b", "built": true}
+  ],
+  "timelines": [{"name": "tl_a", "moments": [{"time": 0, "part": "c"}, {"time": 30, "part": "c"}]}],
+  "rooms": [
+    {"index": 0, "name": "r_first", "creation_code": {"part": "d"},
+     "instances": [{"object": "o_plain"}, {"object": "o_plain", "creation_code": {"part": "d"}}]},
+    {"index": 1, "name": "r_second"}
+  ],
+  "extension_scripts": [{"name": "Ext_Init", "part": "g"}],
+  "global_scripts": [{"part": "d"}],
+  "variables": [{"slot": 0, "name": "mState"}, {"slot": 1, "name": "default"}]
+})";
+
+constexpr const char* kObjects = R"({
+  "objects": [
+    {"index": 0, "name": "o_plain", "sprite": "s_unknown", "depth": -5, "events": [
+      {"event": "Create_0", "part": "e"},
+      {"event": "Step_2", "part": "e", "built": true},
+      {"event": "PreCreate_0", "part": "e"}
+    ]},
+    {"index": 1, "name": "__reserved_object_1", "reserved": true},
+    {"index": 2, "name": "o_hitter", "parent": "o_plain", "events": [
+      {"event": "Collision_o_plain", "part": "f"}
+    ]}
+  ]
+})";
+
+TEST_F(GameGeneratorTest, TheTableListsScriptsEventsMomentsRoomsExtensionAndGlobalScriptsInThatOrder)
+{
+    Write("game.json", kManifest);
+    Write("objects.json", kObjects);
+    const Generated run = Generate();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    datafile::DataFileDesc desc;
+    std::string error;
+    ASSERT_TRUE(datafile::Description_Parse(Read("description.json"), desc, error)) << error;
+    std::vector<std::string> code;
+    for (const datafile::CodeDesc& entry : desc.code)
+        code.push_back(entry.name);
+    EXPECT_THAT(code, ElementsAre("kwl_Script_first", "kwl_Script_second", "kwl_Object_o_plain_Create_0",
+                                  "kwl_Object_o_plain_Step_2", "kwl_Object_o_plain_PreCreate_0",
+                                  "kwl_Object_o_hitter_Collision_o_plain", "Timeline_tl_a_0", "Timeline_tl_a_1",
+                                  "kwl_Room_r_first_Create", "kwl_RoomCC_r_first_1_Create", "Ext_Init",
+                                  "kwl_GlobalScript_0"));
+    // The data file points at the same entries.
+    ASSERT_EQ(desc.objects.size(), 3u);
+    ASSERT_EQ(desc.objects[0]->events.size(), 3u);
+    EXPECT_EQ(desc.objects[0]->events[2].type, 14u);
+    EXPECT_EQ(desc.objects[0]->events[2].codeIndex, 4u);
+    EXPECT_EQ(desc.objects[0]->depth, -5);
+    EXPECT_EQ(desc.objects[2]->parent, 0);
+    EXPECT_EQ(desc.objects[2]->events[0].type, 4u);
+    EXPECT_EQ(desc.objects[2]->events[0].subNumber, 0);
+    EXPECT_TRUE(desc.objects[1].has_value());
+    ASSERT_EQ(desc.timelines.size(), 1u);
+    EXPECT_EQ(desc.timelines[0]->moments[1].time, 30);
+    EXPECT_EQ(desc.timelines[0]->moments[1].codeIndex, 7u);
+    EXPECT_EQ(desc.rooms[0]->creationCode, 8);
+    EXPECT_EQ(desc.rooms[0]->instances[0].creationCode, -1);
+    EXPECT_EQ(desc.rooms[0]->instances[1].creationCode, 9);
+    EXPECT_EQ(desc.rooms[1]->creationCode, -1);
+    EXPECT_EQ(desc.scripts[1]->codeIndex, 1u);
+    EXPECT_THAT(desc.globalScripts, ElementsAre(11u));
+    EXPECT_THAT(desc.header.roomOrder, ElementsAre(0u, 1u));
+    EXPECT_EQ(desc.globalVariableCount, 2u);
+
+    // An object's sprite that content/ does not describe gets the default.
+    ASSERT_EQ(desc.sprites.size(), 1u);
+    EXPECT_EQ(desc.sprites[0]->name, "s_unknown");
+    EXPECT_EQ(desc.objects[0]->sprite, 0);
+    EXPECT_THAT(Read("defaults.txt"), HasSubstr("sprite s_unknown"));
+
+    // Built routines are only declared; the rest are placeholders, listed
+    // with their "part" key.
+    const std::string table = Read("game/GameTable.cpp");
+    EXPECT_THAT(table, HasSubstr("RValue& kwl_Script_second(CInstance* self, CInstance* other, RValue& result, "
+                                 "int argc, RValue** args);"));
+    EXPECT_THAT(table, HasSubstr("void kwl_Object_o_plain_Step_2(CInstance* self, CInstance* other);"));
+    EXPECT_THAT(table, HasSubstr("RValue& kwl_Script_first(CInstance*, CInstance*, RValue& result, int, RValue**) "
+                                 "{ return game::Placeholder(result); }"));
+    const std::string placeholders = Read("placeholders.txt");
+    EXPECT_THAT(placeholders, HasSubstr("# 10 of 12 routines are placeholders"));
+    EXPECT_THAT(placeholders, HasSubstr("kwl_Object_o_hitter_Collision_o_plain f\n"));
+    EXPECT_EQ(placeholders.find("kwl_Script_second"), std::string::npos);
+    // A variable named like a C++ keyword keeps its name for the link.
+    EXPECT_THAT(table, HasSubstr("CodeVariableRef default_{\"default\", -1};"));
+}
+
+TEST_F(GameGeneratorTest, FaultyManifestsAreRefusedWithTheEntryNamed)
+{
+    const struct {
+        const char* what;
+        const char* manifest;
+        const char* message;
+    } cases[] = {
+        {"pre-create before another event",
+         R"({"objects": [{"name": "o_a", "events": [{"event": "PreCreate_0"}, {"event": "Step_0"}]}]})",
+         "objects[0] o_a.events[0]: the pre-create event comes last"},
+        {"an index that is not the position",
+         R"({"scripts": [{"index": 0, "name": "a"}, {"index": 3, "name": "b"}]})", "says index 3"},
+        {"one routine twice",
+         R"({"scripts": [{"name": "a"}, {"name": "a"}]})", "routine \"kwl_Script_a\" is listed twice"},
+        {"a collision with no object",
+         R"({"objects": [{"name": "o_a", "events": [{"event": "Collision_o_b"}]}]})", "which is no object"},
+        {"an unknown event", R"({"objects": [{"name": "o_a", "events": [{"event": "Jump_0"}]}]})",
+         "\"Jump_0\" is not an event"},
+        {"a parent that is no object", R"({"objects": [{"name": "o_a", "parent": "o_z"}]})",
+         "parent \"o_z\" is no object"},
+        {"a variable off its slot", R"({"variables": [{"slot": 1, "name": "a"}]})", "says slot 1"},
+        {"a missing include", R"({"include": ["absent.json"]})", "cannot read included file absent.json"},
+        {"a key given by two files", R"({"include": ["more.json"], "rooms": []})", "\"rooms\" is given already"},
+        {"text that is not JSON", R"({"scripts": [)", "not valid JSON"},
+    };
+    Write("more.json", R"({"rooms": []})");
+    for (const auto& c : cases) {
+        Write("game.json", c.manifest);
+        const Generated run = Generate();
+        EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.output;
+        EXPECT_THAT(run.output, HasSubstr("make_game: ")) << c.what;
+        EXPECT_THAT(run.output, HasSubstr(c.message)) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,380 @@
+#!/usr/bin/env python3
+"""Turns the game's manifest (content/game.json and the files it includes)
+into what the build needs:
+
+  description.json  the data-file writer's description (make-datafile turns
+                    it into data.win)
+  GameTable.cpp     the table of routine names and functions, the game
+                    variable references, and a function doing nothing for
+                    every routine not built yet
+  GameVariables.h   the game variable references by name (namespace gv)
+  placeholders.txt  every routine not built yet, with its "part" key (where
+                    its behaviour is defined)
+  defaults.txt      assets that objects name but content/ does not describe,
+                    and the placeholder each got
+
+Usage: make_game.py MANIFEST OUTPUT_FOLDER
+
+A file is rewritten only when its text changes, so an edit that leaves the
+routine table alone recompiles nothing. A fault in the manifest prints one
+line naming the file and the entry, and exits with 1.
+"""
+
+import json
+import os
+import re
+import sys
+
+# Event type names as routine names spell them, by type number.
+EVENT_TYPES = [
+    "Create", "Destroy", "Alarm", "Step", "Collision", "Keyboard", "Mouse", "Other",
+    "Draw", "KeyPress", "KeyRelease", "Trigger", "CleanUp", "Gesture", "PreCreate",
+]
+PRE_CREATE = 14
+
+# The keys this tool turns into routines and records; every other key of the
+# manifest goes to the writer's description as it is.
+OWN_KEYS = {"include", "scripts", "objects", "rooms", "timelines", "extension_scripts",
+            "global_scripts", "variables", "default_sprite"}
+
+CPP_KEYWORDS = {
+    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case",
+    "catch", "char", "class", "compl", "concept", "const", "consteval", "constexpr", "constinit",
+    "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype", "default", "delete", "do",
+    "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
+    "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not",
+    "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register",
+    "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static", "static_assert",
+    "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true", "try",
+    "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile",
+    "wchar_t", "while", "xor", "xor_eq",
+}
+
+IDENTIFIER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
+
+
+class ManifestError(Exception):
+    pass
+
+
+def fail(where, message):
+    raise ManifestError(f"{where}: {message}")
+
+
+def load_manifest(path):
+    """The manifest with its included files merged in; a key given twice is
+    an error, so two files never silently fight over one list."""
+    with open(path, encoding="utf-8") as f:
+        try:
+            manifest = json.load(f)
+        except json.JSONDecodeError as e:
+            fail(path, f"not valid JSON: {e}")
+    origin = {key: path for key in manifest}
+    folder = os.path.dirname(path)
+    for name in manifest.get("include", []):
+        included_path = os.path.join(folder, name)
+        try:
+            with open(included_path, encoding="utf-8") as f:
+                part = json.load(f)
+        except OSError as e:
+            fail(path, f"cannot read included file {name}: {e.strerror}")
+        except json.JSONDecodeError as e:
+            fail(included_path, f"not valid JSON: {e}")
+        if not isinstance(part, dict):
+            fail(included_path, "expected an object")
+        for key, value in part.items():
+            if key in manifest:
+                fail(included_path, f'"{key}" is given already in {origin[key]}')
+            manifest[key] = value
+            origin[key] = included_path
+    return manifest, origin
+
+
+class Routine:
+    def __init__(self, name, shape, part, built):
+        self.name = name
+        self.shape = shape  # "script" or "code"
+        self.part = part
+        self.built = built
+
+
+class Generator:
+    def __init__(self, manifest, origin):
+        self.m = manifest
+        self.origin = origin
+        self.routines = []
+        self.names = set()
+        self.defaults = []
+
+    def where(self, key):
+        return self.origin.get(key, "manifest") + f": {key}"
+
+    def add_routine(self, where, name, shape, entry):
+        if not IDENTIFIER.match(name):
+            fail(where, f'routine name "{name}" is not an identifier')
+        if name in self.names:
+            fail(where, f'routine "{name}" is listed twice')
+        built = entry.get("built", False) if isinstance(entry, dict) else False
+        part = entry.get("part", "") if isinstance(entry, dict) else ""
+        if built not in (True, False):
+            fail(where, '"built" must be true or false')
+        self.names.add(name)
+        self.routines.append(Routine(name, shape, part, built))
+        return name
+
+    def indexed(self, key, what):
+        """A list whose entries carry their own index, checked against the
+        position so that a line moved by a merge is caught."""
+        items = self.m.get(key, [])
+        for i, item in enumerate(items):
+            if not isinstance(item, dict) or "name" not in item:
+                fail(self.where(key) + f"[{i}]", f"expected a {what} with a name")
+            if item.get("index", i) != i:
+                fail(self.where(key) + f"[{i}]", f'{what} "{item["name"]}" says index {item["index"]}')
+        return items
+
+    def build(self):
+        desc = {k: v for k, v in self.m.items() if k not in OWN_KEYS}
+        scripts = self.indexed("scripts", "script")
+        objects = self.indexed("objects", "object")
+        rooms = self.indexed("rooms", "room")
+        object_index = {o["name"]: i for i, o in enumerate(objects)}
+        if len(object_index) != len(objects):
+            fail(self.where("objects"), "two objects share a name")
+        sprite_index = {s["name"]: i for i, s in enumerate(desc.get("sprites", [])) if s}
+
+        desc_scripts = []
+        for i, s in enumerate(scripts):
+            code = self.add_routine(self.where("scripts") + f"[{i}]", "kwl_Script_" + s["name"], "script", s)
+            desc_scripts.append({"name": s["name"], "code": code})
+
+        desc_objects = []
+        for i, o in enumerate(objects):
+            desc_objects.append(self.object(i, o, object_index, sprite_index, desc))
+
+        desc_timelines = []
+        for t, timeline in enumerate(self.m.get("timelines", [])):
+            where = self.where("timelines") + f"[{t}]"
+            moments = []
+            for n, moment in enumerate(timeline.get("moments", [])):
+                code = self.add_routine(where + f".moments[{n}]", f"Timeline_{timeline['name']}_{n}", "code", moment)
+                moments.append({"time": moment["time"], "code": code})
+            desc_timelines.append({"name": timeline["name"], "moments": moments})
+
+        desc_rooms = []
+        for i, r in enumerate(rooms):
+            desc_rooms.append(self.room(i, r))
+
+        for i, e in enumerate(self.m.get("extension_scripts", [])):
+            self.add_routine(self.where("extension_scripts") + f"[{i}]", e["name"], "script", e)
+
+        global_codes = []
+        for i, g in enumerate(self.m.get("global_scripts", [])):
+            global_codes.append(self.add_routine(self.where("global_scripts") + f"[{i}]",
+                                                 f"kwl_GlobalScript_{i}", "code", g))
+
+        desc["code"] = [r.name for r in self.routines]
+        desc["scripts"] = desc_scripts
+        desc["objects"] = desc_objects
+        desc["rooms"] = desc_rooms
+        if desc_timelines:
+            desc["timelines"] = desc_timelines
+        desc["global_scripts"] = global_codes
+        header = dict(desc.get("header", {}))
+        if "room_order" not in header:
+            header["room_order"] = [r["name"] for r in rooms if not r.get("reserved")]
+        desc["header"] = header
+        variables = self.variables()
+        desc["variables"] = {"global_count": len(variables), "instance_count": len(variables)}
+        self.variable_names = variables
+        return desc
+
+    def sprite_ref(self, where, value, sprite_index, desc):
+        """A sprite by name; a name content/ does not describe gets the
+        default placeholder sprite, appended and listed."""
+        if value is None or isinstance(value, int):
+            return -1 if value is None else value
+        if value not in sprite_index:
+            default = dict(self.m.get("default_sprite", {"width": 16, "height": 16}))
+            default["name"] = value
+            desc.setdefault("sprites", []).append(default)
+            sprite_index[value] = len(desc["sprites"]) - 1
+            self.defaults.append(f"sprite {value}: {default.get('width', 16)} x {default.get('height', 16)} "
+                                 f"placeholder (first named by {where})")
+        return value
+
+    def object(self, i, o, object_index, sprite_index, desc):
+        where = self.where("objects") + f"[{i}] {o['name']}"
+        out = {"name": o["name"]}
+        for key in ("visible", "solid", "depth", "persistent"):
+            if key in o:
+                out[key] = o[key]
+        if o.get("parent") is not None:
+            if o["parent"] not in object_index:
+                fail(where, f'parent "{o["parent"]}" is no object')
+            out["parent"] = o["parent"]
+        for key in ("sprite", "mask"):
+            if o.get(key) is not None:
+                out[key] = self.sprite_ref(where, o[key], sprite_index, desc)
+        events = []
+        listed = o.get("events", [])
+        for n, e in enumerate(listed):
+            ew = where + f".events[{n}]"
+            match = re.match(r"^([A-Za-z]+)_(.+)$", e.get("event", ""))
+            if not match or match.group(1) not in EVENT_TYPES:
+                fail(ew, f'"{e.get("event")}" is not an event such as "Create_0"')
+            kind = EVENT_TYPES.index(match.group(1))
+            sub = match.group(2)
+            if kind == 4:
+                if sub not in object_index:
+                    fail(ew, f'collision with "{sub}", which is no object')
+            elif not re.match(r"^\d+$", sub):
+                fail(ew, f'"{sub}" is not an event number')
+            else:
+                sub = int(sub)
+            if kind == PRE_CREATE and n != len(listed) - 1:
+                fail(ew, "the pre-create event comes last")
+            code = self.add_routine(ew, f"kwl_Object_{o['name']}_{match.group(1)}_{sub}", "code", e)
+            events.append({"type": kind, "sub": sub, "code": code})
+        if events:
+            out["events"] = events
+        return out
+
+    def room(self, i, r):
+        where = self.where("rooms") + f"[{i}] {r['name']}"
+        out = {k: v for k, v in r.items() if k not in ("index", "part", "reserved", "creation_code", "instances")}
+        if r.get("creation_code") is not None:
+            out["creation_code"] = self.add_routine(where, f"kwl_Room_{r['name']}_Create", "code", r["creation_code"])
+        instances = []
+        for n, inst in enumerate(r.get("instances", [])):
+            placed = {k: v for k, v in inst.items() if k != "creation_code"}
+            if inst.get("creation_code") is not None:
+                placed["creation_code"] = self.add_routine(where + f".instances[{n}]",
+                                                           f"kwl_RoomCC_{r['name']}_{n}_Create", "code",
+                                                           inst["creation_code"])
+            instances.append(placed)
+        if instances:
+            out["instances"] = instances
+        return out
+
+    def variables(self):
+        key = "variables"
+        names = []
+        for i, v in enumerate(self.m.get(key, [])):
+            where = self.where(key) + f"[{i}]"
+            if not isinstance(v, dict) or "name" not in v:
+                fail(where, "expected a variable with a name")
+            if v.get("slot", i) != i:
+                fail(where, f'variable "{v["name"]}" says slot {v["slot"]}')
+            if not IDENTIFIER.match(v["name"]):
+                fail(where, f'"{v["name"]}" is not an identifier')
+            names.append(v["name"])
+        if len(set(names)) != len(names):
+            fail(self.where(key), "a variable is listed twice")
+        return names
+
+
+def cpp_name(name):
+    return name + "_" if name in CPP_KEYWORDS else name
+
+
+SCRIPT_SHAPE = "RValue& {}(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)"
+CODE_SHAPE = "void {}(CInstance* self, CInstance* other)"
+SCRIPT_PLACEHOLDER = "RValue& {}(CInstance*, CInstance*, RValue& result, int, RValue**) {{ return game::Placeholder(result); }}"
+CODE_PLACEHOLDER = "void {}(CInstance*, CInstance*) {{}}"
+
+
+def table_source(gen):
+    out = [
+        "// Generated by tools/gamegen/make_game.py from content/: do not edit.",
+        '#include "game/GameTable.h"',
+        "",
+        '#include "game/GameApi.h"',
+        '#include "game/GameVariables.h"',
+        "",
+        "namespace gv {",
+    ]
+    for name in gen.variable_names:
+        out.append(f'CodeVariableRef {cpp_name(name)}{{"{name}", -1}};')
+    out += ["}  // namespace gv", "", "CodeVariableRef* const GameVariableList[] = {"]
+    for name in gen.variable_names:
+        out.append(f"    &gv::{cpp_name(name)},")
+    out += ["    nullptr,", "};", f"const int32_t GameVariableCount = {len(gen.variable_names)};", ""]
+    out.append("// Routines built in game/.")
+    for r in gen.routines:
+        if r.built:
+            shape = SCRIPT_SHAPE if r.shape == "script" else CODE_SHAPE
+            out.append(shape.format(r.name) + ";")
+    out += ["", "// Routines still to be built: they do nothing, and scripts answer 0."]
+    for r in gen.routines:
+        if not r.built:
+            out.append((SCRIPT_PLACEHOLDER if r.shape == "script" else CODE_PLACEHOLDER).format(r.name))
+    out += ["", "const CompiledFunctionPair GameRoutineTable[] = {"]
+    for r in gen.routines:
+        out.append(f'    {{"{r.name}", {r.name}}},')
+    out += ["};", f"const int32_t GameRoutineCount = {len(gen.routines)};", ""]
+    return "\n".join(out)
+
+
+def variables_header(gen):
+    out = [
+        "// Generated by tools/gamegen/make_game.py from content/: do not edit.",
+        "// The game's own variables, one reference each, in slot order; the load",
+        "// writes each id once.",
+        "#pragma once",
+        "",
+        '#include "runner/core/CodeLink.h"',
+        "",
+        "namespace gv {",
+    ]
+    for slot, name in enumerate(gen.variable_names):
+        out.append(f"extern CodeVariableRef {cpp_name(name)};  // slot {slot}")
+    out += ["}  // namespace gv", ""]
+    return "\n".join(out)
+
+
+def placeholder_list(gen):
+    waiting = [r for r in gen.routines if not r.built]
+    out = [f"# {len(waiting)} of {len(gen.routines)} routines are placeholders (routine, part)"]
+    out += [f"{r.name} {r.part or '-'}" for r in waiting]
+    return "\n".join(out) + "\n"
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(path + ".tmp", path)
+
+
+def main(argv):
+    if len(argv) != 3:
+        print("usage: make_game.py MANIFEST OUTPUT_FOLDER", file=sys.stderr)
+        return 2
+    manifest_path, folder = argv[1], argv[2]
+    try:
+        manifest, origin = load_manifest(manifest_path)
+        gen = Generator(manifest, origin)
+        desc = gen.build()
+    except ManifestError as e:
+        print(f"make_game: {e}", file=sys.stderr)
+        return 1
+    except (KeyError, TypeError, ValueError) as e:
+        print(f"make_game: {manifest_path}: malformed entry ({e!r})", file=sys.stderr)
+        return 1
+    os.makedirs(os.path.join(folder, "game"), exist_ok=True)
+    write_if_changed(os.path.join(folder, "description.json"), json.dumps(desc, indent=1) + "\n")
+    write_if_changed(os.path.join(folder, "game", "GameTable.cpp"), table_source(gen))
+    write_if_changed(os.path.join(folder, "game", "GameVariables.h"), variables_header(gen))
+    write_if_changed(os.path.join(folder, "placeholders.txt"), placeholder_list(gen))
+    write_if_changed(os.path.join(folder, "defaults.txt"), "\n".join(gen.defaults) + ("\n" if gen.defaults else ""))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
