@@ -48,7 +48,17 @@ function(game_library)
     DEPENDS make-datafile ${GAME_DESCRIPTION} game_generated
     COMMENT "Building data.win from the game's description"
     VERBATIM)
-  add_custom_target(game_data ALL DEPENDS ${GAME_DATA_FILE})
+  # The language files go beside the data file, where the game reads them.
+  file(GLOB languages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/lang/*.txt)
+  set(copied "")
+  foreach(language ${languages})
+    get_filename_component(name ${language} NAME)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${language} ${CMAKE_BINARY_DIR}/${name}
+                       DEPENDS ${language} VERBATIM)
+    list(APPEND copied ${CMAKE_BINARY_DIR}/${name})
+  endforeach()
+  add_custom_target(game_data ALL DEPENDS ${GAME_DATA_FILE} ${copied})
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
   add_library(runner_game OBJECT ${sources} ${GAME_GENERATED_DIR}/game/GameTable.cpp)
