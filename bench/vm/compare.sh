@@ -3,9 +3,12 @@
 # 30-million-iteration counting loop, 100,000 string concatenations and
 # 1,000,000 map insertions. Each program is a game whose room creation code
 # is the byte code of bench/vm/NAME.json (the writer's assembly), run by the
-# release runner with -headless; the start-up time of an empty game is
-# subtracted. Lua runs bench/vm/NAME.lua. Best of three runs each; the
-# ratio is ours over Lua's (below 1: faster than Lua).
+# release runner with -headless; the game times its own work with get_timer
+# and prints the microseconds last, so the runner's start-up is not counted.
+# Lua runs bench/vm/NAME.lua, timed whole (its start-up is about a
+# millisecond). The two sides take turns, BENCH_RUNS times (default 5);
+# the medians are compared: the ratio is ours over Lua's (below 1: faster
+# than Lua).
 #
 #   bench/vm/compare.sh [RELEASE_BUILD_DIR]
 #
@@ -16,6 +19,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build/release}
+runs=${BENCH_RUNS:-5}
 command -v lua5.4 >/dev/null || { echo "lua5.4 is not installed: apt-get install lua5.4"; exit 2; }
 if [ ! -x "$build/runner" ] || [ ! -x "$build/make-datafile" ]; then
   if [ $# -gt 0 ]; then
@@ -33,29 +37,25 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 now() { date +%s%N; }
-# Best of three wall times of a command, in nanoseconds.
-best() {
-  best_ns=0
-  for _ in 1 2 3; do
-    start=$(now)
-    $pin "$@" >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
-    took=$(( $(now) - start ))
-    if [ "$best_ns" -eq 0 ] || [ "$took" -lt "$best_ns" ]; then best_ns=$took; fi
-  done
-  echo "$best_ns"
-}
+# The median of the numbers on standard input.
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-game() {
-  "$build/make-datafile" "$here/$1.json" "$work/$1.win"
-  echo "$work/$1.win"
-}
-
-base=$(best "$build/runner" -game "$(game empty)" -headless -noaudio)
 printf "%-8s %10s %10s %8s\n" program runner_s lua_s ratio
 for name in fib loop concat map; do
-  ours=$(best "$build/runner" -game "$(game "$name")" -headless -noaudio)
-  ours=$(( ours > base ? ours - base : 1 ))
-  theirs=$(best lua5.4 "$here/$name.lua")
+  "$build/make-datafile" "$here/$name.json" "$work/$name.win" >/dev/null
+  : >"$work/ours"
+  : >"$work/theirs"
+  i=0
+  while [ "$i" -lt "$runs" ]; do
+    $pin "$build/runner" -game "$work/$name.win" -headless -noaudio >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
+    tail -n 1 "$work/out" >>"$work/ours"
+    start=$(now)
+    $pin lua5.4 "$here/$name.lua" >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
+    echo $(( ($(now) - start) / 1000 )) >>"$work/theirs"
+    i=$((i + 1))
+  done
+  ours=$(median <"$work/ours")
+  theirs=$(median <"$work/theirs")
   awk -v n="$name" -v a="$ours" -v b="$theirs" \
-    'BEGIN { printf "%-8s %10.3f %10.3f %8.2f\n", n, a / 1e9, b / 1e9, a / b }'
+    'BEGIN { printf "%-8s %10.3f %10.3f %8.2f\n", n, a / 1e6, b / 1e6, a / b }'
 done
