@@ -8,5 +8,5 @@ local function ds_map_add(map, key, value)
 end
 local m = {}
 local added = 0
-for i = 1, 1000000 do added = added + ds_map_add(m, -i, i) end
+for i = 1, 1000000 do added = added + ds_map_add(m, -i, -i) end
 print(added)

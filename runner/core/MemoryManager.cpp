@@ -163,7 +163,9 @@ void* AllocTracked(uint32_t size, bool clear)
     uint64_t total = uint64_t(size) + kHeaderBytes;
     if (total > UINT32_MAX - 1)
         return nullptr;
-    char* raw = static_cast<char*>(std::malloc(size_t(total)));
+    // calloc skips the clearing of memory fresh from the system (large
+    // blocks): such pages are zero already, and are not touched until used.
+    char* raw = static_cast<char*>(clear ? std::calloc(1, size_t(total)) : std::malloc(size_t(total)));
     if (raw == nullptr)
         MemoryManager_OutOfMemory(size_t(total));
     WriteWord(raw, 0, 0);
@@ -171,8 +173,6 @@ void* AllocTracked(uint32_t size, bool clear)
     WriteWord(raw, 8, kTrackedMarkA);
     WriteWord(raw, 12, kTrackedMarkB);
     char* block = raw + kHeaderBytes;
-    if (clear)
-        std::memset(block, 0, size);
     g_trackedBytes += size;
     g_trackedBlocks += 1;
     return block;

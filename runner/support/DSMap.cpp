@@ -30,7 +30,39 @@ DsMapHash* NewHash(int32_t bucketCount)
     return hash;
 }
 
-uint32_t HashOfReal(double number) { return CRC32_Buffer(&number, sizeof(number)); }
+// The CRC-32 register over a number's 8 bytes, as CRC32_Buffer makes it,
+// eight bytes a step (slicing by 8): the hash of every number key, and
+// map inserts of number keys hash far more often than anything else.
+struct CrcSlices {
+    uint32_t table[8][256];
+};
+
+CrcSlices MakeSlices()
+{
+    CrcSlices slices{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t entry = i;
+        for (int bit = 0; bit < 8; ++bit)
+            entry = (entry & 1) ? (entry >> 1) ^ 0xEDB88320u : entry >> 1;
+        slices.table[0][i] = entry;
+    }
+    for (int k = 1; k < 8; ++k)
+        for (uint32_t i = 0; i < 256; ++i)
+            slices.table[k][i] = (slices.table[k - 1][i] >> 8) ^ slices.table[0][slices.table[k - 1][i] & 0xFF];
+    return slices;
+}
+
+uint32_t HashOfReal(double number)
+{
+    static const CrcSlices slices = MakeSlices();
+    const auto& t = slices.table;
+    uint8_t bytes[8];
+    std::memcpy(bytes, &number, sizeof bytes);
+    const uint32_t low = (uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                          uint32_t(bytes[3]) << 24) ^ 0xFFFFFFFFu;
+    return t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+           t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
+}
 
 }  // namespace
 

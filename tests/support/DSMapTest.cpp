@@ -45,6 +45,18 @@ TEST_F(Map, KeysLandInTheirWorkedBuckets)
     }
 }
 
+// Number keys take a hashing path of their own: all 32 bits of the register
+// must match the bytewise CRC-32, not only the bucket's 8.
+TEST_F(Map, NumberKeysHashToTheWholeRegister)
+{
+    const double numbers[] = {0.0, -0.0, 1.0, -1.0, 0.5, -123456.0, 1e300, -1e-300, 4294967296.0, 3.141592653589793};
+    for (double number : numbers) {
+        RValue key = Real(number);
+        const uint32_t expected = ~uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(&number), sizeof number));
+        EXPECT_EQ(DsMap_HashKey(&key), expected) << number;
+    }
+}
+
 // Walks the map both ways through the built-ins.
 std::vector<std::string> WalkForward(DsScriptTest& t, double map)
 {
