@@ -152,6 +152,33 @@ VMInstruction Decode(const uint8_t* code, int32_t size, int32_t at, const int32_
     return instruction;
 }
 
+// Turns common runs of decoded instructions into one operation of the run
+// loop, in place of the run's first instruction. The others keep their
+// operations, so a jump into the middle of a run still finds them; the
+// fused operation reads their operands from them.
+void FuseInstructions(std::vector<VMInstruction>& decoded)
+{
+    std::vector<uint8_t> ops(decoded.size());
+    for (size_t i = 0; i < decoded.size(); ++i)
+        ops[i] = decoded[i].op;
+    auto at = [&](size_t i) { return i < ops.size() ? ops[i] : uint8_t(VMF_END); };
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        const uint8_t next = at(i + 1);
+        const uint8_t after = at(i + 2);
+        const bool branchFollows = after == VMF_BF || after == VMF_BT;
+        if (ops[i] == VMF_PUSH_ARG && next == VMF_CONV_VI)
+            decoded[i].op = VMF_PUSH_ARG_I;
+        else if (ops[i] == VMF_PUSH4 && next == VMF_ADD_II)
+            decoded[i].op = VMF_ADD_I_K;
+        else if (ops[i] == VMF_PUSH4 && next == VMF_SUB_II)
+            decoded[i].op = VMF_SUB_I_K;
+        else if (ops[i] == VMF_PUSH4 && next == VMF_SET_II && branchFollows)
+            decoded[i].op = after == VMF_BF ? VMF_SET_IK_BF : VMF_SET_IK_BT;
+        else if (ops[i] == VMF_SET_II && (next == VMF_BF || next == VMF_BT))
+            decoded[i].op = next == VMF_BF ? VMF_SET_II_BF : VMF_SET_II_BT;
+    }
+}
+
 // What the stack holds once ending instruction `word` (ret, exit, or 0 for
 // the end of the code) or a call has taken its operands; false when the
 // layout does not hold them.
@@ -227,6 +254,7 @@ void VMBuffer::Prepare()
     end.layout = -1;
     end.op = VMF_END;
     decoded.push_back(end);
+    FuseInstructions(decoded);
 
     // The stacks the ending instructions leave, and those script calls
     // leave below their arguments (for a stopped frame), stored after the

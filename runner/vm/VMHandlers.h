@@ -178,6 +178,15 @@ enum VMFastOp : uint8_t {
     VMF_BT,
     VMF_BF,
     VMF_RET_V,        // return a value from an in-frame call that leaves nothing else
+    // Common runs of the above done as one (`VM_FuseInstructions`); the
+    // run's later instructions stay as they were, for jumps into the run.
+    VMF_PUSH_ARG_I,   // push argument `operand` as an int (push.v argument; conv.v.i)
+    VMF_ADD_I_K,      // add (subtract) `operand` to the int on top (push.i; add.i.i)
+    VMF_SUB_I_K,
+    VMF_SET_II_BF,    // compare two ints and branch (set.i.i; bf / bt)
+    VMF_SET_II_BT,
+    VMF_SET_IK_BF,    // compare the int on top with `operand` and branch (push.i; set.i.i; bf / bt)
+    VMF_SET_IK_BT,
     VMF_COUNT
 };
 

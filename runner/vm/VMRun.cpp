@@ -112,6 +112,7 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
         &&handler, &&end,    &&push4,  &&push8,  &&pushArg, &&pushLocal, &&dupV, &&dup4,   &&pop4, &&popV, &&convIV, &&convVI,
         &&addII,   &&subII,  &&mulII,  &&addDD,  &&subDD,   &&mulDD,  &&addVV, &&subVV,  &&setII,
         &&setDD,   &&branch, &&branchTrue, &&branchFalse, &&retV,
+        &&pushArgI, &&addIK, &&subIK, &&setIIBranchFalse, &&setIIBranchTrue, &&setIKBranchFalse, &&setIKBranchTrue,
     };
     static_assert(sizeof kOperations / sizeof kOperations[0] == VMF_COUNT);
     const VMInstruction* base = frame->instructions;
@@ -288,6 +289,48 @@ branchFalse: {
     sp += 4;
     VM_CountBranch();
     ip = jump ? base + ip->operand : ip + 1;
+    VM_DISPATCH();
+}
+pushArgI: {
+    if (ip->operand >= VM_ArgCount)
+        goto handler;
+    const RValue argument = VM_LoadValue(reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * ip->operand);
+    int32_t number;
+    if (argument.kind == VALUE_NUMBER)
+        number = VM_TruncInt(argument.val);
+    else if (argument.kind == VALUE_INT32)
+        number = argument.v32;
+    else
+        goto handler;
+    sp -= 4;
+    VM_Store<int32_t>(sp, number);
+    ip += 2;
+    VM_DISPATCH();
+}
+addIK:
+    VM_Store<int32_t>(sp, int32_t(VM_Load<uint32_t>(sp) + uint32_t(ip->operand)));
+    ip += 2;
+    VM_DISPATCH();
+subIK:
+    VM_Store<int32_t>(sp, int32_t(VM_Load<uint32_t>(sp) - uint32_t(ip->operand)));
+    ip += 2;
+    VM_DISPATCH();
+setIIBranchFalse:
+setIIBranchTrue: {
+    const double d = double(int64_t(VM_Load<int32_t>(sp + 4)) - int64_t(VM_Load<int32_t>(sp)));
+    sp += 8;
+    const bool result = VM_DecideDifference(uint32_t(ip->operand), d, MathEpsilon);
+    VM_CountBranch();
+    ip = result == (ip->op == VMF_SET_II_BT) ? base + ip[1].operand : ip + 2;
+    VM_DISPATCH();
+}
+setIKBranchFalse:
+setIKBranchTrue: {
+    const double d = double(int64_t(VM_Load<int32_t>(sp)) - int64_t(int32_t(ip->operand)));
+    sp += 4;
+    const bool result = VM_DecideDifference(uint32_t(ip[1].operand), d, MathEpsilon);
+    VM_CountBranch();
+    ip = result == (ip->op == VMF_SET_IK_BT) ? base + ip[2].operand : ip + 3;
     VM_DISPATCH();
 }
 retV: {

@@ -1,5 +1,6 @@
 // Calls inside one frame: returns of every size, exit and running off the
 // end at depth 0 and inside calls, arguments, locals and globals.
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -152,6 +153,59 @@ TEST_F(CallTest, RecursionRunsInsideOneFrame)
     RValue result = Run(0, {Number(20)});
     EXPECT_EQ(result.val, 6765.0);
     EXPECT_EQ(VM_StackCellsInUse(), cells);  // the cell went back to the pool
+}
+
+// The run loop does common runs of instructions as one (an argument read as
+// an int, an int plus a constant, a comparison and its branch): each run
+// must mean what its instructions mean, also when a branch lands inside it
+// or an argument is not of the kind the run expects.
+TEST_F(CallTest, FusedRunsMeanWhatTheirInstructionsMean)
+{
+    const char* const kinds[] = {"lt", "le", "eq", "ne", "ge", "gt"};
+    auto decide = [](int kind, int a, int b) {
+        const bool answers[] = {a < b, a <= b, a == b, a != b, a >= b, a > b};
+        return answers[kind];
+    };
+    for (int kind = 0; kind < 6; ++kind) {
+        const std::string k = kinds[kind];
+        // Argument against a constant, and two arguments, each with bf and bt.
+        const std::string programs[] = {
+            "push.v argument.0\nconv.v.i\npush.i.e 2\nset.i.i " + k + "\nbf no\npush.i 1\nret.i\nno:\npush.i 0\nret.i",
+            "push.v argument.0\nconv.v.i\npush.i.e 2\nset.i.i " + k + "\nbt yes\npush.i 0\nret.i\nyes:\npush.i 1\nret.i",
+            "push.v argument.0\nconv.v.i\npush.v argument.1\nconv.v.i\nset.i.i " + k +
+                "\nbf no\npush.i 1\nret.i\nno:\npush.i 0\nret.i",
+            "push.v argument.0\nconv.v.i\npush.v argument.1\nconv.v.i\nset.i.i " + k +
+                "\nbt yes\npush.i 0\nret.i\nyes:\npush.i 1\nret.i",
+        };
+        for (const std::string& program : programs) {
+            ASSERT_TRUE(Load(ScriptGame({{"s", program}}))) << Wad_LoadError();
+            for (int a = 1; a <= 3; ++a) {
+                RValue result = Run(0, {Number(a), Number(2)});
+                EXPECT_EQ(result.val, decide(kind, a, 2) ? 1.0 : 0.0) << program << " with " << a;
+            }
+            Unload();
+        }
+    }
+
+    // A branch into a run finds its later instructions as they were: from
+    // the jump, add.i.i adds what the stack holds (7 + 3), not the constant.
+    const std::string intoRun =
+        "push.i 7\npush.i 3\npush.v argument.0\nconv.v.i\nbt mid\npopz.i\npush.i.e 2\nmid:\nadd.i.i\nret.i";
+    ASSERT_TRUE(Load(ScriptGame({{"s", intoRun}}))) << Wad_LoadError();
+    EXPECT_EQ(Run(0, {Number(1)}).val, 10.0);
+    EXPECT_EQ(Run(0, {Number(0)}).val, 9.0);
+    Unload();
+
+    // An argument that is no number takes the instructions one by one.
+    ASSERT_TRUE(Load(ScriptGame({{"s", "push.v argument.0\nconv.v.i\npush.i.e 5\nsub.i.i\nret.i"}})))
+        << Wad_LoadError();
+    RValue flag;
+    flag.v64 = 1;
+    flag.flags = 0;
+    flag.kind = VALUE_BOOL;
+    EXPECT_EQ(Run(0, {flag}).val, -4.0);
+    EXPECT_EQ(Run(0, {Number(12.75)}).val, 7.0);
+    Unload();
 }
 
 TEST_F(CallTest, ScriptExecuteAndBuiltinsAreCalledByNumber)
