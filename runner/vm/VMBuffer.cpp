@@ -169,9 +169,9 @@ void FuseInstructions(std::vector<VMInstruction>& decoded)
         if (ops[i] == VMF_PUSH_ARG && next == VMF_CONV_VI)
             decoded[i].op = VMF_PUSH_ARG_I;
         else if (ops[i] == VMF_PUSH4 && next == VMF_ADD_II)
-            decoded[i].op = VMF_ADD_I_K;
+            decoded[i].op = after == VMF_CONV_IV ? VMF_ADD_I_K_V : VMF_ADD_I_K;
         else if (ops[i] == VMF_PUSH4 && next == VMF_SUB_II)
-            decoded[i].op = VMF_SUB_I_K;
+            decoded[i].op = after == VMF_CONV_IV ? VMF_SUB_I_K_V : VMF_SUB_I_K;
         else if (ops[i] == VMF_PUSH4 && next == VMF_SET_II && branchFollows)
             decoded[i].op = after == VMF_BF ? VMF_SET_IK_BF : VMF_SET_IK_BT;
         else if (ops[i] == VMF_SET_II && (next == VMF_BF || next == VMF_BT))

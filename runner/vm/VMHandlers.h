@@ -183,6 +183,8 @@ enum VMFastOp : uint8_t {
     VMF_PUSH_ARG_I,   // push argument `operand` as an int (push.v argument; conv.v.i)
     VMF_ADD_I_K,      // add (subtract) `operand` to the int on top (push.i; add.i.i)
     VMF_SUB_I_K,
+    VMF_ADD_I_K_V,    // the same, then the int to a number value (conv.i.v)
+    VMF_SUB_I_K_V,
     VMF_SET_II_BF,    // compare two ints and branch (set.i.i; bf / bt)
     VMF_SET_II_BT,
     VMF_SET_IK_BF,    // compare the int on top with `operand` and branch (push.i; set.i.i; bf / bt)

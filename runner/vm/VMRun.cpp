@@ -112,7 +112,7 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
         &&handler, &&end,    &&push4,  &&push8,  &&pushArg, &&pushLocal, &&dupV, &&dup4,   &&pop4, &&popV, &&convIV, &&convVI,
         &&addII,   &&subII,  &&mulII,  &&addDD,  &&subDD,   &&mulDD,  &&addVV, &&subVV,  &&setII,
         &&setDD,   &&branch, &&branchTrue, &&branchFalse, &&retV,
-        &&pushArgI, &&addIK, &&subIK, &&setIIBranchFalse, &&setIIBranchTrue, &&setIKBranchFalse, &&setIKBranchTrue,
+        &&pushArgI, &&addIK, &&subIK, &&addIKToValue, &&subIKToValue, &&setIIBranchFalse, &&setIIBranchTrue, &&setIKBranchFalse, &&setIKBranchTrue,
     };
     static_assert(sizeof kOperations / sizeof kOperations[0] == VMF_COUNT);
     const VMInstruction* base = frame->instructions;
@@ -315,6 +315,20 @@ subIK:
     VM_Store<int32_t>(sp, int32_t(VM_Load<uint32_t>(sp) - uint32_t(ip->operand)));
     ip += 2;
     VM_DISPATCH();
+addIKToValue: {
+    const int32_t number = int32_t(VM_Load<uint32_t>(sp) + uint32_t(ip->operand));
+    sp -= 12;
+    StoreNumber(sp, double(number));
+    ip += 3;
+    VM_DISPATCH();
+}
+subIKToValue: {
+    const int32_t number = int32_t(VM_Load<uint32_t>(sp) - uint32_t(ip->operand));
+    sp -= 12;
+    StoreNumber(sp, double(number));
+    ip += 3;
+    VM_DISPATCH();
+}
 setIIBranchFalse:
 setIIBranchTrue: {
     const double d = double(int64_t(VM_Load<int32_t>(sp + 4)) - int64_t(VM_Load<int32_t>(sp)));

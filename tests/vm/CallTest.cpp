@@ -200,11 +200,16 @@ TEST_F(CallTest, FusedRunsMeanWhatTheirInstructionsMean)
     ASSERT_TRUE(Load(ScriptGame({{"s", "push.v argument.0\nconv.v.i\npush.i.e 5\nsub.i.i\nret.i"}})))
         << Wad_LoadError();
     RValue flag;
-    flag.v64 = 1;
+    flag.val = 1.0;
     flag.flags = 0;
     flag.kind = VALUE_BOOL;
     EXPECT_EQ(Run(0, {flag}).val, -4.0);
     EXPECT_EQ(Run(0, {Number(12.75)}).val, 7.0);
+    Unload();
+    ASSERT_TRUE(Load(ScriptGame({{"s", "push.v argument.0\nconv.v.i\npush.i.e 5\nadd.i.i\nconv.i.v\nret.v"}})))
+        << Wad_LoadError();
+    EXPECT_EQ(Run(0, {flag}).val, 6.0);
+    EXPECT_EQ(Run(0, {Number(12.75)}).val, 17.0);
     Unload();
 }
 
