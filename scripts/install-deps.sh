@@ -18,7 +18,7 @@ packages=(
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl-dev libegl-dev libgles-dev mesa-utils-bin
   xvfb
   python3 python3-websockets curl openssl
-  tzdata
+  tzdata faketime
 )
 
 missing=()

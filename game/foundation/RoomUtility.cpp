@@ -9,13 +9,6 @@
 GAME_BUILTIN(room_goto)
 GAME_BUILTIN(instance_destroy)
 
-namespace {
-
-constexpr int kDelayObject = 0;           // o_DelayObj
-constexpr int kInstanceCreateScript = 503;  // instance_create
-
-}  // namespace
-
 RValue& kwl_Script_to_room(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     GAME_ROUTINE();
@@ -36,19 +29,5 @@ RValue& kwl_Script_destroy_self(CInstance* self, CInstance* other, RValue& resul
         }
         WithIterator_End(&with, &self, &other);
     }
-    return game::Return(result, 0);
-}
-
-RValue& kwl_Script_instance_create_delayed(CInstance* self, CInstance* other, RValue& result, int argc,
-                                           RValue** args)
-{
-    GAME_ROUTINE();
-    const game::Value delay = game::Run(kwl_Script_instance_create, self, other, {0, 0, kDelayObject});
-    game::SetOf(delay.Int(), cv::mDuration, game::Arg(argc, args, 3));
-    game::SetOf(delay.Int(), cv::mOnFinishCallback, kInstanceCreateScript);
-    game::Value params = foundation::NumberArray({0, 0, 0});
-    for (int32_t i = 0; i < 3; ++i)
-        foundation::SetElement(params, i, game::Arg(argc, args, i));
-    game::SetOf(delay.Int(), cv::mParams, params);
     return game::Return(result, 0);
 }
