@@ -89,6 +89,9 @@ double RunScript(int32_t index, CInstance* self, int32_t argc, RValue* values, d
         const uint32_t kind = Value_Kind(&result);
         if (kind == VALUE_NUMBER || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL)
             answer = Value_ToReal(&result);
+    } else {
+        for (int32_t i = 0; i < argc; ++i)
+            Value_Release(&values[i]);
     }
     Value_Release(&result);
     return answer;

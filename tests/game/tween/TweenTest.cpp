@@ -115,13 +115,17 @@ TEST_F(TweenTest, ADestroyedTargetDropsItsTweensAndADeactivatedOneWaits)
     EXPECT_TRUE(TweenGame_Log.empty());
 }
 
-TEST_F(TweenTest, AFinishCallbackWhoseTargetIsGoneIsDroppedAndABadTweenIdAddsNothing)
+TEST_F(TweenTest, AFinishCallbackWhoseTargetIsGoneIsDroppedAndABadTweenIdOrScriptDoesNothing)
 {
     Start();
     const int32_t tween = Fire(BOX_ID, SCRIPT_Y_SETTER, SCRIPT_EASE_LINEAR, 0, 0, 0.025, 0, 100);
     AddLogCallback(tween, TWEEN_EVENT_FINISH, OTHER_ID, "gone");
     AddLogCallback(tween, TWEEN_EVENT_FINISH, BOX_ID, "here");
     AddLogCallback(tween + 7, TWEEN_EVENT_FINISH, BOX_ID, "never");
+    // A callback naming no script runs nothing (and keeps no text alive).
+    RValue none = CallScript(kwl_Script_TweenAddCallback,
+                             {Number(tween), Number(TWEEN_EVENT_FINISH), Number(BOX_ID), Number(599), Text("x")});
+    Value_Release(&none);
     Command_InstanceDestroy(Instance_FindById(OTHER_ID));
     Frames(2);
     EXPECT_THAT(TweenGame_Log, ElementsAre("here self=100001 y=100 args=1"));
