@@ -1,8 +1,8 @@
 #include "game/tween/CustomSetters.h"
 
+#include "game/GameApi.h"
 #include "game/tween/TweenArgs.h"
 #include "runner/core/RefArray.h"
-#include "runner/core/StackTrace.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/VariableAccess.h"
 
@@ -31,9 +31,8 @@ enum : int32_t {
     SLOT_SCROLL_SPEED = 554,
 };
 
-RValue& WriteSlot(const char* name, int32_t slot, RValue& result, int argc, RValue** args)
+RValue& WriteSlot(int32_t slot, RValue& result, int argc, RValue** args)
 {
-    StackTraceFrame frame(name);
     TweenResultReal(result, 0.0);
     RValue value = *TweenArg(argc, args, 0);
     const RValue* target = TweenArg(argc, args, 1);
@@ -47,14 +46,15 @@ RValue& WriteSlot(const char* name, int32_t slot, RValue& result, int argc, RVal
 
 RValue& kwl_Script_Custom_Setters(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
-    StackTraceFrame frame("kwl_Script_Custom_Setters");
+    GAME_ROUTINE();
     return TweenResultReal(result, 0.0);
 }
 
 #define CUSTOM_SETTER(Name, Slot)                                                                        \
     RValue& kwl_Script_##Name(CInstance*, CInstance*, RValue& result, int argc, RValue** args)          \
     {                                                                                                    \
-        return WriteSlot("kwl_Script_" #Name, Slot, result, argc, args);                                 \
+        GAME_ROUTINE();                                                                                  \
+        return WriteSlot(Slot, result, argc, args);                                                      \
     }
 
 CUSTOM_SETTER(h__, SLOT_H)

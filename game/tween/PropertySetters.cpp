@@ -1,20 +1,23 @@
 #include "game/tween/PropertySetters.h"
 
-#include "game/tween/TweenArgs.h"
-#include "runner/core/RefArray.h"
-#include "runner/core/StackTrace.h"
-#include "runner/object/VariableAccess.h"
-#include "runner/object/VariableBuiltIn.h"
+#include "game/GameApi.h"
+
+GAME_BUILTIN_VARIABLE(x)
+GAME_BUILTIN_VARIABLE(y)
+GAME_BUILTIN_VARIABLE(image_alpha)
+GAME_BUILTIN_VARIABLE(image_angle)
+GAME_BUILTIN_VARIABLE(image_xscale)
+GAME_BUILTIN_VARIABLE(image_yscale)
 
 namespace {
 
-RValue& WriteBuiltin(const char* name, int32_t variable, RValue& result, int argc, RValue** args)
+// `target.variable = value`; a missing target writes nothing.
+RValue& WriteBuiltin(const game::Variable& variable, RValue& result, int argc, RValue** args)
 {
-    StackTraceFrame frame(name);
-    TweenResultReal(result, 0.0);
-    const RValue* target = TweenArg(argc, args, 1);
-    if (Value_Kind(target) != VALUE_UNDEFINED)
-        Variable_SetValue(Value_ToInt32(target), variable, ARRAY_INDEX_NONE, TweenArg(argc, args, 0));
+    game::Return(result, 0);
+    const game::Value target = game::Arg(argc, args, 1);
+    if (!target.IsUndefined())
+        game::SetOf(target.Int(), variable, game::Arg(argc, args, 0));
     return result;
 }
 
@@ -22,16 +25,15 @@ RValue& WriteBuiltin(const char* name, int32_t variable, RValue& result, int arg
 
 RValue& kwl_Script_Default_Property_Setters(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
-    StackTraceFrame frame("kwl_Script_Default_Property_Setters");
-    return TweenResultReal(result, 0.0);
+    GAME_ROUTINE();
+    return game::Return(result, 0);
 }
 
-// The built-in variable's id is looked up once, at the first call.
 #define PROPERTY_SETTER(Variable)                                                                        \
     RValue& kwl_Script_##Variable##__(CInstance*, CInstance*, RValue& result, int argc, RValue** args)  \
     {                                                                                                    \
-        static const int32_t variable = Variable_BuiltIn_Find(#Variable);                                \
-        return WriteBuiltin("kwl_Script_" #Variable "__", variable, result, argc, args);                 \
+        GAME_ROUTINE();                                                                                  \
+        return WriteBuiltin(bv::Variable, result, argc, args);                                           \
     }
 
 PROPERTY_SETTER(x)

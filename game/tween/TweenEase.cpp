@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/GameApi.h"
 #include "game/tween/TweenArgs.h"
-#include "runner/core/StackTrace.h"
 
 namespace {
 
@@ -128,9 +128,8 @@ double InOutBounce(double t)
 // (time, start, change, duration): a duration of 0 or less is already at
 // its end.
 template <double (*Curve)(double)>
-RValue& EaseScript(const char* name, RValue& result, int argc, RValue** args)
+RValue& EaseScript(RValue& result, int argc, RValue** args)
 {
-    StackTraceFrame frame(name);
     const double time = TweenArgReal(argc, args, 0);
     const double start = TweenArgReal(argc, args, 1);
     const double change = TweenArgReal(argc, args, 2);
@@ -144,14 +143,15 @@ RValue& EaseScript(const char* name, RValue& result, int argc, RValue** args)
 
 RValue& kwl_Script_Default_Ease_Algorithms(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
-    StackTraceFrame frame("kwl_Script_Default_Ease_Algorithms");
+    GAME_ROUTINE();
     return TweenResultReal(result, 0.0);
 }
 
 #define TWEEN_EASE_SCRIPT(Name, Curve)                                                                   \
     RValue& kwl_Script_##Name(CInstance*, CInstance*, RValue& result, int argc, RValue** args)          \
     {                                                                                                    \
-        return EaseScript<Curve>("kwl_Script_" #Name, result, argc, args);                               \
+        GAME_ROUTINE();                                                                                  \
+        return EaseScript<Curve>(result, argc, args);                                                    \
     }
 
 TWEEN_EASE_SCRIPT(EaseLinear, Linear)

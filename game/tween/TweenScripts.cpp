@@ -1,9 +1,9 @@
 #include "game/tween/TweenScripts.h"
 
+#include "game/GameApi.h"
 #include "game/tween/TweenArgs.h"
 #include "game/tween/TweenStore.h"
 #include "game/tween/obj_SharedTweener.h"
-#include "runner/core/StackTrace.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"
 
@@ -29,7 +29,7 @@ int32_t TargetId(const RValue* value, CInstance* self, CInstance* other)
 
 RValue& kwl_Script_TweenFire(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
-    StackTraceFrame frame("kwl_Script_TweenFire");
+    GAME_ROUTINE();
     SharedTweener_Ensure();
     TweenDefinition definition;
     definition.target = TargetId(TweenArg(argc, args, 0), self, other);
@@ -47,7 +47,7 @@ RValue& kwl_Script_TweenFire(CInstance* self, CInstance* other, RValue& result, 
 RValue& kwl_Script_TweenAddCallback(CInstance* self, CInstance* other, RValue& result, int argc,
                                     RValue** args)
 {
-    StackTraceFrame frame("kwl_Script_TweenAddCallback");
+    GAME_ROUTINE();
     constexpr int kFirstArgument = 4;
     RValue values[TWEEN_CALLBACK_MAX_ARGS];
     int32_t count = 0;
@@ -63,14 +63,14 @@ RValue& kwl_Script_TweenAddCallback(CInstance* self, CInstance* other, RValue& r
 
 RValue& TKLN_Ext_Init(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
-    StackTraceFrame frame("TKLN_Ext_Init");
+    GAME_ROUTINE();
     TweenStore_Clear();
     return TweenResultReal(result, 0.0);
 }
 
 RValue& TKLN_Ext_Final(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
-    StackTraceFrame frame("TKLN_Ext_Final");
+    GAME_ROUTINE();
     TweenStore_Clear();
     return TweenResultReal(result, 0.0);
 }

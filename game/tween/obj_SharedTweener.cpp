@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "game/GameApi.h"
 #include "game/tween/TweenStore.h"
-#include "runner/core/RefArray.h"
-#include "runner/core/StackTrace.h"
-#include "runner/core/Value.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"
-#include "runner/object/VariableAccess.h"
-#include "runner/object/VariableBuiltIn.h"
 #include "runner/run/Step.h"
+
+GAME_BUILTIN_VARIABLE(persistent)
 
 namespace {
 
@@ -42,23 +40,19 @@ double SharedTweener_StepSeconds()
 
 void kwl_Object_obj_SharedTweener_Create_0(CInstance* self, CInstance*)
 {
-    StackTraceFrame frame("kwl_Object_obj_SharedTweener_Create_0");
-    static const int32_t persistent = Variable_BuiltIn_Find("persistent");
-    RValue yes;
-    yes.kind = VALUE_NUMBER;
-    yes.val = 1.0;
-    Variable_SetInstanceValue(self, persistent, ARRAY_INDEX_NONE, &yes);
+    GAME_ROUTINE();
+    game::Set(self, bv::persistent, true);
 }
 
 void kwl_Object_obj_SharedTweener_Step_1(CInstance* self, CInstance*)
 {
-    StackTraceFrame frame("kwl_Object_obj_SharedTweener_Step_1");
+    GAME_ROUTINE();
     if (FirstTweener() == self)
         TweenStore_StepAll(SharedTweener_StepSeconds());
 }
 
 void kwl_Object_obj_SharedTweener_Other_4(CInstance*, CInstance*)
 {
-    StackTraceFrame frame("kwl_Object_obj_SharedTweener_Other_4");
+    GAME_ROUTINE();
     TweenStore_DropOrphans();
 }
