@@ -270,17 +270,6 @@ void TweenStore_StepAll(double seconds)
     Compact();
 }
 
-void TweenStore_DropOrphans()
-{
-    for (const std::unique_ptr<Tween>& tween : g_store.tweens) {
-        TargetState state;
-        FindTarget(tween->definition.target, &state);
-        if (state == TargetState::Gone)
-            tween->state = TweenState::Done;
-    }
-    Compact();
-}
-
 int32_t TweenStore_Count()
 {
     return int32_t(std::count_if(g_store.tweens.begin(), g_store.tweens.end(),

@@ -59,9 +59,6 @@ bool TweenStore_AddCallback(int32_t tween, int32_t event, int32_t target, int32_
 // advance by one), running setters and callbacks.
 void TweenStore_StepAll(double seconds);
 
-// Drops the tweens whose targets were destroyed.
-void TweenStore_DropOrphans();
-
 // The tweens kept, finished ones excepted.
 int32_t TweenStore_Count();
 

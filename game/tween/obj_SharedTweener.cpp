@@ -9,8 +9,6 @@
 #include "runner/object/InstanceTargets.h"
 #include "runner/run/Step.h"
 
-GAME_BUILTIN_VARIABLE(persistent)
-
 namespace {
 
 // The live tweener that does the work; a second one (never made by the
@@ -38,21 +36,9 @@ double SharedTweener_StepSeconds()
     return std::clamp(double(Step_DeltaTime) / 1000000.0, 0.0, SHARED_TWEENER_MAX_STEP);
 }
 
-void kwl_Object_obj_SharedTweener_Create_0(CInstance* self, CInstance*)
-{
-    GAME_ROUTINE();
-    game::Set(self, bv::persistent, true);
-}
-
 void kwl_Object_obj_SharedTweener_Step_1(CInstance* self, CInstance*)
 {
     GAME_ROUTINE();
     if (FirstTweener() == self)
         TweenStore_StepAll(SharedTweener_StepSeconds());
-}
-
-void kwl_Object_obj_SharedTweener_Other_4(CInstance*, CInstance*)
-{
-    GAME_ROUTINE();
-    TweenStore_DropOrphans();
 }

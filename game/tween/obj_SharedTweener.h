@@ -1,5 +1,5 @@
 #pragma once
-// The shared tweener, `obj_SharedTweener`: one persistent instance that
+// The shared tweener, `obj_SharedTweener` (a persistent object): one instance that
 // advances every tween once per step, in its begin step, so that what a
 // tween writes is in place for the step and draw events of the same frame.
 //
@@ -24,9 +24,5 @@ void SharedTweener_Ensure();
 // from 0 up to `SHARED_TWEENER_MAX_STEP`.
 double SharedTweener_StepSeconds();
 
-// Create: the tweener outlives every room.
-void kwl_Object_obj_SharedTweener_Create_0(CInstance* self, CInstance* other);
 // Begin step: every tween advances by the step's time.
 void kwl_Object_obj_SharedTweener_Step_1(CInstance* self, CInstance* other);
-// Room start: the tweens of instances the room change destroyed go.
-void kwl_Object_obj_SharedTweener_Other_4(CInstance* self, CInstance* other);
