@@ -75,30 +75,30 @@ protected:
 constexpr const char* kManifest = R"({
   "include": ["objects.json"],
   "scripts": [
-    {"index": 0, "name": "first", "part": "a"},
-    {"index": 1, "name": "second", "part": "b", "built": true}
+    {"index": 0, "name": "first", "folder": "a"},
+    {"index": 1, "name": "second", "folder": "b", "built": true}
   ],
-  "timelines": [{"name": "tl_a", "moments": [{"time": 0, "part": "c"}, {"time": 30, "part": "c"}]}],
+  "timelines": [{"name": "tl_a", "moments": [{"time": 0, "folder": "c"}, {"time": 30, "folder": "c"}]}],
   "rooms": [
-    {"index": 0, "name": "r_first", "creation_code": {"part": "d"},
-     "instances": [{"object": "o_plain"}, {"object": "o_plain", "creation_code": {"part": "d"}}]},
+    {"index": 0, "name": "r_first", "creation_code": {"folder": "d"},
+     "instances": [{"object": "o_plain"}, {"object": "o_plain", "creation_code": {"folder": "d"}}]},
     {"index": 1, "name": "r_second"}
   ],
-  "extension_scripts": [{"name": "Ext_Init", "part": "g"}],
-  "global_scripts": [{"part": "d"}],
+  "extension_scripts": [{"name": "Ext_Init", "folder": "g"}],
+  "global_scripts": [{"folder": "d"}],
   "variables": [{"slot": 0, "name": "mState"}, {"slot": 1, "name": "default"}]
 })";
 
 constexpr const char* kObjects = R"({
   "objects": [
     {"index": 0, "name": "o_plain", "sprite": "s_unknown", "depth": -5, "events": [
-      {"event": "Create_0", "part": "e"},
-      {"event": "Step_2", "part": "e", "built": true},
-      {"event": "PreCreate_0", "part": "e"}
+      {"event": "Create_0", "folder": "e"},
+      {"event": "Step_2", "folder": "e", "built": true},
+      {"event": "PreCreate_0", "folder": "e"}
     ]},
     {"index": 1, "name": "__reserved_object_1", "reserved": true},
     {"index": 2, "name": "o_hitter", "parent": "o_plain", "events": [
-      {"event": "Collision_o_plain", "part": "f"}
+      {"event": "Collision_o_plain", "folder": "f"}
     ]}
   ]
 })";
@@ -150,7 +150,7 @@ TEST_F(GameGeneratorTest, TheTableListsScriptsEventsMomentsRoomsExtensionAndGlob
     EXPECT_THAT(Read("defaults.txt"), HasSubstr("sprite s_unknown"));
 
     // Built routines are only declared; the rest are placeholders, listed
-    // with their "part" key.
+    // with their "folder" key.
     const std::string table = Read("game/GameTable.cpp");
     EXPECT_THAT(table, HasSubstr("RValue& kwl_Script_second(CInstance* self, CInstance* other, RValue& result, "
                                  "int argc, RValue** args);"));

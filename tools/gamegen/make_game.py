@@ -8,7 +8,7 @@ into what the build needs:
                     variable references, and a function doing nothing for
                     every routine not built yet
   GameVariables.h   the game variable references by name (namespace gv)
-  placeholders.txt  every routine not built yet, with its "part" key (where
+  placeholders.txt  every routine not built yet, with its "folder" key (where
                     its behaviour is defined)
   defaults.txt      assets that objects name but content/ does not describe,
                     and the placeholder each got
@@ -91,10 +91,10 @@ def load_manifest(path):
 
 
 class Routine:
-    def __init__(self, name, shape, part, built):
+    def __init__(self, name, shape, folder, built):
         self.name = name
         self.shape = shape  # "script" or "code"
-        self.part = part
+        self.folder = folder
         self.built = built
 
 
@@ -115,11 +115,11 @@ class Generator:
         if name in self.names:
             fail(where, f'routine "{name}" is listed twice')
         built = entry.get("built", False) if isinstance(entry, dict) else False
-        part = entry.get("part", "") if isinstance(entry, dict) else ""
+        folder = entry.get("folder", "") if isinstance(entry, dict) else ""
         if built not in (True, False):
             fail(where, '"built" must be true or false')
         self.names.add(name)
-        self.routines.append(Routine(name, shape, part, built))
+        self.routines.append(Routine(name, shape, folder, built))
         return name
 
     def indexed(self, key, what):
@@ -242,7 +242,7 @@ class Generator:
 
     def room(self, i, r):
         where = self.where("rooms") + f"[{i}] {r['name']}"
-        out = {k: v for k, v in r.items() if k not in ("index", "part", "reserved", "creation_code", "instances")}
+        out = {k: v for k, v in r.items() if k not in ("index", "folder", "reserved", "creation_code", "instances")}
         if r.get("creation_code") is not None:
             out["creation_code"] = self.add_routine(where, f"kwl_Room_{r['name']}_Create", "code", r["creation_code"])
         instances = []
@@ -335,8 +335,8 @@ def variables_header(gen):
 
 def placeholder_list(gen):
     waiting = [r for r in gen.routines if not r.built]
-    out = [f"# {len(waiting)} of {len(gen.routines)} routines are placeholders (routine, part)"]
-    out += [f"{r.name} {r.part or '-'}" for r in waiting]
+    out = [f"# {len(waiting)} of {len(gen.routines)} routines are placeholders (routine, folder)"]
+    out += [f"{r.name} {r.folder or '-'}" for r in waiting]
     return "\n".join(out) + "\n"
 
 
