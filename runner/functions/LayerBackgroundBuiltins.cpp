@@ -45,11 +45,7 @@ void F_GetId(RValue& result, CInstance*, CInstance*, int argc, Args args)
 void F_Exists(RValue& result, CInstance*, CInstance*, int argc, Args args)
 {
     Builtin_SetNumber(result, 0.0);
-    if (!CountIs("layer_background_exists", argc, 2))
-        return;
-    CLayer* layer = LayerArg(Layer_GetTargetRoom(), args, 0);
-    const CLayerElement* e = layer != nullptr ? Layer_FindElementInLayer(layer, VXGI32(args, 1)) : nullptr;
-    if (e != nullptr && e->kind == LAYER_ELEMENT_BACKGROUND)
+    if (CountIs("layer_background_exists", argc, 2) && LayerHoldsElement(args, LAYER_ELEMENT_BACKGROUND))
         Builtin_SetNumber(result, 1.0);
 }
 

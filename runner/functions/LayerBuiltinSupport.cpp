@@ -65,6 +65,13 @@ template CLayerTileElement* ElementArg(CRoom*, const RValue*, int, uint32_t, CLa
 template CLayerTilemapElement* ElementArg(CRoom*, const RValue*, int, uint32_t, CLayer**);
 template CLayerInstanceElement* ElementArg(CRoom*, const RValue*, int, uint32_t, CLayer**);
 
+bool LayerHoldsElement(const RValue* args, uint32_t kind)
+{
+    CLayer* layer = LayerArg(Layer_GetTargetRoom(), args, 0);
+    const CLayerElement* e = layer != nullptr ? Layer_FindElementInLayer(layer, VXGI32(args, 1)) : nullptr;
+    return e != nullptr && e->kind == kind;
+}
+
 void DestroyElement(CRoom* room, int32_t id)
 {
     CLayer* layer = nullptr;

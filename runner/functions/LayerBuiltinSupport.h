@@ -30,6 +30,10 @@ CLayer* LayerArg(CRoom* room, const RValue* args, int index);
 // through `layer` when asked.
 CLayerElement* ElementOfKind(CRoom* room, int32_t id, uint32_t kind, CLayer** layer = nullptr);
 
+// Whether the layer of argument 0 (name or id) in the target room holds the
+// element of id argument 1, of `kind`.
+bool LayerHoldsElement(const RValue* args, uint32_t kind);
+
 template <typename T>
 T* ElementArg(CRoom* room, const RValue* args, int index, uint32_t kind, CLayer** layer = nullptr);
 

@@ -38,15 +38,9 @@ void F_Exists(RValue& result, CInstance*, CInstance*, int argc, Args args)
         Report("layer_tile_exists() - takes one or two parameters");
         return;
     }
-    CRoom* room = Layer_GetTargetRoom();
-    const CLayerElement* e = nullptr;
-    if (argc == 1) {
-        e = ElementOfKind(room, VXGI32(args, 0), LAYER_ELEMENT_TILE);
-    } else {
-        CLayer* layer = LayerArg(room, args, 0);
-        e = layer != nullptr ? Layer_FindElementInLayer(layer, VXGI32(args, 1)) : nullptr;
-    }
-    if (e != nullptr && e->kind == LAYER_ELEMENT_TILE)
+    const bool exists = argc == 1 ? ElementOfKind(Layer_GetTargetRoom(), VXGI32(args, 0), LAYER_ELEMENT_TILE) != nullptr
+                                  : LayerHoldsElement(args, LAYER_ELEMENT_TILE);
+    if (exists)
         Builtin_SetNumber(result, 1.0);
 }
 
