@@ -23,7 +23,11 @@ using Args = RValue*;
 
 bool QuotedCountIs(const char* name, int argc, int expected)
 {
-    return CountIsOr(argc, expected, ("\"" + std::string(name) + "\"() - wrong number of arguments").c_str());
+    // Appended piece by piece: GCC 12 mistakes a literal prefixed to a
+    // string for an overlapping copy (-Wrestrict).
+    std::string text = "\"";
+    text.append(name).append("\"() - wrong number of arguments");
+    return CountIsOr(argc, expected, text.c_str());
 }
 
 CLayerTileElement* TileArg(Args args)
