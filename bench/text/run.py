@@ -14,27 +14,18 @@ on the offscreen SDL driver, vsync off.
 import argparse
 import json
 import os
-import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "bench", "sprites"))
+import run as sprites  # noqa: E402  (timing helpers shared with the sprite scene)
 FACE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 
-def environment():
-    env = dict(os.environ)
-    env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-    return env
-
-
 def run(command, cores):
-    result = subprocess.run(["taskset", "-c", cores] + command, env=environment(),
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    if result.returncode != 0:
-        sys.exit("failed (%d): %s\n%s" % (result.returncode, " ".join(command), result.stdout[-2000:]))
-    return result.stdout
+    return sprites.timed_run(command, cores)[1]
 
 
 def runner_side(build, cores):

@@ -19,10 +19,11 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "bench", "sprites"))
+import run as sprites  # noqa: E402  (timing helpers shared with the sprite scene)
 COLUMNS, ROWS, SIZE, TILES = 320, 180, 16, 8
 MIRROR = 0x10000000
 
@@ -74,33 +75,17 @@ def scene():
     }
 
 
-def environment():
-    env = dict(os.environ)
-    env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
-    return env
-
-
-def timed_run(command, cores):
-    started = time.perf_counter()
-    result = subprocess.run(["taskset", "-c", cores] + command, env=environment(),
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    elapsed = time.perf_counter() - started
-    if result.returncode != 0:
-        sys.exit("failed (%d): %s\n%s" % (result.returncode, " ".join(command), result.stdout[-2000:]))
-    return elapsed, result.stdout
-
-
 def runner_fps(build, datafile, cores, repeats, few=150, many=1350):
     runner = os.path.join(build, "runner")
-    short = min(timed_run([runner, "-game", datafile, "-headless", "--frames", str(few)], cores)[0]
+    short = min(sprites.timed_run([runner, "-game", datafile, "-headless", "--frames", str(few)], cores)[0]
                 for _ in range(repeats))
-    long = min(timed_run([runner, "-game", datafile, "-headless", "--frames", str(many)], cores)[0]
+    long = min(sprites.timed_run([runner, "-game", datafile, "-headless", "--frames", str(many)], cores)[0]
                for _ in range(repeats))
     return (many - few) / max(long - short, 1e-6)
 
 
 def love_fps(cores, frames=1200):
-    _, output = timed_run(["love", HERE, str(frames)], cores)
+    _, output = sprites.timed_run(["love", HERE, str(frames)], cores)
     for line in output.splitlines():
         if line.startswith("fps "):
             return float(line.split()[1])
