@@ -11,9 +11,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "runner/object/VariableBuiltIn.h"
 #include "tests/game/GameTestSupport.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/Description.h"
@@ -71,7 +74,8 @@ protected:
 // Two scripts (the second built), an object with three events ending in
 // pre-create, a reserved object, one colliding with the first, a timeline
 // of two moments, a room with creation code and an instance with its own,
-// a room without, an extension script and a global script.
+// a room without, an extension script and a global script; three game
+// variables, the middle slot reserved.
 constexpr const char* kManifest = R"({
   "include": ["objects.json"],
   "scripts": [
@@ -85,8 +89,11 @@ constexpr const char* kManifest = R"({
     {"index": 1, "name": "r_second"}
   ],
   "extension_scripts": [{"name": "Ext_Init", "folder": "g"}],
+  "extensions": [{"name": "ext", "files": [{"file": "e.ext", "init": "Ext_Init",
+                                           "functions": [null, {"name": "f", "id": 3, "arguments": [1, 2]}]}]}],
   "global_scripts": [{"folder": "d"}],
-  "variables": [{"slot": 0, "name": "mState"}, {"slot": 1, "name": "default"}]
+  "variables": [{"slot": 0, "name": "mState"}, {"slot": 1, "name": "__reserved_variable_1", "reserved": true},
+                {"slot": 2, "name": "default"}]
 })";
 
 constexpr const char* kObjects = R"({
@@ -139,9 +146,22 @@ TEST_F(GameGeneratorTest, TheTableListsScriptsEventsMomentsRoomsExtensionAndGlob
     EXPECT_EQ(desc.rooms[0]->instances[1].creationCode, 9);
     EXPECT_EQ(desc.rooms[1]->creationCode, -1);
     EXPECT_EQ(desc.scripts[1]->codeIndex, 1u);
+    // The extension's hook is a script after the numbered ones, named in
+    // the extension record.
+    ASSERT_EQ(desc.scripts.size(), 3u);
+    EXPECT_EQ(desc.scripts[2]->name, "Ext_Init");
+    EXPECT_EQ(desc.scripts[2]->codeIndex, 10u);
+    ASSERT_EQ(desc.extensions.size(), 1u);
+    const datafile::ExtensionFileDesc& file = *desc.extensions[0]->files.at(0);
+    EXPECT_EQ(file.initName, "Ext_Init");
+    EXPECT_FALSE(file.finalName.has_value());
+    ASSERT_EQ(file.functions.size(), 2u);
+    EXPECT_FALSE(file.functions[0].has_value());
+    EXPECT_EQ(file.functions[1]->id, 3);
+    EXPECT_THAT(file.functions[1]->argumentKinds, ElementsAre(1, 2));
     EXPECT_THAT(desc.globalScripts, ElementsAre(11u));
     EXPECT_THAT(desc.header.roomOrder, ElementsAre(0u, 1u));
-    EXPECT_EQ(desc.globalVariableCount, 2u);
+    EXPECT_EQ(desc.globalVariableCount, 3u);
 
     // An object's sprite that content/ does not describe gets the default.
     ASSERT_EQ(desc.sprites.size(), 1u);
@@ -163,6 +183,31 @@ TEST_F(GameGeneratorTest, TheTableListsScriptsEventsMomentsRoomsExtensionAndGlob
     EXPECT_EQ(placeholders.find("kwl_Script_second"), std::string::npos);
     // A variable named like a C++ keyword keeps its name for the link.
     EXPECT_THAT(table, HasSubstr("CodeVariableRef default_{\"default\", -1};"));
+    // A reserved slot keeps its place in the link's list but gets no name
+    // game code could use.
+    EXPECT_THAT(table, HasSubstr("&gv::mState,\n    &reservedVariable1,\n    &gv::default_,\n    nullptr,"));
+    const std::string header = Read("game/GameVariables.h");
+    EXPECT_THAT(header, HasSubstr("extern CodeVariableRef default_;  // slot 2"));
+    EXPECT_EQ(header.find("reserved"), std::string::npos);
+}
+
+// The generator refuses built-in variable names from its own list; that
+// list must be the runtime's table, name for name.
+TEST_F(GameGeneratorTest, TheGeneratorsBuiltInVariableListIsTheRuntimesTable)
+{
+    if (Variable_BuiltIn_Count() == 0)
+        Variable_BuiltIn_Init();
+    std::set<std::string> runtime;
+    for (int32_t i = 0; i < Variable_BuiltIn_Count(); ++i)
+        runtime.insert(Variable_BuiltIn_GetName(i));
+    const char* source = getenv("RUNNER_SOURCE_DIR");
+    std::istringstream list(game_test::ReadText(
+        (std::string(source != nullptr ? source : ".") + "/tools/gamegen/builtin_variables.txt").c_str()));
+    std::set<std::string> listed;
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty() && line[0] != '#')
+            listed.insert(line);
+    EXPECT_EQ(listed, runtime);
 }
 
 TEST_F(GameGeneratorTest, FaultyManifestsAreRefusedWithTheEntryNamed)
@@ -186,6 +231,11 @@ TEST_F(GameGeneratorTest, FaultyManifestsAreRefusedWithTheEntryNamed)
         {"a parent that is no object", R"({"objects": [{"name": "o_a", "parent": "o_z"}]})",
          "parent \"o_z\" is no object"},
         {"a variable off its slot", R"({"variables": [{"slot": 1, "name": "a"}]})", "says slot 1"},
+        {"a built-in variable", R"({"variables": [{"name": "mState"}, {"name": "depth"}]})",
+         "variables[1]: \"depth\" is a built-in variable, not a game variable"},
+        {"an extension hook that is no extension script",
+         R"({"extension_scripts": [{"name": "Ext_Init"}], "extensions": [{"files": [{"final": "Ext_End"}]}]})",
+         "extensions[0].files[0]: the final hook \"Ext_End\" is no extension script"},
         {"a missing include", R"({"include": ["absent.json"]})", "cannot read included file absent.json"},
         {"a key given by two files", R"({"include": ["more.json"], "rooms": []})", "\"rooms\" is given already"},
         {"text that is not JSON", R"({"scripts": [)", "not valid JSON"},

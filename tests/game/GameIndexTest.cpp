@@ -78,7 +78,8 @@ TEST_F(GameRunTest, ReservedPositionsAreFilledSoEveryListHasItsFullLength)
     StartGame();
     EXPECT_EQ(Object_Count, 282);
     EXPECT_EQ(Room_Count(), 16);
-    EXPECT_EQ(Script_GetCount(), 544);
+    // Scripts 0-543, then the tween extension's two hooks.
+    EXPECT_EQ(Script_GetCount(), 546);
     for (int reserved : {21, 26, 202, 204, 205, 236, 242})
         EXPECT_TRUE(Object_Exists(reserved)) << reserved;
     for (int reserved : {458, 494, 495, 496})

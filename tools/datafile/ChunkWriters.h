@@ -66,5 +66,7 @@ void Description_ReadShaders(json_object* array, const std::string& path, const 
 // The description's "sounds" and "audio_groups" arrays.
 void Description_ReadSounds(json_object* array, const std::string& path, DataFileDesc& desc);
 void Description_ReadAudioGroups(json_object* array, const std::string& path, DataFileDesc& desc);
+// The "extensions" array: packages, their files (hooks and functions).
+void Description_ReadExtensions(json_object* array, const std::string& path, DataFileDesc& desc);
 
 }  // namespace datafile

@@ -151,6 +151,7 @@ public:
         Description_ReadAudioGroups(top.Take("audio_groups"), "audio_groups", m_desc);
         Description_ReadFonts(top.Take("fonts"), "fonts", m_baseDir, m_desc);
         Description_ReadShaders(top.Take("shaders"), "shaders", m_baseDir, m_desc);
+        Description_ReadExtensions(top.Take("extensions"), "extensions", m_desc);
         top.CheckAllKnown();
         SettleLastIds(header);
         // Assembly last: it names objects and adds variables, functions and

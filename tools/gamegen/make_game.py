@@ -52,6 +52,17 @@ CPP_KEYWORDS = {
 
 IDENTIFIER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 
+# The runtime's built-in variables (x, depth, alarm, room, ...): their names
+# resolve to the built-in table before any game variable, so a game variable
+# of that name would never be reached. tests/game checks the list against
+# the runtime's own table.
+BUILTIN_VARIABLES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "builtin_variables.txt")
+
+
+def builtin_variables():
+    with open(BUILTIN_VARIABLES_FILE, encoding="utf-8") as f:
+        return {line.strip() for line in f if line.strip() and not line.startswith("#")}
+
 
 class ManifestError(Exception):
     pass
@@ -165,8 +176,14 @@ class Generator:
         for i, r in enumerate(rooms):
             desc_rooms.append(self.room(i, r))
 
+        # The extension's hooks are found by script name when the game starts
+        # and ends: they follow the numbered scripts in the script list.
+        hooks = set()
         for i, e in enumerate(self.m.get("extension_scripts", [])):
-            self.add_routine(self.where("extension_scripts") + f"[{i}]", e["name"], "script", e)
+            code = self.add_routine(self.where("extension_scripts") + f"[{i}]", e["name"], "script", e)
+            desc_scripts.append({"name": e["name"], "code": code})
+            hooks.add(e["name"])
+        self.check_extension_hooks(desc.get("extensions", []), hooks)
 
         global_codes = []
         for i, g in enumerate(self.m.get("global_scripts", [])):
@@ -186,8 +203,19 @@ class Generator:
         desc["header"] = header
         variables = self.variables()
         desc["variables"] = {"global_count": len(variables), "instance_count": len(variables)}
-        self.variable_names = variables
+        self.variables = variables
         return desc
+
+    def check_extension_hooks(self, packages, hooks):
+        """Every start and end hook of the extension record names one of the
+        extension scripts: a hook found nowhere stops the game at start."""
+        for p, package in enumerate(packages):
+            for f, file in enumerate((package or {}).get("files", [])):
+                for key in ("init", "final"):
+                    name = (file or {}).get(key)
+                    if name and name not in hooks:
+                        fail(self.where("extensions") + f"[{p}].files[{f}]",
+                             f'the {key} hook "{name}" is no extension script')
 
     def sprite_ref(self, where, value, sprite_index, desc):
         """A sprite by name; a name content/ does not describe gets the
@@ -258,8 +286,12 @@ class Generator:
         return out
 
     def variables(self):
+        """The game variables in slot order, as (name, reserved) pairs. A
+        reserved slot holds a place the game's code never names, so that
+        every other variable keeps its slot."""
         key = "variables"
-        names = []
+        builtins = builtin_variables()
+        out = []
         for i, v in enumerate(self.m.get(key, [])):
             where = self.where(key) + f"[{i}]"
             if not isinstance(v, dict) or "name" not in v:
@@ -268,11 +300,15 @@ class Generator:
                 fail(where, f'variable "{v["name"]}" says slot {v["slot"]}')
             if not IDENTIFIER.match(v["name"]):
                 fail(where, f'"{v["name"]}" is not an identifier')
-            names.append(v["name"])
-        if len(set(names)) != len(names):
+            if v["name"] in builtins:
+                fail(where, f'"{v["name"]}" is a built-in variable, not a game variable')
+            reserved = v.get("reserved", False)
+            if reserved not in (True, False):
+                fail(where, '"reserved" must be true or false')
+            out.append((v["name"], reserved))
+        if len({name for name, _ in out}) != len(out):
             fail(self.where(key), "a variable is listed twice")
-        return names
-
+        return out
 
 def cpp_name(name):
     return name + "_" if name in CPP_KEYWORDS else name
@@ -294,12 +330,17 @@ def table_source(gen):
         "",
         "namespace gv {",
     ]
-    for name in gen.variable_names:
-        out.append(f'CodeVariableRef {cpp_name(name)}{{"{name}", -1}};')
-    out += ["}  // namespace gv", "", "CodeVariableRef* const GameVariableList[] = {"]
-    for name in gen.variable_names:
-        out.append(f"    &gv::{cpp_name(name)},")
-    out += ["    nullptr,", "};", f"const int32_t GameVariableCount = {len(gen.variable_names)};", ""]
+    for name, reserved in gen.variables:
+        if not reserved:
+            out.append(f'CodeVariableRef {cpp_name(name)}{{"{name}", -1}};')
+    out += ["}  // namespace gv", "", "namespace {", "// Slots no code names: they only keep the slots after them in place."]
+    for slot, (name, reserved) in enumerate(gen.variables):
+        if reserved:
+            out.append(f'CodeVariableRef reservedVariable{slot}{{"{name}", -1}};')
+    out += ["}  // namespace", "", "CodeVariableRef* const GameVariableList[] = {"]
+    for slot, (name, reserved) in enumerate(gen.variables):
+        out.append(f"    &reservedVariable{slot}," if reserved else f"    &gv::{cpp_name(name)},")
+    out += ["    nullptr,", "};", f"const int32_t GameVariableCount = {len(gen.variables)};", ""]
     out.append("// Routines built in game/.")
     for r in gen.routines:
         if r.built:
@@ -327,8 +368,9 @@ def variables_header(gen):
         "",
         "namespace gv {",
     ]
-    for slot, name in enumerate(gen.variable_names):
-        out.append(f"extern CodeVariableRef {cpp_name(name)};  // slot {slot}")
+    for slot, (name, reserved) in enumerate(gen.variables):
+        if not reserved:
+            out.append(f"extern CodeVariableRef {cpp_name(name)};  // slot {slot}")
     out += ["}  // namespace gv", ""]
     return "\n".join(out)
 

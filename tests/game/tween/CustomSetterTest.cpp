@@ -5,6 +5,7 @@
 #include "common/CallBuiltin.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
+#include "runner/object/VariableNames.h"
 #include "tests/game/tween/TweenGame.h"
 
 namespace {
@@ -51,6 +52,21 @@ TEST_F(CustomSetterTest, AnObjectIndexSetsEveryLiveInstanceOfTheObjectAndItsChil
     }
     // The group's heading script answers 0 and writes nothing.
     EXPECT_EQ(CallScript(SCRIPT_CUSTOM_SETTERS, {Number(9), Number(OtherObject)}).val, 0.0);
+}
+
+// A setter is named after the variable it tweens: the slot it writes is
+// where the load put that name, so game code reading the variable by name
+// sees what the tween wrote.
+TEST_F(CustomSetterTest, EachSetterWritesTheSlotOfTheVariableItIsNamedAfter)
+{
+    Start();
+    const datafile::DataFileDesc desc = game_test::GameDescription();
+    for (const Setter& setter : kSetters) {
+        const std::string script = desc.scripts[setter.script]->name;
+        ASSERT_EQ(script.substr(script.size() - 2), "__") << script;
+        const std::string variable = script.substr(0, script.size() - 2);
+        EXPECT_EQ(Variable_Slot_FindInstance(variable.c_str()), setter.slot) << script;
+    }
 }
 
 TEST_F(CustomSetterTest, AStringStaysAStringAndATargetNamingNothingChangesNothing)

@@ -56,19 +56,6 @@ void TweenGameTest::Start()
     room.layers = {{.name = "Instances", .id = 1, .kind = 2, .depth = 0, .instances = {BoxId, BoxChildId, OtherId}}};
     desc.rooms.push_back(room);
     desc.header.roomOrder = {uint32_t(desc.rooms.size() - 1)};
-
-    // The tween extension's hooks, as scripts of their own names after the
-    // game's (the game's description does not carry them yet).
-    datafile::ExtensionFileDesc hooks;
-    hooks.fileName = "tween_layer.ext";
-    hooks.initName = "TKLN_Ext_Init";
-    hooks.finalName = "TKLN_Ext_Final";
-    for (const char* hook : {"TKLN_Ext_Init", "TKLN_Ext_Final"}) {
-        const int32_t code = game_test::CodeIndexOf(desc, hook);
-        ASSERT_GE(code, 0) << hook;
-        desc.scripts.push_back(datafile::ScriptDesc{hook, uint32_t(code)});
-    }
-    desc.extensions = {datafile::ExtensionPackageDesc{.name = "TweenLayer", .files = {hooks}}};
     StartGame(desc);
 }
 

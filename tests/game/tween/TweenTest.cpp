@@ -7,7 +7,10 @@
 #include "common/CallBuiltin.h"
 #include "game/tween/TweenStore.h"
 #include "game/tween/obj_SharedTweener.h"
+#include "runner/core/Script.h"
 #include "runner/core/Value.h"
+#include "runner/net/ExtensionPackage.h"
+#include "runner/net/Extensions.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
@@ -145,6 +148,38 @@ TEST_F(TweenTest, TheFirstTweenMakesOnePersistentSharedTweener)
     it.Begin(OBJ_SHARED_TWEENER, nullptr, nullptr, false);
     ASSERT_NE(it.Current(), nullptr);
     EXPECT_NE(it.Current()->flags & INSTANCE_PERSISTENT, 0u);
+}
+
+// The tween extension's start hook runs before the first room: tweens left
+// from before are gone and ids start again at 1; its end hook runs when the
+// game ends and drops the run's tweens.
+TEST_F(TweenTest, TheExtensionsHooksClearTheTweensWhenTheGameStartsAndEnds)
+{
+    for (int i = 0; i < 3; ++i)
+        TweenStore_Fire(TweenDefinition{.target = -4, .property = SCRIPT_H_SETTER, .ease = SCRIPT_EASE_LINEAR,
+                                        .mode = 0, .seconds = true, .delay = 60, .duration = 1, .start = 0,
+                                        .destination = 1});
+    ASSERT_EQ(TweenStore_Count(), 3);
+    Start();
+    EXPECT_EQ(TweenStore_Count(), 0);
+    EXPECT_EQ(Fire(BoxId, SCRIPT_Y_SETTER, SCRIPT_EASE_LINEAR, 0, 5, 1, 0, 100), 1);
+    StopGame();
+    EXPECT_EQ(TweenStore_Count(), 0);
+}
+
+// The built game file carries the extension record whose hooks are the two
+// extension scripts after the numbered ones (a hook found nowhere would
+// stop the start-up).
+TEST_F(TweenTest, TheGameFileNamesTheExtensionScriptsAsItsHooks)
+{
+    StartGame();
+    ASSERT_EQ(Extension_PackageCount(), 1);
+    const CExtensionFile* file = Extension_Package(0)->File(0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->initName, "TKLN_Ext_Init");
+    EXPECT_EQ(file->finalName, "TKLN_Ext_Final");
+    EXPECT_EQ(Script_Find("TKLN_Ext_Init"), 544);
+    EXPECT_EQ(Script_Find("TKLN_Ext_Final"), 545);
 }
 
 }  // namespace
