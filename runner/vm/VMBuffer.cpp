@@ -136,6 +136,10 @@ VMInstruction Decode(const uint8_t* code, int32_t size, int32_t at, const int32_
                (pair == 0x22 || pair == 0x00)) {
         op = pair == 0x22 ? VMF_SET_II : VMF_SET_DD;
         instruction.operand = VM_Mode(word);
+    } else if (instruction.handler == VM_CallScriptFast) {
+        instruction.operand = VM_Load<int32_t>(operand) - VM_SCRIPT_BASE;
+        instruction.argc = uint16_t(word & 0xFFFF);
+        op = VMF_CALL_SCRIPT;
     } else if (instruction.handler == VM_Ret && VM_FirstType(word) == VM_TYPE_VARIABLE) {
         op = VMF_RET_V;
     } else if (instruction.handler == VM_Branch || instruction.handler == VM_BranchTrue ||

@@ -152,53 +152,6 @@ uint8_t* ScriptExecute(int argc, uint8_t* sp, VMFrame* frame)
     return VM_CallScriptInFrame(script, argc - 1, sp + 16, frame);
 }
 
-VMCallRecord LoadRecord(const uint8_t* at)
-{
-    VMCallRecord record;
-    std::memcpy(&record, at, sizeof record);
-    return record;
-}
-
-// Points the frame at the byte code of `code`, at byte offset `pc`.
-inline void EnterCode(VMFrame* frame, CCode* code, int32_t pc)
-{
-    const VMBuffer* buffer = code->byteCode;
-    frame->running = code;
-    frame->buffer = code->byteCode;
-    frame->code = buffer->code;
-    frame->codeSize = buffer->size;
-    frame->instructions = buffer->instructions;
-    frame->indexOfWord = buffer->indexOfWord;
-    frame->pc = pc;
-    frame->nextIndex = buffer->indexOfWord[pc >> 2];
-}
-
-// Puts the caller's state back from the running function's record and
-// drops the callee's arguments and locals; answers the callee's argument
-// count.
-int32_t RestoreCaller(VMFrame* frame)
-{
-    const VMCallRecord record = LoadRecord(frame->callRecord);
-    uint8_t* top = frame->stackBlock + frame->stackSize;
-    frame->self = record.self;
-    frame->other = record.other;
-    EnterCode(frame, record.running, record.pc);
-    frame->callRecord = top - record.recordDistance;
-    if (frame->captureCount == 0 && frame->locals != nullptr)
-        VM_FreeLocals(frame->locals);
-    frame->locals = record.locals;
-    frame->captureCount = record.captureCount;
-    const int32_t calleeArgc = VM_ArgCount;
-    for (int32_t i = 0; i < calleeArgc; ++i) {
-        RValue argument = VM_LoadValue(reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * i);
-        Value_Release(&argument);
-    }
-    VM_ArgValues = reinterpret_cast<RValue*>(frame->callRecord + VM_CALL_RECORD_SIZE);
-    VM_ArgCount = record.argCount;
-    --frame->callDepth;
-    return calleeArgc;
-}
-
 // The value "ret" hands back, as a whole value whatever its type.
 RValue ReturnedValue(const uint8_t* sp, uint32_t type)
 {
@@ -256,32 +209,12 @@ uint8_t* VM_CallScriptInFrame(int32_t scriptIndex, int argc, uint8_t* sp, VMFram
     }
     if (sp - frame->stackBlock < VM_STACK_MARGIN + buffer->maxStack + VM_CALL_RECORD_SIZE)
         sp = VM_EnsureStack(sp, frame, buffer->maxStack + VM_CALL_RECORD_SIZE);
-    uint8_t* top = frame->stackBlock + frame->stackSize;
-    const VMCallRecord record{frame->pc,   VM_ArgCount,  int32_t(top - frame->callRecord), frame->captureCount,
-                              frame->self, frame->other, frame->running,                   frame->locals};
-    uint8_t* at = sp - VM_CALL_RECORD_SIZE;
-    std::memcpy(at, &record, sizeof record);
-    VM_ArgValues = reinterpret_cast<RValue*>(sp);
-    VM_ArgCount = argc;
-    EnterCode(frame, code, code->startOffset);
-    frame->callRecord = at;
-    if ((code->codeFlags & 4) == 0) {
-        frame->locals = buffer->localCount > 0 ? VM_CreateLocals(buffer->localCount) : nullptr;
-        frame->captureCount = 0;
-    } else {
-        frame->locals = nullptr;
-        frame->captureCount = 1;
-    }
-    ++frame->callDepth;
-    return at;
+    return VM_EnterScript(frame, code, argc, sp, frame->pc);
 }
 
-uint8_t* VM_ReturnFromCall(uint8_t* sp, VMFrame* frame)
+uint8_t* VM_ReturnFromCall(uint8_t*, VMFrame* frame)
 {
-    (void)sp;
-    uint8_t* record = frame->callRecord;
-    const int32_t calleeArgc = RestoreCaller(frame);
-    return record + VM_CALL_RECORD_SIZE + 16 * calleeArgc;
+    return VM_LeaveScript(frame);
 }
 
 uint8_t* VM_CallBuiltinFast(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
@@ -357,12 +290,10 @@ void VM_ReleaseLeftovers(VMFrame* frame, const VMInstruction* ending, const uint
 void VM_UnwindCalls(VMFrame* frame)
 {
     while (frame->callDepth > 0) {
-        const uint8_t* record = frame->callRecord;
-        const int32_t calleeArgc = RestoreCaller(frame);
+        const uint8_t* callerTop = VM_LeaveScript(frame);
         // The caller stands just after its call instruction.
         if (frame->nextIndex > 0)
-            VM_ReleaseLeftovers(frame, frame->instructions + frame->nextIndex - 1,
-                                record + VM_CALL_RECORD_SIZE + 16 * calleeArgc);
+            VM_ReleaseLeftovers(frame, frame->instructions + frame->nextIndex - 1, callerTop);
     }
 }
 

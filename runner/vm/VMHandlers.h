@@ -8,10 +8,16 @@
 // for the common typed cases an operation the run loop does itself), so the
 // run loop never decodes an opcode.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+#include "runner/core/Code.h"
 #include "runner/core/Value.h"
+#include "runner/functions/MathBuiltins.h"
 #include "runner/vm/VMFormat.h"
 #include "runner/vm/VMFrame.h"
 
@@ -72,14 +78,25 @@ inline void VM_ForgetTemporaryOwner(const RValue* temporary)
         temporary->pArray->owner = nullptr;
 }
 
+// A number value (flags and kind are both 0) in one 16-byte store: a value
+// built in a temporary is written in two halves, and the next instruction's
+// 16-byte load of it cannot take two stores from the store buffer, a stall
+// on every number the fast operations make.
+inline void VM_StoreNumber(uint8_t* at, double number)
+{
+    static_assert(VALUE_NUMBER == 0 && offsetof(RValue, flags) == 8 && offsetof(RValue, kind) == 12);
+#if defined(__SSE2__)
+    _mm_storeu_pd(reinterpret_cast<double*>(at), _mm_set_sd(number));
+#else
+    VM_Store<double>(at, number);
+    VM_Store<uint64_t>(at + 8, 0);
+#endif
+}
+
 inline uint8_t* VM_PushNumber(uint8_t* sp, double number)
 {
-    RValue value;
-    value.val = number;
-    value.flags = 0;
-    value.kind = VALUE_NUMBER;
     sp -= 16;
-    VM_StoreValue(sp, value);
+    VM_StoreNumber(sp, number);
     return sp;
 }
 
@@ -189,6 +206,7 @@ enum VMFastOp : uint8_t {
     VMF_SET_II_BT,
     VMF_SET_IK_BF,    // compare the int on top with `operand` and branch (push.i; set.i.i; bf / bt)
     VMF_SET_IK_BT,
+    VMF_CALL_SCRIPT,  // call script `operand` with `argc` arguments, in the frame
     VMF_COUNT
 };
 
@@ -205,6 +223,7 @@ struct VMInstruction {
     // when not known or when it holds nothing to release.
     int32_t layout;
     uint8_t op;         // a VMFastOp
+    uint16_t argc;      // a call's argument count
 };
 
 // Releases what the running function leaves on its part of the stack (from
@@ -245,6 +264,26 @@ inline bool VM_DecideDifference(uint32_t kind, double d, double e)
     }
 }
 
+// The same for two ints whose difference is `d`, when the epsilon is at
+// least 0 and below 1: distinct ints are then never within it, so the
+// answer follows from the sign alone. Bit 0, 1, 2 of each kind's entry: it
+// holds when the first is less, equal, greater.
+inline bool VM_DecideIntDifference(uint32_t kind, int64_t d)
+{
+    static constexpr uint8_t kHolds[8] = {0, 0b001, 0b011, 0b010, 0b101, 0b110, 0b100, 0};
+    const int sign = (d > 0) - (d < 0);
+    return ((kHolds[kind & 7] >> (sign + 1)) & 1) != 0;
+}
+
+inline bool VM_DecideInts(uint32_t kind, int32_t a, int32_t b)
+{
+    const int64_t d = int64_t(a) - int64_t(b);
+    const double e = MathEpsilon;
+    if (e >= 0.0 && e < 1.0)
+        return VM_DecideIntDifference(kind, d);
+    return VM_DecideDifference(kind, double(d), e);
+}
+
 // "break": the index check and the breakpoint (which re-runs the word the
 // breakpoint replaced).
 uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* frame);
@@ -277,6 +316,91 @@ extern bool VM_ReturnedValue;
 
 // Enters script `index` inside the frame; answers the new stack pointer.
 uint8_t* VM_CallScriptInFrame(int32_t scriptIndex, int argc, uint8_t* sp, VMFrame* frame);
+
+// ---- entering and leaving in-frame calls ---------------------------------------
+// Inline: the run loop calls and returns without leaving its own code.
+
+// Points the frame at the byte code of `code`, at byte offset `pc`.
+inline void VM_EnterCode(VMFrame* frame, CCode* code, int32_t pc)
+{
+    const VMBuffer* buffer = code->byteCode;
+    frame->running = code;
+    frame->buffer = code->byteCode;
+    frame->code = buffer->code;
+    frame->codeSize = buffer->size;
+    frame->instructions = buffer->instructions;
+    frame->indexOfWord = buffer->indexOfWord;
+    frame->pc = pc;
+    frame->nextIndex = buffer->indexOfWord[pc >> 2];
+}
+
+// Enters `code`, whose buffer is prepared, with the `argc` arguments at
+// `sp`; the caller goes on at byte offset `returnPc` when it returns. The
+// caller has made room on the stack for the record and the callee's
+// operands. Answers the callee's stack pointer (its record).
+inline uint8_t* VM_EnterScript(VMFrame* frame, CCode* code, int argc, uint8_t* sp, int32_t returnPc)
+{
+    const uint8_t* top = frame->stackBlock + frame->stackSize;
+    uint8_t* at = sp - VM_CALL_RECORD_SIZE;
+    VM_Store(at + offsetof(VMCallRecord, pc), returnPc);
+    VM_Store(at + offsetof(VMCallRecord, argCount), VM_ArgCount);
+    VM_Store(at + offsetof(VMCallRecord, recordDistance), int32_t(top - frame->callRecord));
+    VM_Store(at + offsetof(VMCallRecord, captureCount), frame->captureCount);
+    VM_Store(at + offsetof(VMCallRecord, self), frame->self);
+    VM_Store(at + offsetof(VMCallRecord, other), frame->other);
+    VM_Store(at + offsetof(VMCallRecord, running), frame->running);
+    VM_Store(at + offsetof(VMCallRecord, locals), frame->locals);
+    VM_ArgValues = reinterpret_cast<RValue*>(sp);
+    VM_ArgCount = argc;
+    VM_EnterCode(frame, code, code->startOffset);
+    frame->callRecord = at;
+    if ((code->codeFlags & 4) == 0) {
+        const int32_t localCount = code->byteCode->localCount;
+        frame->locals = localCount > 0 ? VM_CreateLocals(localCount) : nullptr;
+        frame->captureCount = 0;
+    } else {
+        frame->locals = nullptr;
+        frame->captureCount = 1;
+    }
+    ++frame->callDepth;
+    return at;
+}
+
+// Leaves the innermost in-frame call: puts the caller's state back from the
+// record and drops the callee's arguments and locals. Answers the stack
+// pointer just above the callee's arguments.
+inline uint8_t* VM_LeaveScript(VMFrame* frame)
+{
+    // The record's fields are read one by one: a copy of the whole record
+    // would be read back in pieces of other sizes than were stored.
+    uint8_t* at = frame->callRecord;
+    const int32_t calleeArgc = VM_ArgCount;
+    uint8_t* calleeArgs = reinterpret_cast<uint8_t*>(VM_ArgValues);
+    frame->self = VM_Load<CInstance*>(at + offsetof(VMCallRecord, self));
+    frame->other = VM_Load<CInstance*>(at + offsetof(VMCallRecord, other));
+    VM_EnterCode(frame, VM_Load<CCode*>(at + offsetof(VMCallRecord, running)),
+                 VM_Load<int32_t>(at + offsetof(VMCallRecord, pc)));
+    const int32_t callerArgc = VM_Load<int32_t>(at + offsetof(VMCallRecord, argCount));
+    frame->callRecord =
+        frame->stackBlock + frame->stackSize - VM_Load<int32_t>(at + offsetof(VMCallRecord, recordDistance));
+    if (frame->captureCount == 0 && frame->locals != nullptr)
+        VM_FreeLocals(frame->locals);
+    frame->locals = VM_Load<VXObjectBase*>(at + offsetof(VMCallRecord, locals));
+    frame->captureCount = VM_Load<int32_t>(at + offsetof(VMCallRecord, captureCount));
+    for (int32_t i = 0; i < calleeArgc; ++i) {
+        // The kind alone first: most arguments are numbers.
+        RValue kindOnly;
+        kindOnly.kind = VM_Load<uint32_t>(calleeArgs + 16 * i + offsetof(RValue, kind));
+        if (!Value_NeedsRelease(&kindOnly))
+            continue;
+        RValue argument = VM_LoadValue(calleeArgs + 16 * i);
+        Value_Free(&argument);
+    }
+    VM_ArgValues = reinterpret_cast<RValue*>(frame->callRecord + VM_CALL_RECORD_SIZE);
+    VM_ArgCount = callerArgc;
+    --frame->callDepth;
+    return at + VM_CALL_RECORD_SIZE + 16 * calleeArgc;
+}
 
 // The text of a handle for messages: "" for the null string.
 const char* VM_StringText(uint32_t handle);

@@ -13,6 +13,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/core/Script.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/CodeChunks.h"
 #include "runner/functions/MathBuiltins.h"
@@ -88,16 +89,6 @@ void FreeFrameLocals(VMFrame* frame)
     }
 }
 
-// Number values as the fast operations make them.
-inline void StoreNumber(uint8_t* at, double number)
-{
-    RValue value;
-    value.val = number;
-    value.flags = 0;
-    value.kind = VALUE_NUMBER;
-    VM_StoreValue(at, value);
-}
-
 // Runs the frame's decoded instructions until the code of the outermost
 // function is exhausted, leaving in-frame calls whose code runs off its end
 // with the number 0. Typed operations that cannot fail run here, each
@@ -113,6 +104,7 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
         &&addII,   &&subII,  &&mulII,  &&addDD,  &&subDD,   &&mulDD,  &&addVV, &&subVV,  &&setII,
         &&setDD,   &&branch, &&branchTrue, &&branchFalse, &&retV,
         &&pushArgI, &&addIK, &&subIK, &&addIKToValue, &&subIKToValue, &&setIIBranchFalse, &&setIIBranchTrue, &&setIKBranchFalse, &&setIKBranchTrue,
+        &&callScript,
     };
     static_assert(sizeof kOperations / sizeof kOperations[0] == VMF_COUNT);
     const VMInstruction* base = frame->instructions;
@@ -205,7 +197,7 @@ pop4:
 convIV: {
     const int32_t number = VM_Load<int32_t>(sp);
     sp -= 12;
-    StoreNumber(sp, double(number));
+    VM_StoreNumber(sp, double(number));
     VM_NEXT();
 }
 convVI: {
@@ -248,19 +240,19 @@ mulDD:
 addVV:
     if (VM_Load<uint32_t>(sp + 12) != VALUE_NUMBER || VM_Load<uint32_t>(sp + 28) != VALUE_NUMBER)
         goto handler;
-    StoreNumber(sp + 16, VM_Load<double>(sp + 16) + VM_Load<double>(sp));
+    VM_StoreNumber(sp + 16, VM_Load<double>(sp + 16) + VM_Load<double>(sp));
     sp += 16;
     VM_NEXT();
 subVV:
     if (VM_Load<uint32_t>(sp + 12) != VALUE_NUMBER || VM_Load<uint32_t>(sp + 28) != VALUE_NUMBER)
         goto handler;
-    StoreNumber(sp + 16, VM_Load<double>(sp + 16) - VM_Load<double>(sp));
+    VM_StoreNumber(sp + 16, VM_Load<double>(sp + 16) - VM_Load<double>(sp));
     sp += 16;
     VM_NEXT();
 setII: {
-    const double d = double(int64_t(VM_Load<int32_t>(sp + 4)) - int64_t(VM_Load<int32_t>(sp)));
+    const bool result = VM_DecideInts(uint32_t(ip->operand), VM_Load<int32_t>(sp + 4), VM_Load<int32_t>(sp));
     sp += 4;
-    VM_Store<int32_t>(sp, VM_DecideDifference(uint32_t(ip->operand), d, MathEpsilon) ? 1 : 0);
+    VM_Store<int32_t>(sp, result ? 1 : 0);
     VM_NEXT();
 }
 setDD: {
@@ -318,33 +310,47 @@ subIK:
 addIKToValue: {
     const int32_t number = int32_t(VM_Load<uint32_t>(sp) + uint32_t(ip->operand));
     sp -= 12;
-    StoreNumber(sp, double(number));
+    VM_StoreNumber(sp, double(number));
     ip += 3;
     VM_DISPATCH();
 }
 subIKToValue: {
     const int32_t number = int32_t(VM_Load<uint32_t>(sp) - uint32_t(ip->operand));
     sp -= 12;
-    StoreNumber(sp, double(number));
+    VM_StoreNumber(sp, double(number));
     ip += 3;
     VM_DISPATCH();
 }
 setIIBranchFalse:
 setIIBranchTrue: {
-    const double d = double(int64_t(VM_Load<int32_t>(sp + 4)) - int64_t(VM_Load<int32_t>(sp)));
+    const bool result = VM_DecideInts(uint32_t(ip->operand), VM_Load<int32_t>(sp + 4), VM_Load<int32_t>(sp));
     sp += 8;
-    const bool result = VM_DecideDifference(uint32_t(ip->operand), d, MathEpsilon);
     VM_CountBranch();
     ip = result == (ip->op == VMF_SET_II_BT) ? base + ip[1].operand : ip + 2;
     VM_DISPATCH();
 }
 setIKBranchFalse:
 setIKBranchTrue: {
-    const double d = double(int64_t(VM_Load<int32_t>(sp)) - int64_t(int32_t(ip->operand)));
+    const bool result = VM_DecideInts(uint32_t(ip[1].operand), VM_Load<int32_t>(sp), int32_t(ip->operand));
     sp += 4;
-    const bool result = VM_DecideDifference(uint32_t(ip[1].operand), d, MathEpsilon);
     VM_CountBranch();
     ip = result == (ip->op == VMF_SET_IK_BT) ? base + ip[2].operand : ip + 3;
+    VM_DISPATCH();
+}
+callScript: {
+    // The handler takes what is unusual: no byte code to run, a first call
+    // (which prepares the callee), trace output, the depth limit, a stack
+    // that must grow, and a callee that runs in its caller's locals.
+    CScript* script = Script_GetByIndex(int32_t(ip->operand));
+    CCode* code = script != nullptr ? script->GetCode() : nullptr;
+    const VMBuffer* callee = code != nullptr ? code->byteCode : nullptr;
+    if (callee == nullptr || callee->instructions == nullptr || callee->size <= 0 ||
+        frame->callDepth >= VM_MAX_CALL_DEPTH || VM_TraceEnabled || (code->codeFlags & 4) != 0 ||
+        sp - frame->stackBlock < VM_STACK_MARGIN + callee->maxStack + VM_CALL_RECORD_SIZE)
+        goto handler;
+    sp = VM_EnterScript(frame, code, ip->argc, sp, ip->next);
+    base = frame->instructions;
+    ip = base + frame->nextIndex;
     VM_DISPATCH();
 }
 retV: {
@@ -353,7 +359,7 @@ retV: {
     if (frame->callDepth == 0 || ip->layout >= 0)
         goto handler;
     const RValue value = VM_LoadValue(sp);
-    sp = VM_ReturnFromCall(sp, frame) - 16;
+    sp = VM_LeaveScript(frame) - 16;
     VM_StoreValue(sp, value);
     base = frame->instructions;
     ip = base + frame->nextIndex;

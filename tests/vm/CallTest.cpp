@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/functions/MathBuiltins.h"
 #include "runner/vm/VMHandlers.h"
 #include "tests/vm/VmTestSupport.h"
 
@@ -211,6 +212,95 @@ TEST_F(CallTest, FusedRunsMeanWhatTheirInstructionsMean)
     EXPECT_EQ(Run(0, {flag}).val, 6.0);
     EXPECT_EQ(Run(0, {Number(12.75)}).val, 17.0);
     Unload();
+}
+
+// Int comparisons decide by the sign of the difference only while the
+// epsilon is at least 0 and below 1; any other epsilon widens or empties
+// each kind as the difference formula says. Each kind's answers are given
+// for a difference of -1, 0 and 1, for the comparison alone and for the
+// comparison fused with its branch.
+TEST_F(CallTest, IntComparisonsFollowTheEpsilonOutsideTheUsualRange)
+{
+    struct Case {
+        double epsilon;
+        const char* answers[6];  // lt le eq ne ge gt; 'T' or 'F' for -1, 0, 1
+    };
+    const Case cases[] = {
+        {0.0, {"TFF", "TTF", "FTF", "TFT", "FTT", "FFT"}},
+        {0.5, {"TFF", "TTF", "FTF", "TFT", "FTT", "FFT"}},
+        {1.0, {"FFF", "TTT", "TTT", "FFF", "TTT", "FFF"}},
+        {-0.5, {"TTF", "TFF", "FFF", "TTT", "FFT", "FTT"}},
+    };
+    const char* const kinds[] = {"lt", "le", "eq", "ne", "ge", "gt"};
+    const double saved = MathEpsilon;
+    for (int kind = 0; kind < 6; ++kind) {
+        const std::string k = kinds[kind];
+        const std::string programs[] = {
+            "push.v argument.0\nconv.v.i\npush.v argument.1\nconv.v.i\nset.i.i " + k + "\nret.b",
+            "push.v argument.0\nconv.v.i\npush.i.e 2\nset.i.i " + k + "\nbf no\npush.i 1\nret.i\nno:\npush.i 0\nret.i",
+            "push.v argument.0\nconv.v.i\npush.v argument.1\nconv.v.i\nset.i.i " + k +
+                "\nbt yes\npush.i 0\nret.i\nyes:\npush.i 1\nret.i",
+        };
+        for (const std::string& program : programs) {
+            ASSERT_TRUE(Load(ScriptGame({{"s", program}}))) << Wad_LoadError();
+            for (const Case& c : cases) {
+                MathEpsilon = c.epsilon;
+                for (int a = 1; a <= 3; ++a) {
+                    RValue result = Run(0, {Number(a), Number(2)});
+                    EXPECT_EQ(result.val, c.answers[kind][a - 1] == 'T' ? 1.0 : 0.0)
+                        << program << " with " << a << ", epsilon " << c.epsilon;
+                }
+            }
+            MathEpsilon = saved;
+            Unload();
+        }
+    }
+}
+
+// A script called again is entered by the run loop itself (the first call
+// prepares it through the handler): arguments, locals and the caller's own
+// locals come back as each call left them, also when the frame stops inside
+// such a call.
+TEST_F(CallTest, RepeatedCallsKeepArgumentsLocalsAndTheCallersState)
+{
+    const char* const keep = "push.v argument.0\npop.v.v local.x\npush.v local.x\npush.v local.x\npopz.v\nret.v";
+    // stop(array, flag): fails when the flag is set.
+    const char* const stop = "push.v argument.0\npop.v.v local.y\npush.v argument.1\nconv.v.i\nbf fine\n"
+                             "push.d 1\npush.s \"ab\"\nmul.s.d\nexit.i\nfine:\npush.i 2\nconv.i.v\nret.v";
+    const std::string calls =
+        "push.i 5\nconv.i.v\npop.v.v local.m\n"
+        "push.v argument.0\ncall.i keep 1\npopz.v\n"
+        "push.v argument.0\ncall.i keep 1\npopz.v\n"
+        "push.v argument.0\ncall.i keep 1\npopz.v\n";
+    RValue array;
+    array.flags = 0;
+    array.kind = VALUE_ARRAY;
+    array.pArray = RefArray_Create(nullptr);
+
+    ASSERT_TRUE(Load(ScriptGame({{"main", calls + "push.v local.m\nret.v"}, {"keep", keep}}))) << Wad_LoadError();
+    std::vector<RValue> arguments(1);
+    arguments[0] = array;  // the one reference the run holds and gives back
+    RValue result = Run(0, std::move(arguments));
+    EXPECT_EQ(result.val, 5.0);
+    EXPECT_EQ(array.pArray->Count(), 1);
+    Unload();
+
+    // The second call of "stop" fails; the values the caller keeps below
+    // the call and the callee's argument and local are released.
+    const std::string stopping =
+        "push.v argument.0\npush.i 0\nconv.i.v\npush.v argument.0\ncall.i stop 2\npopz.v\n"
+        "push.i 1\nconv.i.v\npush.v argument.0\ncall.i stop 2\npopz.v\npopz.v\nexit.i";
+    ASSERT_TRUE(Load(ScriptGame({{"main", stopping}, {"stop", stop}}))) << Wad_LoadError();
+    arguments.assign(1, array);
+    Error_Suppressed = true;
+    result = Run(0, std::move(arguments));
+    Error_Suppressed = false;
+    EXPECT_TRUE(Error_CodeFailed);
+    Error_CodeFailed = false;
+    Value_Release(&result);
+    EXPECT_EQ(array.pArray->Count(), 1);
+    Unload();
+    Value_Release(&array);
 }
 
 TEST_F(CallTest, ScriptExecuteAndBuiltinsAreCalledByNumber)
