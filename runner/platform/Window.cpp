@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace {
 
 SDL_Window* g_window = nullptr;
@@ -72,6 +74,11 @@ SDL_Window* SDLWindow_Create(const char* title, int32_t x, int32_t y, int32_t wi
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (borderless) flags |= SDL_WINDOW_BORDERLESS;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+    // Off screen the window's buffer can hold a render target's picture,
+    // alpha included; a shown window keeps the default (an alpha channel
+    // there may make it see-through).
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::strcmp(driver, "offscreen") == 0)
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     g_window = SDL_CreateWindow(title != nullptr ? title : "", x, y, width, height, flags);
     if (g_window != nullptr) LoadCursors();
     return g_window;

@@ -9,6 +9,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/graphics/Bitmap32.h"
+#include "runner/graphics/RenderState.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureQuads.h"
@@ -419,6 +420,135 @@ TEST_F(WholeFrameCopyTest, ReadingTheFrameBeforeThePresentSeesTheCopy)
     EXPECT_EQ(m_device->DrawCalls(), calls) << "copied, not drawn";
     EXPECT_EQ(Read(1, 1), TexturePixelOf(kGreen));
     EXPECT_EQ(Read(10, 10), TexturePixelOf(kRed));
+}
+
+// Off screen the game's window can hold the picture of a surface shown 1:1:
+// the next frame draws into the window and the surface's texture is brought
+// up to date only when read. Each case runs twice, in the game's window and
+// in a plain one (which cannot hold it), and every pixel of the window after
+// the present (its colour), of the surface and of a second surface read
+// after it must agree.
+class WindowHeldSurfaceTest : public WholeFrameCopyTest {
+protected:
+    struct Outcome {
+        bool held = false;
+        std::vector<uint8_t> window, surface, other;
+    };
+    using Step = void (*)(int32_t surface, int32_t other);
+
+    Outcome Run(bool gameWindow, Step drawn, Step between, Step after)
+    {
+        TearDown();
+        m_gameWindow = gameWindow;
+        SetUp();
+        Outcome out;
+        if (HasFatalFailure())
+            return out;
+        const int32_t other = Surface_Create(16, 16, -1);
+        ShowOneToOne();
+        Present();
+        EXPECT_TRUE(Start_Frame());
+        EXPECT_TRUE(Surface_SetTarget(m_surface));
+        out.held = m_device->WindowHolds(Texture_GetObject(Surface_GetTexture(m_surface))->gpu);
+        drawn(m_surface, other);
+        EXPECT_TRUE(Surface_ResetTarget());
+        ShowOneToOne();
+        between(m_surface, other);
+        Present();
+        out.window.resize(size_t(kWidth) * kHeight * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, out.window.data());
+        // A plain window has no alpha to show.
+        for (size_t i = 3; i < out.window.size(); i += 4)
+            out.window[i] = 0xFF;
+        after(m_surface, other);
+        if (Surface_Exists(m_surface)) {
+            out.surface.resize(size_t(kWidth) * kHeight * 4);
+            EXPECT_TRUE(Surface_ReadPixels(m_surface, 0, 0, kWidth, kHeight, out.surface.data()));
+        }
+        out.other.resize(16 * 16 * 4);
+        EXPECT_TRUE(Surface_ReadPixels(other, 0, 0, 16, 16, out.other.data()));
+        return out;
+    }
+
+    static void Present()
+    {
+        DisplayFrameTiming timing;
+        timing.resetCountdown = 1;
+        Display_SetFrameTiming(timing);
+        EXPECT_TRUE(End_Frame(true));
+        Display_SetFrameTiming(DisplayFrameTiming{});
+    }
+};
+
+TEST_F(WindowHeldSurfaceTest, EveryPictureIsAsWhenDrawnIntoTheSurface)
+{
+    struct Case {
+        const char* what;
+        Step drawn, between = [](int32_t, int32_t) {}, after = [](int32_t, int32_t) {};
+    };
+    const Case cases[] = {
+        {"a quad over the last frame's picture", [](int32_t, int32_t) { FillRect(8, 8, 12, 12, kBlue); }},
+        {"a whole clear with alpha, then a quad",
+         [](int32_t, int32_t) {
+             Graphics_Clear(0x80FF8000u, 1.0f, 0, Clear_Colour);
+             FillRect(8, 2, 12, 30, 0x60FFFFFFu);
+         }},
+        {"a clear of a corner away from the origin",
+         [](int32_t, int32_t) {
+             Graphics_SetViewport(2, 3, 5, 4);
+             Graphics_Clear(kBlue, 1.0f, 0, Clear_Colour);
+             Graphics_SetViewport(0, 0, kWidth, kHeight);
+         }},
+        {"colour and depth cleared, then a depth-tested quad",
+         [](int32_t, int32_t) {
+             Graphics_Clear(kBlue, 0.0f, 0, Clear_Colour | Clear_Depth);
+             RenderState_Set(RS_ZEnable, 1);
+             FillRect(20, 4, 40, 20, kGreen);
+             VertexBatchFlush();
+             RenderState_Set(RS_ZEnable, 0);
+             FillRect(2, 20, 10, 28, kGreen);
+         }},
+        {"the surface read mid-frame, then drawn on",
+         [](int32_t surface, int32_t) {
+             FillRect(8, 8, 12, 12, kBlue);
+             VertexBatchFlush();
+             uint8_t p[4] = {};
+             EXPECT_TRUE(Surface_ReadPixels(surface, 9, 9, 1, 1, p));
+             FillRect(20, 2, 24, 6, kBlue);
+         }},
+        {"the surface drawn into another one mid-frame",
+         [](int32_t surface, int32_t other) {
+             Graphics_Clear(kGreen, 1.0f, 0, Clear_Colour);
+             FillRect(1, 1, 3, 3, kBlue);
+             EXPECT_TRUE(Surface_SetTarget(other));
+             EXPECT_TRUE(Surface_DrawSimple(surface, 0, 0));
+             EXPECT_TRUE(Surface_ResetTarget());
+             FillRect(4, 4, 6, 6, kRed);
+         }},
+        {"a quad over the frame after the copy",
+         [](int32_t, int32_t) { FillRect(8, 8, 12, 12, kBlue); },
+         [](int32_t, int32_t) { FillRect(30, 10, 34, 14, kGreen); }},
+        {"the surface drawn into another one after the present",
+         [](int32_t, int32_t) { FillRect(8, 8, 12, 12, kBlue); }, [](int32_t, int32_t) {},
+         [](int32_t surface, int32_t other) {
+             EXPECT_TRUE(Surface_SetTarget(other));
+             EXPECT_TRUE(Surface_DrawSimple(surface, -6, -6));
+             EXPECT_TRUE(Surface_ResetTarget());
+         }},
+        {"the surface freed after the present", [](int32_t, int32_t) { FillRect(8, 8, 12, 12, kBlue); },
+         [](int32_t, int32_t) {}, [](int32_t surface, int32_t) { Surface_Free(surface, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome plain = Run(false, c.drawn, c.between, c.after);
+        const Outcome held = Run(true, c.drawn, c.between, c.after);
+        EXPECT_FALSE(plain.held);
+        EXPECT_TRUE(held.held) << "drawn straight into the game's window";
+        EXPECT_TRUE(held.window == plain.window) << "the window";
+        EXPECT_TRUE(held.surface == plain.surface) << "the surface";
+        EXPECT_TRUE(held.other == plain.other) << "the other surface";
+    }
 }
 
 }  // namespace

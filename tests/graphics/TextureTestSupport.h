@@ -9,6 +9,7 @@
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/gl/GLDevice.h"
+#include "runner/platform/Window.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -34,7 +35,8 @@ protected:
     {
         static const bool videoUp = SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
         ASSERT_TRUE(videoUp) << SDL_GetError();
-        m_window = SDL_CreateWindow("textures", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        m_window = m_gameWindow ? SDLWindow_Create("textures", 0, 0, kWidth, kHeight, false, false)
+                                : SDL_CreateWindow("textures", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(m_window, nullptr) << SDL_GetError();
         ASSERT_TRUE(Graphics_Init(m_window, kWidth, kHeight, 0));
         m_device = GLDevice_Get();
@@ -46,8 +48,14 @@ protected:
     {
         Texture_FreeAll();
         Graphics_Shutdown();
-        if (m_window)
+        if (m_window && m_gameWindow) {
+            SDLWindow_Destroy();
+            // The game window asks for attributes a plain window does not.
+            SDL_GL_ResetAttributes();
+        } else if (m_window) {
             SDL_DestroyWindow(m_window);
+        }
+        m_window = nullptr;
     }
 
     // A pixel of the frame target, rows counted from the top.
@@ -65,6 +73,8 @@ protected:
 
     SDL_Window* m_window = nullptr;
     GLDevice* m_device = nullptr;
+    // Set before `SetUp`: the window is made as the runner makes the game's.
+    bool m_gameWindow = false;
 };
 
 // Width x height RGBA words, each pixel distinct: (x * 16, y * 16, 0x80, 0xFF).

@@ -50,6 +50,31 @@ void EmptyRecord(GpuVertexBuffer* record)
     record->lastFrame = 0;
 }
 
+// Whether the window can hold a render target's picture from one frame to
+// the next: only a pixel buffer (the offscreen driver's) is left as it is
+// by a swap, and the picture needs 8-bit colour and alpha and a clip origin
+// that can be moved to the window's top.
+bool WindowCanHold()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "offscreen") != 0)
+        return false;
+    if (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control"))
+        return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    static constexpr GLenum kSizes[] = {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+                                        GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE};
+    bool eightBits = true;
+    for (GLenum size : kSizes) {
+        GLint bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, size, &bits);
+        eightBits = eightBits && bits == 8;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return eightBits;
+}
+
 void ShowWindowOnce(SDL_Window* window, uint32_t windowFlags)
 {
     if (g_windowShown)
@@ -102,6 +127,9 @@ bool GLDevice::MakeContext()
 
 bool GLDevice::MakeObjects()
 {
+    // A new context starts with its clip origin at the bottom.
+    m_clipAtTop = false;
+    m_windowCanHold = WindowCanHold();
     if (!MakeFrameTarget(m_windowWidth, m_windowHeight))
         return false;
     MakeBlankTexture();
@@ -118,6 +146,9 @@ bool GLDevice::MakeObjects()
 
 void GLDevice::ReleaseObjects()
 {
+    m_windowHeld = nullptr;
+    m_heldNewer = m_windowOwed = false;
+    m_shownLastFrame = 0;
     m_ring.Release();
     m_quadIndices.Release();
     // Buffers still held by drawing code lose their GL object, not their record.
@@ -317,6 +348,8 @@ uint32_t GLDevice::FrameReadFramebuffer()
 bool GLDevice::RecreateFrameTarget(int width, int height)
 {
     VertexBatchFlush();
+    SettleWindow();
+    m_shownLastFrame = 0;
     const bool wasFrameTarget = m_targetFbo == m_frameFbo;
     const bool made = MakeFrameTarget(width, height);
     if (made) {
@@ -347,6 +380,51 @@ void GLDevice::SetRenderTarget(uint32_t framebuffer, int width, int height)
     m_targetWidth = width;
     m_targetHeight = height;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const bool window = framebuffer == 0;
+    if (window != m_clipAtTop) {
+        m_clipAtTop = window;
+        glClipControl(window ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        ApplyViewportRect();
+    }
+}
+
+bool GLDevice::DrawIntoWindow(GraphicsTexture* colour)
+{
+    GpuTexture* gpu = colour->gpu;
+    if (!m_windowCanHold || gpu == nullptr || gpu->texture == 0 || gpu->texture != m_shownLastFrame ||
+        (gpu->flags & GpuTexture_Multisampled) || colour->format != TextureFormat_RGBA8 ||
+        gpu->width != m_windowWidth || gpu->height != m_windowHeight || Display_IsDeviceLost())
+        return false;
+    if (m_windowHeld != gpu) {
+        SettleWindow();
+        m_windowHeld = gpu;
+        m_heldNewer = false;
+        m_windowOwed = true;
+    }
+    SetRenderTarget(0, gpu->width, gpu->height);
+    return true;
+}
+
+void GLDevice::SettleWindowCopy()
+{
+    if (m_windowHeld == nullptr || !m_windowOwed)
+        return;
+    m_windowOwed = false;
+    GLRenderTarget_CopyWindow(m_windowHeld, true);
+}
+
+void GLDevice::SettleWindow()
+{
+    if (m_windowHeld == nullptr)
+        return;
+    GpuTexture* gpu = m_windowHeld;
+    m_windowHeld = nullptr;
+    if (m_heldNewer)
+        GLRenderTarget_CopyWindow(gpu, false);
+    m_heldNewer = m_windowOwed = false;
+    // Its framebuffer still has it (and its depth buffer) attached.
+    if (m_clipAtTop)
+        SetRenderTarget(GLRenderTarget_Framebuffer(), gpu->width, gpu->height);
 }
 
 void GLDevice::StateManager_SetRenderState(int id, uint32_t value)
@@ -386,6 +464,14 @@ void GLDevice::BindStageTexture(int stage, GraphicsTexture* texture)
 void GLDevice::ForgetTexture(uint32_t name)
 {
     TextureChanging(name);
+    if (name != 0 && name == m_shownLastFrame)
+        m_shownLastFrame = 0;
+    if (m_windowHeld != nullptr && m_windowHeld->texture == name) {
+        m_windowHeld = nullptr;
+        m_heldNewer = m_windowOwed = false;
+        if (m_clipAtTop)
+            SetFrameTarget();
+    }
     for (uint32_t& bound : m_boundTexture)
         if (bound == name)
             bound = 0;
@@ -457,6 +543,17 @@ void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, in
     if (m_targetFbo == m_frameFbo)
         SettleFrameCopy();
     const StateManagerValues& values = m_state->Values();
+    if (m_clipAtTop) {
+        // A game's program may read the fragment's window position, and the
+        // target's depth and stencil buffers are not the window's: such
+        // draws go to the target's own framebuffer.
+        if (m_userProgram != nullptr || values.depthTest || values.stencilEnable) {
+            SettleWindow();
+        } else {
+            SettleWindowCopy();
+            m_heldNewer = true;
+        }
+    }
     if (m_userProgram != nullptr) {
         glUseProgram(m_userProgram->deviceProgram);
         m_shaders.UploadUserUniforms(*m_userProgram, values, true);
@@ -495,8 +592,16 @@ void GLDevice::SetViewport(int x, int y, int width, int height)
     m_viewport[1] = y;
     m_viewport[2] = width;
     m_viewport[3] = height;
-    glViewport(x, y, width, height);
-    glScissor(x, y, width < 0 ? 0 : width, height < 0 ? 0 : height);
+    ApplyViewportRect();
+}
+
+void GLDevice::ApplyViewportRect()
+{
+    const int* v = m_viewport;
+    // The window counts rows from its bottom.
+    const int y = m_clipAtTop ? m_targetHeight - v[1] - v[3] : v[1];
+    glViewport(v[0], y, v[2], v[3]);
+    glScissor(v[0], y, v[2] < 0 ? 0 : v[2], v[3] < 0 ? 0 : v[3]);
 }
 
 void GLDevice::Clear(uint32_t colour, float depth, int stencil, int mask)
@@ -520,6 +625,14 @@ void GLDevice::Clear(uint32_t colour, float depth, int stencil, int mask)
     glEnable(GL_SCISSOR_TEST);
     if (whole)
         glScissor(0, 0, m_targetWidth, m_targetHeight);
+    if (m_clipAtTop && (mask & Clear_Colour)) {
+        // A whole clear replaces the picture the window was still owed.
+        if (whole)
+            m_windowOwed = false;
+        else
+            SettleWindowCopy();
+        m_heldNewer = true;
+    }
     GLbitfield bits = 0;
     if (mask & Clear_Colour) {
         glClearColor(static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
@@ -536,9 +649,24 @@ void GLDevice::Clear(uint32_t colour, float depth, int stencil, int mask)
         glClearStencil(stencil);
         bits |= GL_STENCIL_BUFFER_BIT;
     }
-    GL_CHECK(glClear(bits));
+    const GLbitfield depthBits = bits & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (m_clipAtTop && depthBits != 0) {
+        // The target's depth and stencil buffers are on its own framebuffer.
+        if (bits & GL_COLOR_BUFFER_BIT)
+            GL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLRenderTarget_Framebuffer());
+        if (whole)
+            glScissor(0, 0, m_targetWidth, m_targetHeight);
+        else
+            glScissor(m_viewport[0], m_viewport[1], m_viewport[2] < 0 ? 0 : m_viewport[2],
+                      m_viewport[3] < 0 ? 0 : m_viewport[3]);
+        GL_CHECK(glClear(depthBits));
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    } else {
+        GL_CHECK(glClear(bits));
+    }
     m_state->RestoreWriteMasks();
-    glScissor(m_viewport[0], m_viewport[1], m_viewport[2] < 0 ? 0 : m_viewport[2], m_viewport[3] < 0 ? 0 : m_viewport[3]);
+    ApplyViewportRect();
 }
 
 bool GLDevice::CopyToFrame(GraphicsTexture* texture)
@@ -554,7 +682,9 @@ bool GLDevice::CopyToFrame(GraphicsTexture* texture)
     // The copy replaces every pixel of the frame target.
     m_pendingClear = false;
     SettleFrameCopy();
-    GLRenderTarget_Resolve(gpu);
+    // A picture the window holds is presented where it is.
+    if (!WindowHolds(gpu))
+        GLRenderTarget_Resolve(gpu);
     m_pendingCopy = gpu->texture;
     return true;
 }
@@ -586,6 +716,8 @@ void GLDevice::SettleFrameCopy()
         return;
     const uint32_t texture = m_pendingCopy;
     m_pendingCopy = 0;
+    if (m_windowHeld != nullptr && m_windowHeld->texture == texture)
+        SettleWindow();
     GLint draw = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
     const uint32_t read = GLRenderTarget_BeginRead(texture);
@@ -631,21 +763,31 @@ bool GLDevice::Present(const DisplayFrameTiming& timing)
     // frame target is still owed is shown from its texture instead: the
     // one whole-frame copy of the present. The frame target's own contents
     // are then left as they were (a presented frame's are not kept).
+    const uint32_t shown = m_pendingCopy;
     const bool fromTexture = m_pendingCopy != 0;
-    if (fromTexture) {
-        GLRenderTarget_BeginRead(m_pendingCopy);
+    const bool sameSize = drawableWidth == m_windowWidth && drawableHeight == m_windowHeight;
+    if (m_windowHeld != nullptr && shown == m_windowHeld->texture && sameSize) {
+        // The frame was drawn straight into the window.
+        SettleWindowCopy();
         m_pendingCopy = 0;
     } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameReadFramebuffer());
+        // The blit replaces the picture the window holds.
+        SettleWindow();
+        if (fromTexture) {
+            GLRenderTarget_BeginRead(m_pendingCopy);
+            m_pendingCopy = 0;
+        } else {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameReadFramebuffer());
+        }
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        GL_CHECK(glBlitFramebuffer(0, 0, m_windowWidth, m_windowHeight, 0, drawableHeight, drawableWidth, 0,
+                                   GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR));
+        glEnable(GL_SCISSOR_TEST);
+        if (fromTexture)
+            GLRenderTarget_EndRead(0);
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    const bool sameSize = drawableWidth == m_windowWidth && drawableHeight == m_windowHeight;
-    GL_CHECK(glBlitFramebuffer(0, 0, m_windowWidth, m_windowHeight, 0, drawableHeight, drawableWidth, 0,
-                               GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR));
-    glEnable(GL_SCISSOR_TEST);
-    if (fromTexture)
-        GLRenderTarget_EndRead(0);
+    m_shownLastFrame = fromTexture && sameSize && m_windowCanHold ? shown : 0;
 
     const int interval = m_pacing.SwapInterval(timing, m_vsync, m_refreshRate, nullptr);
     if (interval >= 0) {

@@ -6,6 +6,10 @@
 // Every frame is drawn into framebuffer objects with y flipped at upload, so
 // row 0 of every render target is the top of the picture; the present step
 // blits the frame target to the window, turning it the window's way up.
+// A target shown 1:1 as the whole frame may instead be drawn straight into
+// the window (with the clip origin at its top, so that the rasteriser sees
+// the same state as for a framebuffer object); its texture is brought up
+// to date only when something reads it.
 
 #include "runner/graphics/Device.h"
 #include "runner/graphics/DevicePacing.h"
@@ -18,6 +22,8 @@
 #include <memory>
 #include <unordered_set>
 #include <vector>
+
+struct GpuTexture;
 
 // The texture layer answers the GL texture name of a texture object (0 when
 // it has none); until one is installed every texture draws as the blank one.
@@ -47,6 +53,22 @@ public:
         if (name != 0 && name == m_pendingCopy)
             SettleFrameCopy();
     }
+    // A render target about to be drawn into other than through the window,
+    // or written: a picture of it held by the window is copied into it first.
+    void TextureWritten(GpuTexture* gpu)
+    {
+        if (gpu != nullptr && gpu == m_windowHeld)
+            SettleWindow();
+    }
+    // Makes the window the render target for `colour` (a single colour
+    // target) when its picture is shown 1:1 as the whole frame and the
+    // window can keep it; false when it must be drawn into its own texture.
+    bool DrawIntoWindow(GraphicsTexture* colour);
+    // True while the window holds the picture of `gpu`.
+    bool WindowHolds(const GpuTexture* gpu) const { return gpu != nullptr && gpu == m_windowHeld; }
+    // Copies the window's picture into the target it holds and draws into
+    // that target's framebuffer from then on.
+    void SettleWindow();
     void DrawBatch(int primitive, const void* vertices, uint32_t count, int32_t format, uint32_t stride,
                    GraphicsTexture* texture) override;
     void SetViewport(int x, int y, int width, int height) override;
@@ -162,6 +184,10 @@ private:
     // Makes the frame-target copy that `CopyToFrame` put off.
     void SettleFrameCopy();
     void ClearFrameNow(uint32_t colour);
+    // Gives the window the held target's picture when it does not have it yet.
+    void SettleWindowCopy();
+    // Sends the viewport and scissor rectangles of the render target.
+    void ApplyViewportRect();
     void BindTexture(int stage, GraphicsTexture* texture);
     // `quadPattern`: a GLQuadIndices pattern when the buffer holds quads of
     // four vertices for `count` six-vertex triangle-list vertices.
@@ -196,6 +222,21 @@ private:
     // a copy that replaces the whole frame makes it unnecessary.
     bool m_pendingClear = false;
     uint32_t m_pendingClearColour = 0;
+    // The render target whose picture is in the window (null: none). Its
+    // texture lacks what was drawn into the window since (`m_heldNewer`),
+    // or the window lacks the texture's picture (`m_windowOwed`) until a
+    // whole clear or a copy replaces it.
+    GpuTexture* m_windowHeld = nullptr;
+    bool m_heldNewer = false;
+    bool m_windowOwed = false;
+    // The texture the last present showed as the whole frame: the one a
+    // frame is worth drawing straight into the window for.
+    uint32_t m_shownLastFrame = 0;
+    // Set when the window keeps its contents across a swap, has 8-bit
+    // colour and alpha, and the clip origin can be moved to its top.
+    bool m_windowCanHold = false;
+    bool m_clipAtTop = false;
+    // Framebuffer 0 is the window: drawing there follows `m_windowHeld`.
     uint32_t m_targetFbo = 0;
     int m_targetWidth = 0, m_targetHeight = 0;
     int m_windowWidth = 0, m_windowHeight = 0;

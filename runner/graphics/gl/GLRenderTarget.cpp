@@ -52,6 +52,9 @@ void GLRenderTarget_Apply(GraphicsTexture* const colour[4], GraphicsTexture* dep
     for (int i = 0; i < 4; ++i)
         if (colour[i] != nullptr && colour[i]->gpu != nullptr)
             device->TextureChanging(colour[i]->gpu->texture);
+    // The one target that may be drawn straight into the window: a single
+    // colour target (its depth buffer, if any, stays its own).
+    const bool single = colour[0] != nullptr && colour[1] == nullptr && colour[2] == nullptr && colour[3] == nullptr;
     const bool hasDepth = depth != nullptr && depth->gpu != nullptr && depth->gpu->depth != 0;
     if (width == 0 && !hasDepth) {
         device->SetFrameTarget();
@@ -73,11 +76,47 @@ void GLRenderTarget_Apply(GraphicsTexture* const colour[4], GraphicsTexture* dep
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
         Display_CheckResult(status, "glCheckFramebufferStatus(GL_FRAMEBUFFER)", __FILE__, __LINE__);
+    if (single && status == GL_FRAMEBUFFER_COMPLETE && device->DrawIntoWindow(colour[0]))
+        return;
+    for (int i = 0; i < 4; ++i)
+        if (colour[i] != nullptr && colour[i]->gpu != nullptr)
+            device->TextureWritten(colour[i]->gpu);
     device->SetRenderTarget(g_targetFbo, width, height);
+}
+
+uint32_t GLRenderTarget_Framebuffer() { return g_targetFbo; }
+
+void GLRenderTarget_CopyWindow(GpuTexture* gpu, bool intoWindow)
+{
+    GLint read = 0, draw = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    if (intoWindow) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, Made(&g_readFbo));
+        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu->texture, 0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Made(&g_drawFbo));
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu->texture, 0);
+    }
+    // The window's row 0 is the bottom of the picture.
+    glDisable(GL_SCISSOR_TEST);
+    GL_CHECK(glBlitFramebuffer(0, 0, gpu->width, gpu->height, 0, gpu->height, gpu->width, 0, GL_COLOR_BUFFER_BIT,
+                               GL_NEAREST));
+    glEnable(GL_SCISSOR_TEST);
+    if (intoWindow)
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
 }
 
 void GLRenderTarget_Resolve(GpuTexture* gpu)
 {
+    if (GLDevice* device = GLDevice_Get(); device != nullptr && device->WindowHolds(gpu))
+        device->SettleWindow();
     if (!(gpu->flags & GpuTexture_Multisampled) || !(gpu->flags & GpuTexture_NeedsResolve))
         return;
     GLint read = 0, draw = 0;

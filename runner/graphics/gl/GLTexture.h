@@ -35,8 +35,14 @@ void GLTexture_Detach();
 
 // Framebuffers of the render-target levels (GLRenderTarget.cpp).
 void GLRenderTarget_Apply(struct GraphicsTexture* const colour[4], struct GraphicsTexture* depth);
-// Copies newer multisampled contents into the texture.
+// Copies newer contents into the texture: a multisampled target's, or the
+// window's when the target's picture is drawn there.
 void GLRenderTarget_Resolve(GpuTexture* gpu);
+// The framebuffer the current render-target level's targets are attached to.
+uint32_t GLRenderTarget_Framebuffer();
+// Copies a single-sample texture of the window's size into the window, or
+// the window into it, turning the picture over.
+void GLRenderTarget_CopyWindow(GpuTexture* gpu, bool intoWindow);
 // Attaches level 0 of a texture for reading; answers the framebuffer bound
 // for reading before, to be given back to `GLRenderTarget_EndRead`.
 uint32_t GLRenderTarget_BeginRead(uint32_t texture);
