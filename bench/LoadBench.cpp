@@ -1,9 +1,9 @@
 // Load time of a game data file of about 5 MB made by the writer, from the
 // start of the load (finding and reading the file) to the end of
-// PrepareGame: both chunk passes, the check of 2,400 code entries against
-// the compiled routines, about 60,000 function and variable uses patched in
-// the byte code, 900 compiled references resolved and a built-in table the
-// size of the game's.
+// PrepareGame: both chunk passes over 2,400 code entries of byte code
+// (2 KB each), about 60,000 function and variable uses patched in it
+// against a built-in table the size of the game's, and the verification of
+// every entry before anything runs.
 //
 // The texture set-up: a file of about 5 MB whose four 2,048 x 2,048 pages
 // (noise, so that they compress like art rather than like flat colour)
@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "runner/core/BuiltinTable.h"
-#include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/PrepareGame.h"
@@ -32,6 +31,7 @@
 #include "runner/graphics/PageDecode.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureTable.h"
+#include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -53,48 +53,60 @@ void RegisterBuiltins()
         Function_Register(("builtin_" + std::to_string(i)).c_str(), NoBuiltin, -1);
 }
 
-// Spreads the uses over the whole byte code: step k lands on a distinct
-// instruction because the stride shares no factor with the total.
-datafile::CodeUse UseNumber(uint32_t k)
+// Spreads the uses over the whole byte code: use k lands on a distinct
+// 8-byte slot because the stride shares no factor with the total.
+uint32_t UseSlot(uint32_t k)
 {
     constexpr uint32_t total = kCodeEntries * kInstructionsPerEntry;
-    uint32_t slot = uint32_t((uint64_t(k) * 7919) % total);
-    return {slot / kInstructionsPerEntry, (slot % kInstructionsPerEntry) * 8};
+    return uint32_t((uint64_t(k) * 7919) % total);
 }
 
-std::vector<uint8_t> FillerByteCode()
+// Each entry's byte code in the writer's assembly: 256 slots of 8 bytes,
+// a built-in call or a variable read where a use falls, else a push and a
+// pop of an int. Every value a use leaves is popped by a later slot (or at
+// the end), so the code is what the load's verifier accepts.
+std::vector<datafile::AsmSource> FillerAssembly()
 {
-    std::vector<uint8_t> byteCode(kInstructionsPerEntry * 8, 0);
-    for (uint32_t i = 0; i < kInstructionsPerEntry; ++i) {
-        byteCode[i * 8 + 2] = 0x02;  // an instruction with a four-byte operand
-        byteCode[i * 8 + 3] = 0x4D;
+    std::vector<std::string> uses(size_t(kCodeEntries) * kInstructionsPerEntry);
+    uint32_t k = 0;
+    for (uint32_t f = 0; f < kFunctions; ++f)
+        for (uint32_t u = 0; u < kUsesPerFunction; ++u)
+            uses[UseSlot(k++)] = "call.i builtin_" + std::to_string(f * 9) + " 0\n";
+    for (uint32_t v = 0; v < kVariables; ++v)
+        for (uint32_t u = 0; u < kUsesPerVariable; ++u)
+            uses[UseSlot(k++)] = (v % 2 == 0 ? "push.v self.variable_" : "push.v global.variable_") +
+                                 std::to_string(v) + "\n";
+    std::vector<datafile::AsmSource> sources;
+    for (uint32_t i = 0; i < kCodeEntries; ++i) {
+        std::string text;
+        uint32_t pending = 0;
+        for (uint32_t slot = 0; slot < kInstructionsPerEntry; ++slot) {
+            const std::string& use = uses[size_t(i) * kInstructionsPerEntry + slot];
+            if (!use.empty()) {
+                text += use;
+                ++pending;
+            } else if (pending > 0) {
+                text += "popz.v\nb 1\n";
+                --pending;
+            } else {
+                text += "push.i.e 0\npopz.i\n";
+            }
+        }
+        for (; pending > 0; --pending)
+            text += "popz.v\n";
+        sources.push_back({i, std::move(text), "filler"});
     }
-    return byteCode;
+    return sources;
 }
 
 datafile::DataFileDesc BigGame()
 {
     datafile::DataFileDesc desc;
-    const std::vector<uint8_t> byteCode = FillerByteCode();
     for (uint32_t i = 0; i < kCodeEntries; ++i)
-        desc.code.push_back({.name = "kwl_Script_s" + std::to_string(i), .byteCode = byteCode});
+        desc.code.push_back({.name = "kwl_Script_s" + std::to_string(i)});
     for (uint32_t i = 0; i < kCodeEntries; ++i)
         desc.scripts.push_back(datafile::ScriptDesc{std::to_string(i).insert(0, 1, 's'), i});
-    uint32_t k = 0;
-    for (uint32_t f = 0; f < kFunctions; ++f) {
-        datafile::FunctionDesc function{"builtin_" + std::to_string(f * 9), {}};
-        for (uint32_t u = 0; u < kUsesPerFunction; ++u)
-            function.uses.push_back(UseNumber(k++));
-        desc.functions.push_back(function);
-    }
-    desc.globalVariableCount = kVariables;
-    desc.instanceVariableCount = kVariables;
-    for (uint32_t v = 0; v < kVariables; ++v) {
-        datafile::VariableDesc variable{"variable_" + std::to_string(v), v % 2 == 0 ? -1 : -5, int32_t(v), {}};
-        for (uint32_t u = 0; u < kUsesPerVariable; ++u)
-            variable.uses.push_back(UseNumber(k++));
-        desc.variables.push_back(variable);
-    }
+    datafile::Asm_AssembleAll(desc, FillerAssembly(), nullptr);
     return desc;
 }
 
@@ -109,48 +121,6 @@ std::string WriteGameFile(const datafile::DataFileDesc& desc)
     return path;
 }
 
-RValue& NoScript(CInstance*, CInstance*, RValue& result, int, RValue**)
-{
-    return result;
-}
-
-// The compiled side: one script routine per code entry, and the variable
-// and built-in references its code would make.
-struct CompiledGame {
-    std::vector<std::string> names;
-    std::vector<CompiledFunctionPair> pairs;
-    std::vector<std::string> referenceNames;
-    std::vector<CodeVariableRef> variables;
-    std::vector<CodeVariableRef*> variableList;
-    std::vector<CodeBuiltinRef> builtins;
-    std::vector<CodeBuiltinRef*> builtinList;
-    CompiledCodeLink link{};
-
-    CompiledGame()
-    {
-        for (uint32_t i = 0; i < kCodeEntries; ++i)
-            names.push_back("kwl_Script_s" + std::to_string(i));
-        for (const std::string& name : names)
-            pairs.emplace_back(name.c_str(), NoScript);
-        for (uint32_t v = 0; v < kVariables; ++v)
-            referenceNames.push_back("variable_" + std::to_string(v));
-        for (uint32_t f = 0; f < kFunctions; ++f)
-            referenceNames.push_back("builtin_" + std::to_string(f * 9));
-        for (uint32_t v = 0; v < kVariables; ++v)
-            variables.push_back({referenceNames[v].c_str(), int32_t(v)});
-        for (uint32_t f = 0; f < kFunctions; ++f)
-            builtins.push_back({referenceNames[kVariables + f].c_str(), 0});
-        for (CodeVariableRef& ref : variables)
-            variableList.push_back(&ref);
-        variableList.push_back(nullptr);
-        for (CodeBuiltinRef& ref : builtins)
-            builtinList.push_back(&ref);
-        builtinList.push_back(nullptr);
-        link = {nullptr, 0, int32_t(kVariables), int32_t(kVariables), int32_t(kCodeEntries),
-                variableList.data(), builtinList.data(), pairs.data(), nullptr};
-    }
-};
-
 void InstallServices()
 {
     static DummyConsole quiet;
@@ -162,8 +132,6 @@ void BM_LoadGame(benchmark::State& state)
 {
     std::string path = WriteGameFile(BigGame());
     InstallServices();
-    CompiledGame game;
-    CodeLink_Current = &game.link;
     int64_t bytes = 0;
     for (auto _ : state) {
         // The game's own built-ins join the engine's, which the load registers.
@@ -182,7 +150,6 @@ void BM_LoadGame(benchmark::State& state)
     }
     state.SetBytesProcessed(bytes);
     state.counters["file_MB"] = double(bytes) / double(state.iterations()) / 1e6;
-    CodeLink_Current = nullptr;
     unlink(path.c_str());
 }
 BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
