@@ -1,8 +1,12 @@
 #include "runner/support/DSMap.h"
 
+#include <bit>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
+#include <utility>
 
 #include "runner/core/Crc32.h"
 #include "runner/core/Error.h"
@@ -12,6 +16,25 @@
 namespace {
 
 constexpr uint32_t kFirstIndexSlots = 16;
+constexpr uint32_t kFirstBlockNodes = 8;
+constexpr uint32_t kLargePage = 2u << 20;
+
+// A large map's node blocks and index are touched page after page (or, for
+// the index, anywhere), and faulting in 4 KB pages dominated filling one;
+// from 2 MB up they are aligned for the system's 2 MB pages and asked to
+// have them. Without such pages the advice changes nothing.
+void* AllocLarge(uint32_t bytes, bool clear)
+{
+    if (bytes < kLargePage)
+        return MemoryManager_Alloc(bytes, __FILE__, __LINE__, clear);
+    void* block = MemoryManager_AllocAligned(bytes, kLargePage, __FILE__, __LINE__, false);
+    if (block == nullptr)
+        return MemoryManager_Alloc(bytes, __FILE__, __LINE__, clear);
+    madvise(block, bytes & ~(kLargePage - 1), MADV_HUGEPAGE);
+    if (clear)
+        std::memset(block, 0, bytes);
+    return block;
+}
 
 DsMapHash* NewHash(int32_t bucketCount)
 {
@@ -23,10 +46,6 @@ DsMapHash* NewHash(int32_t bucketCount)
     hash->buckets = static_cast<DsMapBucket*>(
         MemoryManager_Alloc(uint32_t(bucketCount) * uint32_t(sizeof(DsMapBucket)), __FILE__, __LINE__, true));
     hash->mask = bucketCount - 1;
-    hash->count = 0;
-    hash->indexMask = kFirstIndexSlots - 1;
-    hash->index = static_cast<DsMapSlot*>(
-        MemoryManager_Alloc(kFirstIndexSlots * uint32_t(sizeof(DsMapSlot)), __FILE__, __LINE__, true));
     return hash;
 }
 
@@ -64,6 +83,92 @@ uint32_t HashOfReal(double number)
            t[3][bytes[4]] ^ t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
 }
 
+// Where a hash starts its probe in the index. The hash alone decides it, so
+// nodes of one hash always meet in the order they were indexed, whatever
+// their keys. But CRC-32 is linear and any 32 consecutive bits of its input
+// come back from its register: each hash is the hash of exactly one double
+// whose low four bytes are zero, and this recovers that double's high word.
+// Small integers are such doubles; their homes follow the integer (eight
+// consecutive numbers share an 8-slot group, one cache line), so a map
+// filled with a run of integer keys touches its index in order rather than
+// at random. Any other hash keeps its own low bits.
+struct HighWordTables {
+    uint32_t zeroHash;  // the hash of 0.0
+    uint32_t table[4][256];
+};
+
+HighWordTables MakeHighWordTables()
+{
+    HighWordTables tables{};
+    tables.zeroHash = HashOfReal(0.0);
+    // Column j: what high-word bit j adds to the hash. Elimination turns the
+    // columns into the unit vectors, carrying the high words that make them.
+    uint32_t column[32];
+    uint32_t word[32];
+    for (int j = 0; j < 32; ++j) {
+        double number;
+        const uint64_t bits = uint64_t(1) << (32 + j);
+        std::memcpy(&number, &bits, sizeof number);
+        column[j] = HashOfReal(number) ^ tables.zeroHash;
+        word[j] = 1u << j;
+    }
+    for (int bit = 0; bit < 32; ++bit) {
+        int pivot = bit;
+        while (pivot < 32 && (column[pivot] >> bit & 1) == 0)
+            ++pivot;
+        // Cannot happen: no multiple of the CRC polynomial fits in 32 bits.
+        if (pivot == 32)
+            std::abort();
+        std::swap(column[bit], column[pivot]);
+        std::swap(word[bit], word[pivot]);
+        for (int j = 0; j < 32; ++j)
+            if (j != bit && (column[j] >> bit & 1) != 0) {
+                column[j] ^= column[bit];
+                word[j] ^= word[bit];
+            }
+    }
+    for (int b = 0; b < 4; ++b)
+        for (uint32_t byte = 0; byte < 256; ++byte)
+            for (int bit = 0; bit < 8; ++bit)
+                if ((byte >> bit & 1) != 0)
+                    tables.table[b][byte] ^= word[b * 8 + bit];
+    return tables;
+}
+
+uint32_t HighWordOfHash(uint32_t hash)
+{
+    static const HighWordTables tables = MakeHighWordTables();
+    const uint32_t h = hash ^ tables.zeroHash;
+    return tables.table[0][h & 0xFF] ^ tables.table[1][(h >> 8) & 0xFF] ^ tables.table[2][(h >> 16) & 0xFF] ^
+           tables.table[3][h >> 24];
+}
+
+// The home of a hash whose double (with four zero low bytes) has high word
+// `high`, in an index of mask + 1 slots, `shift` = 32 - log2(slots / 8).
+uint32_t HomeOfHighWord(uint32_t high, uint32_t hash, uint32_t mask, uint32_t shift)
+{
+    const uint32_t exponent = (high >> 20) & 0x7FF;
+    int32_t integer;
+    if ((high & 0x7FFFFFFFu) == 0) {
+        integer = 0;
+    } else if (exponent >= 1023 && exponent <= 1023 + 20) {
+        // Integers below 2^21 in size: the fraction's bits below the point are zero.
+        const uint32_t fraction = 20 - (exponent - 1023);
+        const uint32_t mantissa = (high & 0xFFFFF) | 0x100000;
+        if ((mantissa & ((1u << fraction) - 1)) != 0)
+            return hash & mask;
+        integer = int32_t(mantissa >> fraction);
+        if ((high & 0x80000000u) != 0)
+            integer = -integer;
+    } else {
+        return hash & mask;
+    }
+    const uint32_t group = (uint32_t(integer >> 3) * 0x9E3779B1u) >> shift;
+    return ((group << 3) | (uint32_t(integer) & 7)) & mask;
+}
+
+uint32_t ShiftOfSlots(uint32_t slots) { return 32 - uint32_t(std::countr_zero(slots / 8)); }
+
 }  // namespace
 
 uint32_t DsMap_HashKey(const RValue* key)
@@ -93,7 +198,7 @@ uint32_t DsMap_HashKey(const RValue* key)
 
 CDS_Map::CDS_Map() : CDS_Map(DS_MAP_DEFAULT_BUCKETS) {}
 
-CDS_Map::CDS_Map(int32_t bucketCount) : m_hash(NewHash(bucketCount)) {}
+CDS_Map::CDS_Map(int32_t bucketCount) : m_hash(NewHash(bucketCount)) { ResetIndex(kFirstIndexSlots); }
 
 CDS_Map::~CDS_Map()
 {
@@ -103,6 +208,63 @@ CDS_Map::~CDS_Map()
     MemoryManager_Free(m_hash);
 }
 
+// Block k holds kFirstBlockNodes << k nodes, numbered on from the blocks before it.
+DsMapNode* CDS_Map::NodeAt(uint32_t number) const
+{
+    const uint32_t n = number + kFirstBlockNodes;
+    const int block = std::bit_width(n) - std::bit_width(kFirstBlockNodes);
+    return m_hash->blocks[block] + 2 * (n - (kFirstBlockNodes << block));
+}
+
+// A node with room for its entry right after it: two node-sized cells.
+// Null, with the allocator's error raised, when no block can be had.
+DsMapNode* CDS_Map::NewNode()
+{
+    static_assert(sizeof(DsMapNode) == sizeof(DsMapEntry));
+    if (DsMapNode* node = m_hash->freeNodes) {
+        m_hash->freeNodes = node->next;
+        return node;
+    }
+    const uint32_t number = m_hash->freshNodes;
+    const uint32_t n = number + kFirstBlockNodes;
+    const int block = std::bit_width(n) - std::bit_width(kFirstBlockNodes);
+    if (n == (kFirstBlockNodes << block)) {
+        // The last block is the largest the allocator's 32-bit sizes allow.
+        if (block >= DS_MAP_NODE_BLOCKS) {
+            Error_Raise("Memory allocation failed: Attempting to allocate %llu bytes\n",
+                        static_cast<unsigned long long>(kFirstBlockNodes) * 2 * sizeof(DsMapNode) << block);
+            return nullptr;
+        }
+        const uint32_t bytes = (kFirstBlockNodes << block) * 2 * uint32_t(sizeof(DsMapNode));
+        m_hash->blocks[block] = static_cast<DsMapNode*>(AllocLarge(bytes, false));
+        if (m_hash->blocks[block] == nullptr)
+            return nullptr;
+    }
+    ++m_hash->freshNodes;
+    DsMapNode* node = NodeAt(number);
+    node->number = number;
+    node->entry = reinterpret_cast<DsMapEntry*>(node + 1);
+    return node;
+}
+
+uint32_t CDS_Map::Home(uint32_t hash) const
+{
+    return HomeOfHighWord(HighWordOfHash(hash), hash, m_hash->indexMask, m_hash->indexShift);
+}
+
+// A number key with four zero low bytes is the double its hash stands for,
+// so its high word needs no recovering.
+uint32_t CDS_Map::HomeOfKey(const RValue* key, uint32_t hash) const
+{
+    if (Value_Kind(key) == VALUE_NUMBER) {
+        uint64_t bits;
+        std::memcpy(&bits, &key->val, sizeof bits);
+        if (uint32_t(bits) == 0)
+            return HomeOfHighWord(uint32_t(bits >> 32), hash, m_hash->indexMask, m_hash->indexShift);
+    }
+    return Home(hash);
+}
+
 void* CDS_Map::operator new(std::size_t size)
 {
     return MemoryManager_Alloc(uint32_t(size), __FILE__, __LINE__, true);
@@ -110,16 +272,19 @@ void* CDS_Map::operator new(std::size_t size)
 
 void CDS_Map::operator delete(void* p) { MemoryManager_Free(p); }
 
-// The index probes linearly from the slot of the whole hash; nodes of one
-// hash are met in the order they were indexed, which is the buckets' order,
+// The index probes linearly from the hash's home; nodes of one hash are
+// met in the order they were indexed, which is the buckets' order,
 // so the first equal key found is the one a bucket walk finds first.
 DsMapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const
 {
     const uint32_t mask = m_hash->indexMask;
     const DsMapSlot* index = m_hash->index;
-    for (uint32_t i = hash & mask; index[i].node != nullptr; i = (i + 1) & mask) {
-        if (index[i].hash == hash && Ds_Compare(&index[i].node->entry->key, key) == 0)
-            return index[i].node;
+    for (uint32_t i = HomeOfKey(key, hash); index[i].node != 0; i = (i + 1) & mask) {
+        if (index[i].hash == hash) {
+            DsMapNode* node = NodeAt(index[i].node - 1);
+            if (Ds_Compare(&node->entry->key, key) == 0)
+                return node;
+        }
     }
     return nullptr;
 }
@@ -130,17 +295,20 @@ DsMapEntry* CDS_Map::Find(const RValue* key) const
     return node != nullptr ? node->entry : nullptr;
 }
 
-void CDS_Map::PlaceInIndex(DsMapSlot* index, uint32_t mask, DsMapNode* node, uint32_t hash)
+void CDS_Map::PlaceInIndex(DsMapSlot* index, uint32_t mask, uint32_t home, DsMapSlot slot)
 {
-    uint32_t i = hash & mask;
-    while (index[i].node != nullptr)
+    uint32_t i = home;
+    while (index[i].node != 0)
         i = (i + 1) & mask;
-    index[i] = DsMapSlot{node, hash, 0};
+    index[i] = slot;
 }
 
-void CDS_Map::IndexNode(DsMapNode* node)
+void CDS_Map::ResetIndex(uint32_t slots)
 {
-    PlaceInIndex(m_hash->index, m_hash->indexMask, node, uint32_t(node->hash));
+    MemoryManager_Free(m_hash->index);
+    m_hash->index = static_cast<DsMapSlot*>(AllocLarge(slots * uint32_t(sizeof(DsMapSlot)), true));
+    m_hash->indexMask = slots - 1;
+    m_hash->indexShift = ShiftOfSlots(slots);
 }
 
 // Takes the node out and moves later nodes of its run back into the gap
@@ -149,13 +317,14 @@ void CDS_Map::UnindexNode(DsMapNode* node)
 {
     const uint32_t mask = m_hash->indexMask;
     DsMapSlot* index = m_hash->index;
-    uint32_t gap = uint32_t(node->hash) & mask;
-    while (index[gap].node != nullptr && index[gap].node != node)
+    const uint32_t wanted = node->number + 1;
+    uint32_t gap = HomeOfKey(&node->entry->key, uint32_t(node->hash));
+    while (index[gap].node != 0 && index[gap].node != wanted)
         gap = (gap + 1) & mask;
-    if (index[gap].node == nullptr)
+    if (index[gap].node == 0)
         return;
-    for (uint32_t i = (gap + 1) & mask; index[i].node != nullptr; i = (i + 1) & mask) {
-        const uint32_t home = index[i].hash & mask;
+    for (uint32_t i = (gap + 1) & mask; index[i].node != 0; i = (i + 1) & mask) {
+        const uint32_t home = Home(index[i].hash);
         // The node may fill the gap when its home slot is not after the gap
         // on its way to where it stands.
         if (((i - home) & mask) >= ((i - gap) & mask)) {
@@ -163,7 +332,7 @@ void CDS_Map::UnindexNode(DsMapNode* node)
             gap = i;
         }
     }
-    index[gap] = DsMapSlot{nullptr, 0, 0};
+    index[gap] = DsMapSlot{0, 0};
 }
 
 // Twice the slots once half are used, refilled from the old slots in one
@@ -174,34 +343,30 @@ void CDS_Map::GrowIndex()
     const uint64_t slots = (uint64_t(m_hash->indexMask) + 1) * 2;
     if (slots * sizeof(DsMapSlot) > UINT32_MAX)
         return;
-    auto* index = static_cast<DsMapSlot*>(
-        MemoryManager_Alloc(uint32_t(slots * sizeof(DsMapSlot)), __FILE__, __LINE__, true));
-    const DsMapSlot* old = m_hash->index;
+    DsMapSlot* old = m_hash->index;
     const uint32_t oldMask = m_hash->indexMask;
+    m_hash->index = nullptr;
+    ResetIndex(uint32_t(slots));
     uint32_t start = 0;
-    while (old[start].node != nullptr)
+    while (old[start].node != 0)
         ++start;
     for (uint32_t k = 1; k <= oldMask + 1; ++k) {
         const DsMapSlot& slot = old[(start + k) & oldMask];
-        if (slot.node != nullptr)
-            PlaceInIndex(index, uint32_t(slots - 1), slot.node, slot.hash);
+        if (slot.node != 0)
+            PlaceInIndex(m_hash->index, m_hash->indexMask, Home(slot.hash), slot);
     }
-    MemoryManager_Free(m_hash->index);
-    m_hash->index = index;
-    m_hash->indexMask = uint32_t(slots - 1);
+    MemoryManager_Free(old);
 }
 
-void CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
+bool CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
 {
-    // The node and its entry share one 64-byte cell; freeing the node frees both.
-    static_assert(sizeof(DsMapNode) + sizeof(DsMapEntry) == 64);
-    auto* node = static_cast<DsMapNode*>(
-        MemoryManager_Alloc(sizeof(DsMapNode) + sizeof(DsMapEntry), __FILE__, __LINE__, false));
-    auto* entry = reinterpret_cast<DsMapEntry*>(node + 1);
+    DsMapNode* node = NewNode();
+    if (node == nullptr)
+        return false;
+    DsMapEntry* entry = node->entry;
     new (&entry->key) RValue(*key);
     new (&entry->value) RValue(*value);
     node->hash = int32_t(hash);
-    node->entry = entry;
     DsMapBucket& bucket = m_hash->buckets[hash & uint32_t(m_hash->mask)];
     node->previous = bucket.tail;
     node->next = nullptr;
@@ -213,7 +378,8 @@ void CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
     ++m_hash->count;
     if (uint32_t(m_hash->count) > (m_hash->indexMask + 1) / 2)
         GrowIndex();
-    IndexNode(node);
+    PlaceInIndex(m_hash->index, m_hash->indexMask, HomeOfKey(key, hash), DsMapSlot{node->number + 1, hash});
+    return true;
 }
 
 bool CDS_Map::Add(const RValue* key, const RValue* value)
@@ -221,8 +387,7 @@ bool CDS_Map::Add(const RValue* key, const RValue* value)
     uint32_t hash = DsMap_HashKey(key);
     if (FindNode(key, hash) != nullptr)
         return false;
-    Append(hash, key, value);
-    return true;
+    return Append(hash, key, value);
 }
 
 bool CDS_Map::AddEntry(const char* key, double number, const char* string)
@@ -282,7 +447,8 @@ void CDS_Map::Delete(const RValue* key)
     UnindexNode(node);
     Value_Release(&node->entry->key);
     Value_Release(&node->entry->value);
-    MemoryManager_Free(node);
+    node->next = m_hash->freeNodes;
+    m_hash->freeNodes = node;
     --m_hash->count;
 }
 
@@ -298,19 +464,24 @@ void CDS_Map::FreeEntries(bool followMarks)
     }
     for (int32_t b = m_hash->mask; b >= 0; --b) {
         DsMapBucket& bucket = m_hash->buckets[b];
-        DsMapNode* node = bucket.head;
-        while (node != nullptr) {
-            DsMapNode* next = node->next;
+        for (DsMapNode* node = bucket.head; node != nullptr; node = node->next) {
             Value_Release(&node->entry->key);
             Value_Release(&node->entry->value);
-            MemoryManager_Free(node);
-            node = next;
         }
         bucket.head = nullptr;
         bucket.tail = nullptr;
     }
-    std::memset(static_cast<void*>(m_hash->index), 0, (size_t(m_hash->indexMask) + 1) * sizeof(DsMapSlot));
+    for (DsMapNode*& block : m_hash->blocks) {
+        MemoryManager_Free(block);
+        block = nullptr;
+    }
+    m_hash->freshNodes = 0;
+    m_hash->freeNodes = nullptr;
     m_hash->count = 0;
+    if (m_hash->indexMask + 1 > kFirstIndexSlots)
+        ResetIndex(kFirstIndexSlots);
+    else
+        std::memset(static_cast<void*>(m_hash->index), 0, kFirstIndexSlots * sizeof(DsMapSlot));
 }
 
 void CDS_Map::Clear()

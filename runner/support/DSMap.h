@@ -28,7 +28,8 @@ static_assert(sizeof(DsMapEntry) == 32);
 struct DsMapNode {
     DsMapNode* previous;
     DsMapNode* next;
-    int32_t hash;  // the key's hash
+    int32_t hash;     // the key's hash
+    uint32_t number;  // where the node stands in its map's node store
     DsMapEntry* entry;
 };
 
@@ -37,13 +38,20 @@ struct DsMapBucket {
     DsMapNode* tail;
 };
 
-// A slot of the lookup index: the node, and its hash beside it so that a
-// probe passes other keys' slots without visiting their nodes.
+// A slot of the lookup index: the node's number plus one (0: empty), and
+// its hash beside it so that a probe passes other keys' slots without
+// visiting their nodes.
 struct DsMapSlot {
-    DsMapNode* node;  // null: empty
+    uint32_t node;
     uint32_t hash;
-    uint32_t unused;
 };
+
+// Nodes with their entries live in blocks owned by the map, each twice the
+// one before, so a map allocates once per doubling rather than once per
+// entry, and entries added one after another sit side by side. Node n is
+// found from its number alone; freed nodes wait on a list for reuse. The
+// last block is the largest whose bytes fit the allocator's 32-bit sizes.
+constexpr int DS_MAP_NODE_BLOCKS = 23;
 
 // The chained hash behind a map, keyed by the key's hash. The buckets give
 // the order; lookups go through a separate index on the whole hash that
@@ -54,6 +62,10 @@ struct DsMapHash {
     int32_t count;         // entries
     DsMapSlot* index;      // indexMask + 1 slots, open addressing, at most half full
     uint32_t indexMask;
+    uint32_t indexShift;   // 32 - log2 of the index's 8-slot groups
+    uint32_t freshNodes;   // nodes handed out from the blocks so far
+    DsMapNode* freeNodes;  // released nodes, linked through `next`
+    DsMapNode* blocks[DS_MAP_NODE_BLOCKS];
 };
 
 constexpr int32_t DS_MAP_DEFAULT_BUCKETS = 256;
@@ -124,17 +136,21 @@ public:
     void VisitValues(DsValueVisitor visit, void* context) const;
 
 private:
+    DsMapNode* NodeAt(uint32_t number) const;
+    DsMapNode* NewNode();
+    uint32_t Home(uint32_t hash) const;
+    uint32_t HomeOfKey(const RValue* key, uint32_t hash) const;
     DsMapNode* FindNode(const RValue* key, uint32_t hash) const;
     DsMapNode* FirstNodeFrom(int32_t bucket) const;
     DsMapNode* LastNodeBefore(int32_t bucket) const;
     DsMapNode* NextNode(const DsMapNode* node) const;
     DsMapNode* PreviousNode(const DsMapNode* node) const;
     DsMapNode* FindNodeByWalk(const RValue* key) const;
-    void IndexNode(DsMapNode* node);
-    static void PlaceInIndex(DsMapSlot* index, uint32_t mask, DsMapNode* node, uint32_t hash);
+    static void PlaceInIndex(DsMapSlot* index, uint32_t mask, uint32_t home, DsMapSlot slot);
+    void ResetIndex(uint32_t slots);
     void UnindexNode(DsMapNode* node);
     void GrowIndex();
-    void Append(uint32_t hash, const RValue* key, const RValue* value);
+    bool Append(uint32_t hash, const RValue* key, const RValue* value);
     void FreeEntries(bool followMarks);
 
     DsMapHash* m_hash;

@@ -144,6 +144,68 @@ TEST_F(Map, LargeMapsFindEveryKeyAfterGrowthAndDeletions)
     Call("ds_map_destroy", {Real(map)});
 }
 
+// Runs of number keys, the way games fill maps: every key is found again
+// after growth and deletions, and integral ones also as int32 and int64
+// keys, which hash the same number by another path.
+TEST_F(Map, RunsOfNumberKeysAreFoundInEveryFormAfterGrowthAndDeletions)
+{
+    struct Family {
+        const char* name;
+        double (*key)(int i);
+        bool integral;
+    } families[] = {
+        {"counting up from 0", [](int i) { return double(i); }, true},
+        {"counting down from -1", [](int i) { return -1.0 - i; }, true},
+        {"across 2^21", [](int i) { return double((1 << 21) - 1500 + i); }, true},
+        {"multiples of 1024", [](int i) { return 1024.0 * i; }, true},
+        {"halves", [](int i) { return 0.5 * i; }, false},
+        {"tenths", [](int i) { return 0.1 * i; }, false},
+    };
+    constexpr int kKeys = 3000;
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.name);
+        CDS_Map map;
+        auto add = [&](int i) {
+            RValue key = Real(family.key(i));
+            RValue value = Real(i);
+            return map.Add(&key, &value);
+        };
+        for (int i = 0; i < kKeys; ++i)
+            ASSERT_TRUE(add(i)) << i;
+        for (int i = 0; i < kKeys; i += 3) {
+            RValue key = Real(family.key(i));
+            map.Delete(&key);
+        }
+        for (int i = 0; i < kKeys; ++i) {
+            const double key = family.key(i);
+            std::vector<RValue> forms{Real(key)};
+            if (family.integral) {
+                forms.push_back(Int32(int32_t(key)));
+                forms.push_back(Int64(int64_t(key)));
+            }
+            for (const RValue& form : forms) {
+                const DsMapEntry* entry = map.Find(&form);
+                if (i % 3 == 0) {
+                    EXPECT_EQ(entry, nullptr) << i << " " << Show(form);
+                    continue;
+                }
+                ASSERT_NE(entry, nullptr) << i << " " << Show(form);
+                EXPECT_EQ(entry->value.val, double(i)) << i;
+            }
+        }
+        // Deleted keys come back (into the released nodes) and are found.
+        for (int i = 0; i < kKeys; i += 3)
+            EXPECT_TRUE(add(i)) << i;
+        EXPECT_EQ(map.GetSize(), kKeys);
+        for (int i = 0; i < kKeys; ++i) {
+            RValue key = Real(family.key(i));
+            const DsMapEntry* entry = map.Find(&key);
+            ASSERT_NE(entry, nullptr) << i;
+            EXPECT_EQ(entry->value.val, double(i)) << i;
+        }
+    }
+}
+
 TEST_F(Map, WalksOfThreeKeys)
 {
     Call("ds_map_create");
