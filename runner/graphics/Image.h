@@ -11,6 +11,7 @@
 // Decoded pixels are bytes R, G, B, A, rows top to bottom, 4 x width bytes
 // per row.
 
+#include <cstddef>
 #include <cstdint>
 
 // The largest image accepted: each side at most this many pixels ...
@@ -56,6 +57,12 @@ struct DecodedPNG {
 // it touches no shared state, logs nothing and leaves `Image_LastError`
 // alone, so any thread may call it. True when `out` holds pixels.
 bool Image_DecodePNGOwned(const uint8_t* data, uint32_t size, int32_t scale, DecodedPNG* out);
+// The same, but the pixels go into the caller's memory-manager block when
+// the image at full size fits in `capacity` bytes (then `out->pixels` is
+// `buffer`); otherwise into a block of their own. `buffer` stays the
+// caller's whatever the outcome: it is never freed here.
+bool Image_DecodePNGInto(const uint8_t* data, uint32_t size, int32_t scale, uint8_t* buffer, size_t capacity,
+                         DecodedPNG* out);
 
 // Reads only the PNG header: false, with -1 sizes, when it is not a usable
 // PNG header.

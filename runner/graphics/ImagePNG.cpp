@@ -29,6 +29,8 @@ struct PngDecode {
     uint32_t width = 0;
     uint32_t height = 0;
     uint8_t* pixels = nullptr;  // memory-manager block, width x height x 4
+    uint8_t* given = nullptr;   // the caller's block for the pixels, if any
+    size_t givenCapacity = 0;
     png_bytep* rows = nullptr;  // memory-manager block of row pointers
     bool notPng = false;
     char error[200] = "";
@@ -87,7 +89,10 @@ void ReadPixels(PngDecode* d)
     if (png_get_rowbytes(d->png, d->info) != size_t{d->width} * 4)
         png_error(d->png, "unsupported pixel layout");
     uint32_t pitch = d->width * 4;
-    d->pixels = static_cast<uint8_t*>(MemoryManager_Alloc(pitch * d->height, __FILE__, __LINE__, false));
+    const size_t bytes = size_t{pitch} * d->height;
+    d->pixels = d->given != nullptr && bytes <= d->givenCapacity
+                  ? d->given
+                  : static_cast<uint8_t*>(MemoryManager_Alloc(pitch * d->height, __FILE__, __LINE__, false));
     d->rows = static_cast<png_bytep*>(
         MemoryManager_Alloc(static_cast<uint32_t>(sizeof(png_bytep) * d->height), __FILE__, __LINE__, false));
     if (d->pixels == nullptr || d->rows == nullptr)
@@ -138,7 +143,8 @@ bool RunDecode(PngDecode* d)
     MemoryManager_Free(d->rows);
     d->rows = nullptr;
     if (!ok) {
-        MemoryManager_Free(d->pixels);
+        if (d->pixels != d->given)
+            MemoryManager_Free(d->pixels);
         d->pixels = nullptr;
     }
     return ok;
@@ -172,8 +178,16 @@ void Downscale(uint8_t* pixels, int32_t& width, int32_t& height, int32_t scale)
 
 bool Image_DecodePNGOwned(const uint8_t* data, uint32_t size, int32_t scale, DecodedPNG* out)
 {
+    return Image_DecodePNGInto(data, size, scale, nullptr, 0, out);
+}
+
+bool Image_DecodePNGInto(const uint8_t* data, uint32_t size, int32_t scale, uint8_t* buffer, size_t capacity,
+                         DecodedPNG* out)
+{
     *out = DecodedPNG{};
     PngDecode decode;
+    decode.given = buffer;
+    decode.givenCapacity = buffer != nullptr ? capacity : 0;
     decode.data = data;
     decode.size = data != nullptr ? size : 0;
     if (!RunDecode(&decode)) {

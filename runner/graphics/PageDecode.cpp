@@ -4,6 +4,8 @@
 #include "runner/graphics/Image.h"
 #include "runner/graphics/TextureObject.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -18,6 +20,12 @@ struct PageDecodeJob {
     const uint8_t* source = nullptr;  // where those bytes lie in the data image
     uint32_t length = 0;              // and how many there are
     int32_t scale = 1;
+    // Where the pixels go: a block taken on the main thread (see
+    // `PixelBlock`), handed over in `result` once decoded into, or null.
+    // A job without PNG bytes only writes its block (`StartWarming`).
+    uint8_t* block = nullptr;
+    size_t blockCapacity = 0;  // the page's pixels at full size
+    size_t blockSize = 0;      // the whole block, room to spare included
     State state = State::Queued;
     DecodedPNG result;
 };
@@ -25,10 +33,21 @@ struct PageDecodeJob {
 namespace {
 
 void Release(PageDecodeJob* job);
+void Forget(PageDecodeJob* job);
 
 void Decode(PageDecodeJob* job)
 {
-    Image_DecodePNGOwned(job->png.data(), uint32_t(job->png.size()), job->scale, &job->result);
+    if (job->png.empty()) {
+        std::memset(job->block, 0, job->blockSize);
+        job->result.pixels = job->block;
+        job->block = nullptr;
+        return;
+    }
+    Image_DecodePNGInto(job->png.data(), uint32_t(job->png.size()), job->scale, job->block, job->blockCapacity,
+                        &job->result);
+    if (job->result.pixels != job->block)
+        MemoryManager_Free(job->block);
+    job->block = nullptr;
     std::vector<uint8_t>().swap(job->png);
 }
 
@@ -40,6 +59,15 @@ constexpr unsigned kMostWorkers = 4;
 // work and live until the process ends; the object joins them then.
 class DecodePool {
 public:
+    DecodePool()
+    {
+        // Page-sized blocks come from the heap rather than from mappings of
+        // their own (glibc's largest threshold; refused, harmlessly, by
+        // allocators that have none), so that a freed page is reused by
+        // the next page-sized block instead of being unmapped.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    }
+
     ~DecodePool()
     {
         {
@@ -51,11 +79,19 @@ public:
             worker.join();
         for (PageDecodeJob* job : prefetched)
             Release(job);
+        MemoryManager_Free(carried);
     }
 
     // Decodes started before their texture objects exist, waiting to be
     // adopted by the object made for the same bytes.
     std::vector<PageDecodeJob*> prefetched;
+    // Jobs made and not yet taken or dropped (main thread only).
+    int32_t waiting = 0;
+    // The block of the page uploaded last, kept for the next upload while
+    // pages still wait for theirs (see `PageDecode_Recycle`); before the
+    // first upload, a block written on a worker for the same purpose.
+    uint8_t* carried = nullptr;
+    PageDecodeJob* warming = nullptr;
 
     void Queue(PageDecodeJob* job)
     {
@@ -150,6 +186,82 @@ uint32_t PngLength(const uint8_t* data, uint32_t size)
     return 0;
 }
 
+// Frees the block kept for the next upload, waiting for it when it is
+// still being written.
+void DropCarried()
+{
+    DecodePool& pool = Pool();
+    if (PageDecodeJob* job = pool.warming) {
+        pool.warming = nullptr;
+        MemoryManager_Free(pool.Claim(job) ? job->block : job->result.pixels);
+        delete job;
+    }
+    MemoryManager_Free(pool.carried);
+    pool.carried = nullptr;
+}
+
+// Deletes a job that has been taken or released.
+void Forget(PageDecodeJob* job)
+{
+    delete job;
+    if (--Pool().waiting == 0)
+        DropCarried();
+}
+
+// The block a page's pixels are decoded into, taken on the main thread.
+//
+// On drivers that keep textures in system memory (the software rasteriser
+// of headless runs) every upload allocates a texture-sized block on the
+// main thread and writes all of it, and fresh memory costs a page fault per
+// 4 KiB: on a virtual machine that was most of the time spent making the
+// pages' GPU copies at start-up. Blocks taken from the main thread's heap,
+// with some room to spare, are written by the decode on a worker. Once a
+// page is uploaded its block is kept until the next page is taken and freed
+// right before that page's upload, so the driver's block for it is carved
+// out of memory that is already mapped (freed any earlier, the block would
+// be nibbled away by the small allocations in between, such as the
+// driver's shader compiles). Null when the header gives no usable size: the
+// decode then takes a block of its own.
+uint8_t* PixelBlock(const uint8_t* png, uint32_t length, size_t* capacity, size_t* size)
+{
+    *capacity = *size = 0;
+    constexpr uint32_t kHeaderEnd = 8 + 8 + 13;
+    if (length < kHeaderEnd || std::memcmp(png + 12, "IHDR", 4) != 0)
+        return nullptr;
+    const uint32_t width = BigEndian32(png + 16), height = BigEndian32(png + 20);
+    if (!Image_SizeIsSane(width, height))
+        return nullptr;
+    const uint64_t bytes = uint64_t(width) * height * 4;
+    const uint64_t spare = std::max<uint64_t>(bytes / 16, 64 << 10);
+    if (bytes + spare > UINT32_MAX)
+        return nullptr;
+    auto* block = static_cast<uint8_t*>(MemoryManager_AllocBlock(uint32_t(bytes + spare), __FILE__, __LINE__, false));
+    if (block != nullptr) {
+        *capacity = size_t(bytes);
+        *size = size_t(bytes + spare);
+    }
+    return block;
+}
+
+// The first page of a load has no block of an earlier upload to hand on:
+// one of the same size is written on a worker meanwhile, and serves the
+// first upload the same way.
+void StartWarming(const PageDecodeJob& page)
+{
+    DecodePool& pool = Pool();
+    if (page.block == nullptr || pool.warming != nullptr || pool.carried != nullptr)
+        return;
+    auto* job = new PageDecodeJob();
+    job->block = static_cast<uint8_t*>(MemoryManager_AllocBlock(uint32_t(page.blockSize), __FILE__, __LINE__, false));
+    if (job->block == nullptr) {
+        delete job;
+        return;
+    }
+    job->blockSize = page.blockSize;
+    pool.warming = job;
+    pool.Queue(job);
+}
+
 // Runs a job no worker has begun, or waits for the worker's result.
 void Finish(PageDecodeJob* job)
 {
@@ -161,9 +273,11 @@ void Finish(PageDecodeJob* job)
 // job go.
 void Release(PageDecodeJob* job)
 {
-    if (!Pool().Claim(job))
+    if (Pool().Claim(job))
+        MemoryManager_Free(job->block);
+    else
         MemoryManager_Free(job->result.pixels);
-    delete job;
+    Forget(job);
 }
 
 PageDecodeJob* NewJob(const uint8_t* source, uint32_t length, int32_t scale)
@@ -175,7 +289,11 @@ PageDecodeJob* NewJob(const uint8_t* source, uint32_t length, int32_t scale)
     job->source = source;
     job->length = length;
     job->scale = scale;
-    Pool().Queue(job);
+    DecodePool& pool = Pool();  // made first: it decides where blocks come from
+    job->block = PixelBlock(source, length, &job->blockCapacity, &job->blockSize);
+    pool.Queue(job);
+    if (pool.waiting++ == 0)
+        StartWarming(*job);
     return job;
 }
 
@@ -235,8 +353,11 @@ bool PageDecode_Take(GraphicsTexture* t, int32_t scale, DecodedPNG* out)
     }
     Finish(job);
     *out = job->result;
-    delete job;
     t->decode = nullptr;
+    // The driver's block for this page comes next: it may take the one
+    // carried over from the last upload.
+    DropCarried();
+    Forget(job);
     return true;
 }
 
@@ -255,3 +376,12 @@ void PageDecode_DropAll()
 }
 
 bool PageDecode_Pending(const GraphicsTexture* t) { return t != nullptr && t->decode != nullptr; }
+
+void PageDecode_Recycle(uint8_t* pixels)
+{
+    DropCarried();
+    if (Pool().waiting > 0)
+        Pool().carried = pixels;
+    else
+        MemoryManager_Free(pixels);
+}

@@ -42,6 +42,13 @@ int32_t PageDecode_PrefetchedCount();
 // `out` holding the pixels, or the reason they could not be decoded.
 bool PageDecode_Take(GraphicsTexture* texture, int32_t scale, DecodedPNG* out);
 
+// Gives back the pixels of a page once its GPU copy is made (in place of
+// freeing them). While other pages still wait for their upload the block is
+// kept, as memory, until the next page is taken: its copy is made right
+// after, and the driver's block for it then reuses memory that is already
+// mapped (see the note at `PixelBlock`). Otherwise the block is freed.
+void PageDecode_Recycle(uint8_t* pixels);
+
 // Forgets the object's decode: a queued one never runs, a running one is
 // waited for, and its pixels are freed.
 void PageDecode_Drop(GraphicsTexture* texture);

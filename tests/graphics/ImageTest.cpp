@@ -148,6 +148,53 @@ TEST(ImagePNG, DownscaleHalvesPerFactorOfTwoByAveraging)
     Texture_GlobalScale = 1;
 }
 
+// A block the caller gives is used when the full-size image fits it (a
+// downscale then happens inside it), is passed over for one of the
+// decoder's own otherwise, and is never freed by the decode: every case
+// frees both blocks once, which the sanitizers check.
+TEST(ImagePNG, DecodeIntoAGivenBlockOnlyWhenTheImageFits)
+{
+    const Bytes pixels = image_fixtures::PatternPixels(6, 4);
+    const Bytes png = EncodePNG(pixels, 6, 4);
+    const Bytes damaged(png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2));
+    struct Case {
+        const char* name;
+        const Bytes* data;
+        size_t capacity;
+        int32_t scale;
+        bool decodes, intoBlock;
+    } cases[] = {
+        {"exact fit", &png, 6 * 4 * 4, 1, true, true},
+        {"room to spare", &png, 6 * 4 * 4 + 100, 1, true, true},
+        {"downscaled in the block", &png, 6 * 4 * 4, 2, true, true},
+        {"one byte short", &png, 6 * 4 * 4 - 1, 1, true, false},
+        {"damaged data", &damaged, 6 * 4 * 4, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(uint32_t(6 * 4 * 4 + 100), __FILE__, __LINE__, false));
+        DecodedPNG out;
+        EXPECT_EQ(Image_DecodePNGInto(c.data->data(), uint32_t(c.data->size()), c.scale, block, c.capacity, &out),
+                  c.decodes);
+        EXPECT_EQ(out.pixels == block, c.intoBlock);
+        if (c.decodes && c.scale == 1) {
+            EXPECT_EQ(Bytes(out.pixels, out.pixels + pixels.size()), pixels);
+        }
+        if (c.decodes && c.scale == 2) {
+            DecodedPNG own;
+            ASSERT_TRUE(Image_DecodePNGOwned(png.data(), uint32_t(png.size()), 2, &own));
+            EXPECT_EQ(Bytes(out.pixels, out.pixels + 3 * 2 * 4), Bytes(own.pixels, own.pixels + 3 * 2 * 4));
+            MemoryManager_Free(own.pixels);
+        }
+        if (!c.decodes) {
+            EXPECT_EQ(out.pixels, nullptr);
+        }
+        if (out.pixels != block)
+            MemoryManager_Free(out.pixels);
+        MemoryManager_Free(block);
+    }
+}
+
 TEST(ImageJPEG, GreyDecodesToOpaqueGrey)
 {
     Bytes grey(8 * 8, 0x80);

@@ -56,12 +56,16 @@ const GLFormat* FindFormat(int32_t code)
 struct TexelSource {
     const uint8_t* texels = nullptr;
     int32_t width = 0, height = 0;
-    uint8_t* decoded = nullptr;  // decoded PNG pixels, freed once uploaded
+    uint8_t* decoded = nullptr;  // decoded PNG pixels, given back once uploaded
 
     TexelSource() = default;
     TexelSource(const TexelSource&) = delete;
     TexelSource& operator=(const TexelSource&) = delete;
-    ~TexelSource() { MemoryManager_Free(decoded); }
+    ~TexelSource()
+    {
+        if (decoded != nullptr)
+            PageDecode_Recycle(decoded);
+    }
 };
 
 // Pages are usually decoded ahead on a worker (PageDecode.h); anything
