@@ -123,19 +123,27 @@ bool File_WriteAtomic(const std::string& path, const void* data, uint64_t size)
         return false;
     // A new file gets the usual mode; a replaced one keeps its own.
     struct stat old;
-    const mode_t mode = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0644;
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data, size) && fsync(fd) == 0;
+    const bool replacing = stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = replacing ? (old.st_mode & 07777) : 0644;
+    // The bytes and the size that finds them reach the disk before the
+    // rename can: a crash never leaves the name on a short file.
+    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data, size) && fdatasync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && rename(name.data(), path.c_str()) == 0;
     if (!ok) {
         unlink(name.data());
         return false;
     }
-    // The rename itself reaches the disk with the folder.
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
+    // Replacing is atomic: until the folder reaches the disk on its own, a
+    // crash leaves the old file whole, as a crash just before the write
+    // would. A new name is flushed with its folder at once, so that the file
+    // exists once the write has answered.
+    if (!replacing) {
+        const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            fsync(dir);
+            close(dir);
+        }
     }
     return true;
 }
