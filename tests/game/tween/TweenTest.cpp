@@ -168,11 +168,16 @@ TEST_F(TweenTest, TheExtensionsHooksClearTheTweensWhenTheGameStartsAndEnds)
 }
 
 // The built game file carries the extension record whose hooks are the two
-// extension scripts after the numbered ones (a hook found nowhere would
-// stop the start-up).
-TEST_F(TweenTest, TheGameFileNamesTheExtensionScriptsAsItsHooks)
+// extension scripts after the numbered ones, and its start-up runs the start
+// hook: tweens kept from before are gone.
+TEST_F(TweenTest, TheGameFileRunsTheExtensionScriptsAsItsHooks)
 {
+    TweenStore_Fire(TweenDefinition{.target = -4, .property = SCRIPT_H_SETTER, .ease = SCRIPT_EASE_LINEAR,
+                                    .mode = 0, .seconds = true, .delay = 60, .duration = 1, .start = 0,
+                                    .destination = 1});
+    ASSERT_EQ(TweenStore_Count(), 1);
     StartGame();
+    EXPECT_EQ(TweenStore_Count(), 0);
     ASSERT_EQ(Extension_PackageCount(), 1);
     const CExtensionFile* file = Extension_Package(0)->File(0);
     ASSERT_NE(file, nullptr);
