@@ -5,6 +5,7 @@
 #include "runner/graphics/TextureObject.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -208,6 +209,20 @@ void Forget(PageDecodeJob* job)
         DropCarried();
 }
 
+// Asks for huge pages for the whole 2 MiB stretches inside a block. The
+// first touch of each 4 KiB page is what makes fresh memory expensive here
+// (the decode writes every page of its block); a huge page is one touch
+// for 512 of them. Only a hint: where huge pages are off or none is free,
+// the block simply stays as it is.
+void AdviseHugePages(uint8_t* block, size_t size)
+{
+    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+    const uintptr_t first = (uintptr_t(block) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (uintptr_t(block) + size) & ~(kHuge - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 // The block a page's pixels are decoded into, taken on the main thread.
 //
 // On drivers that keep textures in system memory (the software rasteriser
@@ -239,6 +254,7 @@ uint8_t* PixelBlock(const uint8_t* png, uint32_t length, size_t* capacity, size_
     if (block != nullptr) {
         *capacity = size_t(bytes);
         *size = size_t(bytes + spare);
+        AdviseHugePages(block, *size);
     }
     return block;
 }
@@ -258,6 +274,7 @@ void StartWarming(const PageDecodeJob& page)
         return;
     }
     job->blockSize = page.blockSize;
+    AdviseHugePages(job->block, job->blockSize);
     pool.warming = job;
     pool.Queue(job);
 }
