@@ -6,9 +6,12 @@ The pages are random patterns (half their pixels opaque), so that they
 compress like art rather than like flat colour. Each runner given runs the
 file with `--frames 1` (headless, offscreen SDL); the runs alternate, pinned
 to the same cores, and the best and median wall times of each are printed.
+With --empty each runner also runs a file of one 16 x 16 sprite: the part of
+the start-up that does not depend on the pages (process start, the GL
+driver, the device, shut-down).
 
     bench/sprites/startup.py [--build build/bench] [--cores 4-7] [--repeats 7]
-                             [--before OTHER_RUNNER]
+                             [--before OTHER_RUNNER] [--empty]
 """
 import argparse
 import json
@@ -26,10 +29,20 @@ SIDE = 2048
 PAGES = 4
 
 
-def scene():
+def empty_scene():
+    description = scene(pages=0)
+    description["texture_page_size"] = 256
+    description["sprites"] = [{"name": "s_page", "width": 16, "height": 16, "frames": 1, "write_masks": False,
+                               "masks": [["#" * 16] * 16], "playback_speed": 0}]
+    for instance in description["rooms"][0]["instances"]:
+        instance["image_index"] = 0
+    return description
+
+
+def scene(pages=PAGES):
     generator = random.Random(12345)
     masks = []
-    for _ in range(PAGES):
+    for _ in range(pages):
         rows = []
         for _ in range(SIDE):
             bits = generator.getrandbits(SIDE)
@@ -67,26 +80,32 @@ def main():
     parser.add_argument("--cores", default="4-7")
     parser.add_argument("--repeats", type=int, default=7)
     parser.add_argument("--before", default="", help="another runner binary to compare with")
+    parser.add_argument("--empty", action="store_true", help="also time a file of one small sprite")
     args = parser.parse_args()
     runners = [("runner", os.path.join(args.build, "runner"))]
     if args.before:
         runners.insert(0, ("before", args.before))
+    files = [("pages", scene())] + ([("empty", empty_scene())] if args.empty else [])
     with tempfile.TemporaryDirectory() as folder:
-        description = os.path.join(folder, "pages.json")
-        datafile = os.path.join(folder, "pages.win")
-        with open(description, "w") as f:
-            json.dump(scene(), f)
-        subprocess.run([os.path.join(args.build, "make-datafile"), description, datafile], check=True)
-        times = {name: [] for name, _ in runners}
+        paths = {}
+        for kind, description in files:
+            source = os.path.join(folder, kind + ".json")
+            paths[kind] = os.path.join(folder, kind + ".win")
+            with open(source, "w") as f:
+                json.dump(description, f)
+            subprocess.run([os.path.join(args.build, "make-datafile"), source, paths[kind]], check=True)
+        times = {(name, kind): [] for name, _ in runners for kind, _ in files}
         for _ in range(args.repeats):
-            for name, runner in runners:
-                times[name].append(run_once(runner, datafile, args.cores))
+            for kind, _ in files:
+                for name, runner in runners:
+                    times[(name, kind)].append(run_once(runner, paths[kind], args.cores))
         print("file %.2f MB; load average %.2f %.2f %.2f; cores %s; %d runs each" %
-              ((os.path.getsize(datafile) / 1e6,) + os.getloadavg() + (args.cores, args.repeats)))
-        for name, _ in runners:
-            print("%s: best %.0f ms, median %.0f ms" % (name, 1000 * min(times[name]),
-                                                        1000 * statistics.median(times[name])))
-
+              ((os.path.getsize(paths["pages"]) / 1e6,) + os.getloadavg() + (args.cores, args.repeats)))
+        for kind, _ in files:
+            for name, _ in runners:
+                label = name if kind == "pages" else "%s, one small sprite" % name
+                print("%s: best %.0f ms, median %.0f ms" % (label, 1000 * min(times[(name, kind)]),
+                                                            1000 * statistics.median(times[(name, kind)])))
 
 if __name__ == "__main__":
     main()
