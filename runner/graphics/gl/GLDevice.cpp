@@ -29,6 +29,9 @@ GLTextureResolver g_textureResolver = nullptr;
 void (*g_deviceLostHandler)() = nullptr;
 DisplayFrameTiming g_frameTiming;
 bool g_windowShown = false;
+// Frames drawn into a held target's texture after the window had to be
+// copied back into it.
+constexpr int kHoldPauseFrames = 60;
 int64_t g_presentTime = 0;
 
 GLenum Topology(int primitive)
@@ -149,6 +152,8 @@ void GLDevice::ReleaseObjects()
     m_windowHeld = nullptr;
     m_heldNewer = m_windowOwed = false;
     m_shownLastFrame = 0;
+    m_heldCopiedBack = false;
+    m_holdPause = 0;
     m_ring.Release();
     m_quadIndices.Release();
     // Buffers still held by drawing code lose their GL object, not their record.
@@ -419,8 +424,10 @@ void GLDevice::SettleWindow()
         return;
     GpuTexture* gpu = m_windowHeld;
     m_windowHeld = nullptr;
-    if (m_heldNewer)
+    if (m_heldNewer) {
         GLRenderTarget_CopyWindow(gpu, false);
+        m_heldCopiedBack = true;
+    }
     m_heldNewer = m_windowOwed = false;
     // Its framebuffer still has it (and its depth buffer) attached.
     if (m_clipAtTop)
@@ -787,7 +794,12 @@ bool GLDevice::Present(const DisplayFrameTiming& timing)
         if (fromTexture)
             GLRenderTarget_EndRead(0);
     }
-    m_shownLastFrame = fromTexture && sameSize && m_windowCanHold ? shown : 0;
+    if (m_heldCopiedBack)
+        m_holdPause = kHoldPauseFrames;
+    else if (m_holdPause > 0)
+        --m_holdPause;
+    m_heldCopiedBack = false;
+    m_shownLastFrame = fromTexture && sameSize && m_windowCanHold && m_holdPause == 0 ? shown : 0;
 
     const int interval = m_pacing.SwapInterval(timing, m_vsync, m_refreshRate, nullptr);
     if (interval >= 0) {

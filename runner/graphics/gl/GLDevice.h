@@ -232,6 +232,12 @@ private:
     // The texture the last present showed as the whole frame: the one a
     // frame is worth drawing straight into the window for.
     uint32_t m_shownLastFrame = 0;
+    // A frame that had to copy the window back into the texture (a game's
+    // program, a read) would pay that copy on top of the present's: such a
+    // game draws into the texture for a while before the window is tried
+    // again.
+    bool m_heldCopiedBack = false;
+    int m_holdPause = 0;
     // Set when the window keeps its contents across a swap, has 8-bit
     // colour and alpha, and the clip origin can be moved to its top.
     bool m_windowCanHold = false;
