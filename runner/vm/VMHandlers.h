@@ -93,6 +93,17 @@ inline void VM_StoreNumber(uint8_t* at, double number)
 #endif
 }
 
+// Copies a whole value that holds no reference (a number) in one 16-byte
+// load and store, for the same reason.
+inline void VM_CopyPlainValue(uint8_t* to, const uint8_t* from)
+{
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+#else
+    std::memcpy(to, from, 16);
+#endif
+}
+
 inline uint8_t* VM_PushNumber(uint8_t* sp, double number)
 {
     sp -= 16;

@@ -154,14 +154,16 @@ push8:
 pushArg: {
     if (ip->operand >= VM_ArgCount)
         goto handler;
-    const RValue argument = VM_LoadValue(reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * ip->operand);
-    if (argument.kind == VALUE_UNSET)
+    const uint8_t* from = reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * ip->operand;
+    const uint32_t kind = VM_Load<uint32_t>(from + offsetof(RValue, kind));
+    if (kind == VALUE_UNSET)
         goto handler;
     sp -= 16;
-    if (Value_Kind(&argument) == VALUE_NUMBER) {
-        VM_StoreValue(sp, argument);
+    if ((kind & VALUE_KIND_MASK) == VALUE_NUMBER) {
+        // The next instruction (often a return) reads the value whole.
+        VM_CopyPlainValue(sp, from);
     } else {
-        VM_StoreValue(sp, VM_CopyValue(argument));  // a reference of its own
+        VM_StoreValue(sp, VM_CopyValue(VM_LoadValue(from)));  // a reference of its own
     }
     VM_NEXT();
 }
