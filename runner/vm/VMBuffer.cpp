@@ -172,6 +172,10 @@ void FuseInstructions(std::vector<VMInstruction>& decoded)
         const bool branchFollows = after == VMF_BF || after == VMF_BT;
         if (ops[i] == VMF_PUSH_ARG && next == VMF_CONV_VI)
             decoded[i].op = VMF_PUSH_ARG_I;
+        else if (ops[i] == VMF_PUSH_ARG && next == VMF_RET_V)
+            decoded[i].op = VMF_PUSH_ARG_RET;
+        else if (ops[i] == VMF_ADD_VV && next == VMF_RET_V)
+            decoded[i].op = VMF_ADD_VV_RET;
         else if (ops[i] == VMF_PUSH4 && next == VMF_ADD_II)
             decoded[i].op = after == VMF_CONV_IV ? VMF_ADD_I_K_V : VMF_ADD_I_K;
         else if (ops[i] == VMF_PUSH4 && next == VMF_SUB_II)

@@ -218,6 +218,8 @@ enum VMFastOp : uint8_t {
     VMF_SET_IK_BF,    // compare the int on top with `operand` and branch (push.i; set.i.i; bf / bt)
     VMF_SET_IK_BT,
     VMF_CALL_SCRIPT,  // call script `operand` with `argc` arguments, in the frame
+    VMF_PUSH_ARG_RET, // push.v argument; ret.v
+    VMF_ADD_VV_RET,   // add.v.v; ret.v
     VMF_COUNT
 };
 
@@ -289,10 +291,11 @@ inline bool VM_DecideIntDifference(uint32_t kind, int64_t d)
 inline bool VM_DecideInts(uint32_t kind, int32_t a, int32_t b)
 {
     const int64_t d = int64_t(a) - int64_t(b);
-    const double e = MathEpsilon;
-    if (e >= 0.0 && e < 1.0)
+    // As unsigned bits, exactly +0 up to 1 (excluded) lie below the bits of
+    // 1; -0, negatives and NaN lie above.
+    if (__builtin_expect(VM_Load<uint64_t>(reinterpret_cast<const uint8_t*>(&MathEpsilon)) < 0x3FF0000000000000ull, 1))
         return VM_DecideIntDifference(kind, d);
-    return VM_DecideDifference(kind, double(d), e);
+    return VM_DecideDifference(kind, double(d), MathEpsilon);
 }
 
 // "break": the index check and the breakpoint (which re-runs the word the

@@ -104,7 +104,7 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
         &&addII,   &&subII,  &&mulII,  &&addDD,  &&subDD,   &&mulDD,  &&addVV, &&subVV,  &&setII,
         &&setDD,   &&branch, &&branchTrue, &&branchFalse, &&retV,
         &&pushArgI, &&addIK, &&subIK, &&addIKToValue, &&subIKToValue, &&setIIBranchFalse, &&setIIBranchTrue, &&setIKBranchFalse, &&setIKBranchTrue,
-        &&callScript,
+        &&callScript, &&pushArgReturn, &&addVVReturn,
     };
     static_assert(sizeof kOperations / sizeof kOperations[0] == VMF_COUNT);
     const VMInstruction* base = frame->instructions;
@@ -288,12 +288,14 @@ branchFalse: {
 pushArgI: {
     if (ip->operand >= VM_ArgCount)
         goto handler;
-    const RValue argument = VM_LoadValue(reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * ip->operand);
+    // The kind and the payload read in place, not through a copy.
+    const uint8_t* from = reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * ip->operand;
+    const uint32_t kind = VM_Load<uint32_t>(from + offsetof(RValue, kind));
     int32_t number;
-    if (argument.kind == VALUE_NUMBER)
-        number = VM_TruncInt(argument.val);
-    else if (argument.kind == VALUE_INT32)
-        number = argument.v32;
+    if (kind == VALUE_NUMBER)
+        number = VM_TruncInt(VM_Load<double>(from));
+    else if (kind == VALUE_INT32)
+        number = VM_Load<int32_t>(from);
     else
         goto handler;
     sp -= 4;
@@ -323,20 +325,32 @@ subIKToValue: {
     ip += 3;
     VM_DISPATCH();
 }
-setIIBranchFalse:
+setIIBranchFalse: {
+    const bool result = VM_DecideInts(uint32_t(ip->operand), VM_Load<int32_t>(sp + 4), VM_Load<int32_t>(sp));
+    sp += 8;
+    VM_CountBranch();
+    ip = result ? ip + 2 : base + ip[1].operand;
+    VM_DISPATCH();
+}
 setIIBranchTrue: {
     const bool result = VM_DecideInts(uint32_t(ip->operand), VM_Load<int32_t>(sp + 4), VM_Load<int32_t>(sp));
     sp += 8;
     VM_CountBranch();
-    ip = result == (ip->op == VMF_SET_II_BT) ? base + ip[1].operand : ip + 2;
+    ip = result ? base + ip[1].operand : ip + 2;
     VM_DISPATCH();
 }
-setIKBranchFalse:
+setIKBranchFalse: {
+    const bool result = VM_DecideInts(uint32_t(ip[1].operand), VM_Load<int32_t>(sp), int32_t(ip->operand));
+    sp += 4;
+    VM_CountBranch();
+    ip = result ? ip + 3 : base + ip[2].operand;
+    VM_DISPATCH();
+}
 setIKBranchTrue: {
     const bool result = VM_DecideInts(uint32_t(ip[1].operand), VM_Load<int32_t>(sp), int32_t(ip->operand));
     sp += 4;
     VM_CountBranch();
-    ip = result == (ip->op == VMF_SET_IK_BT) ? base + ip[2].operand : ip + 3;
+    ip = result ? base + ip[2].operand : ip + 3;
     VM_DISPATCH();
 }
 callScript: {
@@ -355,11 +369,12 @@ callScript: {
     ip = base + frame->nextIndex;
     VM_DISPATCH();
 }
-retV: {
+retV:
     // At depth 0, or with more of the function's on the stack to release,
     // the handler returns.
     if (frame->callDepth == 0 || ip->layout >= 0)
         goto handler;
+returnTop: {
     const RValue value = VM_LoadValue(sp);
     sp = VM_LeaveScript(frame) - 16;
     VM_StoreValue(sp, value);
@@ -367,6 +382,27 @@ retV: {
     ip = base + frame->nextIndex;
     VM_DISPATCH();
 }
+pushArgReturn: {
+    // A number argument returned at once; the rest push as usual and go on
+    // to their ret.
+    if (frame->callDepth == 0 || ip[1].layout >= 0 || ip->operand >= VM_ArgCount)
+        goto pushArg;
+    const uint8_t* from = reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * ip->operand;
+    if ((VM_Load<uint32_t>(from + offsetof(RValue, kind)) & VALUE_KIND_MASK) != VALUE_NUMBER)
+        goto pushArg;
+    sp -= 16;
+    VM_CopyPlainValue(sp, from);
+    goto returnTop;
+}
+addVVReturn:
+    if (VM_Load<uint32_t>(sp + 12) != VALUE_NUMBER || VM_Load<uint32_t>(sp + 28) != VALUE_NUMBER)
+        goto handler;
+    VM_StoreNumber(sp + 16, VM_Load<double>(sp + 16) + VM_Load<double>(sp));
+    sp += 16;
+    ++ip;
+    if (frame->callDepth == 0 || ip->layout >= 0)
+        VM_DISPATCH();
+    goto returnTop;
 #undef VM_NEXT
 #undef VM_DISPATCH
 }

@@ -80,7 +80,12 @@ ninja_file="$out/build.ninja"
   done
   echo "build lib/writer.a: ar$writer"
 
-  archives="$archives lib/writer.a"
+  # The compiled game's side of the code link, empty (see NoGameLink.cpp).
+  echo "build obj/fuzz_NoGameLink.o: cc $root/tests/fuzz/NoGameLink.cpp"
+  echo "  extra = -fsanitize=fuzzer-no-link"
+  echo "build lib/nogame.a: ar obj/fuzz_NoGameLink.o"
+
+  archives="$archives lib/writer.a lib/nogame.a"
   for target in loader image wave description state bytecode sound dstext packet websocket rely ini inflate snapshot extension; do
     name=$(echo "$target" | sed 's/^./\U&/; s/^Bytecode$/ByteCode/; s/^Dstext$/DsText/')
     echo "build obj/fuzz_$target.o: cc $root/tests/fuzz/${name}Fuzz.cpp"

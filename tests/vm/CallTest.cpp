@@ -214,6 +214,47 @@ TEST_F(CallTest, FusedRunsMeanWhatTheirInstructionsMean)
     Unload();
 }
 
+// A ret.v the run loop does together with the instruction before it
+// (reading an argument, adding two values) hands back what the two would:
+// numbers inside a call and at depth 0, and other kinds, which take the
+// instructions one by one.
+TEST_F(CallTest, ReturnsJoinedToTheirLastInstructionGiveTheSameValue)
+{
+    struct Case {
+        const char* callee;
+        bool text;  // called with the string "ab", else with the number 4
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"push.v argument.0\nret.v", false, "4"},
+        {"push.v argument.0\nret.v", true, "ab"},
+        {"push.v argument.0\npush.v argument.0\nadd.v.v\nret.v", false, "8"},
+        {"push.v argument.0\npush.v argument.0\nadd.v.v\nret.v", true, "abab"},
+        // Something left below the value: the ret releases it.
+        {"push.v argument.0\npush.v argument.0\npush.v argument.0\nadd.v.v\nret.v", true, "abab"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Load(ScriptGame({{"callee", c.callee}, {"caller", "push.v argument.0\ncall.i callee 1\nret.v"}})))
+            << Wad_LoadError();
+        for (int32_t script : {0, 1}) {
+            RValue argument;
+            if (c.text)
+                Value_InitString(&argument, "ab");
+            else
+                argument = Number(4);
+            std::vector<RValue> arguments(1);
+            arguments[0] = argument;
+            RValue result = Run(script, std::move(arguments));
+            Value_Release(&argument);
+            std::string got = c.text ? (Value_GetCString(&result) != nullptr ? Value_GetCString(&result) : "?")
+                                     : std::to_string(int(result.val));
+            EXPECT_EQ(got, c.expected) << c.callee << " in script " << script;
+            Value_Release(&result);
+        }
+        Unload();
+    }
+}
+
 // Int comparisons decide by the sign of the difference only while the
 // epsilon is at least 0 and below 1; any other epsilon widens or empties
 // each kind as the difference formula says. Each kind's answers are given
