@@ -70,12 +70,17 @@ int64_t Timing_SleepUntil(int64_t target)
     // clock. Inside the margin each sleep covers half of what is left above
     // the spun tail, so a wake-up that comes late still lands before the
     // target and the margin costs a handful of wake-ups, not a busy loop.
-    const bool pump = Thread_IsMain();
+    // The spun tail only watches the clock: pumping on every turn of it
+    // cost more than the rest of an idle frame's wait, and a message that
+    // arrives in its last few hundred microseconds waits for the next frame's
+    // pump either way.
+    bool pump = Thread_IsMain();
     int64_t now;
     do {
         if (pump) EventPump_ProcessMessages();
         now = Timing_GetTime();
         const int64_t left = target - now;
+        if (left <= kSpinTail) pump = false;
         if (left > kSpinTail && now >= start) {
             int64_t slice = (left - kSpinTail) / 2;
             if (slice < kMarginSlice) slice = left - kSpinTail < kMarginSlice ? left - kSpinTail : kMarginSlice;
