@@ -158,7 +158,12 @@ int32_t DLL_Define(const char* library, const char* function, int32_t /*conventi
         int32_t bytes = 0;
         for (int32_t i = 0; i < argc; ++i)
             bytes += kinds[i] != 0 ? 4 : 8;
-        const std::string decorated = "_" + std::string(name) + "@" + std::to_string(bytes);
+        // Appended piece by piece: GCC 12 takes "_" + std::string as an
+        // overlapping copy in release builds.
+        std::string decorated = "_";
+        decorated += name;
+        decorated += '@';
+        decorated += std::to_string(bytes);
         entry->address = dlsym(module, decorated.c_str());
         entry->convention = 1;
     }
