@@ -8,6 +8,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -99,10 +100,13 @@ void BM_FramePacing(benchmark::State& state)
     const double intervals = double(starts.size() - 1);
     const double mean = sum / intervals;
     double squares = 0.0;
+    int64_t longest = 0;
     for (size_t i = 1; i < starts.size(); ++i) {
         const double d = double(starts[i] - starts[i - 1]) - mean;
         squares += d * d;
+        longest = std::max(longest, starts[i] - starts[i - 1]);
     }
+    state.counters["interval_max_ms"] = double(longest) / 1000.0;
     state.counters["interval_mean_ms"] = mean / 1000.0;
     state.counters["interval_sd_ms"] = std::sqrt(squares / intervals) / 1000.0;
     state.counters["cpu_per_frame_us"] = double(cpu) / double(starts.size());
