@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "net/NetBuiltinCalls.h"
@@ -118,9 +119,10 @@ TEST_F(SpriteFetchTest, TheIndexComesAtOnceAndTheFramesWithTheEvent)
 {
     ASSERT_GT(s_peer->port(), 0);
     // What the sprite held while its event ran.
-    static int32_t framesAtEvent[4];
+    // By sprite id: earlier tests in the same process may have added sprites.
+    static std::map<int32_t, int32_t> framesAtEvent;
     game.onEvent = [](const SeenEvent& e) {
-        framesAtEvent[int(e.Number("id"))] = Sprite_GetFrameCount(int32_t(e.Number("id")));
+        framesAtEvent[int32_t(e.Number("id"))] = Sprite_GetFrameCount(int32_t(e.Number("id")));
     };
     const struct {
         const char* path;
@@ -145,7 +147,7 @@ TEST_F(SpriteFetchTest, TheIndexComesAtOnceAndTheFramesWithTheEvent)
         EXPECT_EQ(e.Text("filename"), Url(c.path));
         EXPECT_EQ(e.Number("http_status"), c.httpStatus);
         EXPECT_EQ(e.Number("status"), c.status);
-        EXPECT_EQ(framesAtEvent[size_t(e.Number("id"))], c.framesAfter) << "filled before the event runs";
+        EXPECT_EQ(framesAtEvent[int32_t(e.Number("id"))], c.framesAfter) << "filled before the event runs";
     }
     EXPECT_EQ(Sprite_Get(0)->width, 4);
     EXPECT_EQ(Sprite_Get(0)->xOrigin, 1);
