@@ -215,12 +215,14 @@ std::string Mapping_ToString(const GamepadMapping* mapping)
             continue;
         out += kMappingKeys[e];
         out += ':';
-        if (b.kind == Binding_Axis)
-            out += "a" + std::to_string(b.index);
-        else if (b.kind == Binding_Button)
-            out += "b" + std::to_string(b.index);
-        else
-            out += "h" + std::to_string(b.index) + "." + std::to_string(b.hatMask);
+        // Appended piece by piece: GCC 12 takes "a" + std::to_string(...) as
+        // an overlapping copy in release builds.
+        out += b.kind == Binding_Axis ? 'a' : b.kind == Binding_Button ? 'b' : 'h';
+        out += std::to_string(b.index);
+        if (b.kind != Binding_Axis && b.kind != Binding_Button) {
+            out += '.';
+            out += std::to_string(b.hatMask);
+        }
         out += ',';
     }
     return out;
