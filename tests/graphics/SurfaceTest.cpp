@@ -509,6 +509,46 @@ TEST_F(WindowHeldSurfaceTest, EveryPictureIsAsWhenDrawnIntoTheSurface)
              RenderState_Set(RS_ZEnable, 0);
              FillRect(2, 20, 10, 28, kGreen);
          }},
+        {"depth cleared twice, then a depth-tested quad",
+         [](int32_t, int32_t) {
+             Graphics_Clear(kBlue, 0.0f, 0, Clear_Colour | Clear_Depth);
+             Graphics_Clear(kBlue, 1.0f, 0, Clear_Depth);
+             RenderState_Set(RS_ZEnable, 1);
+             FillRect(20, 4, 40, 20, kGreen);
+             VertexBatchFlush();
+             RenderState_Set(RS_ZEnable, 0);
+         }},
+        {"depth cleared whole, then a part of it, then a depth-tested quad over both",
+         [](int32_t, int32_t) {
+             Graphics_Clear(kBlue, 0.0f, 0, Clear_Colour | Clear_Depth);
+             Graphics_SetViewport(20, 4, 10, 16);
+             Graphics_Clear(kBlue, 1.0f, 0, Clear_Depth);
+             Graphics_SetViewport(0, 0, kWidth, kHeight);
+             RenderState_Set(RS_ZEnable, 1);
+             FillRect(16, 4, 40, 20, kGreen);
+             VertexBatchFlush();
+             RenderState_Set(RS_ZEnable, 0);
+         }},
+        {"depth cleared, another surface drawn into, then a depth-tested quad",
+         [](int32_t surface, int32_t other) {
+             // A depth-tested draw first takes the frame off the window and
+             // leaves depth 0; setting the target again puts it back there.
+             Graphics_Clear(kBlue, 0.0f, 0, Clear_Colour | Clear_Depth);
+             RenderState_Set(RS_ZEnable, 1);
+             FillRect(2, 2, 6, 6, kGreen);
+             VertexBatchFlush();
+             RenderState_Set(RS_ZEnable, 0);
+             EXPECT_TRUE(Surface_ResetTarget());
+             EXPECT_TRUE(Surface_SetTarget(surface));
+             Graphics_Clear(kBlue, 1.0f, 0, Clear_Depth);
+             EXPECT_TRUE(Surface_SetTarget(other));
+             FillRect(0, 0, 4, 4, kRed);
+             EXPECT_TRUE(Surface_ResetTarget());
+             RenderState_Set(RS_ZEnable, 1);
+             FillRect(20, 4, 40, 20, kGreen);
+             VertexBatchFlush();
+             RenderState_Set(RS_ZEnable, 0);
+         }},
         {"the surface read mid-frame, then drawn on",
          [](int32_t surface, int32_t) {
              FillRect(8, 8, 12, 12, kBlue);

@@ -149,6 +149,7 @@ bool GLDevice::MakeObjects()
 
 void GLDevice::ReleaseObjects()
 {
+    m_depthClear = {};
     m_windowHeld = nullptr;
     m_heldNewer = m_windowOwed = false;
     m_shownLastFrame = 0;
@@ -385,6 +386,8 @@ void GLDevice::SetRenderTarget(uint32_t framebuffer, int width, int height)
     m_targetWidth = width;
     m_targetHeight = height;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (framebuffer != 0 && framebuffer == GLRenderTarget_Framebuffer())
+        SettleDepthClear();
     const bool window = framebuffer == 0;
     if (window != m_clipAtTop) {
         m_clipAtTop = window;
@@ -617,6 +620,9 @@ void GLDevice::Clear(uint32_t colour, float depth, int stencil, int mask)
         SettleFrameCopy();
     const bool whole = m_viewport[0] == 0 && m_viewport[1] == 0 && m_viewport[2] == m_targetWidth &&
                        m_viewport[3] == m_targetHeight;
+    // A part cleared over a whole clear still owed needs that one made first.
+    if (!whole && (mask & (Clear_Depth | Clear_Stencil)) != 0)
+        SettleDepthClear();
     // The window's colour under an application surface shown 1:1 is never
     // seen: the clear waits until something needs the frame target.
     if (m_targetFbo == m_frameFbo && whole && mask == Clear_Colour && m_frameSamples == 0) {
@@ -657,7 +663,11 @@ void GLDevice::Clear(uint32_t colour, float depth, int stencil, int mask)
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     const GLbitfield depthBits = bits & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (m_clipAtTop && depthBits != 0) {
+    if (m_clipAtTop && depthBits != 0 && whole) {
+        if (bits & GL_COLOR_BUFFER_BIT)
+            GL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
+        PutOffDepthClear(depthBits, depth, stencil);
+    } else if (m_clipAtTop && depthBits != 0) {
         // The target's depth and stencil buffers are on its own framebuffer.
         if (bits & GL_COLOR_BUFFER_BIT)
             GL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
@@ -674,6 +684,35 @@ void GLDevice::Clear(uint32_t colour, float depth, int stencil, int mask)
     }
     m_state->RestoreWriteMasks();
     ApplyViewportRect();
+}
+
+void GLDevice::PutOffDepthClear(uint32_t bits, float depth, int stencil)
+{
+    // A clear that leaves out a buffer the owed one covers cannot replace it.
+    if ((m_depthClear.bits & ~bits) != 0)
+        SettleDepthClear();
+    const uint32_t buffer = GLRenderTarget_DepthBuffer();
+    m_depthClear = buffer != 0 ? DepthClear{buffer, bits, depth, stencil} : DepthClear{};
+}
+
+void GLDevice::SettleDepthClear()
+{
+    if (m_depthClear.bits == 0)
+        return;
+    const DepthClear owed = m_depthClear;
+    m_depthClear = {};
+    GLint draw = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLRenderTarget_Framebuffer());
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glDisable(GL_SCISSOR_TEST);
+    glClearDepth(owed.depth);
+    glClearStencil(owed.stencil);
+    GL_CHECK(glClear(owed.bits));
+    glEnable(GL_SCISSOR_TEST);
+    m_state->RestoreWriteMasks();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
 }
 
 bool GLDevice::CopyToFrame(GraphicsTexture* texture)
@@ -808,6 +847,10 @@ bool GLDevice::Present(const DisplayFrameTiming& timing)
             m_swapInterval = interval;
         }
         SDL_GL_SwapWindow(m_window);
+        // An off-screen window's swap flushes nothing: without a flush of
+        // its own every frame would be binned on into one growing scene,
+        // which costs the driver more than drawing each frame as it ends.
+        glFlush();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m_targetFbo);
     // On another monitor vsync-based pacing is worth trying again.

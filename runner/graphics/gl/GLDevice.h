@@ -69,6 +69,20 @@ public:
     // Copies the window's picture into the target it holds and draws into
     // that target's framebuffer from then on.
     void SettleWindow();
+    // The depth and stencil buffer attached to the render-target
+    // framebuffer is about to be replaced by `next` (0: none): a clear it is
+    // still owed is made first.
+    void DepthBufferChanging(uint32_t next)
+    {
+        if (m_depthClear.bits != 0 && next != m_depthClear.buffer)
+            SettleDepthClear();
+    }
+    // A depth and stencil buffer about to be deleted is owed nothing more.
+    void ForgetDepthBuffer(uint32_t name)
+    {
+        if (name != 0 && name == m_depthClear.buffer)
+            m_depthClear = {};
+    }
     void DrawBatch(int primitive, const void* vertices, uint32_t count, int32_t format, uint32_t stride,
                    GraphicsTexture* texture) override;
     void SetViewport(int x, int y, int width, int height) override;
@@ -184,6 +198,10 @@ private:
     // Makes the frame-target copy that `CopyToFrame` put off.
     void SettleFrameCopy();
     void ClearFrameNow(uint32_t colour);
+    // Puts off a whole clear of the held target's depth and stencil
+    // buffers, or makes the one put off.
+    void PutOffDepthClear(uint32_t bits, float depth, int stencil);
+    void SettleDepthClear();
     // Gives the window the held target's picture when it does not have it yet.
     void SettleWindowCopy();
     // Sends the viewport and scissor rectangles of the render target.
@@ -229,6 +247,18 @@ private:
     GpuTexture* m_windowHeld = nullptr;
     bool m_heldNewer = false;
     bool m_windowOwed = false;
+    // A whole clear of the depth and stencil buffers of the target held by
+    // the window (`bits` 0: none). Drawing into the window uses neither, so
+    // the clear waits until the target's own framebuffer is drawn with or
+    // the buffer leaves it: an idle frame then clears only the window, and
+    // the rasteriser is not woken for a pass over a buffer nothing reads.
+    struct DepthClear {
+        uint32_t buffer = 0;
+        uint32_t bits = 0;
+        float depth = 1.0f;
+        int stencil = 0;
+    };
+    DepthClear m_depthClear;
     // The texture the last present showed as the whole frame: the one a
     // frame is worth drawing straight into the window for.
     uint32_t m_shownLastFrame = 0;

@@ -12,6 +12,7 @@
 namespace {
 
 GLuint g_targetFbo = 0;
+GLuint g_targetDepth = 0;  // the depth and stencil buffer attached to it
 GLuint g_readFbo = 0;
 GLuint g_drawFbo = 0;
 
@@ -64,14 +65,16 @@ void GLRenderTarget_Apply(GraphicsTexture* const colour[4], GraphicsTexture* dep
         width = depth->gpu->width;
         height = depth->gpu->height;
     }
+    const GLuint depthBuffer = hasDepth ? depth->gpu->depth : 0;
+    device->DepthBufferChanging(depthBuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, Made(&g_targetFbo));
     GLenum buffers[4];
     for (int i = 0; i < 4; ++i) {
         AttachColour(i, colour[i]);
         buffers[i] = colour[i] != nullptr && colour[i]->gpu != nullptr ? GL_COLOR_ATTACHMENT0 + GLenum(i) : GL_NONE;
     }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              hasDepth ? depth->gpu->depth : 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    g_targetDepth = depthBuffer;
     glDrawBuffers(4, buffers);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
@@ -85,6 +88,8 @@ void GLRenderTarget_Apply(GraphicsTexture* const colour[4], GraphicsTexture* dep
 }
 
 uint32_t GLRenderTarget_Framebuffer() { return g_targetFbo; }
+
+uint32_t GLRenderTarget_DepthBuffer() { return g_targetDepth; }
 
 void GLRenderTarget_CopyWindow(GpuTexture* gpu, bool intoWindow)
 {
@@ -154,7 +159,7 @@ void GLRenderTarget_EndRead(uint32_t previous)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, previous);
 }
 
-void GLRenderTarget_Forget() { g_targetFbo = g_readFbo = g_drawFbo = 0; }
+void GLRenderTarget_Forget() { g_targetFbo = g_readFbo = g_drawFbo = g_targetDepth = 0; }
 
 void GLRenderTarget_Release()
 {
@@ -163,4 +168,5 @@ void GLRenderTarget_Release()
             glDeleteFramebuffers(1, fbo);
         *fbo = 0;
     }
+    g_targetDepth = 0;
 }

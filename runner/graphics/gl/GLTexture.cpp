@@ -189,8 +189,10 @@ void MakeRenderTarget(GraphicsTexture* t, GpuTexture* gpu, const GLFormat& f)
 
 void ReleaseRecord(GpuTexture* gpu)
 {
-    if (GLDevice* device = GLDevice_Get())
+    if (GLDevice* device = GLDevice_Get()) {
         device->ForgetTexture(gpu->texture);
+        device->ForgetDepthBuffer(gpu->depth);
+    }
     glDeleteTextures(1, &gpu->texture);
     if (gpu->multisample != 0)
         glDeleteRenderbuffers(1, &gpu->multisample);

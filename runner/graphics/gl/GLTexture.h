@@ -40,6 +40,8 @@ void GLRenderTarget_Apply(struct GraphicsTexture* const colour[4], struct Graphi
 void GLRenderTarget_Resolve(GpuTexture* gpu);
 // The framebuffer the current render-target level's targets are attached to.
 uint32_t GLRenderTarget_Framebuffer();
+// The depth and stencil buffer attached to that framebuffer (0: none).
+uint32_t GLRenderTarget_DepthBuffer();
 // Copies a single-sample texture of the window's size into the window, or
 // the window into it, turning the picture over.
 void GLRenderTarget_CopyWindow(GpuTexture* gpu, bool intoWindow);
