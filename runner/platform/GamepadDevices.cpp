@@ -177,10 +177,24 @@ void Rescan()
     }
 }
 
+// Closes every open device and forgets it.
+void CloseDevices()
+{
+    for (Device& d : g_devices) {
+        if (d.controller != nullptr) SDL_GameControllerClose(d.controller);
+        if (d.joystick != nullptr) SDL_JoystickClose(d.joystick);
+        d = Device{};
+    }
+}
+
 }  // namespace
 
 void Gamepad_CreateSlots()
 {
+    // A window made again (a relaunch) gets new slots: devices the old
+    // slots held are closed, so that the enumeration after it opens them
+    // into the new slots and announces them, not treat them as known.
+    CloseDevices();
     g_pads.clear();
     for (int32_t s = 0; s < GAMEPAD_SLOT_COUNT; ++s)
         g_pads.push_back(std::make_unique<CGamepad>(s, s < GAMEPAD_CONTROLLER_SLOTS));
@@ -215,12 +229,7 @@ void Gamepad_Poll()
 
 void Gamepad_Stop()
 {
-    for (int32_t s = 0; s < GAMEPAD_SLOT_COUNT; ++s) {
-        Device& d = g_devices[s];
-        if (d.controller != nullptr) SDL_GameControllerClose(d.controller);
-        if (d.joystick != nullptr) SDL_JoystickClose(d.joystick);
-        d = Device{};
-    }
+    CloseDevices();
     g_pads.clear();
     Mapping_FreeAll();
 }

@@ -203,6 +203,21 @@ TEST_F(VirtualPadTest, AGameControllerTakesASlotOfItsOwnInTheStandardLayout)
     EXPECT_EQ(pad->GetButtonCount(), 0);
 }
 
+// A relaunch makes the window, and so the slots, again while the devices
+// stay attached: they must reach the new slots, connected and announced.
+TEST_F(VirtualPadTest, SlotsMadeAgainTakeTheDevicesStillAttached)
+{
+    Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    Gamepad_DeviceChange();
+    ASSERT_TRUE(Gamepad_Get(0)->IsConnected());
+
+    Gamepad_CreateSlots();
+    Gamepad_EnumerateDevices();
+    ASSERT_EQ(Gamepad_SlotCount(), GAMEPAD_SLOT_COUNT);
+    EXPECT_TRUE(Gamepad_Get(0)->IsConnected());
+    EXPECT_EQ(Gamepad_Get(0)->description, "Virtual Controller");
+}
+
 TEST_F(VirtualPadTest, APlainJoystickIsReadRawOrThroughItsMapping)
 {
     SDL_Joystick* j = Attach(SDL_JOYSTICK_TYPE_UNKNOWN, 3, 4, 1);

@@ -470,6 +470,9 @@ TEST_F(EndToEndTest, TheEntryRunsAGameThatAnotherGameLaunchedAsASecondPass)
     g_relaunchOnce = true;
     g_relaunchGame = path_;
     UseLink();
+    // As a fresh process has it: other tests run the entry too.
+    Run_FirstPass = true;
+    Run_LaunchedByGame = false;
     std::string game = path_;
     char* argv[] = {const_cast<char*>("runner"), const_cast<char*>("-game"), game.data(), nullptr};
     EXPECT_EQ(Runner_Main(3, argv), 0);

@@ -10,6 +10,7 @@
 #include "run/InputTestSupport.h"
 #include "runner/core/Thread.h"
 #include "runner/platform/EventPump.h"
+#include "runner/platform/GamepadDevices.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/Window.h"
 #include "runner/run/MainState.h"
@@ -34,6 +35,8 @@ protected:
     }
     void TearDown() override
     {
+        // The window made the gamepad slots; a run's end would stop them.
+        Gamepad_Stop();
         Window_Destroy();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         ResetInputAndWindow();
