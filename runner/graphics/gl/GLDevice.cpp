@@ -793,6 +793,7 @@ void GLDevice::EndScene()
     if (!m_sceneOpen)
         return;
     VertexBatchFlush();
+    m_ring.EndFrame(g_VertexBatch.frameNumber);
     VertexBatch_EndFrame();
     m_sceneOpen = false;
 }

@@ -8,6 +8,34 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Waits, however long it takes, until `sync` has passed.
+void WaitFor(GLsync sync)
+{
+    constexpr GLuint64 kSecond = 1000000000;
+    GLenum state = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+    while (state == GL_TIMEOUT_EXPIRED)
+        state = glClientWaitSync(sync, 0, kSecond);
+}
+
+}  // namespace
+
+bool GLVertexRing::Done(uint64_t frame)
+{
+    while (frame >= m_doneBelow && !m_fences.empty()) {
+        // Asked without the flush bit: every fence was placed at the end of
+        // a frame, whose scene the present sends anyway.
+        const GLenum state = glClientWaitSync(static_cast<GLsync>(m_fences.front().sync), 0, 0);
+        if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED)
+            return false;
+        m_doneBelow = m_fences.front().frame + 1;
+        glDeleteSync(static_cast<GLsync>(m_fences.front().sync));
+        m_fences.pop_front();
+    }
+    return frame < m_doneBelow;
+}
+
 int GLVertexRing::Choose(uint32_t bytes, uint32_t stride, uint64_t frame, uint32_t* offset)
 {
     if (m_current >= 0) {
@@ -21,7 +49,7 @@ int GLVertexRing::Choose(uint32_t bytes, uint32_t stride, uint64_t frame, uint32
     const int count = static_cast<int>(m_ring.size());
     for (int step = 1; step <= count; ++step) {
         const int index = (m_current + step) % count;
-        if (m_ring[index].size >= bytes && m_ring[index].lastFrame < frame) {
+        if (m_ring[index].size >= bytes && m_ring[index].lastFrame < frame && Done(m_ring[index].lastFrame)) {
             *offset = 0;
             return index;
         }
@@ -37,37 +65,20 @@ int GLVertexRing::Choose(uint32_t bytes, uint32_t stride, uint64_t frame, uint32
     return static_cast<int>(m_ring.size()) - 1;
 }
 
-namespace {
-
-// Marks the point after the last draw that reads the buffer so far.
-void SetFence(GpuVertexBuffer& record)
+void GLVertexRing::EndFrame(uint64_t frame)
 {
-    if (record.fence != nullptr)
-        glDeleteSync(static_cast<GLsync>(record.fence));
-    record.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-}
-
-// Waits until the draws that read the buffer before the ring moved off it
-// are done.
-void PassFence(GpuVertexBuffer& record)
-{
-    if (record.fence == nullptr)
+    if (m_lastFenced || m_lastWritten > frame)
         return;
-    GLsync fence = static_cast<GLsync>(record.fence);
-    constexpr GLuint64 kSecond = 1000000000;
-    GLenum state = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
-    while (state == GL_TIMEOUT_EXPIRED)
-        state = glClientWaitSync(fence, 0, kSecond);
-    glDeleteSync(fence);
-    record.fence = nullptr;
+    m_lastFenced = true;
+    m_fences.push_back({m_lastWritten, glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)});
+    if (m_fences.size() > FramesAhead) {
+        WaitFor(static_cast<GLsync>(m_fences.front().sync));
+        Done(m_fences.front().frame);
+    }
 }
-
-}  // namespace
 
 void GLVertexRing::Upload(GpuVertexBuffer& record, uint32_t offset, const void* vertices, uint32_t bytes)
 {
-    if (offset == 0)
-        PassFence(record);
     glBindBuffer(GL_ARRAY_BUFFER, record.buffer);
     void* target = glMapBufferRange(GL_ARRAY_BUFFER, offset, bytes,
                                     GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
@@ -84,25 +95,29 @@ bool GLVertexRing::Write(const void* vertices, uint32_t bytes, uint32_t stride, 
 {
     if (bytes == 0 || stride == 0)
         return false;
-    const int chosenIndex = Choose(bytes, stride, frame, offset);
-    if (m_current >= 0 && chosenIndex != m_current)
-        SetFence(m_ring[m_current]);
-    m_current = chosenIndex;
+    if (frame != m_lastWritten)
+        EndFrame(m_lastWritten);
+    m_current = Choose(bytes, stride, frame, offset);
     GpuVertexBuffer& chosen = m_ring[m_current];
     chosen.lastFrame = frame;
     Upload(chosen, *offset, vertices, bytes);
     chosen.offset = *offset + bytes;
+    m_lastWritten = frame;
+    m_lastFenced = false;
     *record = &chosen;
     return true;
 }
 
 void GLVertexRing::Release()
 {
-    for (GpuVertexBuffer& record : m_ring) {
-        if (record.fence != nullptr)
-            glDeleteSync(static_cast<GLsync>(record.fence));
+    for (const FrameFence& fence : m_fences)
+        glDeleteSync(static_cast<GLsync>(fence.sync));
+    m_fences.clear();
+    for (GpuVertexBuffer& record : m_ring)
         glDeleteBuffers(1, &record.buffer);
-    }
     m_ring.clear();
     m_current = -1;
+    m_doneBelow = 0;
+    m_lastWritten = 0;
+    m_lastFenced = true;
 }
