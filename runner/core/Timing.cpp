@@ -1,10 +1,12 @@
 #include "runner/core/Timing.h"
 
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <cerrno>
 
 #include "runner/core/Thread.h"
+#include "runner/core/WakeLateness.h"
 #include "runner/platform/EventPump.h"
 #include "runner/run/CommandLine.h"
 
@@ -14,13 +16,9 @@ constexpr int64_t kMicrosPerSecond = 1000000;
 constexpr int64_t kNanosPerMicro = 1000;
 constexpr int64_t kMicrosPerMilli = 1000;
 constexpr int64_t kLongestSleep = 3000000;
-// Inside the margin the wait still pumps messages, but in sleeps rather
-// than a busy loop: a sleep this short wakes within a few tens of
-// microseconds here, so only the last stretch needs real spinning.
-constexpr int64_t kMarginSlice = 200;
-constexpr int64_t kSpinTail = 300;
 
 int64_t g_startTime = 0;
+thread_local CWakeLateness t_wakeLateness;
 
 int64_t MonotonicMicros()
 {
@@ -43,7 +41,15 @@ void SleepUntil(int64_t deadline)
 
 }  // namespace
 
-void Timing_Init() { g_startTime = MonotonicMicros(); }
+void Timing_Init()
+{
+    g_startTime = MonotonicMicros();
+    // The system may put a sleeping thread's wake-up off by its timer slack
+    // (50 microseconds unless set), to wake it together with others; every
+    // microsecond of that the precise sleep would spin instead. Threads
+    // started later inherit the setting.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 int64_t Timing_GetTime() { return MonotonicMicros() - g_startTime; }
 
@@ -66,27 +72,25 @@ int64_t Timing_SleepUntil(int64_t target)
     // absorbs a late wake-up.
     if (target - margin > start) SleepUntil(target - margin);
 
-    // Window events belong to the main thread; other callers just watch the
-    // clock. Inside the margin each sleep covers half of what is left above
-    // the spun tail, so a wake-up that comes late still lands before the
-    // target and the margin costs a handful of wake-ups, not a busy loop.
-    // The spun tail only watches the clock: pumping on every turn of it
-    // cost more than the rest of an idle frame's wait, and a message that
-    // arrives in its last few hundred microseconds waits for the next frame's
-    // pump either way.
-    bool pump = Thread_IsMain();
-    int64_t now;
-    do {
-        if (pump) EventPump_ProcessMessages();
+    // The margin is waited out in one more sleep, which ends as long before
+    // the target as this thread's wake-ups have lately come late, and then
+    // by watching the clock: every wake-up and every turn of the watch costs
+    // an idle frame more than anything else it does. Window events belong to
+    // the main thread, which pumps them once, as late as it can before the
+    // watch; a message that arrives during the watch waits for the next
+    // frame's pump, as one that arrives during the frame's own work does.
+    int64_t now = Timing_GetTime();
+    const int64_t wake = target - t_wakeLateness.Guard();
+    if (now < wake && now >= start) {
+        SleepUntil(wake);
         now = Timing_GetTime();
-        const int64_t left = target - now;
-        if (left <= kSpinTail) pump = false;
-        if (left > kSpinTail && now >= start) {
-            int64_t slice = (left - kSpinTail) / 2;
-            if (slice < kMarginSlice) slice = left - kSpinTail < kMarginSlice ? left - kSpinTail : kMarginSlice;
-            SleepUntil(now + slice);
-        }
-    } while (now < target && now >= start);
+        t_wakeLateness.Record(now - wake);
+    }
+    if (Thread_IsMain()) {
+        EventPump_ProcessMessages();
+        now = Timing_GetTime();
+    }
+    while (now < target && now >= start) now = Timing_GetTime();
     return now;
 }
 

@@ -1,13 +1,16 @@
-// The engine clock and the precise sleep.
+// The engine clock, the precise sleep and how early its last sleep ends.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 
 #include "runner/core/Thread.h"
 #include "runner/core/Timing.h"
+#include "runner/core/WakeLateness.h"
 #include "runner/platform/EventPump.h"
 
 namespace {
@@ -94,6 +97,37 @@ TEST_F(TimingTest, LongRequestsAreCutToThreeSeconds)
     const int64_t reached = Timing_SleepPrecise(5000000);
     EXPECT_GE(reached, before + 3000000);
     EXPECT_LT(reached, before + 5000000);
+}
+
+TEST(WakeLatenessTest, GuardCoversAllButTheFewLatestOfTheRecentWakeUps)
+{
+    constexpr int n = CWakeLateness::kSamples;
+    constexpr int strays = CWakeLateness::kUncovered;
+    constexpr int64_t pad = CWakeLateness::kPad;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int64_t>> runs;  // (count, microseconds late)
+        int64_t guard;
+    };
+    const Case cases[] = {
+        {"nothing seen yet", {}, CWakeLateness::kFirstGuess + pad},
+        {"steady wake-ups", {{n, 100}}, 100 + pad},
+        {"a few strays among them", {{n, 100}, {strays, 450}, {5, 100}}, 100 + pad},
+        {"one stray more", {{n, 100}, {strays, 450}, {1, 300}}, 300 + pad},
+        {"strays age out", {{n, 100}, {strays + 1, 450}, {n, 60}}, 60 + pad},
+        {"the first guess ages out too", {{n - strays, 80}}, 80 + pad},
+        {"the guard's least", {{n, 0}}, CWakeLateness::kLeast},
+        {"a clock read before the deadline counts as on time", {{n, -50}}, CWakeLateness::kLeast},
+        {"the guard's most", {{n, 5000}}, CWakeLateness::kMost},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWakeLateness lateness;
+        for (const auto& [count, late] : c.runs)
+            for (int i = 0; i < count; ++i)
+                lateness.Record(late);
+        EXPECT_EQ(lateness.Guard(), c.guard);
+    }
 }
 
 }  // namespace
