@@ -3,7 +3,8 @@
 // to its deadline). Reports the mean and standard deviation of the
 // interval between the starts of consecutive steps and the CPU time each
 // frame costs while the game itself does almost nothing, for the default
-// sleep margin and for shorter ones (the argument, in milliseconds).
+// sleep margin and for shorter ones (the argument, in milliseconds), and
+// how many intervals were more than a millisecond off the mean.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -101,12 +102,18 @@ void BM_FramePacing(benchmark::State& state)
     const double mean = sum / intervals;
     double squares = 0.0;
     int64_t longest = 0;
+    int offByAMillisecond = 0;
     for (size_t i = 1; i < starts.size(); ++i) {
         const double d = double(starts[i] - starts[i - 1]) - mean;
         squares += d * d;
         longest = std::max(longest, starts[i] - starts[i - 1]);
+        if (std::abs(d) > 1000.0)
+            ++offByAMillisecond;
     }
     state.counters["interval_max_ms"] = double(longest) / 1000.0;
+    // On a busy machine a handful of frames whose wake-up the system put off
+    // by milliseconds make most of the deviation: counted, they show as that.
+    state.counters["intervals_off_1ms"] = offByAMillisecond;
     state.counters["interval_mean_ms"] = mean / 1000.0;
     state.counters["interval_sd_ms"] = std::sqrt(squares / intervals) / 1000.0;
     state.counters["cpu_per_frame_us"] = double(cpu) / double(starts.size());

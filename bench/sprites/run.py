@@ -11,7 +11,9 @@ best frame rate of each.
 
 With --idle it measures instead the share of a core the runner keeps busy
 for a room of 5 of these sprites at game speed 60 (600 frames, start-up
-cancelled out the same way).
+cancelled out the same way), every thread counted, and in one more run how
+that share splits between the main thread, the rasteriser's threads, the
+audio thread and the rest.
 
 The runner's rate is taken from runs of two different frame counts (the
 fastest of each), so that start-up and the first frames cancel out; LOVE times its own frames after a
@@ -145,6 +147,56 @@ def runner_core_share(build, datafile, cores, frames=600):
     return (samples[1][0] - samples[0][0]) / (samples[1][1] - samples[0][1])
 
 
+def thread_times(pid):
+    """CPU seconds of each live thread of a process, by thread id."""
+    times = {}
+    base = "/proc/%d/task" % pid
+    try:
+        tids = os.listdir(base)
+    except OSError:
+        return times
+    for tid in tids:
+        try:
+            with open("%s/%s/comm" % (base, tid)) as f:
+                name = f.read().strip()
+            with open("%s/%s/schedstat" % (base, tid)) as f:
+                times[tid] = (name, int(f.read().split()[0]) / 1e9)
+        except OSError:
+            pass
+    return times
+
+
+def thread_group(pid, tid, name):
+    if tid == str(pid):
+        return "main"
+    if name.startswith("llvmpipe"):
+        return "rasteriser"
+    if name.startswith("SDLAudio"):
+        return "audio"
+    return "other"
+
+
+def runner_thread_shares(build, datafile, cores, frames=660, settle=2.0, window=7.0):
+    """Shares of a core by thread group, from the threads' own clocks read
+    after start-up and again `window` seconds later, well before the run
+    ends and its threads go."""
+    runner = os.path.join(build, "runner")
+    process = subprocess.Popen(["taskset", "-c", cores, runner, "-game", datafile, "-headless",
+                                "--frames", str(frames)], env=environment(),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(settle)
+    first, started = thread_times(process.pid), time.perf_counter()
+    time.sleep(window)
+    last, ended = thread_times(process.pid), time.perf_counter()
+    process.wait()
+    shares = {}
+    for tid, (name, seconds) in last.items():
+        group = thread_group(process.pid, tid, name)
+        spent = seconds - first.get(tid, (name, 0.0))[1]
+        shares[group] = shares.get(group, 0.0) + spent / (ended - started)
+    return shares
+
+
 def love_fps(case, cores):
     count, width, height = case
     _, output = timed_run(["love", HERE, str(count), str(width), str(height), str(frames_for(count))], cores)
@@ -166,9 +218,12 @@ def main():
         with tempfile.TemporaryDirectory() as folder:
             datafile = make_datafile(args.build, folder, (5, 26, 37), speed=60)
             shares = [runner_core_share(args.build, datafile, args.cores) for _ in range(args.repeats)]
+            split = runner_thread_shares(args.build, datafile, args.cores)
         print("load average: %.2f %.2f %.2f; cores %s" % (os.getloadavg() + (args.cores,)))
         print("5 sprites at game speed 60: %.1f %% of a core (best of %d; all: %s)" %
               (100 * min(shares), len(shares), ", ".join("%.1f" % (100 * v) for v in shares)))
+        print("by thread, one more run: " + ", ".join("%s %.1f %%" % (group, 100 * split.get(group, 0.0))
+                                                       for group in ("main", "rasteriser", "audio", "other")))
         return
     cases = DEFAULT_CASES
     if args.cases:
