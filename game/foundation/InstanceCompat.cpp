@@ -1,7 +1,7 @@
 #include "game/foundation/InstanceCompat.h"
 
 #include "game/GameApi.h"
-#include "game/foundation/CompatVariables.h"
+#include "game/GameVariables.h"
 #include "game/foundation/ObjectDepth.h"
 #include "game/foundation/ScriptArrays.h"
 
@@ -27,9 +27,9 @@ RValue& kwl_Script_action_inherited(CInstance* self, CInstance* other, RValue& r
 RValue& kwl_Script___init_action(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     GAME_ROUTINE();
-    game::SetGlobal(cv::__part_syst, -1);
-    game::SetGlobal(cv::__part_emit, foundation::NumberArray({}));
-    game::SetGlobal(cv::__argument_relative, 0);
-    game::SetGlobal(cv::__part_type, foundation::NumberArray({}));
+    game::SetGlobal(gv::__part_syst, -1);
+    game::SetGlobal(gv::__part_emit, foundation::NumberArray({}));
+    game::SetGlobal(gv::__argument_relative, 0);
+    game::SetGlobal(gv::__part_type, foundation::NumberArray({}));
     return game::Return(result, 0);
 }

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "game/GameApi.h"
-#include "game/foundation/CompatVariables.h"
+#include "game/GameVariables.h"
 #include "game/foundation/ScriptArrays.h"
 #include "runner/room/Layer.h"
 
@@ -49,14 +49,14 @@ static_assert(std::size(kOldDepths) == 53);
 RValue& kwl_Script___global_object_depths(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     GAME_ROUTINE();
-    game::Value depths = game::Global(cv::__objectDepths);
-    game::Value names = game::Global(cv::__objectNames);
+    game::Value depths = game::Global(gv::__objectDepths);
+    game::Value names = game::Global(gv::__objectNames);
     for (int32_t i = 0; i < int32_t(std::size(kOldDepths)); ++i) {
         SetElement(depths, i, kOldDepths[i].depth);
         SetElement(names, i, kOldDepths[i].object);
     }
-    game::SetGlobal(cv::__objectDepths, depths);
-    game::SetGlobal(cv::__objectNames, names);
+    game::SetGlobal(gv::__objectDepths, depths);
+    game::SetGlobal(gv::__objectNames, names);
 
     const int32_t n = foundation::ArrayLength(depths);
     game::Value byObject = foundation::NumberArray({});
@@ -65,7 +65,7 @@ RValue& kwl_Script___global_object_depths(CInstance* self, CInstance* other, RVa
         if (!game::Less(index, 0))
             SetElement(byObject, index.Int(), Element(depths, i));
     }
-    game::SetGlobal(cv::__objectID2Depth, byObject);
+    game::SetGlobal(gv::__objectID2Depth, byObject);
     return game::Return(result, 0);
 }
 
@@ -83,7 +83,7 @@ RValue& kwl_Script_object_get_depth(CInstance*, CInstance*, RValue& result, int 
 {
     GAME_ROUTINE();
     const game::Value object = game::Arg(argc, args, 0);
-    game::Value table = game::Global(cv::__objectID2Depth);
+    game::Value table = game::Global(gv::__objectID2Depth);
     if (!game::Less(object, 0) && game::Less(object, foundation::ArrayLength(table)))
         return game::Return(result, Element(table, int32_t(std::trunc(object.Real()))));
     return game::Return(result, 0);

@@ -1,7 +1,7 @@
 #include "game/foundation/RoomUtility.h"
 
 #include "game/GameApi.h"
-#include "game/foundation/CompatVariables.h"
+#include "game/GameVariables.h"
 #include "game/foundation/InstanceCompat.h"
 #include "game/foundation/ScriptArrays.h"
 #include "runner/object/InstanceTargets.h"

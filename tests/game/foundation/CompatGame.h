@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "game/GameApi.h"
-#include "game/foundation/CompatVariables.h"
+#include "game/GameVariables.h"
 #include "game/foundation/ScriptArrays.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Error.h"

@@ -62,7 +62,7 @@ TEST_F(CompatGame, ObjectDepthOfEveryTableRowAtItsObjectsIndex)
 TEST_F(CompatGame, ObjectDepthOutsideTheTableIsZero)
 {
     const double player = ObjectNamed("o_Player");
-    const double length = foundation::ArrayLength(game::Global(cv::__objectID2Depth));
+    const double length = foundation::ArrayLength(game::Global(gv::__objectID2Depth));
     const struct {
         double object, depth;
     } cases[] = {{player + 0.000001, -1}, {-0.000001, 0}, {-1, 0}, {-0.5, 0}, {length, 0},
@@ -73,8 +73,8 @@ TEST_F(CompatGame, ObjectDepthOutsideTheTableIsZero)
 
 TEST_F(CompatGame, DepthTableKeepsAllRowsInOrder)
 {
-    game::Value depths = game::Global(cv::__objectDepths);
-    game::Value names = game::Global(cv::__objectNames);
+    game::Value depths = game::Global(gv::__objectDepths);
+    game::Value names = game::Global(gv::__objectNames);
     ASSERT_EQ(foundation::ArrayLength(depths), 53);
     ASSERT_EQ(foundation::ArrayLength(names), 53);
     for (int32_t i = 0; i < 53; ++i) {
@@ -103,18 +103,18 @@ TEST_F(CompatGame, InstanceCreatePlacesTheInstanceAtItsObjectsDepth)
 TEST_F(CompatGame, ActionInheritedRunsTheParentsHandlerOfTheRunningEvent)
 {
     // The parent's create event sets the action globals again.
-    game::SetGlobal(cv::__part_syst, 5);
+    game::SetGlobal(gv::__part_syst, 5);
     Number("instance_create", {N(0), N(0), N(child_)});
-    EXPECT_EQ(game::Global(cv::__part_syst).Real(), -1);
+    EXPECT_EQ(game::Global(gv::__part_syst).Real(), -1);
 }
 
 TEST_F(CompatGame, StartUpForcesDrawDepthAndSetsTheActionGlobals)
 {
     EXPECT_TRUE(Layer_DrawDepthForced);
     EXPECT_EQ(Layer_ForcedDrawDepth, 0.0f);
-    EXPECT_EQ(game::Global(cv::__part_syst).Real(), -1.0);
-    EXPECT_EQ(game::Global(cv::__argument_relative).Real(), 0.0);
-    for (const CodeVariableRef* empty : {&cv::__part_emit.ref, &cv::__part_type.ref}) {
+    EXPECT_EQ(game::Global(gv::__part_syst).Real(), -1.0);
+    EXPECT_EQ(game::Global(gv::__argument_relative).Real(), 0.0);
+    for (const CodeVariableRef* empty : {&gv::__part_emit, &gv::__part_type}) {
         const game::Value array = game::Global(*empty);
         EXPECT_EQ(array.Kind(), VALUE_ARRAY) << empty->name;
         EXPECT_TRUE(Numbers(array).empty()) << empty->name;

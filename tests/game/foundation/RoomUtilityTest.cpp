@@ -51,9 +51,9 @@ TEST_F(CompatGame, InstanceCreateDelayedArmsADelayObjectAtTheOrigin)
     ASSERT_NE(delay, nullptr);
     EXPECT_EQ(delay->x, 0.0f);
     EXPECT_EQ(delay->y, 0.0f);
-    EXPECT_EQ(game::Get(delay, cv::mDuration).Real(), 0.75);
-    EXPECT_EQ(game::Get(delay, cv::mOnFinishCallback).Real(), 503);
-    EXPECT_THAT(Numbers(game::Get(delay, cv::mParams)), ElementsAre(40, 50, target_));
+    EXPECT_EQ(game::Get(delay, gv::mDuration).Real(), 0.75);
+    EXPECT_EQ(game::Get(delay, gv::mOnFinishCallback).Real(), 503);
+    EXPECT_THAT(Numbers(game::Get(delay, gv::mParams)), ElementsAre(40, 50, target_));
 }
 
 TEST_F(CompatGame, ToRoomAsksForTheRoomAtTheEndOfTheStep)
