@@ -8,6 +8,7 @@
 #include "runner/object/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
+#include "runner/run/RoomSwitch.h"
 #include "tests/room/RoomTestSupport.h"
 
 using namespace room_test;
@@ -350,9 +351,11 @@ TEST_F(RoomFixture, RoomsWithPhysicsRefuseToBeSaved)
     EXPECT_FALSE(room.Serialise(&buffer));
     EXPECT_TRUE(buffer.bytes.empty());
     EXPECT_TRUE(Error_FatalShown);
+    // The fatal report also asked the run to end; later tests run events.
     Error_FatalShown = false;
     Error_Occurred = false;
     Error_DialogsAllowed = true;
+    Run_RoomChangeCode = ROOM_CHANGE_NONE;
 }
 
 }  // namespace
