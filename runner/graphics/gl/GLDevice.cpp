@@ -663,22 +663,19 @@ void GLDevice::Clear(uint32_t colour, float depth, int stencil, int mask)
         bits |= GL_STENCIL_BUFFER_BIT;
     }
     const GLbitfield depthBits = bits & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (m_clipAtTop && depthBits != 0 && whole) {
-        if (bits & GL_COLOR_BUFFER_BIT)
-            GL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
-        PutOffDepthClear(depthBits, depth, stencil);
-    } else if (m_clipAtTop && depthBits != 0) {
+    if (m_clipAtTop && depthBits != 0) {
         // The target's depth and stencil buffers are on its own framebuffer.
         if (bits & GL_COLOR_BUFFER_BIT)
             GL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLRenderTarget_Framebuffer());
-        if (whole)
-            glScissor(0, 0, m_targetWidth, m_targetHeight);
-        else
+        if (whole) {
+            PutOffDepthClear(depthBits, depth, stencil);
+        } else {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLRenderTarget_Framebuffer());
             glScissor(m_viewport[0], m_viewport[1], m_viewport[2] < 0 ? 0 : m_viewport[2],
                       m_viewport[3] < 0 ? 0 : m_viewport[3]);
-        GL_CHECK(glClear(depthBits));
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            GL_CHECK(glClear(depthBits));
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        }
     } else {
         GL_CHECK(glClear(bits));
     }
