@@ -97,10 +97,10 @@ protected:
 // Compiled functions A -> B -> C, the error raised in C.
 std::string ReportInNestedFrames(const char* message)
 {
-    StackTraceFrame a("gml_Script_a", 4);
-    StackTraceFrame b("gml_Script_b", 9);
+    StackTraceFrame a("kwl_Script_a", 4);
+    StackTraceFrame b("kwl_Script_b", 9);
     StackTraceFrame builtin("show_error", -1);
-    StackTraceFrame c("gml_Script_c", 17);
+    StackTraceFrame c("kwl_Script_c", 17);
     return Error_BuildReport(StepEventPlace(), message, false);
 }
 
@@ -110,10 +110,10 @@ TEST_F(ErrorTest, ReportNamesEventAndListsCallChainInnermostFirst)
                                  "ERROR in\naction number 1\nof  Step Event0\nfor object o_Player:\n\n\n"
                                  "Something broke\n" +
                                  kReportRule + kChainRule +
-                                 "called from - gml_Script_c (line 17)\n"
+                                 "called from - kwl_Script_c (line 17)\n"
                                  "called from - show_error\n"
-                                 "called from - gml_Script_b (line 9)\n"
-                                 "called from - gml_Script_a (line 4)\n";
+                                 "called from - kwl_Script_b (line 9)\n"
+                                 "called from - kwl_Script_a (line 4)\n";
     EXPECT_EQ(ReportInNestedFrames("Something broke"), expected);
 }
 
@@ -126,14 +126,14 @@ TEST_F(ErrorTest, ShownReportNamesWhereTheEngineStands)
     CurrentEvent_Number = 0;
     testing::internal::CaptureStdout();
     {
-        StackTraceFrame frame("gml_Script_c", 17);
+        StackTraceFrame frame("kwl_Script_c", 17);
         Error_Show("Something broke", false);
     }
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string expected = std::string(kReportRule) +
                                  "ERROR in\naction number 1\nof <Unknown Event>\nfor object <undefined>:\n\n\n"
                                  "Something broke\n" +
-                                 kReportRule + kChainRule + "called from - gml_Script_c (line 17)\n";
+                                 kReportRule + kChainRule + "called from - kwl_Script_c (line 17)\n";
     EXPECT_EQ(LastError(), expected);
     EXPECT_EQ(out, "ERROR!!! :: " + expected + "\n");
     CurrentEvent_Type = 0;
@@ -361,7 +361,7 @@ TEST_F(ErrorDeathTest, RaiseEndsTheRunWithExitCodeOne)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            StackTraceFrame frame("gml_Script_explode", 3);
+            StackTraceFrame frame("kwl_Script_explode", 3);
             Error_Raise("Variable %s not set before reading it.", "hp");
         },
         testing::ExitedWithCode(1), "");
@@ -375,12 +375,12 @@ TEST_F(ErrorDeathTest, RaiseWritesTheReportToStandardOutput)
         {
             dup2(2, 1);
             CurrentEvent_Type = -1;
-            StackTraceFrame frame("gml_Script_explode", 3);
+            StackTraceFrame frame("kwl_Script_explode", 3);
             Error_Raise("Variable %s not set before reading it.", "hp");
         },
         testing::ExitedWithCode(1),
         "ERROR!!! :: #+\nFATAL ERROR in\naction number 1\nof <Unknown Event>\nfor object <undefined>:\n\n\n"
-        "Variable hp not set before reading it.\n#+\n-+\ncalled from - gml_Script_explode \\(line 3\\)\n");
+        "Variable hp not set before reading it.\n#+\n-+\ncalled from - kwl_Script_explode \\(line 3\\)\n");
 }
 
 // A console whose every line raises another error, as a failure while the

@@ -50,8 +50,8 @@ datafile::DataFileDesc DrawingGame()
                              Call("draw_vertex_colour", {12, 20, 0xFFFFFF, 1}) +
                              Call("draw_vertex_colour", {2, 30, 0xFFFFFF, 1}) + Call("draw_primitive_end", {}) +
                              Call("draw_sprite", {0, 0, 20, 10});
-    desc.code.push_back(datafile::CodeDesc{.name = "gml_Object_o_drawer_Draw_0"});
-    std::vector<datafile::AsmSource> sources = {{0, draw, "gml_Object_o_drawer_Draw_0"}};
+    desc.code.push_back(datafile::CodeDesc{.name = "kwl_Object_o_drawer_Draw_0"});
+    std::vector<datafile::AsmSource> sources = {{0, draw, "kwl_Object_o_drawer_Draw_0"}};
 
     datafile::ObjectDesc drawer;
     drawer.name = "o_drawer";

@@ -38,17 +38,17 @@ datafile::DataFileDesc Game(const std::string& roomCode, const std::string& endC
     };
     datafile::ObjectDesc a;
     a.name = "o_a";
-    a.events = {{0, 0, addCode("gml_Object_o_a_Create_0", std::string("push.s \"created\"\nconv.s.v\n") + kPrint)}};
+    a.events = {{0, 0, addCode("kwl_Object_o_a_Create_0", std::string("push.s \"created\"\nconv.s.v\n") + kPrint)}};
     desc.objects.push_back(a);
     datafile::RoomDesc room;
     room.name = "r0";
     room.width = 64;
     room.height = 48;
-    room.creationCode = int32_t(addCode("gml_Room_r0_Create", roomCode));
+    room.creationCode = int32_t(addCode("kwl_Room_r0_Create", roomCode));
     room.layers = {datafile::RoomLayerDesc{.name = "Instances", .id = 1, .kind = 2, .depth = 0}};
     desc.rooms.push_back(room);
     if (!endCode.empty())
-        desc.gameEndScripts = {addCode("gml_Script_on_end", endCode)};
+        desc.gameEndScripts = {addCode("kwl_Script_on_end", endCode)};
     desc.header.lastInstanceId = 100000;
     datafile::Asm_AssembleAll(desc, sources, [](const std::string& name) { return name == "o_a" ? 0 : -1; });
     return desc;

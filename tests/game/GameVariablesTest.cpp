@@ -45,7 +45,7 @@ datafile::DataFileDesc ByteCodeGame()
     desc.header.roomOrder = {0};
     desc.header.windowWidth = 64;
     desc.header.windowHeight = 48;
-    desc.code.push_back(datafile::CodeDesc{.name = "gml_Room_r0_Create"});
+    desc.code.push_back(datafile::CodeDesc{.name = "kwl_Room_r0_Create"});
     datafile::RoomDesc room;
     room.name = "r0";
     room.width = 64;
@@ -54,7 +54,7 @@ datafile::DataFileDesc ByteCodeGame()
     desc.rooms.push_back(room);
     const std::vector<datafile::AsmSource> sources = {
         {0, "push.i 5\nconv.i.v\npop.v.v global.score\npush.i 7\nconv.i.v\npop.v.v self.lives\n",
-         "gml_Room_r0_Create"}};
+         "kwl_Room_r0_Create"}};
     datafile::Asm_AssembleAll(desc, sources, [](const std::string&) { return -1; });
     return desc;
 }

@@ -147,11 +147,11 @@ TEST_F(RefusedRunTest, ALoadThatFailsLateReleasesWhatItBuilt)
 TEST_F(RefusedRunTest, AScriptNoRoutineOfTheProgramBindsEndsTheStartUp)
 {
     datafile::DataFileDesc desc = SpriteRoomGame();
-    desc.code = {{.name = "gml_Script_not_in_this_program"}};
+    desc.code = {{.name = "kwl_Script_not_in_this_program"}};
     desc.scripts = {datafile::ScriptDesc{.name = "not_in_this_program", .codeIndex = 0}};
     const RunResult run = Run({"-game", Game(desc).string(), "--frames", "1"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_THAT(run.output, HasSubstr("chunk CODE: Code entry 0 is \"gml_Script_not_in_this_program\" in the data file"));
+    EXPECT_THAT(run.output, HasSubstr("chunk CODE: Code entry 0 is \"kwl_Script_not_in_this_program\" in the data file"));
     EXPECT_THAT(run.output, Not(HasSubstr("LeakSanitizer")));
 }
 

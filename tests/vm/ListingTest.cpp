@@ -59,7 +59,7 @@ TEST_F(ListingTest, AssemblingThenListingGivesTheTextBack)
     }
     ASSERT_TRUE(Load(ScriptGame({{"s", source}}))) << Wad_LoadError();
     vm_test::CapturedConsole listing;
-    VM_Disassemble("gml_Script_s", Script_GetByIndex(0)->code->byteCode, &listing);
+    VM_Disassemble("kwl_Script_s", Script_GetByIndex(0)->code->byteCode, &listing);
     EXPECT_EQ(ListingTexts(listing.text), text);
 }
 
@@ -67,7 +67,7 @@ TEST_F(ListingTest, BranchesListTheirTargetAndTheLineShowsTheBytes)
 {
     ASSERT_TRUE(Load(ScriptGame({{"s", "b end\npush.i.e 1\npopz.i\nend:\nexit.i"}})));
     vm_test::CapturedConsole listing;
-    VM_Disassemble("gml_Script_s", Script_GetByIndex(0)->code->byteCode, &listing);
+    VM_Disassemble("kwl_Script_s", Script_GetByIndex(0)->code->byteCode, &listing);
     std::vector<std::string> lines = ListingTexts(listing.text);
     EXPECT_EQ(lines, (std::vector<std::string>{"b 0x0000000c", "push.i.e", "popz.i", "exit.i"}));
     EXPECT_THAT(listing.text, ::testing::HasSubstr(" 00000000 : 030000b6"));
@@ -79,7 +79,7 @@ TEST(AssemblerTest, AGivenLookedUpVariableLeavesTheSlotNumberingAlone)
 {
     datafile::DataFileDesc desc;
     desc.header.bytecodeVersion = 17;
-    desc.code.push_back(datafile::CodeDesc{.name = "gml_Script_s"});
+    desc.code.push_back(datafile::CodeDesc{.name = "kwl_Script_s"});
     desc.scripts.push_back(datafile::ScriptDesc{"s", 0});
     desc.variables = {{"x", -1, -6, {}}};
     datafile::Asm_AssembleAll(desc, {{0, "push.i 4\nconv.i.v\npop.v.v self.hp\npush.v self.hp\nret.v", "s"}},
@@ -189,8 +189,8 @@ TEST(DebugServicesTest, LineEntriesAreFoundByOffset)
 
 TEST(DebugServicesTest, TheCallStackListsFramesWithTheirLines)
 {
-    StackTraceFrame outer("gml_Script_outer", -1);
-    StackTraceFrame inner("gml_Script_inner", 4);
+    StackTraceFrame outer("kwl_Script_outer", -1);
+    StackTraceFrame inner("kwl_Script_inner", 4);
     RValue result;
     result.kind = VALUE_UNDEFINED;
     F_DebugGetCallstack(result, nullptr, nullptr, 0, nullptr);
@@ -202,7 +202,7 @@ TEST(DebugServicesTest, TheCallStackListsFramesWithTheirLines)
         texts.push_back(Value_GetCString(&element) != nullptr ? Value_GetCString(&element) : "");
         Value_Release(&element);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"gml_Script_inner:5", "gml_Script_outer"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"kwl_Script_inner:5", "kwl_Script_outer"}));
     Value_GetArrayElement(&element, &result, 2);
     EXPECT_EQ(Value_Kind(&element), VALUE_NUMBER);
     EXPECT_EQ(element.val, 0.0);

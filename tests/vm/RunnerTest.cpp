@@ -27,7 +27,7 @@ datafile::DataFileDesc RoomGame(const std::string& roomCode, int count = 0,
         return int32_t(desc.code.size() - 1);
     };
     for (const auto& [name, text] : scripts) {
-        int32_t index = addCode("gml_Script_" + name, text);
+        int32_t index = addCode("kwl_Script_" + name, text);
         desc.scripts.push_back(datafile::ScriptDesc{name, uint32_t(index)});
     }
     datafile::ObjectDesc a;
@@ -37,11 +37,11 @@ datafile::DataFileDesc RoomGame(const std::string& roomCode, int count = 0,
     room.name = "r0";
     room.width = 64;
     room.height = 48;
-    room.creationCode = addCode("gml_Room_r0_Create", roomCode);
+    room.creationCode = addCode("kwl_Room_r0_Create", roomCode);
     datafile::RoomLayerDesc layer{.name = "Instances", .id = 1, .kind = 2, .depth = 0};
     for (int i = 0; i < count; ++i) {
         const int32_t id = 100001 + i;
-        const int32_t code = addCode("gml_RoomCC_r0_" + std::to_string(i),
+        const int32_t code = addCode("kwl_RoomCC_r0_" + std::to_string(i),
                                      "push.i " + std::to_string(i + 1) + "\nconv.i.v\npop.v.v self.n\n");
         room.instances.push_back({.x = 4 * i, .y = 4, .object = 0, .id = id, .creationCode = code});
         layer.instances.push_back(uint32_t(id));

@@ -41,7 +41,7 @@ inline datafile::DataFileDesc ScriptGame(const std::vector<std::pair<std::string
     std::vector<datafile::AsmSource> sources;
     for (size_t i = 0; i < scripts.size(); ++i) {
         datafile::CodeDesc code;
-        code.name = "gml_Script_" + scripts[i].first;
+        code.name = "kwl_Script_" + scripts[i].first;
         desc.code.push_back(code);
         datafile::ScriptDesc script;
         script.name = scripts[i].first;
