@@ -115,6 +115,7 @@ void Async_ProcessRequests();
 // The head of the list; the caller holds "HttpMutex" while it follows it.
 HTTP_REQ_CONTEXT* Async_FirstRequest();
 
-// At exit, before the data structures go: every HTTP worker is joined, and
+// At exit, before the data structures go: every open HTTP transfer is
+// cancelled and its worker joined (at once, whatever its server does), and
 // every context still waiting is cleaned up and deleted without an event.
 void Async_Shutdown();

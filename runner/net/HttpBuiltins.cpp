@@ -27,6 +27,14 @@ bool IsHttpUrl(const char* url)
 
 const char* UrlOf(const HTTP_REQ_CONTEXT* context) { return context->url != nullptr ? context->url : ""; }
 
+// 0 when bytes arrived, else -1; a body the runner cut off (over the size
+// limit, or stalled) is a failure whatever part of it came.
+double ReceivedStatus(const HTTP_REQ_CONTEXT* context)
+{
+    const bool cutShort = static_cast<const HTTP_REQ_CONTEXT_FULL*>(context)->cutShort;
+    return context->received > 0 && !cutShort ? 0.0 : -1.0;
+}
+
 int32_t Http_TextResult(HTTP_REQ_CONTEXT* context, void* userData, int32_t* outMap)
 {
     const uint32_t received = context->received;
@@ -34,7 +42,7 @@ int32_t Http_TextResult(HTTP_REQ_CONTEXT* context, void* userData, int32_t* outM
     *outMap = DsMap_CreateWithEntries(6, "id", double(context->id), nullptr, "url", 0.0, UrlOf(context), "result", 0.0,
                                       text.c_str(), "http_status", double(context->httpStatus.load()), nullptr,
                                       "response_headers", double(context->headerMap), nullptr, "status",
-                                      received > 0 ? 0.0 : -1.0, nullptr);
+                                      ReceivedStatus(context), nullptr);
     std::free(userData);
     return ASYNC_EVENT_HTTP;
 }
@@ -78,7 +86,7 @@ int32_t Http_BufferResult(HTTP_REQ_CONTEXT* context, void* userData, int32_t* ou
                                       position, nullptr, "http_status", double(context->httpStatus.load()), nullptr,
                                       "response_headers", double(context->headerMap), nullptr, "contentLength",
                                       double(received), nullptr, "sizeDownloaded", double(received), nullptr,
-                                      "status", received > 0 ? 0.0 : -1.0, nullptr);
+                                      "status", ReceivedStatus(context), nullptr);
     return ASYNC_EVENT_HTTP;
 }
 

@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -20,9 +21,19 @@ bool Http_Used = false;
 
 namespace {
 
+// The limits the next transfers start with (main thread only).
+uint32_t g_bodyLimit = HTTP_BODY_LIMIT;
+int32_t g_stallSeconds = HTTP_STALL_SECONDS;
+
 struct HttpWorker {
     std::thread thread;
     HTTP_REQ_CONTEXT_FULL* context = nullptr;
+    // The worker's own transfer loop, made and freed by the main thread so
+    // that shutting down can wake it while the worker waits in it.
+    CURLM* multi = nullptr;
+    uint32_t bodyLimit = HTTP_BODY_LIMIT;
+    int32_t stallSeconds = HTTP_STALL_SECONDS;
+    std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
 };
 
@@ -46,8 +57,10 @@ void SetError(HTTP_REQ_CONTEXT_FULL* context, const char* operation, const char*
 // What the worker keeps while the transfer runs.
 struct Transfer {
     HTTP_REQ_CONTEXT_FULL* context;
+    uint32_t bodyLimit;
     std::string headers;  // raw headers of the latest response
     bool badLength = false;
+    bool overLimit = false;  // the body is (or is announced) longer than the limit
 };
 
 bool NameIs(const std::string& line, const char* name)
@@ -93,6 +106,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
         }
         HTTP_REQ_CONTEXT_FULL* context = transfer->context;
         context->contentLength = int32_t(length);
+        if (uint64_t(length) > transfer->bodyLimit) {
+            transfer->overLimit = true;
+            return 0;
+        }
         const uint64_t wanted = uint64_t(length) + 1;
         if (wanted > context->bufferSize && wanted <= HTTP_PREALLOCATE_LIMIT)
             context->GrowBuffer(uint32_t(wanted));
@@ -104,15 +121,20 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
 
 size_t OnBody(char* data, size_t size, size_t count, void* user)
 {
-    HTTP_REQ_CONTEXT_FULL* context = static_cast<Transfer*>(user)->context;
+    Transfer* transfer = static_cast<Transfer*>(user);
+    HTTP_REQ_CONTEXT_FULL* context = transfer->context;
     const size_t n = size * count;
     const uint32_t received = context->received;
-    if (uint64_t(received) + n > UINT32_MAX / 2)
+    // Answering less than was given ends the transfer at once.
+    if (uint64_t(received) + n > transfer->bodyLimit) {
+        transfer->overLimit = true;
         return 0;
-    uint32_t capacity = context->bufferSize;
-    while (uint64_t(capacity) - received < n)
+    }
+    uint64_t capacity = context->bufferSize;
+    while (capacity - received < n)
         capacity = capacity < 2 ? 2 : capacity + capacity / 2;
-    if (!context->GrowBuffer(capacity))
+    // Never past the limit, which the bytes so far and these fit within.
+    if (!context->GrowBuffer(uint32_t(std::min<uint64_t>(capacity, transfer->bodyLimit))))
         return 0;
     std::memcpy(context->buffer + received, data, n);
     context->received = received + uint32_t(n);
@@ -140,15 +162,55 @@ curl_slist* HeaderList(const HTTP_REQ_CONTEXT_FULL* context)
     return curl_slist_append(list, "Expect:");
 }
 
-void RunTransfer(HTTP_REQ_CONTEXT_FULL* context)
+// Runs the transfer in the worker's own loop until it ends or shutting down
+// cancels it; the transfer's result code.
+CURLcode Perform(HttpWorker* worker, CURL* curl)
 {
-    CURL* curl = curl_easy_init();
+    CURLM* multi = worker->multi;
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_OK;
+    for (;;) {
+        if (worker->cancel) {
+            // The process is ending: nothing it leaves behind is waited for,
+            // not even a name lookup still in progress.
+            curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        bool ended = running == 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE) {
+                code = message->data.result;
+                ended = true;
+            }
+        }
+        if (ended)
+            break;
+        // Sleeps until the socket is ready, a timer of the transfer is due
+        // or shutting down wakes it.
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
+    return code;
+}
+
+void RunTransfer(HttpWorker* worker)
+{
+    HTTP_REQ_CONTEXT_FULL* context = worker->context;
+    CURL* curl = worker->multi != nullptr ? curl_easy_init() : nullptr;
     if (curl == nullptr) {
         SetError(context, "InternetConnect", "no transfer handle");
         context->httpStatus = 0;
         return;
     }
-    Transfer transfer{context, {}, false};
+    Transfer transfer{context, worker->bodyLimit, {}, false, false};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_slist* headers = HeaderList(context);
     curl_easy_setopt(curl, CURLOPT_URL, context->url);
@@ -169,6 +231,12 @@ void RunTransfer(HTTP_REQ_CONTEXT_FULL* context)
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    // Below one byte a second for the stall time (in either direction, the
+    // wait for the answer included) ends the transfer, as does a connection
+    // that takes as long to open.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(worker->stallSeconds));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(worker->stallSeconds));
     // The body sits at the start of the buffer, where the answer will be
     // written: it goes out in full before the first answer byte arrives.
     std::string body;
@@ -188,33 +256,53 @@ void RunTransfer(HTTP_REQ_CONTEXT_FULL* context)
                              std::strcmp(context->method, "POST") == 0
                          ? REQUEST_OPENED_POST
                          : REQUEST_OPENED;
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = Perform(worker, curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     // No response at all reads as status 0, never as a success.
     context->httpStatus = int32_t(status);
     context->SetResponseHeaders(transfer.headers.c_str());
-    if (transfer.badLength)
+    if (transfer.badLength) {
         SetError(context, "HttpQueryInfo", "the server sent a Content-Length that is not a length");
-    else if (code != CURLE_OK)
+    } else if (transfer.overLimit) {
+        SetError(context, "InternetReadFile",
+                 ("the body is longer than " + std::to_string(transfer.bodyLimit) + " bytes").c_str());
+        context->cutShort = true;
+    } else if (code != CURLE_OK) {
         SetError(context, status == 0 ? "InternetConnect" : "InternetReadFile",
                  errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
+        context->cutShort = code == CURLE_OPERATION_TIMEDOUT;
+    }
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
+}
+
+// Joins an ended (or cancelled) worker and frees it.
+void FreeWorker(HttpWorker* worker)
+{
+    worker->thread.join();
+    if (worker->multi != nullptr)
+        curl_multi_cleanup(worker->multi);
+    delete worker;
 }
 
 void StartWorker(HTTP_REQ_CONTEXT_FULL* context)
 {
     HttpWorker* worker = new HttpWorker;
     worker->context = context;
+    worker->multi = curl_multi_init();
+    worker->bodyLimit = g_bodyLimit;
+    worker->stallSeconds = g_stallSeconds;
     context->state = REQUEST_NEW;
     try {
         worker->thread = std::thread([worker] {
-            RunTransfer(worker->context);
+            RunTransfer(worker);
             worker->done = true;
         });
     } catch (const std::system_error& error) {
         MainConsole->Output("Create Http Thread: %s\n", error.what());
+        if (worker->multi != nullptr)
+            curl_multi_cleanup(worker->multi);
         delete worker;
         HttpRequest_Remove(context);
         return;
@@ -316,12 +404,11 @@ void Http_ReapThreads()
             ++i;
             continue;
         }
-        worker->thread.join();
         HTTP_REQ_CONTEXT_FULL* context = worker->context;
+        FreeWorker(worker);
         if (context->errorText != nullptr && Http_Used)
             MainConsole->Output("HttpError:%s\n", context->errorText);
         context->state = REQUEST_COMPLETE;
-        delete worker;
         g_workers[i] = g_workers[--g_workerCount];
         g_workers[g_workerCount] = nullptr;
         StartQueuedHttpRequest();
@@ -332,10 +419,22 @@ int32_t Http_RunningWorkers() { return g_workerCount; }
 
 void Http_JoinAll()
 {
+    // Every worker is told first, so that they all end together.
     for (int32_t i = 0; i < g_workerCount; ++i) {
-        g_workers[i]->thread.join();
-        delete g_workers[i];
+        g_workers[i]->cancel = true;
+        if (g_workers[i]->multi != nullptr)
+            curl_multi_wakeup(g_workers[i]->multi);
+    }
+    for (int32_t i = 0; i < g_workerCount; ++i) {
+        FreeWorker(g_workers[i]);
         g_workers[i] = nullptr;
     }
     g_workerCount = 0;
 }
+
+void Http_SetBodyLimit(uint32_t bytes)
+{
+    g_bodyLimit = bytes == 0 ? HTTP_BODY_LIMIT : std::min(bytes, HTTP_BODY_LIMIT);
+}
+
+void Http_SetStallSeconds(int32_t seconds) { g_stallSeconds = seconds <= 0 ? HTTP_STALL_SECONDS : seconds; }

@@ -12,6 +12,11 @@
 // (through "DsMutex"), the body buffer, the received count and the
 // announced length. TLS peers are always verified; the CA bundle is the one
 // named by CURL_CA_BUNDLE when that is set, else the system's.
+//
+// Every transfer is bounded: a body longer than `HTTP_BODY_LIMIT` and a
+// transfer that moves no byte for `HTTP_STALL_SECONDS` end as failures, and
+// shutting down cancels whatever is still open, so no server can hold the
+// runner or grow it without end.
 
 #include <cstdint>
 
@@ -23,6 +28,16 @@ constexpr uint32_t HTTP_INITIAL_BUFFER = 131072;
 // A stated Content-Length sizes the buffer in one step, up to this much;
 // beyond it the buffer grows as the bytes really arrive.
 constexpr uint32_t HTTP_PREALLOCATE_LIMIT = 16u * 1024u * 1024u;
+// The longest body a request receives (256 MiB): past it the transfer is
+// cut off and reported as failed, so an endless body costs at most this
+// much memory. A Content-Length above it fails the request before any body
+// byte is read.
+constexpr uint32_t HTTP_BODY_LIMIT = 256u * 1024u * 1024u;
+// A transfer that cannot connect, or moves less than a byte a second, for
+// this long ends as failed. The rate is an average over the last few
+// seconds, so a transfer that stops dead after some bytes ends a few
+// seconds after this.
+constexpr int32_t HTTP_STALL_SECONDS = 30;
 
 // What the request sends beside the url.
 enum class HttpVerb : int32_t { Get, Post, Custom };
@@ -41,6 +56,9 @@ public:
     char* headers = nullptr;  // "Name: value\r\n" lines; Custom only
     uint32_t bodyLength = 0;
     char* errorText = nullptr;  // the last failure, null when none
+    // The runner itself ended the transfer (body limit, stall): what was
+    // received is not the whole body and the result reports a failure.
+    bool cutShort = false;
 };
 
 // The three ways of starting a request. Each reads no id: the caller reads
@@ -62,5 +80,12 @@ extern bool Http_Used;
 void Http_ReapThreads();
 // Workers running now.
 int32_t Http_RunningWorkers();
-// At exit: waits for every worker.
+// At exit: cancels every open transfer and waits for its worker, which
+// ends at once whatever the server does.
 void Http_JoinAll();
+
+// For tests, so that the limits are reached in moments: a smaller body
+// limit and stall time for the requests started from now on; 0 puts back
+// the default.
+void Http_SetBodyLimit(uint32_t bytes);
+void Http_SetStallSeconds(int32_t seconds);

@@ -292,6 +292,133 @@ TEST_F(HttpTest, TheNinthRequestWaitsAndTheOldestWaitingStartsFirst)
         EXPECT_EQ(ResultFor(game, id)->Number("status"), 0) << id;
 }
 
+// Transfers the runner must bound: servers that hang, stall, trickle or
+// never stop sending. The limits are put back after each test.
+class HttpLimitTest : public HttpTest {
+public:
+    void TearDown() override
+    {
+        Http_SetBodyLimit(0);
+        Http_SetStallSeconds(0);
+        HttpTest::TearDown();
+    }
+};
+
+TEST_F(HttpLimitTest, ShutDownCancelsHangingAndTricklingTransfersAtOnce)
+{
+    // Four of each fill the workers; a ninth waits for a free one.
+    std::vector<double> trickles;
+    for (int i = 0; i < 4; ++i) {
+        Get(Url("/hold"));
+        trickles.push_back(Get(Url("/trickle")));
+    }
+    Get(Url("/hold"));
+    ASSERT_EQ(Http_RunningWorkers(), HTTP_MAX_WORKERS);
+    // Until every trickle has brought its first byte: all are connected and
+    // waiting for more.
+    auto allTrickling = [&] {
+        for (double id : trickles) {
+            bool seen = false;
+            for (const SeenEvent& e : game.events)
+                seen = seen || (e.Number("id") == id && e.Number("sizeDownloaded") >= 1);
+            if (!seen)
+                return false;
+        }
+        return true;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!allTrickling() && std::chrono::steady_clock::now() < deadline) {
+        Async_ProcessAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(allTrickling());
+    const auto start = std::chrono::steady_clock::now();
+    Async_Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(Http_RunningWorkers(), 0);
+    EXPECT_EQ(Async_FirstRequest(), nullptr);
+    EXPECT_TRUE(Results(game).empty());
+}
+
+TEST_F(HttpLimitTest, ATransferThatStopsMovingEndsWithAFailureEvent)
+{
+    Http_SetStallSeconds(1);
+    struct StallCase {
+        const char* path;
+        double httpStatus;
+        const char* received;
+    };
+    const StallCase cases[] = {
+        {"/hold", 0, ""},              // the request went out, no answer came
+        {"/stall", 200, "0123456789"}, // 10 of the 1,000 bytes announced
+    };
+    std::vector<double> ids;
+    for (const StallCase& c : cases)
+        ids.push_back(Get(Url(c.path)));
+    ASSERT_TRUE(PumpUntil(game, std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const SeenEvent* e = ResultFor(game, ids[i]);
+        ASSERT_NE(e, nullptr) << cases[i].path;
+        EXPECT_EQ(e->Number("status"), -1) << cases[i].path;
+        EXPECT_EQ(e->Number("http_status"), cases[i].httpStatus) << cases[i].path;
+        EXPECT_EQ(e->Text("result"), cases[i].received) << cases[i].path;
+    }
+}
+
+TEST_F(HttpLimitTest, ABodyPastTheLimitIsAFailureAndABodyAtItArrivesWhole)
+{
+    constexpr uint32_t kLimit = 1u << 20;
+    Http_SetBodyLimit(kLimit);
+    struct LimitCase {
+        std::string path;
+        double status;
+    };
+    const LimitCase cases[] = {
+        {"/endless", -1},
+        {"/length?v=" + std::to_string(kLimit + 1), -1},  // refused before any body byte
+        {"/big?n=" + std::to_string(kLimit), 0},
+    };
+    std::vector<double> ids;
+    for (const LimitCase& c : cases)
+        ids.push_back(Get(Url(c.path)));
+    ASSERT_TRUE(PumpUntil(game, std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const SeenEvent* e = ResultFor(game, ids[i]);
+        ASSERT_NE(e, nullptr) << cases[i].path;
+        EXPECT_EQ(e->Number("status"), cases[i].status) << cases[i].path;
+        EXPECT_EQ(e->Number("http_status"), 200) << cases[i].path;
+        EXPECT_LE(e->Text("result").size(), kLimit) << cases[i].path;
+    }
+    EXPECT_EQ(ResultFor(game, ids[1])->Text("result"), "");
+    EXPECT_EQ(ResultFor(game, ids[2])->Text("result").size(), kLimit);
+}
+
+TEST_F(HttpLimitTest, AnEndlessBodyNeverGrowsTheBufferPastTheLimit)
+{
+    constexpr uint32_t kLimit = 1u << 20;
+    Http_SetBodyLimit(kLimit);
+    static uint32_t bufferSize, received;
+    static bool cutShort;
+    bufferSize = received = 0;
+    cutShort = false;
+    LoadSave_HttpGet(
+        Url("/endless").c_str(),
+        [](HTTP_REQ_CONTEXT* c, void*, int32_t* map) {
+            bufferSize = c->bufferSize;
+            received = c->received;
+            cutShort = static_cast<HTTP_REQ_CONTEXT_FULL*>(c)->cutShort;
+            *map = DsMap_CreateWithEntries(1, "http_status", double(c->httpStatus.load()), nullptr);
+            return int32_t(ASYNC_EVENT_HTTP);
+        },
+        nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil(game, 1));
+    // The buffer grows by halves from 131,072 bytes, never past the limit.
+    EXPECT_LE(bufferSize, kLimit);
+    EXPECT_GT(received, kLimit / 2);
+    EXPECT_LE(received, kLimit);
+    EXPECT_TRUE(cutShort);
+}
+
 // HTTPS through a server whose certificate a throwaway CA signed.
 class HttpsTest : public NetBuiltinTest {
 public:

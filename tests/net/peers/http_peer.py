@@ -11,6 +11,10 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlparse
 
 
+# The longest any answer goes on.
+LIMIT_SECONDS = 120
+
+
 def pattern(n):
     return bytes(97 + (i * 7 + i // 251) % 26 for i in range(n))
 
@@ -62,10 +66,38 @@ class Handler(BaseHTTPRequestHandler):
         elif url.path == "/silent":
             self.close_connection = True
             self.connection.close()
+        elif url.path in ("/hold", "/stall", "/trickle", "/endless"):
+            try:
+                self.misbehave(url.path)
+            except OSError:
+                pass  # the client gave up, as it should
         elif url.path == "/moved":
             self.reply(b"", status=302, headers=[("Location", "/big?n=1000")])
         else:
             self.reply(b"not here", status=404)
+
+    # Servers that never finish, each bounded so that the peer stops by
+    # itself: /hold reads the request and answers nothing; /stall sends the
+    # headers and 10 of 1,000 bytes, then nothing; /trickle sends one byte a
+    # second; /endless sends as fast as the client takes it.
+    def misbehave(self, path):
+        deadline = time.monotonic() + LIMIT_SECONDS
+        if path == "/hold":
+            time.sleep(LIMIT_SECONDS)
+            return
+        self.send_response(200)
+        if path == "/stall":
+            self.send_header("Content-Length", "1000")
+        self.end_headers()
+        if path == "/stall":
+            self.wfile.write(b"0123456789")
+            time.sleep(LIMIT_SECONDS)
+            return
+        chunk = b"z" * (1 if path == "/trickle" else 65536)
+        while time.monotonic() < deadline:
+            self.wfile.write(chunk)
+            if path == "/trickle":
+                time.sleep(1)
 
     do_GET = answer
     do_POST = answer
