@@ -4,10 +4,12 @@
 
 #include "game/foundation/Text.h"
 #include "runner/object/CommandInstance.h"
+#include "runner/object/InstanceList.h"
 #include "runner/platform/Window.h"
 #include "runner/run/Main.h"
 
 GAME_BUILTIN(ds_map_create)
+GAME_BUILTIN(instance_find)
 GAME_BUILTIN(room_goto)
 GAME_BUILTIN_VARIABLE(mTexts)
 GAME_BUILTIN_VARIABLE(locales)
@@ -35,6 +37,9 @@ void PushKey(Uint32 type, SDL_Keycode key)
 void PlayerGame::SetUp()
 {
     ASSERT_TRUE(saveArea_.Made());
+    // The test's window is hidden and never has the focus: pads are read
+    // all the same.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
 }
 
@@ -43,6 +48,12 @@ void PlayerGame::TearDown()
     GameRunTest::TearDown();
     DetachPads();
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+}
+
+void PlayerGame::Start()
+{
+    StartGame();
+    Frame();
 }
 
 void PlayerGame::Frame()
@@ -76,8 +87,8 @@ SDL_Joystick* PlayerGame::AttachPad()
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = Uint16(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.naxes = 6;
+    desc.nbuttons = 15;
     desc.name = "Virtual Controller";
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     EXPECT_GE(index, 0) << SDL_GetError();
@@ -102,6 +113,11 @@ CInstance* PlayerGame::Create(int object)
     CInstance* instance = Command_InstanceCreate(object, 0, 0);
     EXPECT_NE(instance, nullptr) << object;
     return instance;
+}
+
+CInstance* PlayerGame::First(int object)
+{
+    return Instance_FindById(game::Call(bi::instance_find, nullptr, nullptr, {object, 0}).Int());
 }
 
 CInstance* PlayerGame::AddEnglishTexts()

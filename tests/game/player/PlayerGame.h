@@ -26,6 +26,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The built game, past its first frame (input from then on reaches
+    // the steps).
+    void Start();
     // One turn of the main loop: the window's messages, then the frame.
     void Frame();
     // The room of that index, entered at the next frame.
@@ -41,6 +44,9 @@ protected:
     void DetachPads();
 
     CInstance* Create(int object);
+    // The object's first instance (persistent ones are made anew in each
+    // room), or null.
+    static CInstance* First(int object);
     // The text manager with the English texts loaded, as the first room
     // leaves it.
     CInstance* AddEnglishTexts();
