@@ -27,8 +27,8 @@ constexpr int kPad = 0;
 
 // The buttons whose holding means the gamepad is in use (not the stick
 // clicks), and the axes whose deflection does.
-constexpr int kActivityButtons[] = {kPadFace1,     kPadFace2,     kPadFace3,      kPadFace4,      kPadUp,
-                                    kPadDown,      kPadLeft,      kPadRight,      kPadShoulderL,  kPadShoulderR,
+constexpr int kActivityButtons[] = {kPadFace1,      kPadFace2,      kPadFace3,     kPadFace4,     kPadUp,
+                                    kPadDown,       kPadLeft,       kPadRight,     kPadShoulderL, kPadShoulderR,
                                     kPadShoulderLB, kPadShoulderRB, kPadStart,     kPadSelect};
 constexpr int kActivityAxes[] = {kAxisLH, kAxisLV, kAxisRH, kAxisRV};
 constexpr double kActivityDeflection = 0.3;
