@@ -118,6 +118,16 @@ TEST_F(InputSystemTest, ThePhraseTypedOnTheTitleScreenGrantsCoins)
     type("quicksandhouse");
     EXPECT_EQ(Real(save, gv::coins), coins + 10000);
     EXPECT_EQ(Text(input, gv::mPasswordBuffer), "");
+    // Enter and Backspace type characters the phrase lacks.
+    for (SDL_Keycode key : {SDLK_RETURN, SDLK_BACKSPACE}) {
+        type("quick");
+        ASSERT_EQ(Text(input, gv::mPasswordBuffer), "quick");
+        KeyDown(key);
+        Frame();
+        KeyUp(key);
+        Frame();
+        EXPECT_EQ(Text(input, gv::mPasswordBuffer), "") << SDL_GetKeyName(key);
+    }
     type("QUICKSANDHOUSE");
     type("quicksandhouse");
     EXPECT_EQ(Real(save, gv::coins), coins + 20000);
