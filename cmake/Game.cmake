@@ -4,7 +4,8 @@
 # files it includes) and writes, under generated/: the data-file writer's
 # description, the routine table with a placeholder for every routine not
 # built yet (game/GameTable.cpp), the game variable references
-# (game/GameVariables.h), and the lists of placeholders and default assets.
+# (game/GameVariables.h), the asset indexes by name (game/GameAssets.h),
+# and the lists of placeholders and default assets.
 # make-datafile then turns the description into data.win beside the runner.
 # Files are rewritten only when their text changes, so an edit of content/
 # that leaves the routine table alone recompiles nothing.
@@ -33,6 +34,7 @@ function(game_library)
     BYPRODUCTS ${GAME_DESCRIPTION}
                ${GAME_GENERATED_DIR}/game/GameTable.cpp
                ${GAME_GENERATED_DIR}/game/GameVariables.h
+               ${GAME_GENERATED_DIR}/game/GameAssets.h
                ${GAME_GENERATED_DIR}/placeholders.txt
                ${GAME_GENERATED_DIR}/defaults.txt
     COMMAND ${GAME_PYTHON} ${generator} ${CMAKE_SOURCE_DIR}/content/game.json ${GAME_GENERATED_DIR}

@@ -11,12 +11,13 @@
 //     void kwl_Object_o_Example_Step_0(CInstance* self, CInstance* other)
 //     {
 //         GAME_ROUTINE();
-//         if (game::Call(bi::instance_exists, self, other, {67}).Bool())
+//         if (game::Call(bi::instance_exists, self, other, {obj::o_Player}).Bool())
 //             game::Set(self, gv::mState, 3);
 //     }
 //
 // `gv::` names the game's own variables (GameVariables.h, generated from the
-// manifest's variable list, one reference per slot). `GAME_BUILTIN(name)`
+// manifest's variable list, one reference per slot); `obj::`, `scr::`,
+// `rm::` and the other asset kinds name assets by index (GameAssets.h). `GAME_BUILTIN(name)`
 // and `GAME_BUILTIN_VARIABLE(name)` declare references to a built-in
 // function (`bi::name`) or a built-in or other variable (`bv::name`) in the
 // file that uses them; each registers itself in the code link, and the load

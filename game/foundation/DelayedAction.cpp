@@ -1,6 +1,7 @@
 #include "game/foundation/DelayedAction.h"
 
 #include "game/GameApi.h"
+#include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "runner/object/InstanceList.h"
 
@@ -10,16 +11,13 @@ GAME_BUILTIN(instance_destroy)
 
 namespace {
 
-constexpr int kDelayObj = 0;
-constexpr int kInstanceCreateScript = 503;
-constexpr int kPlayAudioScript = 468;
 constexpr double kNoCallback = -4;
 
 // Makes the delay object that runs `script` with `params` after `delay`.
 void MakeDelayObject(CInstance* self, CInstance* other, const game::Value& delay, int script,
                      std::initializer_list<game::Value> params)
 {
-    const game::Value id = game::CallScript(kInstanceCreateScript, self, other, {0, 0, kDelayObj});
+    const game::Value id = game::CallScript(scr::instance_create, self, other, {0, 0, obj::o_DelayObj});
     CInstance* delayObject = Instance_FindById(id.Int());
     if (delayObject == nullptr)
         return;
@@ -65,7 +63,7 @@ void kwl_Object_o_DelayObj_Step_0(CInstance* self, CInstance* other)
 RValue& kwl_Script_instance_create_delayed(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     GAME_ROUTINE();
-    MakeDelayObject(self, other, game::Arg(argc, args, 3), kInstanceCreateScript,
+    MakeDelayObject(self, other, game::Arg(argc, args, 3), scr::instance_create,
                     {game::Arg(argc, args, 0), game::Arg(argc, args, 1), game::Arg(argc, args, 2)});
     return result;
 }
@@ -73,7 +71,7 @@ RValue& kwl_Script_instance_create_delayed(CInstance* self, CInstance* other, RV
 RValue& kwl_Script_play_audio_delayed(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     GAME_ROUTINE();
-    MakeDelayObject(self, other, game::Arg(argc, args, 4), kPlayAudioScript,
+    MakeDelayObject(self, other, game::Arg(argc, args, 4), scr::play_audio,
                     {game::Arg(argc, args, 0), game::Arg(argc, args, 1), game::Arg(argc, args, 2),
                      game::Arg(argc, args, 3)});
     return result;

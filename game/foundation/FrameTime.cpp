@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/GameApi.h"
+#include "game/GameAssets.h"
 #include "game/GameVariables.h"
 
 GAME_BUILTIN(event_inherited)
@@ -14,22 +15,20 @@ GAME_BUILTIN_VARIABLE(delta_time)
 namespace {
 
 constexpr double kLongestStep = 0.025;  // seconds; a slow machine runs slower, not in bigger jumps
-constexpr int kPlayer = 67;
-constexpr int kGameLogic = 77;
 constexpr double kPlayerIdle = 0;
 
 // An idle player with the stop-time perk who can be hurt stops time, unless
 // the game logic has stopped the scrolling already.
 bool PlayerStopsTime(CInstance* self)
 {
-    if (!game::Call(bi::instance_exists, self, self, {kPlayer}).Bool())
+    if (!game::Call(bi::instance_exists, self, self, {obj::o_Player}).Bool())
         return false;
-    if (game::Call(bi::instance_exists, self, self, {kGameLogic}).Bool() && game::GetOf(kGameLogic, gv::pauseScrolling).Bool())
+    if (game::Call(bi::instance_exists, self, self, {obj::o_GameLogic}).Bool() && game::GetOf(obj::o_GameLogic, gv::pauseScrolling).Bool())
         return false;
-    const int count = int(game::Call(bi::instance_number, self, self, {kPlayer}).Real());
+    const int count = int(game::Call(bi::instance_number, self, self, {obj::o_Player}).Real());
     bool stops = false;
     for (int i = 0; i < count; ++i) {
-        const int32_t player = int32_t(game::Call(bi::instance_find, self, self, {kPlayer, double(i)}).Real());
+        const int32_t player = int32_t(game::Call(bi::instance_find, self, self, {obj::o_Player, double(i)}).Real());
         if (game::GetOf(player, gv::mStopsTime).Bool() && game::Equal(game::GetOf(player, gv::mState).Real(), kPlayerIdle) &&
             !game::GetOf(player, gv::mInvulnerable).Bool())
             stops = true;

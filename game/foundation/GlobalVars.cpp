@@ -1,13 +1,13 @@
 #include "game/foundation/GlobalVars.h"
 
 #include "game/GameApi.h"
+#include "game/GameAssets.h"
 #include "game/GameVariables.h"
 
 GAME_BUILTIN(event_inherited)
 
 namespace {
 
-constexpr double kRoomGame = 11;
 constexpr double kNoFlash = -100000;  // so far away that it lights nothing
 
 }  // namespace
@@ -22,7 +22,7 @@ void kwl_Object_o_GlobalVars_Create_0(CInstance* self, CInstance*)
     game::Set(self, gv::videoContinued, 0);
     game::Set(self, gv::coinModifier, 1);
     game::Set(self, gv::scrollSpeedModifier, 1);
-    game::Set(self, gv::macroRewardTargetRoom, kRoomGame);
+    game::Set(self, gv::macroRewardTargetRoom, rm::game);
     game::Set(self, gv::selectedLevelIndex, 0);
     game::Set(self, gv::isEndless, 0);
     game::Set(self, gv::freeBossContinue, 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/GameApi.h"
+#include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/foundation/CloudFile.h"
 #include "game/foundation/ScreenShape.h"
@@ -51,7 +52,6 @@ namespace {
 constexpr const char* kSaveFile = "save.sav";
 constexpr const char* kBadCopy = "save.sav.bad";
 constexpr const char* kSection = "data";
-constexpr int kSaveDataObject = 138;
 constexpr double kEventOther = 7;
 constexpr double kUserEvent0 = 10;
 constexpr double kTimezoneUtc = 1;
@@ -463,9 +463,9 @@ RValue& kwl_Script_save_data(CInstance* self, CInstance*, RValue& result, int, R
 {
     GAME_ROUTINE();
     std::vector<CInstance*> saves;
-    const double count = game::Call(bi::instance_number, self, self, {kSaveDataObject}).Real();
+    const double count = game::Call(bi::instance_number, self, self, {obj::o_SaveData}).Real();
     for (double i = 0; i < count; ++i)
-        if (CInstance* save = Instance_FindById(game::Call(bi::instance_find, self, self, {kSaveDataObject, i}).Int()))
+        if (CInstance* save = Instance_FindById(game::Call(bi::instance_find, self, self, {obj::o_SaveData, i}).Int()))
             saves.push_back(save);
     for (CInstance* save : saves)
         game::Call(bi::event_perform, save, save, {kEventOther, kUserEvent0});

@@ -1,6 +1,7 @@
 #include "game/foundation/ScreenShape.h"
 
 #include "game/GameApi.h"
+#include "game/GameAssets.h"
 #include "game/GameVariables.h"
 
 GAME_BUILTIN(camera_get_view_height)
@@ -17,7 +18,6 @@ constexpr double kOsWindows = 0;
 constexpr double kOsMac = 1;
 constexpr double kOsIos = 3;
 constexpr double kOsSwitch = 21;
-constexpr int kPlayer = 67;
 
 // The longest screens (0.4615 and below) stay out of the long-screen band;
 // 9:16 (0.5625) is in neither band.
@@ -90,9 +90,9 @@ RValue& kwl_Script_for_pc(CInstance* self, CInstance*, RValue& result, int, RVal
 RValue& kwl_Script_is_capturing_screen(CInstance* self, CInstance*, RValue& result, int, RValue**)
 {
     GAME_ROUTINE();
-    if (game::Call(bi::instance_exists, self, self, {kPlayer}).Bool()) {
+    if (game::Call(bi::instance_exists, self, self, {obj::o_Player}).Bool()) {
         Value_Release(&result);
-        result = game::GetOf(kPlayer, gv::mToCaptureScreen).Raw();
+        result = game::GetOf(obj::o_Player, gv::mToCaptureScreen).Raw();
         return result;
     }
     return game::Return(result, 0);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/GameApi.h"
+#include "game/GameAssets.h"
 #include "runner/object/InstanceTargets.h"
 
 // The text manager's variables, found by name when the game loads.
@@ -23,14 +24,13 @@ GAME_BUILTIN(draw_set_font)
 
 namespace {
 
-constexpr int32_t kTextManager = 137;  // o_TextManager
 
 // Runs body once for every live text manager, each as self.
 template <class Body>
 void ForEachTextManager(CInstance* self, CInstance* other, Body body)
 {
     WithIterator with{};
-    if (WithIterator_Begin(&with, &self, &other, kTextManager) > 0) {
+    if (WithIterator_Begin(&with, &self, &other, obj::o_TextManager) > 0) {
         do {
             body(self, other);
         } while (WithIterator_Next(&with, &self));
@@ -111,8 +111,8 @@ RValue& kwl_Script_get_locale(CInstance* self, CInstance* other, RValue& result,
     GAME_ROUTINE();
     (void)self;
     (void)other;
-    const int32_t index = game::GetOf(kTextManager, bv::localeIndex).Int();
-    return game::Return(result, game::GetOf(kTextManager, bv::locales, index));
+    const int32_t index = game::GetOf(obj::o_TextManager, bv::localeIndex).Int();
+    return game::Return(result, game::GetOf(obj::o_TextManager, bv::locales, index));
 }
 
 RValue& kwl_Script_set_font(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
@@ -123,8 +123,9 @@ RValue& kwl_Script_set_font(CInstance* self, CInstance* other, RValue& result, i
         const char* code;
         int font;
     };
-    static constexpr LocaleFont kOwnFonts[] = {{"ru", 3}, {"cn", 4}, {"tw", 5}, {"jp", 6}, {"kr", 7}};
-    game::Value font(2);
+    static constexpr LocaleFont kOwnFonts[] = {
+        {"ru", fnt::fnt_ru}, {"cn", fnt::fnt_cn}, {"tw", fnt::fnt_tw}, {"jp", fnt::fnt_jp}, {"kr", fnt::fnt_kr}};
+    game::Value font(fnt::fnt_latin);
     if (IsText(code, "en"))
         font = game::Arg(argc, args, 1);
     for (const LocaleFont& own : kOwnFonts)

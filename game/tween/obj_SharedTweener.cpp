@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/GameApi.h"
+#include "game/GameAssets.h"
 #include "game/tween/TweenStore.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/Instance.h"
@@ -16,7 +17,7 @@ namespace {
 CInstance* FirstTweener()
 {
     CInstanceIterator it;
-    it.Begin(OBJ_SHARED_TWEENER, nullptr, nullptr, false);
+    it.Begin(obj::obj_SharedTweener, nullptr, nullptr, false);
     for (; it.Current() != nullptr; it.Next())
         if (it.Current()->IsLive())
             return it.Current();
@@ -28,7 +29,7 @@ CInstance* FirstTweener()
 void SharedTweener_Ensure()
 {
     if (FirstTweener() == nullptr)
-        Command_InstanceCreateDepth(OBJ_SHARED_TWEENER, 0.0f, 0.0f, 0.0f);
+        Command_InstanceCreateDepth(obj::obj_SharedTweener, 0.0f, 0.0f, 0.0f);
 }
 
 double SharedTweener_StepSeconds()

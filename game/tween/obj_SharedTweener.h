@@ -9,9 +9,6 @@
 
 #include "runner/core/CodeLink.h"
 
-// The object's index in the game.
-constexpr int32_t OBJ_SHARED_TWEENER = 132;
-
 // The longest step a tween advances by, in seconds (the game's own cap on
 // its frame time).
 constexpr double SHARED_TWEENER_MAX_STEP = 0.025;

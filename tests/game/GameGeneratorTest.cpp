@@ -189,6 +189,20 @@ TEST_F(GameGeneratorTest, TheTableListsScriptsEventsMomentsRoomsExtensionAndGlob
     const std::string header = Read("game/GameVariables.h");
     EXPECT_THAT(header, HasSubstr("extern CodeVariableRef default_;  // slot 2"));
     EXPECT_EQ(header.find("reserved"), std::string::npos);
+
+    // Assets by name at their indexes: the extension script after the
+    // numbered ones, the default sprite, no name for the reserved object.
+    const std::string assets = Read("game/GameAssets.h");
+    EXPECT_THAT(assets, HasSubstr("namespace obj {\ninline constexpr int32_t o_plain = 0;\n"
+                                  "inline constexpr int32_t o_hitter = 2;\n}"));
+    EXPECT_THAT(assets, HasSubstr("namespace scr {\ninline constexpr int32_t first = 0;\n"
+                                  "inline constexpr int32_t second = 1;\ninline constexpr int32_t Ext_Init = 2;\n}"));
+    EXPECT_THAT(assets, HasSubstr("namespace spr {\ninline constexpr int32_t s_unknown = 0;\n}"));
+    EXPECT_THAT(assets, HasSubstr("namespace rm {\ninline constexpr int32_t r_first = 0;\n"
+                                  "inline constexpr int32_t r_second = 1;\n}"));
+    EXPECT_THAT(assets, HasSubstr("namespace tl {\ninline constexpr int32_t tl_a = 0;\n}"));
+    EXPECT_THAT(assets, HasSubstr("namespace snd {\n}"));
+    EXPECT_EQ(assets.find("reserved"), std::string::npos);
 }
 
 // The generator refuses built-in variable names from its own list; that
@@ -239,6 +253,10 @@ TEST_F(GameGeneratorTest, FaultyManifestsAreRefusedWithTheEntryNamed)
         {"a missing include", R"({"include": ["absent.json"]})", "cannot read included file absent.json"},
         {"a key given by two files", R"({"include": ["more.json"], "rooms": []})", "\"rooms\" is given already"},
         {"text that is not JSON", R"({"scripts": [)", "not valid JSON"},
+        {"an asset name that is no identifier", R"({"rooms": [{"name": "r 1"}]})",
+         "rooms[0]: \"r 1\" is not an identifier"},
+        {"two assets of one kind sharing a name", R"({"timelines": [{"name": "tl_a"}, {"name": "tl_a"}]})",
+         "timelines: two entries share a name"},
     };
     Write("more.json", R"({"rooms": []})");
     for (const auto& c : cases) {

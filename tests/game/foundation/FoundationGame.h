@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runner/core/CodeLink.h"
+#include "game/GameAssets.h"
 #include "runner/core/Value.h"
 #include "tests/game/GameTestSupport.h"
 
@@ -20,10 +21,11 @@ class CInstance;
 
 namespace foundation_test {
 
-// Objects of the game the routines name by index.
-constexpr int kDelayObj = 0, kPlayer = 67, kDtUpdater = 70, kGameLogic = 77, kSaveData = 138, kGlobalVars = 243,
-              kDebug = 244;
-constexpr int kPlayAudio = 468, kInstanceCreate = 503;
+// Objects and scripts of the game the tests name.
+constexpr int kDelayObj = obj::o_DelayObj, kPlayer = obj::o_Player, kDtUpdater = obj::o_DtUpdater,
+              kGameLogic = obj::o_GameLogic, kSaveData = obj::o_SaveData, kGlobalVars = obj::o_GlobalVars,
+              kDebug = obj::o_Debug;
+constexpr int kPlayAudio = scr::play_audio, kInstanceCreate = scr::instance_create;
 
 struct GameOptions {
     int viewWidth = 1080, viewHeight = 1920;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/GameApi.h"
+#include "game/GameAssets.h"
 #include "game/foundation/Text.h"
 #include "runner/data/Font.h"
 #include "runner/data/FontTable.h"
@@ -30,7 +31,6 @@ GAME_BUILTIN(shader_get_uniform)
 namespace text_game_files_test {
 namespace {
 
-constexpr int32_t kTextManager = 137;
 const char* const kLocales[] = {"en", "fr", "ru", "it", "de", "es", "br", "tr", "cn", "tw", "jp", "kr"};
 
 // Every text key the game looks up.
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(TextGameFilesTest, EveryLanguageHasEveryKeyAndItsFontEveryCharacter)
 {
-    CInstance* manager = Command_InstanceCreate(kTextManager, 0, 0);
+    CInstance* manager = Command_InstanceCreate(obj::o_TextManager, 0, 0);
     ASSERT_NE(manager, nullptr);
     game::Set(manager, bv::mTexts, game::Call(bi::ds_map_create, manager, manager));
     const std::string folder = std::string(GAME_DATA_FILE).substr(0, std::string(GAME_DATA_FILE).rfind('/') + 1);

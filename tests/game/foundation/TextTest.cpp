@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/GameApi.h"
+#include "game/GameAssets.h"
 #include "game/foundation/Text.h"
 #include "runner/graphics/Text.h"
 #include "runner/object/CommandInstance.h"
@@ -28,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kTextManager = 137;
 const char* const kLocales[] = {"en", "fr", "ru", "it", "de", "es", "br", "tr", "cn", "tw", "jp", "kr"};
 
 class TextTest : public game_test::GameRunTest {
@@ -61,7 +61,7 @@ protected:
     // given index and an empty table.
     CInstance* AddTextManager(int localeIndex = 0)
     {
-        CInstance* manager = Command_InstanceCreate(kTextManager, 0, 0);
+        CInstance* manager = Command_InstanceCreate(obj::o_TextManager, 0, 0);
         EXPECT_NE(manager, nullptr);
         game::Set(manager, bv::mTexts, game::Call(bi::ds_map_create, manager, manager));
         for (int i = 0; i < 12; ++i)

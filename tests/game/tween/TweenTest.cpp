@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/CallBuiltin.h"
+#include "game/GameAssets.h"
 #include "game/tween/TweenStore.h"
 #include "game/tween/obj_SharedTweener.h"
 #include "runner/core/Script.h"
@@ -140,12 +141,12 @@ TEST_F(TweenTest, ACallbackWhoseTargetIsGoneIsDroppedAndABadTweenIdOrScriptDoesN
 TEST_F(TweenTest, TheFirstTweenMakesOnePersistentSharedTweener)
 {
     Start();
-    EXPECT_EQ(Command_InstanceNumber(OBJ_SHARED_TWEENER), 0);
+    EXPECT_EQ(Command_InstanceNumber(obj::obj_SharedTweener), 0);
     Fire(BoxId, SCRIPT_Y_SETTER, SCRIPT_EASE_LINEAR, 0, 0, 1, 0, 100);
     Fire(BoxId, SCRIPT_IMAGE_XSCALE_SETTER, SCRIPT_EASE_OUT_QUAD, 0, 0, 1, 0, 1);
-    EXPECT_EQ(Command_InstanceNumber(OBJ_SHARED_TWEENER), 1);
+    EXPECT_EQ(Command_InstanceNumber(obj::obj_SharedTweener), 1);
     CInstanceIterator it;
-    it.Begin(OBJ_SHARED_TWEENER, nullptr, nullptr, false);
+    it.Begin(obj::obj_SharedTweener, nullptr, nullptr, false);
     ASSERT_NE(it.Current(), nullptr);
     EXPECT_NE(it.Current()->flags & INSTANCE_PERSISTENT, 0u);
 }
