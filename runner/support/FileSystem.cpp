@@ -100,7 +100,7 @@ struct Spot {
         const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
         leaf = slash == std::string::npos ? text : text.substr(slash + 1);
         if (leaf.empty())
-            leaf = ".";
+            leaf.assign(1, '.');
         const std::string anchor = SaveSandbox_AnchorOf(text);
         if (anchor.empty() || text == anchor) {
             if (create)
@@ -134,6 +134,23 @@ struct Spot {
     int noFollowOpen = 0;  // O_NOFOLLOW inside a sandbox folder
     int noFollowAt = 0;    // AT_SYMLINK_NOFOLLOW inside a sandbox folder
 };
+
+// The file at `path` opened with `flags` in one step: beneath its sandbox
+// folder when it has one, else as named.
+int OpenFile(const std::string& path, int flags)
+{
+    const std::string anchor = SaveSandbox_AnchorOf(path);
+    if (anchor.empty() || path.size() <= anchor.size() + 1)
+        return open(path.c_str(), flags | O_CLOEXEC);
+    const int top = open(anchor.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0)
+        return -1;
+    const int fd = OpenBeneath(top, path.c_str() + anchor.size() + 1, flags, 0);
+    const int saved = errno;
+    close(top);
+    errno = saved;
+    return fd;
+}
 
 // A name for the temporary file beside `leaf` that no one can guess ahead.
 std::string TemporaryName(const std::string& leaf)
@@ -238,12 +255,11 @@ bool File_WriteAtomic(const std::string& path, const void* data, uint64_t size)
 
 int File_OpenRegular(const std::string& path)
 {
-    const Spot spot(path, false);
-    if (spot.folder < 0)
+    if (path.empty())
         return -1;
     // Without O_NONBLOCK, opening a pipe waits for a writer that may never
     // come.
-    const int fd = openat(spot.folder, spot.leaf.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | spot.noFollowOpen);
+    const int fd = OpenFile(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return -1;
     struct stat info {};
