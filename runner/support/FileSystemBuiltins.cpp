@@ -5,7 +5,6 @@
 // argument vector, never through a shell.
 #include "runner/support/FileSystemBuiltins.h"
 
-#include <fcntl.h>
 #include <fnmatch.h>
 #include <spawn.h>
 #include <stdio.h>

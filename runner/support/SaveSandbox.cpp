@@ -1,6 +1,5 @@
 #include "runner/support/SaveSandbox.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
