@@ -1,4 +1,5 @@
-// Digests, zlib, typed buffer writes and the save file's ini round trip.
+// Digests, zlib, typed buffer writes, the save file's ini round trip and
+// small files written and read by name in the save area.
 // bench/files/compare.sh runs the digests against md5sum and sha1sum and
 // zlib against python3 on the same data.
 
@@ -18,6 +19,7 @@
 #include "runner/support/Digest.h"
 #include "runner/support/IBuffer.h"
 #include "runner/support/IniFile.h"
+#include "runner/support/LoadSave.h"
 
 namespace {
 
@@ -143,18 +145,39 @@ void BM_VectorPushBack(benchmark::State& state)
 BENCHMARK_TEMPLATE(BM_VectorPushBack, uint8_t)->Arg(1 << 20);
 BENCHMARK_TEMPLATE(BM_VectorPushBack, double)->Arg(1 << 20);
 
-// ini_open / ini_close of a 200-key save.sav in a save area of its own.
+// A game in a temporary folder with a save area of its own, entered for
+// the life of the object.
+class BenchSaveArea {
+public:
+    BenchSaveArea()
+    {
+        char pattern[] = "/tmp/file-bench-XXXXXX";
+        root_ = mkdtemp(pattern);
+        std::filesystem::create_directories(root_ + "/game");
+        setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+        CommandLine_Options.gameFile = root_ + "/game/data.win";
+        GameHeader.gameName = "FileBench";
+        Main_ResetPaths();
+        cwd_ = std::filesystem::current_path();
+        std::filesystem::current_path(root_ + "/game");
+    }
+    ~BenchSaveArea()
+    {
+        std::filesystem::current_path(cwd_);
+        std::filesystem::remove_all(root_);
+        GameHeader.gameName = nullptr;
+        Main_ResetPaths();
+    }
+
+private:
+    std::string root_;
+    std::string cwd_;
+};
+
+// ini_open / ini_close of a 200-key save.sav.
 void BM_IniRoundTrip(benchmark::State& state)
 {
-    char pattern[] = "/tmp/ini-bench-XXXXXX";
-    const std::string root = mkdtemp(pattern);
-    std::filesystem::create_directories(root + "/game");
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    CommandLine_Options.gameFile = root + "/game/data.win";
-    GameHeader.gameName = "IniBench";
-    Main_ResetPaths();
-    const std::string cwd = std::filesystem::current_path();
-    std::filesystem::current_path(root + "/game");
+    const BenchSaveArea area;
     {
         CIniFile* ini = CIniFile::OpenSaved("save.sav");
         for (int k = 0; k < 200; ++k)
@@ -169,11 +192,39 @@ void BM_IniRoundTrip(benchmark::State& state)
         ini->Save();
         delete ini;
     }
-    std::filesystem::current_path(cwd);
-    std::filesystem::remove_all(root);
-    GameHeader.gameName = nullptr;
-    Main_ResetPaths();
 }
 BENCHMARK(BM_IniRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// A small save written by name into a folder of the save area, as
+// buffer_save and ini_close write it: the name resolved, the folder opened,
+// a temporary file written, flushed and renamed over the old one.
+void BM_SmallFileWrite(benchmark::State& state)
+{
+    const BenchSaveArea area;
+    const std::vector<uint8_t>& data = Data(size_t(state.range(0)));
+    for (auto _ : state) {
+        if (!LoadSave_WriteFile("slot/sub/f.bin", data.data(), data.size()))
+            state.SkipWithError("the write failed");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_SmallFileWrite)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+// The same file read back by name from the save area.
+void BM_SmallFileRead(benchmark::State& state)
+{
+    const BenchSaveArea area;
+    const std::vector<uint8_t>& data = Data(size_t(state.range(0)));
+    LoadSave_WriteFile("slot/sub/f.bin", data.data(), data.size());
+    for (auto _ : state) {
+        uint32_t size = 0;
+        char* bytes = LoadSave_ReadSaveFile("slot/sub/f.bin", &size);
+        if (bytes == nullptr || size != data.size())
+            state.SkipWithError("the read failed");
+        MemoryManager_Free(bytes);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_SmallFileRead)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

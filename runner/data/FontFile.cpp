@@ -3,6 +3,8 @@
 // and the images are rendered on demand into the font's glyph cache.
 #include "runner/data/Font.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "runner/data/FontTable.h"
 #include "runner/graphics/GlyphCache.h"
 #include "runner/graphics/TextureObject.h"
+#include "runner/support/FileSystem.h"
 #include "runner/support/SaveSandbox.h"
 
 #include <ft2build.h>
@@ -45,9 +48,15 @@ int16_t Field(int64_t v)
 // large to keep.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes)
 {
-    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    // Opened beneath its folder and never waiting on a pipe, as every file
+    // a game reads.
+    const int fd = path.empty() ? -1 : File_OpenRegular(path);
+    FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0)
+            close(fd);
         return false;
+    }
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(file) : -1;
     ok = ok && size >= 0 && size <= kLargestFile && std::fseek(file, 0, SEEK_SET) == 0;

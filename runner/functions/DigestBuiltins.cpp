@@ -12,6 +12,7 @@
 #include "runner/core/Value.h"
 #include "runner/functions/Utf8.h"
 #include "runner/support/Digest.h"
+#include "runner/support/FileSystem.h"
 #include "runner/support/SaveSandbox.h"
 
 namespace {
@@ -57,7 +58,7 @@ bool FeedFile(const char* name, Feed feed)
         path = SaveSandbox_ReadPath(name);
     if (path.empty())
         return false;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = File_OpenRegular(path);
     if (fd < 0)
         return false;
     char chunk[65536];

@@ -5,8 +5,6 @@
 // argument vector, never through a shell.
 #include "runner/support/FileSystemBuiltins.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <fnmatch.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -63,13 +61,10 @@ std::string ExistingFile(const char* name)
     return std::string();
 }
 
-uint32_t Attributes(const std::string& path, const char* leaf)
+uint32_t Attributes(bool folder, bool writable, const char* leaf)
 {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0)
-        return 0;
-    uint32_t bits = S_ISDIR(info.st_mode) ? kFolder : kArchive;
-    if (access(path.c_str(), W_OK) != 0)
+    uint32_t bits = folder ? kFolder : kArchive;
+    if (!writable)
         bits |= kReadOnly;
     if (leaf != nullptr && leaf[0] == '.')
         bits |= kHidden;
@@ -112,7 +107,7 @@ void F_FileRename(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
     if (source.empty() || target.empty())
         return;
     // A rename never replaces a file that is already there.
-    Builtin_SetNumber(result, renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0 ? 1 : 0);
+    Builtin_SetNumber(result, File_RenameNoReplace(source, target) ? 1 : 0);
 }
 
 void F_FileCopy(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
@@ -129,8 +124,6 @@ void F_FileCopy(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
         DebugConsole->Output("Unable to open source file %s\n", sourceName != nullptr ? sourceName : "");
         return;
     }
-    if (!target.empty())
-        Directory_CreateForFile(target);
     const bool written = !target.empty() && File_WriteAtomic(target, data, size);
     MemoryManager_Free(data);
     if (!written) {
@@ -173,14 +166,13 @@ void FindAll(const std::string& mask, uint32_t wanted)
         return;
     const std::string folder = slash == 0 ? "/" : mask.substr(0, slash);
     const std::string pattern = mask.substr(slash + 1);
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr)
-        return;
-    while (const dirent* entry = readdir(listing)) {
-        const char* leaf = entry->d_name;
-        if (std::strcmp(leaf, ".") == 0 || std::strcmp(leaf, "..") == 0 || fnmatch(pattern.c_str(), leaf, 0) != 0)
+    std::vector<DirectoryEntry> entries;
+    Directory_List(folder, &entries);
+    for (const DirectoryEntry& entry : entries) {
+        const char* leaf = entry.name.c_str();
+        if (fnmatch(pattern.c_str(), leaf, 0) != 0)
             continue;
-        const uint32_t bits = Attributes(folder + "/" + leaf, leaf);
+        const uint32_t bits = Attributes(entry.folder, entry.writable, leaf);
         const bool passes = (bits & kFolder) != 0 ? (wanted & kFolder) != 0
                                                    : (wanted & ~kFolder) == 0 || (wanted & bits) != 0;
         bool known = false;
@@ -189,7 +181,6 @@ void FindAll(const std::string& mask, uint32_t wanted)
         if (passes && !known)
             g_find.names.push_back(leaf);
     }
-    closedir(listing);
 }
 
 void F_FileFindFirst(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
@@ -221,7 +212,10 @@ void F_FileAttributes(RValue& result, CInstance*, CInstance*, int argc, RValue* 
     BuiltinArgs<2> a(argc, raw);
     const std::string path = ExistingFile(VXGS(a.values, 0));
     const size_t slash = path.find_last_of('/');
-    Builtin_SetNumber(result, path.empty() ? 0 : Attributes(path, path.c_str() + slash + 1));
+    struct stat info;
+    bool writable = false;
+    const bool found = !path.empty() && File_Status(path, &info, &writable);
+    Builtin_SetNumber(result, found ? Attributes(S_ISDIR(info.st_mode), writable, path.c_str() + slash + 1) : 0);
 }
 
 void F_FilenameName(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)

@@ -1,6 +1,9 @@
 #include "runner/support/IniFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <climits>
 #include <cstdio>
@@ -11,6 +14,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/support/FileSystem.h"
 #include "runner/support/LoadSave.h"
 #include "runner/support/SaveSandbox.h"
 
@@ -28,16 +32,22 @@ bool EndsLine(char c) { return c == '\r' || c == '\n'; }
 // cannot be had.
 bool ReadText(const char* path, std::vector<char>* text)
 {
+    const int fd = path != nullptr ? File_OpenRegular(path) : -1;
+    if (fd < 0)
+        return false;
     struct stat info;
-    if (path == nullptr || stat(path, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        uint64_t(info.st_size) > kLargestFile)
-        return false;
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    text->resize(size_t(info.st_size));
-    const bool read = fread(text->data(), 1, text->size(), file) == text->size();
-    fclose(file);
+    bool read = fstat(fd, &info) == 0 && info.st_size >= 0 && uint64_t(info.st_size) <= kLargestFile;
+    if (read)
+        text->resize(size_t(info.st_size));
+    size_t got = 0;
+    while (read && got < text->size()) {
+        const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        read = n > 0;
+        got += read ? size_t(n) : 0;
+    }
+    close(fd);
     return read;
 }
 

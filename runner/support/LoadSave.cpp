@@ -1,6 +1,5 @@
 #include "runner/support/LoadSave.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,11 +29,11 @@ char* LoadSave_LoadWholeFile(const char* path, uint32_t* outSize)
 {
     if (path == nullptr || path[0] == '\0')
         return nullptr;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = File_OpenRegular(path);
     if (fd < 0)
         return nullptr;
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+    if (fstat(fd, &info) != 0 || info.st_size < 0 ||
         uint64_t(info.st_size) > kLargestWholeFile) {
         close(fd);
         return nullptr;
@@ -71,14 +70,11 @@ char* LoadSave_ReadSaveFile(const char* name, uint32_t* outSize)
 bool LoadSave_WriteFile(const char* name, const void* data, uint64_t size)
 {
     const std::string path = SaveSandbox_WritePath(name);
-    if (path.empty())
-        return false;
-    Directory_CreateForFile(path);
-    return File_WriteAtomic(path, data, size);
+    return !path.empty() && File_WriteAtomic(path, data, size);
 }
 
 bool File_Delete(const char* name)
 {
     const std::string path = SaveSandbox_WritePath(name);
-    return !path.empty() && unlink(path.c_str()) == 0;
+    return !path.empty() && File_Remove(path);
 }

@@ -8,7 +8,8 @@
 // The file at an already resolved path in a new memory-manager block with
 // a zero after the data (the caller frees it), its size in `*outSize` when
 // that is given; null, `*outSize` untouched, when it does not open, is not
-// a regular file or is larger than the engine takes in one block.
+// a regular file (File_OpenRegular) or is larger than the engine takes in
+// one block.
 char* LoadSave_LoadWholeFile(const char* path, uint32_t* outSize);
 // As above for a name resolved with the read rule / the write rule; null
 // with `*outSize` 0 when it cannot be read.

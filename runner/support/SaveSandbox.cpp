@@ -1,6 +1,5 @@
 #include "runner/support/SaveSandbox.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -256,6 +255,17 @@ bool SaveSandbox_IsInSaveArea(const std::string& path)
     return !save.empty() && IsUnder(path, save) && StaysInside(path, save);
 }
 
+std::string SaveSandbox_AnchorOf(const std::string& path)
+{
+    std::string anchor;
+    // The whole file system is never an anchor: a game folder of "/" would
+    // refuse every link the system itself has.
+    for (const std::string& folder : {SaveFolder(), GameFolder(), g_launchingSave})
+        if (folder.size() > 1 && folder.size() > anchor.size() && IsUnder(path, folder))
+            anchor = folder;
+    return anchor;
+}
+
 bool ResolveReadPath(char* outPath, uint32_t outSize, const char* name)
 {
     return CopyOut(outPath, outSize, SaveSandbox_ReadPath(name));
@@ -272,15 +282,11 @@ bool ResolveSavePath(char* outPath, uint32_t outSize, const char* name)
 
 bool File_CanOpen(const std::string& path)
 {
-    if (path.empty())
-        return false;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = File_OpenRegular(path);
     if (fd < 0)
         return false;
-    struct stat info;
-    const bool file = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
     close(fd);
-    return file;
+    return true;
 }
 
 bool File_ExistsReadPath(const char* name) { return File_CanOpen(SaveSandbox_ReadPath(name)); }

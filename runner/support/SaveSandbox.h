@@ -11,6 +11,8 @@
 // lies in the save area of the game that launched this one. Names may use
 // '\' as a separator; "." and ".." are folded before the rules apply, and a
 // symbolic link that leads out of the allowed folder counts as outside it.
+// Files are then opened beneath the folder the path was allowed in (see
+// SaveSandbox_AnchorOf and FileSystem.h), never by following links.
 // Main thread, except the allow-lists, which only grow.
 
 #include <cstdint>
@@ -37,6 +39,14 @@ std::string SaveSandbox_FindPath(const char* name);
 // followed.
 bool SaveSandbox_IsInSaveArea(const std::string& path);
 
+// The folder a resolved path is opened beneath: the deepest of the save
+// area, the game's folder and the launching game's save area that holds it
+// (compared as text). Below that folder no link is followed, so a folder
+// swapped for a link after the path was resolved leads nowhere. Empty for a
+// path in none of them (one the user picked, or any path once the game
+// lifted the sandbox), which is opened as named.
+std::string SaveSandbox_AnchorOf(const std::string& path);
+
 // The read rule into a caller's buffer; false (and `outPath` the empty
 // text) for a null name, a refused name or a path that does not fit.
 bool ResolveReadPath(char* outPath, uint32_t outSize, const char* name);
@@ -45,7 +55,7 @@ bool ResolveReadPath(char* outPath, uint32_t outSize, const char* name);
 // be written there or the path does not fit.
 bool ResolveSavePath(char* outPath, uint32_t outSize, const char* name);
 
-// The resolved file opens for reading (closed at once).
+// A regular file at the resolved path opens for reading (closed at once).
 bool File_CanOpen(const std::string& path);
 // The name resolves through the read rule / the write rule to a file that
 // opens for reading.
