@@ -1,8 +1,8 @@
 // The runner program itself, run as a child process the way a user runs
 // it: a writer-made game drawn headless and saved as a screenshot, a
 // damaged game file refused with exit code 1, a run without a game that
-// prints its usage, the window captioned from the game's header, and
-// layers drawn at their own depth.
+// prints its usage, the window captioned from the game's header, layers
+// drawn at their own depth, and a splash image shown before the room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/core/MemoryManager.h"
 #include "runner/graphics/Image.h"
 #include "tests/run/RunnerProcess.h"
 #include "tools/datafile/Assembler.h"
@@ -239,6 +240,28 @@ TEST_F(IntegrationTest, LayersAreDrawnAtTheirOwnDepth)
     const Picture picture = ReadPicture(shot);
     ASSERT_EQ(picture.width, kWidth) << Image_LastError();
     EXPECT_EQ(picture.At(24, 14), (Pixel{255, 0, 0, 255})) << "the nearest layer's sprite";
+}
+
+// A splash image beside the game is shown before the first room (not in
+// headless runs) and released with the splash: the run ends cleanly and
+// the room's frame is drawn as without it.
+TEST_F(IntegrationTest, AGameWithASplashImageShowsItAndThenTheRoom)
+{
+    const uint8_t pixels[16] = {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+    uint8_t* png = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(Image_EncodePNG(pixels, 2, 2, &png, &size));
+    WriteGame(std::vector<uint8_t>(png, png + size), "splash.png");
+    MemoryManager_Free(png);
+    const fs::path game = WriteGame(datafile::DataFile_Build(SpriteRoomGame()));
+    const fs::path shot = folder_ / "frame.png";
+    const runner_process::RunResult run =
+        Run({"-game", game.string(), "--frames", "2", "--screenshot", shot.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Picture picture = ReadPicture(shot);
+    ASSERT_EQ(picture.width, kWidth) << Image_LastError();
+    EXPECT_EQ(picture.At(20, 12), (Pixel{255, 0, 0, 255})) << "the sprite";
+    EXPECT_EQ(picture.At(0, 0), (Pixel{0, 255, 0, 255})) << "the colour layer";
 }
 
 // The build puts the game's data.win beside the runner: a copy of the
