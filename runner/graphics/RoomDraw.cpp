@@ -24,7 +24,7 @@
 #include "runner/run/MouseMapping.h"
 #include "runner/run/Options.h"
 #include "runner/run/Step.h"
-#include "runner/run/WindowScaling.h"
+#include "runner/run/WindowFunctions.h"
 
 #include <algorithm>
 #include <chrono>

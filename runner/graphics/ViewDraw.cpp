@@ -78,9 +78,13 @@ void FillTarget(uint32_t blend, float alpha)
     RenderState_Set(RS_CullMode, 0);
     const uint32_t colour = TextureQuad_PackPlain(blend & 0xFFFFFF, alpha);
     GraphicsTexture* texture = Shader_IsUserShaderActive() ? Texture_GetObject(Graphics_GetWhiteTexture()) : nullptr;
-    if (texture != nullptr)
+    if (texture != nullptr) {
+        // The quad covers clip space at z 1 whatever the layer's depth.
+        const float depth = Graphics_GetDrawDepth();
+        Graphics_WriteDrawDepth(1.0f);
         Texture_DrawQuad(texture, -1, 1, 1, 1, 1, -1, -1, -1, 0, 0, 1, 1, colour, colour, colour, colour);
-    else {
+        Graphics_WriteDrawDepth(depth);
+    } else {
         struct PlainVertex {
             float x, y, z;
             uint32_t colour;

@@ -1,6 +1,5 @@
-// Legacy joysticks, virtual keys, recording, gestures, the profiler, the caption
-// and the temporary folder as they are until they are built: nothing is
-// connected, recorded, measured or set.
+// Legacy joysticks, virtual keys, recording, gestures and the profiler as
+// they are until they are built: nothing is connected, recorded or measured.
 #include "runner/run/RunAbsent.h"
 
 // Answers for the legacy joysticks, which come later: none is connected.
@@ -35,8 +34,6 @@ void Profiler_EndFrame() {}
 void Profiler_Dump() {}
 // Answers for the profiler, which comes later: it is off.
 void Profiler_Free() {}
-// Answers for the window caption, which comes later: the title stays empty.
-void Window_SetGameCaption() {}
 // Answers for touch gestures, which come later: no gesture to raise.
 void Gesture_Process() {}
 

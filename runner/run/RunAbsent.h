@@ -1,10 +1,9 @@
 #pragma once
 // The parts of the main loop, window and input that are not built yet, as
-// the rest of the engine calls them: the legacy joysticks,
-// virtual keys, input recording and playback, touch gestures, the profiler,
-// the window caption and the temporary folder. Each answers as an engine
-// without it: no joystick is connected, no virtual key exists, nothing is
-// recorded or played back, and the profiler is off.
+// the rest of the engine calls them: the legacy joysticks, virtual keys,
+// input recording and playback, touch gestures and the profiler. Each
+// answers as an engine without it: no joystick is connected, no virtual
+// key exists, nothing is recorded or played back, and the profiler is off.
 
 #include <cstdint>
 
@@ -36,9 +35,6 @@ void Profiler_BeginFrame();
 void Profiler_EndFrame();
 void Profiler_Dump();
 void Profiler_Free();
-
-// The window title from the game's caption.
-void Window_SetGameCaption();
 
 // Opens a marker of `kind` (0 built-in, 1 code entry, 6 engine label) for
 // `id` while the profiler is active, and closes the innermost one.

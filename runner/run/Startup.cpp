@@ -41,6 +41,7 @@
 #include "runner/graphics/GraphicsAbsent.h"
 #include "runner/graphics/MatrixBuiltins.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/SplashImage.h"
 #include "runner/graphics/TextureDataLink.h"
 #include "runner/graphics/VertexFormatBuiltins.h"
 #include "runner/net/NetworkAbsent.h"
@@ -377,6 +378,7 @@ bool Splash_IsAvailable()
 void Splash_Draw(int32_t frame)
 {
     if (frame < 0) {
+        Splash_FreeImage();
         MemoryManager_Free(g_splashFile);
         g_splashFile = nullptr;
         g_splashSize = 0;
@@ -392,7 +394,8 @@ void Splash_Draw(int32_t frame)
     if (Splash_PngSize(g_splashFile, g_splashSize, &width, &height)) {
         const SplashRect rect = Splash_Fit(float(GameWindow.clientWidth), float(GameWindow.clientHeight),
                                            float(width), float(height));
-        Splash_DrawImage(g_splashFile, g_splashSize, rect.left, rect.top, rect.right, rect.bottom);
+        Splash_DrawImage(g_splashFile, g_splashSize, GameWindow.clientWidth, GameWindow.clientHeight, rect.left,
+                         rect.top, rect.right, rect.bottom);
     }
     if (!first && g_splashFile != nullptr)
         Timing_SleepPrecise(500000);
@@ -402,6 +405,9 @@ void Splash_Show()
 {
     if (CommandLine_Options.headlessNoSplash || !Splash_IsAvailable())
         return;
+    // The image is scaled to the window: smoothed, whatever the game asks.
+    const bool interpolation = RenderState_GetInterpolation();
+    RenderState_SetInterpolation(true);
     for (int32_t frame = 0; frame < 5; ++frame) {
         Start_Frame();
         Graphics_Clear(0xFF000000u, 1.0f, 0, Clear_Colour);
@@ -409,5 +415,6 @@ void Splash_Show()
         End_Frame(true);
         EventPump_ProcessMessages();
     }
+    RenderState_SetInterpolation(interpolation);
     Splash_Draw(-1);
 }

@@ -66,6 +66,21 @@ void Window_SetCaption(const char* text)
 
 const char* Window_GetCaption() { return WindowFunctions.caption.c_str(); }
 
+void Window_SetGameCaption()
+{
+    // Older headers have no display name.
+    Window_SetCaption(GameHeader.displayName != nullptr ? GameHeader.displayName : "Made with Kilnworks: Studio");
+}
+
+void Window_SetBaseSize(int32_t width, int32_t height)
+{
+    WindowFunctions.baseWidth = width;
+    WindowFunctions.baseHeight = height;
+}
+
+int32_t Window_GetBaseWidth() { return WindowFunctions.baseWidth; }
+int32_t Window_GetBaseHeight() { return WindowFunctions.baseHeight; }
+
 void Window_SetColour(uint32_t colour) { WindowFunctions.colour = (colour & 0xFFFFFFu) | 0xFF000000u; }
 
 uint32_t Window_GetColour() { return WindowFunctions.colour & 0xFFFFFFu; }

@@ -34,8 +34,17 @@ void Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
 
 void Window_SetCaption(const char* text);
 const char* Window_GetCaption();
+// The title a new window gets: the game's display name from the data
+// file's header, or the runner's own caption when the file gives none.
+void Window_SetGameCaption();
 void Window_SetColour(uint32_t colour);
 uint32_t Window_GetColour();
+
+// The base size: the application surface's size, which room drawing gives
+// the window when it makes the surface (640 x 480 until then).
+void Window_SetBaseSize(int32_t width, int32_t height);
+int32_t Window_GetBaseWidth();
+int32_t Window_GetBaseHeight();
 
 int32_t Window_GetClientWidth();
 int32_t Window_GetClientHeight();

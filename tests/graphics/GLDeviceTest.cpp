@@ -3,10 +3,13 @@
 // pixel by pixel, and what the present step puts into the window.
 #include "DeviceColours.h"
 
+#include "runner/core/MemoryManager.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/VertexFormat.h"
 #include "runner/graphics/Device.h"
+#include "runner/graphics/Image.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/SplashImage.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"
@@ -700,3 +703,37 @@ TEST(GLDeviceWithout, EntryPointsDoNothingWithoutADevice)
 }
 
 }  // namespace
+
+// The splash image covers its rectangle of the frame, left to right as in
+// the file; data that is no image draws nothing.
+TEST_F(GLDeviceTest, TheSplashImageCoversItsRectangle)
+{
+    const uint8_t pixels[8] = {255, 0, 0, 255, 0, 0, 255, 255};  // red, blue
+    uint8_t* png = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(Image_EncodePNG(pixels, 2, 1, &png, &size));
+    RenderState_SetInterpolation(false);
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    Splash_DrawImage(png, size, kWidth, kHeight, 16, 8, 48, 24);
+    const struct {
+        const char* what;
+        int x, y;
+        Pixel expected;
+    } probes[] = {
+        {"the image's left half", 20, 16, {255, 0, 0, 255}},
+        {"the image's right half", 44, 16, {0, 0, 255, 255}},
+        {"left of the image", 8, 16, {0, 0, 0, 255}},
+        {"above the image", 20, 2, {0, 0, 0, 255}},
+        {"below the image", 44, 30, {0, 0, 0, 255}},
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(Read(p.x, p.y), p.expected) << p.what;
+    Splash_FreeImage();
+    MemoryManager_Free(png);
+
+    const uint8_t notAnImage[32] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    Splash_DrawImage(notAnImage, sizeof notAnImage, kWidth, kHeight, 16, 8, 48, 24);
+    EXPECT_EQ(Read(20, 16), (Pixel{0, 0, 0, 255}));
+    Splash_FreeImage();
+}

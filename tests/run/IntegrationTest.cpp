@@ -1,7 +1,8 @@
 // The runner program itself, run as a child process the way a user runs
 // it: a writer-made game drawn headless and saved as a screenshot, a
-// damaged game file refused with exit code 1, and a run without a game
-// that prints its usage.
+// damaged game file refused with exit code 1, a run without a game that
+// prints its usage, the window captioned from the game's header, layers
+// drawn at their own depth, and a splash image shown before the room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "runner/core/MemoryManager.h"
 #include "runner/graphics/Image.h"
 #include "tests/run/RunnerProcess.h"
+#include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -172,6 +175,93 @@ TEST_F(IntegrationTest, ADamagedGameFileEndsTheRunWithCodeOneAndNamesTheChunk)
     const runner_process::RunResult run = Run({"-game", game.string(), "--frames", "5", "-headless"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("ROOM"), std::string::npos) << run.output;
+}
+
+// The game with `text` (byte code) as its room's creation code.
+datafile::DataFileDesc WithRoomCode(datafile::DataFileDesc desc, const std::string& text)
+{
+    desc.code.push_back(datafile::CodeDesc{.name = "kwl_Room_r_only_Create"});
+    const uint32_t index = uint32_t(desc.code.size() - 1);
+    desc.rooms[0]->creationCode = int32_t(index);
+    datafile::Asm_AssembleAll(desc, {datafile::AsmSource{index, text, desc.code[index].name}},
+                              [](const std::string&) { return -1; });
+    return desc;
+}
+
+TEST_F(IntegrationTest, TheWindowIsCaptionedWithTheGamesDisplayName)
+{
+    const struct {
+        uint8_t version;  // headers before version 10 carry no display name
+        const char* expected;
+    } cases[] = {{17, "Tiny Quest"}, {9, "Made with Kilnworks: Studio"}};
+    for (const auto& c : cases) {
+        datafile::DataFileDesc desc = SpriteRoomGame();
+        desc.header.bytecodeVersion = c.version;
+        desc.header.displayName = "Tiny Quest";
+        const fs::path game = WriteGame(datafile::DataFile_Build(WithRoomCode(
+            desc, "push.s \"caption=\"\nconv.s.v\ncall.i window_get_caption 0\nadd.v.v\n"
+                  "call.i show_debug_message 1\npopz.v\n")));
+        // Not headless: a headless run ends after the first room's creation code.
+        const runner_process::RunResult run = Run({"-game", game.string(), "--frames", "2"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(std::string("caption=") + c.expected + "\n"), std::string::npos)
+            << "version " << int(c.version) << ": " << run.output;
+    }
+}
+
+// Layered rooms give each layer's vertices the layer's depth: with the
+// depth test on and a strict comparison, a nearer layer still covers a
+// farther one, which it could not if every layer were drawn at one depth.
+TEST_F(IntegrationTest, LayersAreDrawnAtTheirOwnDepth)
+{
+    datafile::DataFileDesc desc = SpriteRoomGame();
+    datafile::SpriteDesc blue = *desc.sprites[0];
+    blue.name = "spr_blue";
+    blue.colour = 0xFF0000;
+    desc.sprites.push_back(blue);
+    datafile::ObjectDesc object = *desc.objects[0];
+    object.name = "o_blue";
+    object.sprite = 1;
+    desc.objects.push_back(object);
+    desc.rooms[0]->instances.push_back({.x = 20, .y = 12, .object = 1, .id = 100002});
+    desc.header.lastInstanceId = 100002;
+    // Drawn between the green colour layer (depth 100) and the red sprite's
+    // layer (depth 0).
+    desc.rooms[0]->layers.push_back(
+        datafile::RoomLayerDesc{.name = "Behind", .id = 3, .kind = 2, .depth = 50, .instances = {100002}});
+    // gpu_set_ztestenable(true); gpu_set_zfunc(cmpfunc_less)
+    const fs::path game = WriteGame(datafile::DataFile_Build(WithRoomCode(
+        desc, "push.i 1\nconv.i.v\ncall.i gpu_set_ztestenable 1\npopz.v\n"
+              "push.i 2\nconv.i.v\ncall.i gpu_set_zfunc 1\npopz.v\n")));
+    const fs::path shot = folder_ / "frame.png";
+    const runner_process::RunResult run =
+        Run({"-game", game.string(), "--frames", "1", "--screenshot", shot.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Picture picture = ReadPicture(shot);
+    ASSERT_EQ(picture.width, kWidth) << Image_LastError();
+    EXPECT_EQ(picture.At(24, 14), (Pixel{255, 0, 0, 255})) << "the nearest layer's sprite";
+}
+
+// A splash image beside the game is shown before the first room (not in
+// headless runs) and released with the splash: the run ends cleanly and
+// the room's frame is drawn as without it.
+TEST_F(IntegrationTest, AGameWithASplashImageShowsItAndThenTheRoom)
+{
+    const uint8_t pixels[16] = {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+    uint8_t* png = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(Image_EncodePNG(pixels, 2, 2, &png, &size));
+    WriteGame(std::vector<uint8_t>(png, png + size), "splash.png");
+    MemoryManager_Free(png);
+    const fs::path game = WriteGame(datafile::DataFile_Build(SpriteRoomGame()));
+    const fs::path shot = folder_ / "frame.png";
+    const runner_process::RunResult run =
+        Run({"-game", game.string(), "--frames", "2", "--screenshot", shot.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const Picture picture = ReadPicture(shot);
+    ASSERT_EQ(picture.width, kWidth) << Image_LastError();
+    EXPECT_EQ(picture.At(20, 12), (Pixel{255, 0, 0, 255})) << "the sprite";
+    EXPECT_EQ(picture.At(0, 0), (Pixel{0, 255, 0, 255})) << "the colour layer";
 }
 
 // The build puts the game's data.win beside the runner: a copy of the

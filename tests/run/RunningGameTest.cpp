@@ -1,11 +1,12 @@
 // A game as the real start-up runs it, for behaviours that need every
 // subsystem in place: every subsystem answering as present, mouse enter
 // and leave through a view that is scrolled and scaled, the list form of a
-// collision query filling a ds list, and the header option that keeps the
-// collision pairs of every object.
+// collision query filling a ds list, the header option that keeps the
+// collision pairs of every object, and the window's title and base size.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
 #include "runner/object/InstanceTargets.h"
+#include "runner/platform/Window.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/InputState.h"
@@ -42,6 +44,7 @@
 #include "runner/run/Shutdown.h"
 #include "runner/run/Startup.h"
 #include "runner/run/Step.h"
+#include "runner/run/WindowFunctions.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/DSList.h"
 #include "runner/support/GameState.h"
@@ -93,6 +96,7 @@ datafile::DataFileDesc Game(bool pairsAlways)
     desc.header.windowWidth = 64;
     desc.header.windowHeight = 48;
     desc.header.gameSpeed = 60.0f;
+    desc.header.displayName = "Running Game";
     desc.header.optionHigh = pairsAlways ? 0x2000000u : 0u;
     for (const CompiledFunctionPair& pair : kPairs)
         desc.code.push_back({.name = pair.name});
@@ -232,6 +236,18 @@ TEST_F(RunningGameTest, EverySubsystemAnswersAsPresent)
     CallBuiltin("ds_list_add", {list, Number(7)});
     EXPECT_EQ(CallBuiltin("ds_list_size", {list}).val, 1.0);
     CallBuiltin("ds_list_destroy", {list});
+}
+
+TEST_F(RunningGameTest, TheWindowHasTheGamesTitleAndTheApplicationSurfacesBaseSize)
+{
+    Start();
+    SDL_Window* window = Window_GetSDLWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Running Game");
+    EXPECT_STREQ(Window_GetCaption(), "Running Game");
+    Run_Frame();  // makes the application surface at the header's window size
+    EXPECT_EQ(Window_GetBaseWidth(), 64);
+    EXPECT_EQ(Window_GetBaseHeight(), 48);
 }
 
 TEST_F(RunningGameTest, TheMouseEntersAndLeavesAnInstanceThroughAScrolledScaledView)
