@@ -1,5 +1,6 @@
 #include "runner/core/RefArray.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -81,10 +82,34 @@ bool GrowRow(RefArrayRow* row, int32_t length)
     return true;
 }
 
+// Whether making (row, column) exist keeps the array within
+// `ARRAY_MAX_ELEMENTS`. Rows grown through an index hold at most a stride
+// each, so an array of few rows cannot pass the cap; only one of many rows
+// (a sparse two-dimensional array) has its elements counted.
+bool GrowthFits(const RefArray* array, ElementIndex at)
+{
+    const int64_t rows = at.row >= array->rowCount ? int64_t(at.row) + 1 : array->rowCount;
+    if (rows * ARRAY_ROW_STRIDE <= ARRAY_MAX_ELEMENTS || at.column < 0)
+        return true;
+    const int64_t reach = int64_t(at.column) + 1;
+    int64_t total = at.row >= array->rowCount ? reach : 0;
+    for (int32_t r = 0; r < array->rowCount; ++r) {
+        const int64_t length = array->rows[r].length;
+        total += r == at.row ? std::max(length, reach) : length;
+    }
+    return total <= ARRAY_MAX_ELEMENTS;
+}
+
 // Makes (row, column) exist when both are not negative; a negative column
-// still grows the row table.
+// still grows the row table. Growth past the cap is a run-time error and
+// leaves the array as it was.
 void GrowToReach(RefArray* array, ElementIndex at)
 {
+    if (!GrowthFits(array, at)) {
+        Error_Raise("array index [%d,%d] would make the array hold more than %d elements", at.row, at.column,
+                    ARRAY_MAX_ELEMENTS);
+        return;
+    }
     if (at.row >= array->rowCount && !GrowRows(array, at.row + 1))
         return;
     if (at.row < 0 || at.column < 0)

@@ -19,6 +19,12 @@ struct RValue;
 
 constexpr int32_t ARRAY_INDEX_NONE = INT32_MIN;
 constexpr int32_t ARRAY_ROW_STRIDE = 32000;
+// The most elements one array holds, all rows together: 2 GB of values, the
+// size a buffer or a string stops at too. Growth past it is a run-time
+// error instead of an allocation that runs the machine out of memory.
+constexpr int32_t ARRAY_MAX_ELEMENTS = 1 << 27;
+// The rows a flat index reaches.
+constexpr int32_t ARRAY_MAX_ROWS = INT32_MAX / ARRAY_ROW_STRIDE + 1;
 
 struct RefArrayRow {
     int32_t length;  // elements
@@ -73,11 +79,13 @@ bool Value_GetArrayElement(RValue* out, RValue* source, int32_t index);
 // The existing element at `index` or null: no growth, no owner change.
 RValue* Value_ArrayElementPtr(RValue* value, int32_t index);
 // The element about to be overwritten, making, copying and growing the array
-// as needed; null for a negative row or column.
+// as needed; null for a negative row or column, or (with a run-time error)
+// for growth past `ARRAY_MAX_ELEMENTS`.
 RValue* Value_ArraySlotForWrite(RValue* value, int32_t index);
 // Stores `source` at `index` of `target`, or replaces the whole target for
 // the no-index.
 void Value_AssignIndexed(RValue* target, const RValue* source, int32_t index);
 // Grows `arrayValue`'s own array to reach `index` and copies `source` there;
-// a negative row or column fills `ArrayReadError` and stores nothing.
+// a negative row or column fills `ArrayReadError` and stores nothing, and so
+// does growth past `ARRAY_MAX_ELEMENTS`, after its run-time error.
 void Value_ArraySetElement(RValue* arrayValue, const RValue* source, int32_t index);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/core/CodeLink.h"
+#include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/TextBuffer.h"
 #include "runner/core/Value.h"
@@ -55,6 +56,13 @@ char* VM_DuplicateString(const char* text, int32_t* outLength)
         return nullptr;
     }
     size_t length = std::strlen(text);
+    if (length > REFSTRING_MAX_LENGTH) {
+        Error_Raise("a string of %zu bytes is longer than the longest string of %llu bytes", length,
+                    static_cast<unsigned long long>(REFSTRING_MAX_LENGTH));
+        if (outLength != nullptr)
+            *outLength = 0;
+        return nullptr;
+    }
     char* copy = static_cast<char*>(MemoryManager_Alloc(uint32_t(length + 1), __FILE__, __LINE__, false));
     if (copy != nullptr)
         std::memcpy(copy, text, length + 1);
@@ -69,6 +77,12 @@ char* VM_ConcatStrings(const char* a, const char* b)
         return VM_CopyString(a != nullptr ? a : b);
     size_t lengthA = std::strlen(a);
     size_t lengthB = std::strlen(b);
+    if (uint64_t(lengthA) + lengthB > REFSTRING_MAX_LENGTH) {
+        Error_Raise("unable to add strings: %llu bytes is longer than the longest string of %llu bytes",
+                    static_cast<unsigned long long>(uint64_t(lengthA) + lengthB),
+                    static_cast<unsigned long long>(REFSTRING_MAX_LENGTH));
+        return nullptr;
+    }
     char* joined = static_cast<char*>(
         MemoryManager_Alloc(uint32_t(lengthA + lengthB + 1), __FILE__, __LINE__, false));
     if (joined == nullptr)
@@ -84,6 +98,11 @@ void Value_RepeatString(RValue* number, const RValue* string)
     if (Value_Kind(string) == VALUE_STRING && string->pString != nullptr)
         text = string->pString->text;
     int32_t times = Value_ToInt32(number);
+    if (text != nullptr && times > 0 && uint64_t(std::strlen(text)) * uint64_t(times) > REFSTRING_MAX_LENGTH) {
+        Error_Raise("unable to repeat a string %d times: the result is longer than the longest string of %llu bytes",
+                    times, static_cast<unsigned long long>(REFSTRING_MAX_LENGTH));
+        times = 0;
+    }
     CTextBuffer buffer;
     if (text != nullptr && text[0] != '\0') {
         for (int32_t i = 0; i < times; ++i)

@@ -12,6 +12,10 @@
 
 struct RValue;
 
+// The longest text a string holds, in bytes without the NUL; a longer one
+// is a run-time error, never a wrapped length or allocation size.
+constexpr uint64_t REFSTRING_MAX_LENGTH = 0x7FFFFFFE;
+
 struct RefString {
     char* text;      // own NUL-terminated copy; may be null
     int32_t count;   // values that point here (atomic access only)
@@ -34,10 +38,13 @@ RefString* RefString_New(const char* text);
 // `DecRef` for a holder that may be null. Returns 0.
 int RefString_Drop(RefString* holder);
 
-// A new memory-manager copy of `text` and its length; null gives null, 0.
+// A new memory-manager copy of `text` and its length; null gives null, 0,
+// and so does a text past `REFSTRING_MAX_LENGTH` (after its run-time error).
 char* VM_DuplicateString(const char* text, int32_t* outLength);
 // A new memory-manager block holding `a` followed by `b`; when exactly one
-// is null, a copy of the other; both null give null. The caller frees it.
+// is null, a copy of the other; both null give null, and so does a result
+// past `REFSTRING_MAX_LENGTH` (after its run-time error). The caller frees
+// it.
 char* VM_ConcatStrings(const char* a, const char* b);
 
 // `number` becomes a string holding `string`'s text repeated

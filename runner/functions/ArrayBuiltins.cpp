@@ -273,14 +273,35 @@ void FillWithZeros(RValue& arrayValue, int32_t size)
         Value_ArraySetElement(&arrayValue, &zero, row * ARRAY_ROW_STRIDE + ARRAY_ROW_STRIDE - 1);
 }
 
+// The size asked for, before the 32-bit conversion: a real or 64-bit size
+// past the cap is refused even where that conversion would wrap it to a
+// small one.
+double RequestedSize(const RValue& argument, int32_t converted)
+{
+    switch (Value_Kind(&argument)) {
+    case VALUE_NUMBER:
+        return argument.val;
+    case VALUE_INT64:
+        return double(argument.v64);
+    default:
+        return converted;
+    }
+}
+
 // A new array owned by the result. With a value every element is a copy of
-// it, written from the last index down so that the storage grows once.
+// it, written from the last index down so that the storage grows once. A
+// size past the cap is a run-time error before anything is allocated.
 void F_ArrayCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     const int32_t size = argc > 0 ? VXGI32(args, 0) : 0;
     Value_Release(&result);
     result.kind = VALUE_ARRAY;
     result.pArray = RefArray_Create(&result);
+    if (argc > 0 && RequestedSize(args[0], size) > double(ARRAY_MAX_ELEMENTS)) {
+        Error_Raise("array_create :: size %.0f is more than the largest array of %d elements",
+                    RequestedSize(args[0], size), ARRAY_MAX_ELEMENTS);
+        return;
+    }
     if (size <= 0)
         return;
     if (argc < 2) {

@@ -141,8 +141,9 @@ int32_t Command_Unzip(const char* zipFile, const char* destination, int32_t slot
     if (destination == nullptr)
         destination = "";
     int32_t written = 0;
+    int32_t unpacked = 0;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && written < INT32_MAX; ++i) {
+    for (zip_int64_t i = 0; i < count && unpacked < INT32_MAX; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         const char* name = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
         if (!Unzip_EntryNameIsSafe(name)) {
@@ -151,8 +152,13 @@ int32_t Command_Unzip(const char* zipFile, const char* destination, int32_t slot
         }
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0 || stat.size == 0)
+        if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0)
             continue;
+        if (stat.size == 0) {
+            // A folder or an empty file: nothing to write, and nothing lost.
+            ++unpacked;
+            continue;
+        }
         const std::string target = TargetName(destination, name);
         char path[kPathSize];
         if (!ResolveSavePath(path, kPathSize, target.c_str())) {
@@ -163,7 +169,8 @@ int32_t Command_Unzip(const char* zipFile, const char* destination, int32_t slot
             continue;
         RecordName(names, slotCount, slotSize, written, target);
         ++written;
+        ++unpacked;
     }
     zip_discard(archive);
-    return written;
+    return unpacked;
 }

@@ -14,8 +14,10 @@
 struct zip;
 typedef struct zip zip_t;
 
-// Extracts the archive; answers the number of entries written. The first
-// `slotCount` written entries have their "<destination>/<entry name>"
+// Extracts the archive; answers the number of entries unpacked: those
+// written and the empty ones (folders, empty files), which need no file.
+// Refused entries and entries that could not be read or written do not
+// count. The first `slotCount` written entries have their "<destination>/<entry name>"
 // written into consecutive slots of `slotSize` bytes of `names` (each cut
 // to slotSize - 1 characters and terminated); `names` may be null. An
 // archive that cannot be opened writes "Unable to open <file> for

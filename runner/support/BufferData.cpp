@@ -12,6 +12,7 @@
 #include "runner/graphics/TextureDevice.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureTable.h"
+#include "runner/platform/QuitSignal.h"
 #include "runner/support/Digest.h"
 #include "runner/support/IBuffer.h"
 #include "runner/support/LoadSave.h"
@@ -346,6 +347,29 @@ uint8_t* IBuffer::Compress(int64_t offset, int64_t count, int64_t* outSize)
     return block;
 }
 
+namespace {
+
+// Output inflated between two looks at the stop request: a few
+// milliseconds of work.
+constexpr uInt kInflateSlice = 16u << 20;
+
+void InflateFailed(int result, const char* why) { MainConsole->Output("inflate failed with error:%d %s\n", result, why); }
+
+// The output block doubled, held to the cap; false (the block kept) when
+// it is at the cap already.
+bool GrowInflateBlock(uint8_t*& block, int64_t* capacity)
+{
+    if (*capacity >= kBufferMaxSize)
+        return false;
+    const int64_t grown = Least(*capacity * 2, kBufferMaxSize);
+    if (MemoryManager_ReallocPtr(block, uint32_t(grown), __FILE__, __LINE__) == nullptr)
+        return false;
+    *capacity = grown;
+    return true;
+}
+
+}  // namespace
+
 uint8_t* IBuffer::Decompress(int64_t* outSize)
 {
     *outSize = 0;
@@ -358,36 +382,40 @@ uint8_t* IBuffer::Decompress(int64_t* outSize)
         MainConsole->Output("inflateInit failed with error:%d\n", started);
         return nullptr;
     }
-    const int64_t step = Least(Most(usedSize * 2, 8192), kBufferMaxSize);
-    int64_t capacity = step;
+    // The block doubles as it fills, so a large output is copied a few
+    // times rather than once per fixed step, and stops at the cap: a small
+    // stream may claim to inflate to any size. The work goes in slices, and
+    // a quit asked for meanwhile (a termination signal) ends it early.
+    int64_t capacity = Least(Most(usedSize * 2, 8192), kBufferMaxSize);
     uint8_t* block = NewBlock(capacity, false);
     stream.next_in = data;
     stream.avail_in = uInt(usedSize);
     int result = Z_OK;
     for (;;) {
-        stream.next_out = block + stream.total_out;
-        stream.avail_out = uInt(capacity - int64_t(stream.total_out));
+        const int64_t total = int64_t(stream.total_out);
+        if (total == capacity && !GrowInflateBlock(block, &capacity)) {
+            result = Z_BUF_ERROR;
+            InflateFailed(result, capacity >= kBufferMaxSize ? "output too large" : "out of memory");
+            break;
+        }
+        stream.next_out = block + total;
+        stream.avail_out = uInt(Least(capacity - total, int64_t(kInflateSlice)));
         result = inflate(&stream, Z_NO_FLUSH);
         if (result == Z_STREAM_END)
             break;
         if (result != Z_OK) {
-            MainConsole->Output("inflate failed with error:%d %s\n", result, stream.msg != nullptr ? stream.msg : "");
+            InflateFailed(result, stream.msg != nullptr ? stream.msg : "");
             break;
         }
-        if (stream.avail_out == 0) {
-            // Output past the cap is refused: a small stream may claim to
-            // inflate to any size.
-            if (capacity + step > kBufferMaxSize) {
-                MainConsole->Output("inflate failed with error:%d %s\n", Z_BUF_ERROR, "output too large");
-                result = Z_BUF_ERROR;
-                break;
-            }
-            capacity += step;
-            MemoryManager_ReallocPtr(block, uint32_t(capacity), __FILE__, __LINE__);
-        } else if (stream.avail_in == 0) {
+        if (stream.avail_out != 0 && stream.avail_in == 0) {
             // The input ended before the stream did.
             result = Z_DATA_ERROR;
-            MainConsole->Output("inflate failed with error:%d %s\n", result, "unexpected end of data");
+            InflateFailed(result, "unexpected end of data");
+            break;
+        }
+        if (QuitSignal_Pending()) {
+            result = Z_BUF_ERROR;
+            InflateFailed(result, "stopped: the run is ending");
             break;
         }
     }

@@ -94,7 +94,10 @@ void CDS_Grid::operator delete(void* p) { MemoryManager_Free(p); }
 
 bool CDS_Grid::SizeFits(int32_t width, int32_t height)
 {
-    return int64_t(GridClampSize(width)) * int64_t(GridClampSize(height)) <= DS_GRID_MAX_CELLS;
+    width = GridClampSize(width);
+    height = GridClampSize(height);
+    return width <= DS_GRID_MAX_SIDE && height <= DS_GRID_MAX_SIDE &&
+           int64_t(width) * int64_t(height) <= DS_GRID_MAX_CELLS;
 }
 
 void CDS_Grid::ReleaseCells()
@@ -159,7 +162,7 @@ void CDS_Grid::Clear(const RValue* value)
 {
     // A copy first: the value may be one of this grid's own cells.
     RValue copy = *value;
-    for (int32_t x = 0; x < m_width; ++x)
+    for (int32_t x = 0; x < m_width && m_height > 0; ++x)
         for (int32_t y = 0; y < m_height; ++y)
             SetCell(x, y, &copy);
     Value_Release(&copy);

@@ -24,6 +24,9 @@ enum DsGridOp : int32_t {
 // Sizes are computed in 64 bits; a grid never holds more cells than this
 // (the block must fit the allocator's 32-bit sizes).
 constexpr int64_t DS_GRID_MAX_CELLS = 0x7FFFFFFF / int64_t(sizeof(RValue));
+// Each side on its own is held to the same number: a grid of no cells but a
+// side of two billion would still be walked column by column.
+constexpr int32_t DS_GRID_MAX_SIDE = int32_t(DS_GRID_MAX_CELLS);
 
 // The cell operation on one cell: set stores a copy; add joins two strings,
 // takes the value when exactly one of the two is a string and adds the two
@@ -42,7 +45,8 @@ public:
     static void operator delete(void* p);
 
     // Whether a grid of that size can be held: negative sizes count as 0,
-    // and the cell count must not pass `DS_GRID_MAX_CELLS`.
+    // neither side may pass `DS_GRID_MAX_SIDE` and the cell count must not
+    // pass `DS_GRID_MAX_CELLS`.
     static bool SizeFits(int32_t width, int32_t height);
     // Drops every value and makes a grid of real 0 cells (negative sizes are
     // 0). False, leaving an empty grid, for a size past the cap.
@@ -126,6 +130,8 @@ inline void CDS_Grid::ForRegion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
     const int32_t xe = std::min(m_width - 1, std::max(x1, x2));
     const int32_t ys = std::max(0, std::min(y1, y2));
     const int32_t ye = std::min(m_height - 1, std::max(y1, y2));
+    if (ys > ye)
+        return;
     for (int32_t x = xs; x <= xe; ++x)
         for (int32_t y = ys; y <= ye; ++y)
             if (!cell(x, y))
@@ -146,6 +152,8 @@ inline void CDS_Grid::ForDisk(double cx, double cy, double radius, Visit&& cell)
     const int32_t ys = top < 0.0 ? 0 : top > double(m_height) ? m_height : int32_t(top);
     const int32_t ye = bottom >= double(m_height - 1) ? m_height - 1 : bottom < 0.0 ? -1 : int32_t(bottom);
     const double r2 = radius * radius;
+    if (ys > ye)
+        return;
     for (int32_t x = xs; x <= xe; ++x)
         for (int32_t y = ys; y <= ye; ++y) {
             const double dx = double(x) - cx, dy = double(y) - cy;

@@ -188,7 +188,7 @@ void CDS_Grid::WriteToString(char** text) const
     stream.WriteInteger(kGridNewer);
     stream.WriteInteger(m_width);
     stream.WriteInteger(m_height);
-    for (int32_t x = 0; x < m_width; ++x)
+    for (int32_t x = 0; x < m_width && m_height > 0; ++x)
         for (int32_t y = 0; y < m_height; ++y)
             WriteValue(&stream, Cell(x, y));
     *text = DsText_Finish(&stream);
@@ -202,13 +202,16 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy)
         return false;
     const int32_t width = stream.ReadInteger();
     const int32_t height = stream.ReadInteger();
-    // Sizes in 64 bits, held against the bytes that follow.
-    if (width < 0 || height < 0 || !TextHolds(stream, int64_t(width) * int64_t(height), mode)) {
+    // Both sides and the cell count (in 64 bits) within the grid's limits and
+    // held against the bytes that follow: a side of two billion with no
+    // cells is refused too, never walked.
+    if (width < 0 || height < 0 || !SizeFits(width, height) ||
+        !TextHolds(stream, int64_t(width) * int64_t(height), mode)) {
         SetSize(0, 0);
         return true;
     }
     SetSize(width, height);
-    for (int32_t x = 0; x < m_width; ++x)
+    for (int32_t x = 0; x < m_width && m_height > 0; ++x)
         for (int32_t y = 0; y < m_height; ++y)
             ReadValue(Cell(x, y), &stream, mode);
     return true;

@@ -101,7 +101,7 @@ void TextReadArray(RValue* value, CStream* stream, int32_t mode, int depth)
 {
     const int64_t itemBytes = DsText_MinValueBytes(mode);
     int32_t rowCount = stream->ReadInteger();
-    if (depth >= kDsTextMaxDepth || !TextCountFits(rowCount, stream, 4)) {
+    if (depth >= kDsTextMaxDepth || rowCount > ARRAY_MAX_ROWS || !TextCountFits(rowCount, stream, 4)) {
         TextSetUndefined(value);
         stream->Seek(0, 2);
         return;
@@ -116,11 +116,13 @@ void TextReadArray(RValue* value, CStream* stream, int32_t mode, int depth)
     array->rows = static_cast<RefArrayRow*>(
         MemoryManager_Alloc(uint32_t(rowCount) * uint32_t(sizeof(RefArrayRow)), __FILE__, __LINE__, true));
     array->rowCount = rowCount;
+    int64_t elements = 0;
     for (int32_t row = 0; row < rowCount; ++row) {
         int32_t length = stream->ReadInteger();
-        if (!TextCountFits(length, stream, itemBytes)) {
-            // The rest of the text cannot hold the row: it is treated as
-            // missing, like a text that ends early.
+        elements += length;
+        if (!TextCountFits(length, stream, itemBytes) || elements > ARRAY_MAX_ELEMENTS) {
+            // The rest of the text cannot hold the row, or no array can: it
+            // is treated as missing, like a text that ends early.
             stream->Seek(0, 2);
             return;
         }

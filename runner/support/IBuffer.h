@@ -128,7 +128,9 @@ public:
     // written part, or null (an empty range, a zlib failure).
     virtual uint8_t* Compress(int64_t offset, int64_t size, int64_t* outSize);
     // A new memory-manager block with the written part inflated, or null
-    // for anything but a clean stream end or output past the cap.
+    // (logged) for anything but a clean stream end: output past
+    // `kBufferMaxSize`, or a quit of the run asked for while it inflates
+    // (`QuitSignal_Pending`). The block doubles as it fills.
     virtual uint8_t* Decompress(int64_t* outSize);
 
     // The buffer_string form: the text and its terminating zero. -1 and

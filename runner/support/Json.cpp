@@ -1,7 +1,6 @@
 #include "runner/support/Json.h"
 
 #include <json-c/json.h>
-#include <zip.h>
 
 #include <cmath>
 #include <cstdio>
@@ -36,18 +35,57 @@ struct JsonWalk {
 json_object* JsonFromMap(const CDS_Map* map, JsonWalk& walk);
 json_object* JsonFromList(const CDS_List* list, JsonWalk& walk);
 
-// Reals as "%lf" (six decimals); the values JSON cannot spell are written
-// as the tokens Python's reader takes for them.
+// Reals as "%lf" (six decimals). JSON has no spelling for NaN and the
+// infinities, so they are written as null: the text stays JSON that any
+// reader takes.
 json_object* JsonNewReal(double value)
 {
+    if (!std::isfinite(value))
+        return nullptr;
     char text[400];
-    if (std::isnan(value))
-        std::snprintf(text, sizeof text, "NaN");
-    else if (std::isinf(value))
-        std::snprintf(text, sizeof text, value > 0 ? "Infinity" : "-Infinity");
-    else
-        std::snprintf(text, sizeof text, "%lf", value);
+    std::snprintf(text, sizeof text, "%lf", value);
     return json_object_new_double_s(value, text);
+}
+
+// `text` with every byte sequence that is not well-formed UTF-8 replaced by
+// U+FFFD, one for each maximal ill-formed part (overlong forms, surrogates
+// and code points past U+10FFFF included): a JSON text must be UTF-8.
+std::string JsonWellFormedText(const char* text)
+{
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    const auto* at = reinterpret_cast<const unsigned char*>(text != nullptr ? text : "");
+    while (*at != 0) {
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            out += char(lead);
+            ++at;
+            continue;
+        }
+        // Continuation bytes wanted, and the range of the first one.
+        int need = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            need = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            need = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            need = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        int got = 1;
+        while (got <= need && at[got] >= (got == 1 ? low : 0x80) && at[got] <= (got == 1 ? high : 0xBF))
+            ++got;
+        if (need > 0 && got == need + 1)
+            out.append(reinterpret_cast<const char*>(at), size_t(got));
+        else
+            out += kReplacement;
+        at += got;
+    }
+    return out;
 }
 
 bool JsonEnter(JsonWalk& walk, const void* structure)
@@ -81,8 +119,7 @@ json_object* JsonFromValue(const RValue* value, JsonWalk& walk)
     case VALUE_NUMBER:
         return JsonNewReal(value->val);
     case VALUE_STRING: {
-        const char* text = Value_GetCString(value);
-        return json_object_new_string(text != nullptr ? text : "");
+        return json_object_new_string(JsonWellFormedText(Value_GetCString(value)).c_str());
     }
     case VALUE_ARRAY: {
         json_object* array = json_object_new_array();
@@ -143,7 +180,7 @@ json_object* JsonFromMap(const CDS_Map* map, JsonWalk& walk)
                 key = start;
                 MemoryManager_Free(start);
             }
-            json_object_object_add(p->object, key.c_str(), JsonFromValue(value, *p->walk));
+            json_object_object_add(p->object, JsonWellFormedText(key.c_str()).c_str(), JsonFromValue(value, *p->walk));
             p->key = nullptr;
         },
         &pair);
@@ -324,10 +361,10 @@ void F_LoadCsv(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     JsonSetReal(result, double(CSV_Load(Value_GetCString(&args[0]))));
 }
 
-// zip_unzip(archive, folder): the archive's entry count (0 when it does
-// not open); the non-empty entries land in the folder inside the save
-// area. The archive is the save area's copy when there is one, else the
-// game's.
+// zip_unzip(archive, folder): the number of entries unpacked into the
+// folder inside the save area (0 when the archive does not open); entries
+// refused for leaving the folder, or that fail, are not counted. The
+// archive is the save area's copy when there is one, else the game's.
 void F_ZipUnzip(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     RValue spare[2];
@@ -337,12 +374,7 @@ void F_ZipUnzip(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
     const std::string name = archive != nullptr ? archive : "";
     const char* folder = VXGS(args, 1);
     const std::string destination = folder != nullptr ? folder : "";
-    zip_t* zip = Unzip_OpenArchive(name.c_str());
-    const zip_int64_t entries = zip != nullptr ? zip_get_num_entries(zip, 0) : 0;
-    if (zip != nullptr)
-        zip_discard(zip);
-    Command_Unzip(name.c_str(), destination.c_str(), 0, 0, nullptr);
-    JsonSetReal(result, double(entries));
+    JsonSetReal(result, double(Command_Unzip(name.c_str(), destination.c_str(), 0, 0, nullptr)));
 }
 
 const DsBuiltinEntry kJsonCsvZipRows[] = {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "runner/object/ZipUnzip.h"
+#include "runner/support/Json.h"
+#include "tests/common/CallBuiltin.h"
 #include "tests/support/SandboxFixture.h"
 
 namespace {
@@ -105,13 +107,13 @@ TEST_F(ZipUnzipTest, NameSlotsAreCutToTheirSizeAndEmptyEntriesAreNotWritten)
     const std::string zip = MakeZip({{"empty.txt", ""}, {"folder/", ""}, {"a-long-name.txt", "x"}, {"b", "y"}});
     char names[2 * 8];
     std::memset(names, '#', sizeof names);
-    EXPECT_EQ(Command_Unzip(zip.c_str(), "d", 1, 8, names), 2);
+    EXPECT_EQ(Command_Unzip(zip.c_str(), "d", 1, 8, names), 4);  // the empty two count as unpacked
     EXPECT_STREQ(names, "d/a-lon");
     EXPECT_EQ(names[8], '#');  // only one slot was offered
     EXPECT_FALSE(fs::exists(g_saveRoot + "/d/empty.txt"));
     EXPECT_EQ(ReadFile(g_saveRoot + "/d/b"), "y");
     // No name buffer at all is fine too.
-    EXPECT_EQ(Command_Unzip(zip.c_str(), "e", 4, 8, nullptr), 2);
+    EXPECT_EQ(Command_Unzip(zip.c_str(), "e", 4, 8, nullptr), 4);
 }
 
 TEST_F(ZipUnzipTest, ADamagedEntryLeavesNoPartialFileAndKeepsTheOldOne)
@@ -175,6 +177,37 @@ TEST_F(ZipUnzipTest, TheSaveAreasArchiveComesBeforeTheGamesAndOthersAreRefused)
     const std::string outside = MakeZip({{"which.txt", "outside"}}, folder);
     EXPECT_EQ(Command_Unzip(outside.c_str(), "c", 0, 0, nullptr), 0);
     EXPECT_FALSE(fs::exists(g_saveRoot + "/c"));
+}
+
+// zip_unzip answers the entries it unpacked, not the archive's count: of
+// six entries, three that would leave the folder are refused and a damaged
+// one fails, so two count. An empty entry needs no file and counts.
+TEST_F(ZipUnzipTest, TheBuiltInAnswersTheEntriesUnpacked)
+{
+    for (int32_t i = 0; i < JsonCsvZipBuiltins.count; ++i)
+        Function_Register(JsonCsvZipBuiltins.entries[i].name, JsonCsvZipBuiltins.entries[i].function,
+                          JsonCsvZipBuiltins.entries[i].argc);
+    const std::string payload(100000, 'p');
+    const std::string zip = MakeZip({{"../up.txt", "up"},
+                                     {"good.txt", "good"},
+                                     {"/abs.txt", "absolute"},
+                                     {"broken.bin", payload},
+                                     {"C:drive.txt", "drive"},
+                                     {"sub/inner.txt", "inner"}});
+    std::string bytes = ReadFile(zip);
+    const size_t at = bytes.find(payload.substr(0, 64));
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 5000] = 'q';
+    std::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
+
+    EXPECT_EQ(BuiltinNumber("zip_unzip", {TextArg("test.zip"), TextArg("out")}), 2.0);
+    EXPECT_EQ(ReadFile(g_saveRoot + "/out/good.txt"), "good");
+    EXPECT_EQ(ReadFile(g_saveRoot + "/out/sub/inner.txt"), "inner");
+    EXPECT_FALSE(fs::exists(g_saveRoot + "/out/broken.bin"));
+
+    MakeZip({{"folder/", ""}, {"empty.txt", ""}, {"full.txt", "full"}});
+    EXPECT_EQ(BuiltinNumber("zip_unzip", {TextArg("test.zip"), TextArg("second")}), 3.0);
+    EXPECT_EQ(BuiltinNumber("zip_unzip", {TextArg("missing.zip"), TextArg("third")}), 0.0);
 }
 
 }  // namespace

@@ -229,6 +229,14 @@ TEST_F(TextForm, HostileCountsAndNestingNeitherCrashNorAllocateWithoutBound)
         EXPECT_EQ(CallReal("ds_grid_width", {Real(grid)}) * CallReal("ds_grid_height", {Real(grid)}), 0.0) << text;
     }
 
+    // A grid of 2,046,820,954 x 0 cells (kept from the fuzz target, where
+    // its columns were walked one by one for seconds) and its mirror: no
+    // cells, but a side past any grid's, so the text is refused.
+    for (const char* text : {"5A0200005A02007A00000000", "5A020000000000005A02007A"}) {
+        Call("ds_grid_read", {Real(grid), Str(text)});
+        EXPECT_EQ(CallReal("ds_grid_width", {Real(grid)}), 0.0) << text;
+        EXPECT_EQ(CallReal("ds_grid_height", {Real(grid)}), 0.0) << text;
+    }
     // Arrays nested ten thousand deep: read without running out of stack.
     std::string deep = "2E01000001000000";
     for (int i = 0; i < 10000; ++i)

@@ -3,6 +3,7 @@
 // object (never spliced), 64-bit integers, trees that hold themselves, and
 // agreement with Python's json and csv readers where python3 is present.
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -148,6 +149,38 @@ TEST_F(Json, PythonReadsEveryEncodingWithTheSameKeysAndValues)
     if (output == "<no python3>")
         GTEST_SKIP() << "python3 is not installed";
     EXPECT_EQ(output, "['3', 'i64', 'n', 'quote\"back\\\\slash/', 'undef']\nTrue -0.125 numeric key -9007199254740993 None\n");
+}
+
+// JSON has no spelling for the infinities and NaN, and its text is UTF-8:
+// such numbers are written as null and each ill-formed byte sequence as
+// U+FFFD (as Python's own decoder replaces it), so that a strict reader
+// takes the whole text.
+TEST_F(Json, NonFiniteNumbersAndBytesThatAreNotUtf8StillGiveJson)
+{
+    double map = CallReal("json_decode", {Str("{ \"huge\": 1e999999, \"tiny\": -1e999999 }")});
+    Call("ds_map_add", {Real(map), Str("nan"), Real(std::nan(""))});
+    Call("ds_map_add", {Real(map), Str("inf"), Real(HUGE_VAL)});
+    Call("ds_map_add", {Real(map), Str("key\xC0\xAF"), Str("a\xFF" "b\xED\xA0\x80" "c\xF4\x90\x80\x80" "d\xE2\x82")});
+    Call("ds_map_add", {Real(map), Str("ok \xC3\xA9 \xF0\x9F\x99\x82"), Real(1)});
+    const std::string text = Encode(map);
+    EXPECT_EQ(text.find("Infinity"), std::string::npos) << text;
+    EXPECT_EQ(text.find("NaN"), std::string::npos) << text;
+    // Constants (NaN, Infinity) and bytes that are not UTF-8 make the strict
+    // read fail; the answer then says so instead of ending python3 in error.
+    std::string output = Python(
+        "import json,sys\n"
+        "def refuse(c): raise ValueError(c)\n"
+        "try:\n"
+        "  d=json.loads(sys.stdin.buffer.read().decode(\"utf-8\"), parse_constant=refuse)\n"
+        "  r=lambda b: b.decode(\"utf-8\", \"replace\")\n"
+        "  print(d[\"huge\"], d[\"tiny\"], d[\"nan\"], d[\"inf\"], d[\"ok \\u00e9 \\U0001f642\"],\n"
+        "        d[r(b\"key\\xc0\\xaf\")] == r(b\"a\\xffb\\xed\\xa0\\x80c\\xf4\\x90\\x80\\x80d\\xe2\\x82\"))\n"
+        "except Exception as e:\n"
+        "  print(\"refused:\", repr(e))\n",
+        text);
+    if (output == "<no python3>")
+        GTEST_SKIP() << "python3 is not installed";
+    EXPECT_EQ(output, "None None None None 1.0 True\n") << text;
 }
 
 TEST(CsvAgainstPython, CleanFilesAgreeWithPythonsReader)
