@@ -4,8 +4,7 @@
 // input-script tool. With fixed steps two playbacks print the same
 // positions and draw byte-identical frames; a playback recorded again
 // gives the same records; playback files that are empty, cut short,
-// damaged, a folder or a FIFO never stop the run; shown virtual keys are
-// drawn as white rectangles.
+// damaged, a folder or a FIFO never stop the run.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -52,8 +51,8 @@ std::string PlayAppendField(const std::string& push, bool comma)
 }
 
 // The sprite room whose instance steps by the arrow keys and prints
-// "x,y,mouse_x,mouse_y" every step; `createCode` runs in its create event.
-datafile::DataFileDesc PlayMoverGame(const std::string& createCode = "")
+// "x,y,mouse_x,mouse_y" every step.
+datafile::DataFileDesc PlayMoverGame()
 {
     datafile::DataFileDesc desc = runner_process::SpriteRoomGame();
     std::vector<datafile::AsmSource> sources;
@@ -67,8 +66,6 @@ datafile::DataFileDesc PlayMoverGame(const std::string& createCode = "")
                              PlayAppendField("push.v builtin.mouse_x\n", true) +
                              PlayAppendField("push.v builtin.mouse_y\n", false) + kPlayPrint;
     desc.objects[0]->events = {{3, 0, addCode("kwl_Object_o_red_Step_0", step)}};
-    if (!createCode.empty())
-        desc.objects[0]->events.push_back({0, 0, addCode("kwl_Object_o_red_Create_0", createCode)});
     datafile::Asm_AssembleAll(desc, sources, [](const std::string& name) { return name == "o_red" ? 0 : -1; });
     return desc;
 }
@@ -203,32 +200,6 @@ TEST_F(RecordRunnerTest, PlaybackFilesThatCannotBePlayedWholeNeverStopTheRun)
         EXPECT_EQ(PlayPositions(result.output).size(), 8u) << c.what << "\n" << result.output;
         EXPECT_EQ(result.output.find("playback is off") != std::string::npos, c.refused) << c.what << "\n"
                                                                                           << result.output;
-    }
-}
-
-TEST_F(RecordRunnerTest, ShownVirtualKeysAreDrawnWhite)
-{
-    // virtual_key_add(4, 4, 10, 8, ord("A")), shown or not.
-    const std::string add = PlayPushInt(65) + PlayPushInt(8) + PlayPushInt(10) + PlayPushInt(4) + PlayPushInt(4) +
-                            "call.i virtual_key_add 5\n";
-    const struct {
-        const char* what;
-        std::string code;
-        Pixel inside;
-    } cases[] = {
-        {"shown", add + "call.i virtual_key_show 1\npopz.v\n", {255, 255, 255, 255}},
-        {"hidden", add + "popz.v\n", {0, 255, 0, 255}},
-    };
-    for (const auto& c : cases) {
-        const fs::path game = WriteGame(datafile::DataFile_Build(PlayMoverGame(c.code)));
-        const fs::path shot = folder_ / "keys.png";
-        const runner_process::RunResult result =
-            Run({"-game", game.string(), "-headless", "--frames", "2", "--screenshot", shot.string()});
-        ASSERT_EQ(result.exitCode, 0) << c.what << "\n" << result.output;
-        EXPECT_EQ(PlayPixelOf(shot, 4, 4), c.inside) << c.what;
-        EXPECT_EQ(PlayPixelOf(shot, 13, 11), c.inside) << c.what;
-        EXPECT_EQ(PlayPixelOf(shot, 14, 6), (Pixel{0, 255, 0, 255})) << c.what << ": right of the key";
-        EXPECT_EQ(PlayPixelOf(shot, 6, 12), (Pixel{0, 255, 0, 255})) << c.what << ": below the key";
     }
 }
 

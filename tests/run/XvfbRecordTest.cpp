@@ -147,7 +147,7 @@ TEST_F(XvfbRecordTest, KeysSentToTheWindowAreRecordedAndPlayBackStepByStep)
     ASSERT_GT(live, 0);
     std::string window;
     for (int i = 0; i < 100 && window.empty(); ++i) {
-        XvfbCommand({kXdotoolProgram, "search", "--pid", std::to_string(live)}, X(), &window);
+        XvfbCommand({kXdotoolProgram, "search", "--onlyvisible", "--pid", std::to_string(live)}, X(), &window);
         if (window.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -307,8 +307,10 @@ bool InputScript_Build(const std::string& script, std::vector<uint8_t>* records,
     if (!parser.Parse(script, error)) return false;
     SavedInput saved;
     IO_Live = IO_LiveState{};
+    // As a run has it once its first latch has taken over the step state:
+    // the input of step 0 reaches step 0.
     IO_Step = IO_StepState{};
-    IO_Step.firstLatch = true;
+    IO_Step.firstLatch = false;
     IO_ResetKeyMap();
     IO_TextLength = 0;
     std::memset(PointerTable_Window, 0, sizeof PointerTable_Window);
