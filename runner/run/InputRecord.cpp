@@ -60,9 +60,9 @@ void InputRecord_Encode(const IO_StepState& step, uint8_t* out)
     w.Bytes(step.keyPressed, IO_KEY_COUNT);
     w.S32s(step.lastButton, IO_DEVICE_COUNT);
     w.S32s(step.currentButton, IO_DEVICE_COUNT);
-    w.Bytes(&step.buttonHeld[0][0], IO_DEVICE_COUNT * IO_BUTTON_COUNT);
-    w.Bytes(&step.buttonReleased[0][0], IO_DEVICE_COUNT * IO_BUTTON_COUNT);
-    w.Bytes(&step.buttonPressed[0][0], IO_DEVICE_COUNT * IO_BUTTON_COUNT);
+    w.Bytes(reinterpret_cast<const uint8_t*>(&step.buttonHeld), IO_DEVICE_COUNT * IO_BUTTON_COUNT);
+    w.Bytes(reinterpret_cast<const uint8_t*>(&step.buttonReleased), IO_DEVICE_COUNT * IO_BUTTON_COUNT);
+    w.Bytes(reinterpret_cast<const uint8_t*>(&step.buttonPressed), IO_DEVICE_COUNT * IO_BUTTON_COUNT);
     w.Bytes(step.wheelUp, IO_DEVICE_COUNT);
     w.Bytes(step.wheelDown, IO_DEVICE_COUNT);
     w.S32(step.cursorX);
@@ -84,9 +84,9 @@ void InputRecord_Decode(const uint8_t* in, IO_StepState& step)
     r.Flags(step.keyPressed, IO_KEY_COUNT);
     r.S32s(step.lastButton, IO_DEVICE_COUNT);
     r.S32s(step.currentButton, IO_DEVICE_COUNT);
-    r.Flags(&step.buttonHeld[0][0], IO_DEVICE_COUNT * IO_BUTTON_COUNT);
-    r.Flags(&step.buttonReleased[0][0], IO_DEVICE_COUNT * IO_BUTTON_COUNT);
-    r.Flags(&step.buttonPressed[0][0], IO_DEVICE_COUNT * IO_BUTTON_COUNT);
+    r.Flags(reinterpret_cast<uint8_t*>(&step.buttonHeld), IO_DEVICE_COUNT * IO_BUTTON_COUNT);
+    r.Flags(reinterpret_cast<uint8_t*>(&step.buttonReleased), IO_DEVICE_COUNT * IO_BUTTON_COUNT);
+    r.Flags(reinterpret_cast<uint8_t*>(&step.buttonPressed), IO_DEVICE_COUNT * IO_BUTTON_COUNT);
     r.Flags(step.wheelUp, IO_DEVICE_COUNT);
     r.Flags(step.wheelDown, IO_DEVICE_COUNT);
     step.cursorX = r.Position();

@@ -70,6 +70,7 @@ int XvfbCommand(const std::vector<std::string>& words, const std::vector<std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipes[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, pipes[0]);
     std::vector<std::string> copy = words;
     std::vector<char*> argv;
@@ -143,17 +144,22 @@ TEST_F(XvfbRecordTest, KeysSentToTheWindowAreRecordedAndPlayBackStepByStep)
 {
     const fs::path game = WriteGame(datafile::DataFile_Build(XvfbKeyGame()));
     const fs::path recording = folder_ / "live.rec";
-    const pid_t live = Start({"-game", game.string(), "-record", recording.string(), "--frames", "300"}, X());
+    const pid_t live = Start({"-game", game.string(), "-record", recording.string(), "--frames", "600"}, X());
     ASSERT_GT(live, 0);
+    // The window is made, then shown: it takes the focus once it can.
     std::string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-        XvfbCommand({kXdotoolProgram, "search", "--onlyvisible", "--pid", std::to_string(live)}, X(), &window);
-        if (window.empty())
+    bool focused = false;
+    for (int i = 0; i < 200 && !focused; ++i) {
+        window.clear();
+        XvfbCommand({kXdotoolProgram, "search", "--onlyvisible", "--class", "runner"}, X(), &window);
+        window = window.substr(0, window.find('\n'));
+        focused = !window.empty() && XvfbCommand({kXdotoolProgram, "windowfocus", "--sync", window}, X(), nullptr) == 0;
+        if (!focused)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    window = window.substr(0, window.find('\n'));
-    ASSERT_FALSE(window.empty()) << Output();
-    XvfbCommand({kXdotoolProgram, "windowfocus", "--sync", window}, X(), nullptr);
+    ASSERT_TRUE(focused) << Output();
+    // The window takes its focus event before the keys come.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     XvfbCommand({kXdotoolProgram, "keydown", "Right"}, X(), nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     XvfbCommand({kXdotoolProgram, "keyup", "Right"}, X(), nullptr);
@@ -164,8 +170,8 @@ TEST_F(XvfbRecordTest, KeysSentToTheWindowAreRecordedAndPlayBackStepByStep)
     const runner_process::RunResult recorded = Finish(live);
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     const std::vector<std::string> liveLines = XvfbLines(recorded.output);
-    ASSERT_EQ(liveLines.size(), 300u);
-    ASSERT_EQ(fs::file_size(recording), 300 * INPUT_RECORD_SIZE);
+    ASSERT_EQ(liveLines.size(), 600u);
+    ASSERT_EQ(fs::file_size(recording), 600 * INPUT_RECORD_SIZE);
     if (liveLines.back() == "x=20")
         GTEST_SKIP() << "the X server did not deliver the keys to the window";
 
@@ -174,7 +180,7 @@ TEST_F(XvfbRecordTest, KeysSentToTheWindowAreRecordedAndPlayBackStepByStep)
     for (int run = 0; run < 2; ++run) {
         const fs::path shot = folder_ / ("played" + std::to_string(run) + ".png");
         const runner_process::RunResult result = Run({"-game", game.string(), "-headless", "-playback",
-                                                      recording.string(), "--fixed-step", "--frames", "300",
+                                                      recording.string(), "--fixed-step", "--frames", "600",
                                                       "--screenshot", shot.string()});
         ASSERT_EQ(result.exitCode, 0) << result.output;
         played[run] = XvfbLines(result.output);
