@@ -80,7 +80,8 @@ function(game_test_program target)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${GAME_GENERATED_DIR})
-  target_link_libraries(${target} PRIVATE runner_engine datafile_writer GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${target} PRIVATE runner_engine datafile_writer input_script GTest::gtest GTest::gtest_main
+                                          GTest::gmock)
   target_compile_definitions(${target} PRIVATE GAME_DESCRIPTION_FILE="${GAME_DESCRIPTION}"
                                                GAME_DATA_FILE="${GAME_DATA_FILE}"
                                                GAME_PYTHON="${GAME_PYTHON}")

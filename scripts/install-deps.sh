@@ -16,7 +16,7 @@ packages=(
   libepoxy-dev clang lld libclang-rt-14-dev
   libffi-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl-dev libegl-dev libgles-dev mesa-utils-bin
-  xvfb
+  xvfb xdotool
   python3 python3-websockets curl openssl
   tzdata faketime
 )

@@ -18,6 +18,9 @@ constexpr int64_t kMicrosPerMilli = 1000;
 constexpr int64_t kLongestSleep = 3000000;
 
 int64_t g_startTime = 0;
+// The game clock in fixed steps.
+bool g_fixedStep = false;
+int64_t g_fixedTime = 0;
 thread_local CWakeLateness t_wakeLateness;
 
 int64_t MonotonicMicros()
@@ -44,6 +47,8 @@ void SleepUntil(int64_t deadline)
 void Timing_Init()
 {
     g_startTime = MonotonicMicros();
+    g_fixedStep = CommandLine_Options.fixedStep;
+    g_fixedTime = 0;
     // The system may put a sleeping thread's wake-up off by its timer slack
     // (50 microseconds unless set), to wake it together with others; every
     // microsecond of that the precise sleep would spin instead. Threads
@@ -95,3 +100,14 @@ int64_t Timing_SleepUntil(int64_t target)
 }
 
 int64_t Timing_Sleep(int64_t microseconds) { return Timing_SleepPrecise(microseconds); }
+
+bool Timing_FixedStep() { return g_fixedStep; }
+
+int64_t Timing_GameTime() { return g_fixedStep ? g_fixedTime : Timing_GetTime(); }
+
+void Timing_AdvanceFixedStep(int64_t microseconds)
+{
+    if (g_fixedStep && microseconds > 0) g_fixedTime += microseconds;
+}
+
+int64_t Timing_SeedReading() { return g_fixedStep ? g_fixedTime : Timing_GetTime() + g_startTime; }

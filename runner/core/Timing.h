@@ -4,6 +4,8 @@
 #include <cstdint>
 
 // Starts the clock; called once at start-up, before anything reads the time.
+// Also starts the game clock below, in fixed steps when the command line
+// asks for them ("--fixed-step").
 void Timing_Init();
 
 // Microseconds since `Timing_Init`, from a monotonic clock.
@@ -25,3 +27,16 @@ int64_t Timing_SleepPrecise(int64_t microseconds);
 // clock), so that the time spent before the call does not add to the wait.
 int64_t Timing_SleepUntil(int64_t target);
 int64_t Timing_Sleep(int64_t microseconds);
+
+// The game clock: the time the game's logic reads (the step clock and
+// `delta_time`, `get_timer`, `current_time`, the seed of `randomize`). It
+// is the engine clock, unless fixed steps are on: then it stands at 0 from
+// start-up and moves only when the frame loop advances it by one step, so
+// that every run counts the same times.
+bool Timing_FixedStep();
+int64_t Timing_GameTime();
+// Moves the game clock on by one step's microseconds (fixed steps only).
+void Timing_AdvanceFixedStep(int64_t microseconds);
+// The reading `randomize` seeds from: the raw clock (time since start plus
+// the start reading), or the game clock in fixed steps.
+int64_t Timing_SeedReading();

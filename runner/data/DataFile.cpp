@@ -29,6 +29,7 @@
 #include "runner/run/Options.h"
 #include "runner/run/RunAbsent.h"
 #include "runner/run/Startup.h"
+#include "runner/run/VirtualKeys.h"
 #include "runner/script/ScriptAccessors.h"
 #include "runner/data/DebugInfoFile.h"
 #include "runner/data/GameHeader.h"
@@ -120,7 +121,7 @@ void ReadOptionsIni(const std::string& gamePath)
         return;
     DebugConsole->Output("INIFile %s Exists, loading....\n", iniPath.c_str());
     const CIniFile* ini = IniFile_LoadOptions(iniPath.c_str(), Run_LaunchedByGame);
-    IO_ReadVirtualButtons(*ini);
+    IO_LoadVirtualKeys(*ini);
     Options_ReadIni(*ini);
 }
 

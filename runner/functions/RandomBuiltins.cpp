@@ -87,11 +87,12 @@ void F_RandomGetSeed(RValue& result, CInstance*, CInstance*, int, RValue*)
 }
 
 // Seeds from the raw clock (time since start plus the start reading), so
-// that two runs started at different moments differ.
+// that two runs started at different moments differ; in fixed steps from
+// the game clock, so that they do not.
 void F_Randomize(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
     Builtin_SetNumber(result, 0.0);
-    const int32_t seed = Random_Randomize(Timing_GetTime() + Timing_GetStartCount());
+    const int32_t seed = Random_Randomize(Timing_SeedReading());
     result.val = static_cast<double>(static_cast<uint32_t>(seed));
 }
 

@@ -226,11 +226,12 @@ void F_VirtualKeyAdd(RValue& result, CInstance*, CInstance*, int argc, RValue* a
     key.width = VXGI32(a.values, 2);
     key.height = VXGI32(a.values, 3);
     key.key = VXGI32(a.values, 4);
-    key.right = key.left + key.width;
-    key.bottom = key.top + key.height;
+    // Wrapping, not overflow, for sizes no screen has.
+    key.right = int32_t(uint32_t(key.left) + uint32_t(key.width));
+    key.bottom = int32_t(uint32_t(key.top) + uint32_t(key.height));
     key.flags = VIRTUAL_KEY_IN_USE;
-    key.cleared[0] = key.cleared[1] = 0;
-    key.spare = 0;
+    key.u = key.v = 0;
+    key.button = 0;
     Builtin_SetNumber(result, double(slot + 1));
 }
 
@@ -442,7 +443,7 @@ void F_OsLockOrientation(RValue& result, CInstance*, CInstance*, int argc, RValu
 
 void F_GetTimer(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
-    Builtin_SetNumber(result, double(Timing_GetTime()));
+    Builtin_SetNumber(result, double(Timing_GameTime()));
 }
 
 void F_KwlReleaseMode(RValue&, CInstance*, CInstance*, int argc, RValue* args)

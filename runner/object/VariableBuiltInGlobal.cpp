@@ -329,7 +329,7 @@ const Row kTailRows[] = {
      SET_B(WriteCaption(&Run_CaptionHealth, value))},
     {"fps", GET(BuiltinVar_SetReal(out, Frame.fps)), nullptr},
     {"fps_real", GET(BuiltinVar_SetReal(out, static_cast<float>(RealFrameRate()))), nullptr},
-    {"current_time", GET(BuiltinVar_SetReal(out, double(Timing_GetTime() / 1000))), nullptr},
+    {"current_time", GET(BuiltinVar_SetReal(out, double(Timing_GameTime() / 1000))), nullptr},
     {"current_year", GET(ReadDate(out, 0)), nullptr},
     {"current_month", GET(ReadDate(out, 1)), nullptr},
     {"current_day", GET(ReadDate(out, 2)), nullptr},

@@ -145,7 +145,7 @@ const OptionRow kOptions[] = {
     {"-dir", 1, [](const std::string* v) { O().directory = v[0]; }},
     {"-vxdebugpath", 1, [](const std::string* v) { O().debugPath = v[0]; }},
     {"-record", 1, [](const std::string* v) { O().record = true, O().recordFile = v[0]; }},
-    {"-playback", 1, [](const std::string* v) { O().playback = true, O().recordFile = v[0]; }},
+    {"-playback", 1, [](const std::string* v) { O().playback = true, O().playbackFile = v[0]; }},
     {"-steam", 0, [](const std::string*) { O().steam = true; }},
     {"-software", 0, [](const std::string*) { O().software = true; }},
     {"-intel", 0, [](const std::string*) { O().intel = true, O().intelSecond = true; }},
@@ -167,6 +167,7 @@ const OptionRow kOptions[] = {
     {"-nodirectinput", 0, [](const std::string*) { O().noDirectInput = true; }},
     {"--frames", 1, Frames},
     {"--screenshot", 1, Screenshot},
+    {"--fixed-step", 0, [](const std::string*) { O().fixedStep = true; }},
 };
 
 const char kLaunchPrefix[] = "kwplayer:";

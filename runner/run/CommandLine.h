@@ -31,7 +31,8 @@ struct CommandLineOptions {
     std::string debugPath;   // "-vxdebugpath", stored
     bool record = false;
     bool playback = false;
-    std::string recordFile;  // the record or playback file
+    std::string recordFile;    // "-record": the step input is appended to it
+    std::string playbackFile;  // "-playback": the step input is read from it
     bool steam = false;
     bool software = false;
     bool intel = false;
@@ -63,6 +64,11 @@ struct CommandLineOptions {
     // the last frame as a PNG file ("" none).
     int32_t frameLimit = -1;
     std::string screenshotFile;
+    // "--fixed-step": every step lasts exactly one step of the target rate,
+    // no frame waits, and the clocks the game reads count those steps from
+    // the same start in every run (runner/core/Timing.h), so that a played
+    // back run draws the same frames.
+    bool fixedStep = false;
     // Why an automation option cannot be honoured ("" when it can): the run
     // then ends with this message and exit code 1 before the window opens.
     std::string automationError;

@@ -20,6 +20,7 @@
 #include "runner/run/RunAbsent.h"
 #include "runner/run/Shutdown.h"
 #include "runner/run/Step.h"
+#include "runner/run/VirtualKeys.h"
 #include "runner/sound/Sound.h"
 
 FrameDisplaySettings FrameDisplay;
@@ -92,7 +93,7 @@ int32_t ReportedRate()
 
 void CountFrame()
 {
-    Frame.frameMark = Timing_GetTime();
+    Frame.frameMark = Timing_GameTime();
     if (Frame.frameMark < Frame.secondMark)
         Frame.secondMark = Frame.frameMark;
     if (Frame.frameMark / kMicrosPerSecond > Frame.secondMark / kMicrosPerSecond) {
@@ -150,7 +151,8 @@ void TellPresent()
     timing.resetCountdown = GameWindow.resetCountdown;
     timing.targetFrameRate = Frame.targetFps;
     timing.vblanksPerFrame = Frame.swapInterval;
-    timing.sleepTiming = FrameDisplay.timingMethod != 1 || !FrameDisplay.vblankAvailable;
+    // Fixed steps never wait, for a vertical blank neither.
+    timing.sleepTiming = FrameDisplay.timingMethod != 1 || !FrameDisplay.vblankAvailable || Timing_FixedStep();
     Display_SetFrameTiming(timing);
 }
 
@@ -188,9 +190,14 @@ FramePlan Frame_Plan(int64_t elapsed, int32_t target, bool ratioMayApply, bool n
     return plan;
 }
 
+int64_t Frame_FixedStepLength(int32_t target)
+{
+    return target > 0 ? kMicrosPerSecond / target : kMicrosPerSecond / 60;
+}
+
 void Run_EnterMainLoop()
 {
-    Frame.frameMark = Timing_GetTime();
+    Frame.frameMark = Timing_GameTime();
     Frame.secondMark = Frame.frameMark;
     Frame.fps = 0;
     Frame.frameCounter = 0;
@@ -200,7 +207,7 @@ void Run_EnterMainLoop()
     MainConsole->Output("**********************************.\n");
     MainConsole->Output("Entering main loop.\n");
     MainConsole->Output("**********************************.\n");
-    Frame.loopEntryTime = Timing_GetTime();
+    Frame.loopEntryTime = Timing_GameTime();
     Step_Time = Frame.loopEntryTime;
 }
 
@@ -208,20 +215,27 @@ int32_t Run_Frame()
 {
     StringScratch_Reset();
     Profiler_BeginFrame();
-    const int64_t now = Timing_GetTime();
+    const int64_t now = Timing_GameTime();
     if (now < Frame.frameMark)
         Frame.frameMark = now;
     const Target target = ChooseTarget();
     Frame.targetFps = target.rate;
-    const FramePlan plan = Frame_Plan(now - Frame.frameMark + Frame.lateness, target.rate, target.ratioMayApply,
-                                      target.noWait, FrameDisplay);
+    FramePlan plan = Frame_Plan(now - Frame.frameMark + Frame.lateness, target.rate, target.ratioMayApply,
+                                target.noWait, FrameDisplay);
+    // In fixed steps the frame does not wait: its step lasts one step of
+    // the target rate on the game clock, however long it really took.
+    if (Timing_FixedStep()) {
+        Timing_AdvanceFixedStep(Frame_FixedStepLength(target.rate));
+        plan.wait = 0;
+    }
     // The deadline is counted from this frame's start, not from wherever
     // the sleep begins.
     const int64_t deadline = now + plan.wait;
     const bool waits = FrameDisplay.pacing && plan.wait > 0;
     if (FrameDisplay.pacing) {
         Frame.swapInterval = plan.swapInterval;
-        Timing_SleepUntil(deadline);
+        if (plan.wait > 0)
+            Timing_SleepUntil(deadline);
     }
     if (Run_Running == 0) {
         Profiler_EndFrame();
@@ -237,7 +251,7 @@ int32_t Run_Frame()
         ApplyPendingWindowChange();
         Start_Frame();
         DoAStep();
-        VirtualKeys_Draw();
+        IO_DrawVirtualKeys();
         TellPresent();
         End_Frame(Run_RoomChangeCode < 0 && Run_DrawEnabled);
         // `vxg_player_run` asked for another game.

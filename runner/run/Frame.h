@@ -48,6 +48,10 @@ struct FramePlan {
 FramePlan Frame_Plan(int64_t elapsed, int32_t target, bool ratioMayApply, bool noWait,
                      const FrameDisplaySettings& display);
 
+// One step of the target rate in whole microseconds: the game clock's
+// advance per frame in fixed steps ("--fixed-step").
+int64_t Frame_FixedStepLength(int32_t target);
+
 // Once, when the run starts: the clock and the counters begin now.
 void Run_EnterMainLoop();
 // One frame; answers the rate it ran at (the entry ignores it).

@@ -15,12 +15,12 @@ void CGameSpeed::Reset()
     accumulated = 0;
     lastDelta = 0;
     paused = false;
-    lastStamp = fps > 0.0 ? Timing_GetTime() : 0;
+    lastStamp = fps > 0.0 ? Timing_GameTime() : 0;
 }
 
 void CGameSpeed::Tick()
 {
-    const int64_t next = fps > 0.0 ? lastStamp + int64_t(1000000.0 / fps) : Timing_GetTime();
+    const int64_t next = fps > 0.0 ? lastStamp + int64_t(1000000.0 / fps) : Timing_GameTime();
     lastDelta = next - lastStamp;
     if (!paused)
         accumulated += lastDelta;

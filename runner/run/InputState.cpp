@@ -4,7 +4,8 @@
 
 #include "runner/platform/GamepadDevices.h"
 #include "runner/platform/Window.h"
-#include "runner/run/RunAbsent.h"
+#include "runner/run/InputRecording.h"
+#include "runner/run/VirtualKeys.h"
 
 IO_LiveState IO_Live;
 IO_StepState IO_Step = [] {
@@ -174,7 +175,9 @@ void ClearLiveMarks()
     IO_Live.wheelUp = IO_Live.wheelDown = 0;
 }
 
-void ClearStepMarks()
+}  // namespace
+
+void IO_ClearStepMarks()
 {
     std::memset(IO_Step.keyPressed, 0, IO_KEY_COUNT);
     std::memset(IO_Step.keyReleased, 0, IO_KEY_COUNT);
@@ -184,8 +187,6 @@ void ClearStepMarks()
         IO_Step.wheelUp[device] = IO_Step.wheelDown[device] = 0;
     }
 }
-
-}  // namespace
 
 // ---- Writers --------------------------------------------------------------------------
 
@@ -446,27 +447,28 @@ void IO_Init()
     std::memset(PointerTable_Game, 0, sizeof PointerTable_Game);
     IO_Clear();
     IO_ResetKeyMap();
-    Recording_Open();
-    VirtualKeys_Allocate();
+    IO_OpenRecording();
 }
 
+// The virtual keys of `options.ini` were read while the game loaded, before
+// IO start: the table is emptied here, at the end of the pass.
 void IO_Shutdown()
 {
     Gamepad_Stop();
-    Recording_Close();
-    VirtualKeys_Free();
+    IO_CloseRecording();
+    IO_ResetVirtualKeys();
 }
 
 void IO_Update()
 {
     ++IO_Step.frameCounter;
-    ClearStepMarks();
-    if (!Playback_ReadStep()) {
+    IO_ClearStepMarks();
+    if (!IO_PlaybackStep()) {
         Input_LatchFrame();
         Gamepad_Poll();
-        VirtualKeys_Update();
+        IO_UpdateVirtualKeys();
     }
-    Recording_WriteStep();
+    IO_RecordStep();
 }
 
 // The two Shift keys arrive as messages of their own (the pump tells them

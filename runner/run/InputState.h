@@ -157,10 +157,15 @@ void IO_Clear();
 // ---- Lifecycle ------------------------------------------------------------------------
 
 // Start-up step "IO Init": zeroes the game-side pointer table, clears all
-// state, resets the key map, opens the recording and makes the virtual keys.
+// state, resets the key map and opens the recording or playback file.
 void IO_Init();
 void IO_Shutdown();
-// Once per step: the latch (or the playback record) and the recorder.
+// Once per step: the latch, the gamepads and the virtual keys (or the
+// playback record instead of all three), then the recorder.
 void IO_Update();
 // Copies the live state into the step state (the latch proper).
 void Input_LatchFrame();
+// As every step begins: the step's key and button pressed and released
+// marks and the wheels are cleared (keys down, buttons held and positions
+// stay).
+void IO_ClearStepMarks();

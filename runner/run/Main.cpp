@@ -193,7 +193,10 @@ void Main_PrintUsage()
                 "  -game FILE       the game data file (default: data.win beside the program)\n"
                 "  -headless        no dialogs, no splash; crashes print the script call stack\n"
                 "  --frames N       end the run after N frames\n"
-                "  --screenshot FILE  write the last frame as a PNG file\n");
+                "  --screenshot FILE  write the last frame as a PNG file\n"
+                "  -record FILE     write every step's input to FILE\n"
+                "  -playback FILE   read every step's input from FILE\n"
+                "  --fixed-step     steps of exactly one frame's time, no waiting\n");
     std::fflush(stdout);
 }
 

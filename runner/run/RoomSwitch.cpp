@@ -40,6 +40,7 @@
 #include "runner/run/MainState.h"
 #include "runner/run/Options.h"
 #include "runner/run/RunAbsent.h"
+#include "runner/run/VirtualKeys.h"
 #include "runner/run/Step.h"
 #include "runner/sound/Sound.h"
 

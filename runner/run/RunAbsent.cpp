@@ -4,24 +4,6 @@
 
 // Answers for the legacy joysticks, which come later: none is connected.
 void Joystick_Events() {}
-// Answers for virtual keys, which come later: none exists.
-void VirtualKeys_Allocate() {}
-// Answers for virtual keys, which come later: none exists.
-void VirtualKeys_Update() {}
-// Answers for virtual keys, which come later: none exists.
-void VirtualKeys_Draw() {}
-// Answers for virtual keys, which come later: none exists.
-void IO_ClearVirtualKeys() {}
-// Answers for virtual keys, which come later: none exists.
-void VirtualKeys_Free() {}
-// Answers for input recording, which comes later: nothing is recorded.
-void Recording_Open() {}
-// Answers for input recording, which comes later: nothing is recorded.
-void Recording_Close() {}
-// Answers for input playback, which comes later: nothing plays back.
-bool Playback_ReadStep() { return false; }
-// Answers for input recording, which comes later: nothing is recorded.
-void Recording_WriteStep() {}
 // Answers for touch gestures, which come later: none is tracked.
 void Gestures_Free() {}
 // Answers for the profiler, which comes later: it is off.
@@ -42,6 +24,3 @@ void Profiler_BeginMarker(int32_t, int32_t) {}
 
 // Answers for the profiler, still to be built: no marker is open.
 void Profiler_EndMarker() {}
-
-// Answers for virtual keys, still to be built: no button is read, so none exists.
-void IO_ReadVirtualButtons(const CIniFile&) {}

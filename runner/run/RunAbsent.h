@@ -10,22 +10,6 @@
 // The joystick stage of the step: the two legacy joysticks as mouse events.
 void Joystick_Events();
 
-// The virtual-key table: made at IO start, updated from the game-side
-// pointer table each step, drawn each frame, released at room end, freed.
-void VirtualKeys_Allocate();
-void VirtualKeys_Update();
-void VirtualKeys_Draw();
-void IO_ClearVirtualKeys();
-void VirtualKeys_Free();
-
-// Opens the recording or playback file named by the options / closes it.
-void Recording_Open();
-void Recording_Close();
-// Reads this step's record into `IO_Step`; false when not playing back.
-bool Playback_ReadStep();
-// Appends `IO_Step` to the recording; nothing when not recording.
-void Recording_WriteStep();
-
 // The touch gestures of the step (newer object model).
 void Gesture_Process();
 void Gestures_Free();
@@ -40,7 +24,3 @@ void Profiler_Free();
 // `id` while the profiler is active, and closes the innermost one.
 void Profiler_BeginMarker(int32_t kind, int32_t id);
 void Profiler_EndMarker();
-
-class CIniFile;
-// The virtual buttons that `options.ini` may define.
-void IO_ReadVirtualButtons(const CIniFile& ini);

@@ -201,7 +201,7 @@ void AdvanceTimeline(CInstance* instance, CPathTimelineState* state, const std::
 
 void DoAStep()
 {
-    const int64_t now = Timing_GetTime();
+    const int64_t now = Timing_GameTime();
     Step_DeltaTime = now - Step_Time;
     Step_Time = now;
     GC_Step();

@@ -17,6 +17,7 @@
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Step.h"
+#include "runner/run/VirtualKeys.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/LoadSave.h"
 #include "runner/support/SaveSandbox.h"
@@ -179,18 +180,10 @@ bool ReadRooms(SnapshotReader& in, int32_t currentRoom, bool link, std::vector<C
     return in.ok;
 }
 
-// Virtual keys are not part of the runner yet: the section holds none.
 bool CheckVirtualKeys(SnapshotReader& in)
 {
-    if (in.S32() != kFormat)
-        return false;
-    const int32_t count = in.Count(2 * 2 + 9 * 4);
-    for (int32_t i = 0; i < count && in.ok; ++i) {
-        in.Number(BUFFER_S16);
-        in.Number(BUFFER_S16);
-        for (int k = 0; k < 9; ++k)
-            in.S32();
-    }
+    VirtualKeySlot probe[VIRTUAL_KEY_COUNT];
+    in.ok = in.ok && IO_ReadState(in.buffer, probe);
     return in.ok;
 }
 
@@ -267,8 +260,7 @@ int32_t Game_SaveToBuffer(int32_t index)
     Variable_SaveGlobals(b);
     CameraManager.WriteState(b);
     Game_SaveRooms(b);
-    PutS32(b, kFormat);
-    PutS32(b, 0);
+    IO_SaveState(b);
     return 1;
 }
 
@@ -361,8 +353,7 @@ bool Game_ApplyPendingLoad()
         std::vector<CRoom*> rooms;
         if (ReadRooms(in, state.room, true, &rooms, ids))
             ApplyRooms(rooms, ids);
-        CheckVirtualKeys(in);
-        whole = in.ok;
+        whole = in.ok && IO_LoadState(b);
     }
     DropPending();
     if (g_temporaryIndex >= 0) {

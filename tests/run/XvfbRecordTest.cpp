@@ -1,0 +1,196 @@
+// A session recorded from real key events: the runner in a window of an X
+// server of the test's own (Xvfb), keys sent to that window with xdotool
+// while "-record" runs; the recording then played back headless with
+// fixed steps prints the positions the live run printed, step by step,
+// twice the same, and draws the same frame twice. Skipped where Xvfb or
+// xdotool is missing.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/run/InputRecord.h"
+#include "tests/run/RunnerProcess.h"
+#include "tools/datafile/Assembler.h"
+#include "tools/datafile/DataFileWriter.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kXvfbProgram = "/usr/bin/Xvfb";
+constexpr const char* kXdotoolProgram = "/usr/bin/xdotool";
+
+std::string XvfbPushInt(int value) { return "push.i " + std::to_string(value) + "\nconv.i.v\n"; }
+
+// x += (keyboard_check(vk_right) - keyboard_check(vk_left)) * 3; prints x.
+datafile::DataFileDesc XvfbKeyGame()
+{
+    datafile::DataFileDesc desc = runner_process::SpriteRoomGame();
+    const std::string step = "push.v builtin.x\n" + XvfbPushInt(39) + "call.i keyboard_check 1\n" + XvfbPushInt(37) +
+                             "call.i keyboard_check 1\nsub.v.v\n" + XvfbPushInt(3) +
+                             "mul.v.v\nadd.v.v\npop.v.v builtin.x\npush.s \"x=\"\nconv.s.v\npush.v builtin.x\n"
+                             "call.i string 1\nadd.v.v\ncall.i show_debug_message 1\npopz.v\n";
+    desc.code.push_back(datafile::CodeDesc{.name = "kwl_Object_o_red_Step_0"});
+    desc.objects[0]->events = {{3, 0, 0}};
+    datafile::Asm_AssembleAll(desc, {{0, step, "step"}}, [](const std::string&) { return -1; });
+    return desc;
+}
+
+std::vector<std::string> XvfbLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 2, "x=") == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// Runs a program to its end; its exit status and standard output.
+int XvfbCommand(const std::vector<std::string>& words, const std::vector<std::string>& environment, std::string* out)
+{
+    int pipes[2];
+    if (pipe(pipes) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipes[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipes[0]);
+    std::vector<std::string> copy = words;
+    std::vector<char*> argv;
+    for (std::string& w : copy) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = environment;
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipes[1]);
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = read(pipes[0], buffer, sizeof buffer)) > 0)
+        if (out != nullptr) out->append(buffer, size_t(got));
+    close(pipes[0]);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class XvfbRecordTest : public runner_process::RunnerProcessTest {
+protected:
+    void SetUp() override
+    {
+        if (access(kXvfbProgram, X_OK) != 0 || access(kXdotoolProgram, X_OK) != 0)
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        RunnerProcessTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (int n = 90 + getpid() % 100; n < 400 && display_.empty(); ++n)
+            if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+                display_ = ":" + std::to_string(n);
+        ASSERT_FALSE(display_.empty());
+        std::vector<std::string> words{kXvfbProgram, display_, "-screen", "0", "320x240x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        ASSERT_EQ(posix_spawn(&xvfb_, kXvfbProgram, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        const fs::path socket = "/tmp/.X11-unix/X" + display_.substr(1);
+        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!fs::exists(socket))
+            GTEST_SKIP() << "Xvfb did not start";
+    }
+    void TearDown() override
+    {
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+        }
+        RunnerProcessTest::TearDown();
+    }
+
+    std::vector<std::string> X() const { return {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11"}; }
+
+    std::string display_;
+    pid_t xvfb_ = -1;
+};
+
+TEST_F(XvfbRecordTest, KeysSentToTheWindowAreRecordedAndPlayBackStepByStep)
+{
+    const fs::path game = WriteGame(datafile::DataFile_Build(XvfbKeyGame()));
+    const fs::path recording = folder_ / "live.rec";
+    const pid_t live = Start({"-game", game.string(), "-record", recording.string(), "--frames", "600"}, X());
+    ASSERT_GT(live, 0);
+    // The window is made, then shown: it takes the focus once it can.
+    std::string window;
+    bool focused = false;
+    for (int i = 0; i < 200 && !focused; ++i) {
+        window.clear();
+        XvfbCommand({kXdotoolProgram, "search", "--onlyvisible", "--class", "runner"}, X(), &window);
+        window = window.substr(0, window.find('\n'));
+        focused = !window.empty() && XvfbCommand({kXdotoolProgram, "windowfocus", "--sync", window}, X(), nullptr) == 0;
+        if (!focused)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(focused) << Output();
+    // The window takes its focus event before the keys come.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XvfbCommand({kXdotoolProgram, "keydown", "Right"}, X(), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    XvfbCommand({kXdotoolProgram, "keyup", "Right"}, X(), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    XvfbCommand({kXdotoolProgram, "keydown", "Left"}, X(), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    XvfbCommand({kXdotoolProgram, "keyup", "Left"}, X(), nullptr);
+    const runner_process::RunResult recorded = Finish(live);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    const std::vector<std::string> liveLines = XvfbLines(recorded.output);
+    ASSERT_EQ(liveLines.size(), 600u);
+    ASSERT_EQ(fs::file_size(recording), 600 * INPUT_RECORD_SIZE);
+    if (liveLines.back() == "x=20")
+        GTEST_SKIP() << "the X server did not deliver the keys to the window";
+
+    std::vector<std::string> played[2];
+    std::vector<char> shots[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path shot = folder_ / ("played" + std::to_string(run) + ".png");
+        const runner_process::RunResult result = Run({"-game", game.string(), "-headless", "-playback",
+                                                      recording.string(), "--fixed-step", "--frames", "600",
+                                                      "--screenshot", shot.string()});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        played[run] = XvfbLines(result.output);
+        std::ifstream file(shot, std::ios::binary);
+        shots[run].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(played[0], liveLines);
+    EXPECT_EQ(played[1], liveLines);
+    ASSERT_FALSE(shots[0].empty());
+    EXPECT_TRUE(shots[0] == shots[1]);
+}
+
+}  // namespace
