@@ -48,6 +48,7 @@ bool IsDigitLedString(const RValue& arg)
 // answers the value to read, which is `converted` when a conversion ran.
 const RValue& NumericView(const RValue& arg, RValue& converted)
 {
+    Value_CheckBool(&arg);
     if (IsDigitLedString(arg) || Value_Kind(&arg) == VALUE_OBJECT) {
         F_JS_ToNumber(&converted, &arg);
         return converted;
@@ -140,6 +141,7 @@ bool GrowScratch(uint32_t n)
 bool VXGB(const RValue* args, int index)
 {
     const RValue& arg = args[index];
+    Value_CheckBool(&arg);
     switch (Value_Kind(&arg)) {
     case VALUE_NUMBER:
         return arg.val > 0.5;

@@ -171,6 +171,7 @@ double JS_TextToNumber(const char* text)
 
 int F_JS_ToNumber(RValue* out, const RValue* value)
 {
+    Value_CheckBool(value);
     switch (Value_Kind(value)) {
     case VALUE_NUMBER:
     case VALUE_BOOL:

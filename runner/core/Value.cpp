@@ -150,6 +150,8 @@ const void* Value_FromTyped(RValue* out, int typeCode, const void* source)
     }
     case 2:
     case 4: {
+        // A typed bool slot may hold any integer once the interpreter has
+        // worked on it; the bool keeps that integer as its number.
         int32_t x;
         std::memcpy(&x, at, sizeof x);
         out->val = double(x);
@@ -191,6 +193,7 @@ const void* Value_FromTyped(RValue* out, int typeCode, const void* source)
 
 bool Value_ToBool(const RValue* value)
 {
+    Value_CheckBool(value);
     uint32_t kind = Value_Kind(value);
     switch (kind) {
     case VALUE_NUMBER:
@@ -212,6 +215,7 @@ bool Value_ToBool(const RValue* value)
 
 int32_t Value_ToInt32(const RValue* value)
 {
+    Value_CheckBool(value);
     uint32_t kind = Value_Kind(value);
     switch (kind) {
     case VALUE_NUMBER:
@@ -232,6 +236,7 @@ int32_t Value_ToInt32(const RValue* value)
 
 int64_t Value_ToInt64(const RValue* value)
 {
+    Value_CheckBool(value);
     uint32_t kind = Value_Kind(value);
     switch (kind) {
     case VALUE_NUMBER:
@@ -252,6 +257,7 @@ int64_t Value_ToInt64(const RValue* value)
 
 double Value_ToReal(const RValue* value)
 {
+    Value_CheckBool(value);
     uint32_t kind = Value_Kind(value);
     switch (kind) {
     case VALUE_NUMBER:
@@ -272,6 +278,7 @@ double Value_ToReal(const RValue* value)
 
 uintptr_t Value_ToPtr(const RValue* value)
 {
+    Value_CheckBool(value);
     uint32_t kind = Value_Kind(value);
     switch (kind) {
     case VALUE_NUMBER:

@@ -7,6 +7,7 @@
 // allocate. A value has no destructor: whoever overwrites or discards a
 // value that may hold a reference releases it (`Value_Release`).
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -110,6 +111,47 @@ inline void Value_SetUnset(RValue* value)
     value->v64 = 0;
     value->flags = 0;
     value->kind = VALUE_UNSET;
+}
+
+// Releases the value, then makes it the bool `truth`: the one way a truth
+// becomes a value. A bool keeps its truth in the number field, so it is
+// written as the number 1.0 or 0.0, never as an integer's bits.
+inline void Value_SetBool(RValue* value, bool truth)
+{
+    Value_Release(value);
+    value->val = truth ? 1.0 : 0.0;
+    value->kind = VALUE_BOOL;
+}
+
+// Whether a bool's payload reads as the number it should be. Arithmetic may
+// leave any number in a bool (the bool 1 plus 1 is the bool 2); what never
+// belongs there is an integer's bit pattern: the 64-bit 1 read as a double
+// is 5e-324, false to every truth test. Such patterns have a zero exponent
+// and are not a zero.
+inline bool Value_BoolPayloadIsNumber(const RValue* value)
+{
+    const uint64_t bits = uint64_t(value->v64);
+    return (bits & 0x7FF0000000000000u) != 0 || (bits << 1) == 0;
+}
+
+// Debug builds stop where a bool that holds an integer's bits is read as a
+// number or a truth: its producer wrote it wrongly.
+inline void Value_CheckBool([[maybe_unused]] const RValue* value)
+{
+    assert((Value_Kind(value) != VALUE_BOOL || Value_BoolPayloadIsNumber(value)) &&
+           "a bool holds an integer's bits instead of the number 1.0 or 0.0");
+}
+
+// A bool read back from a file or buffer into a value that holds nothing
+// yet (flags untouched): a number payload is kept as it was stored; an
+// integer's bit pattern, which damaged or faulty writers leave, becomes
+// true, as the non-zero integer it is meant for.
+inline void Value_InitStoredBool(RValue* value, double payload)
+{
+    value->val = payload;
+    value->kind = VALUE_BOOL;
+    if (!Value_BoolPayloadIsNumber(value))
+        value->val = 1.0;
 }
 
 // Object values: called for every copy of a non-null object reference.

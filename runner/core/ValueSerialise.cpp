@@ -270,8 +270,13 @@ bool ReadValue(Reader& reader, RValue* value, int depth)
     value->kind = kind;
     switch (kind) {
     case VALUE_NUMBER:
-    case VALUE_BOOL:
         return ReadReal(reader, &value->val);
+    case VALUE_BOOL: {
+        double payload = 0.0;
+        const bool read = ReadReal(reader, &payload);
+        Value_InitStoredBool(value, payload);
+        return read;
+    }
     case VALUE_STRING:
         return ReadString(reader, value);
     case VALUE_ARRAY:

@@ -148,6 +148,7 @@ void AppendByKind(const TextTarget& out, const RValue* value)
         AppendFormatted(out, "%lld", static_cast<long long>(value->v64));
         break;
     case VALUE_BOOL:
+        Value_CheckBool(value);
         out.Append(value->val == 0.0 ? "0" : "1");
         break;
     case VALUE_UNSET:

@@ -246,9 +246,7 @@ bool ArraysEqual(const RefArray* a, const RefArray* b)
 
 void F_ArrayEquals(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    result.flags = 0;
-    result.kind = VALUE_BOOL;
-    result.val = 0.0;
+    Value_SetBool(&result, false);
     if (argc != 2) {
         Error_Raise("array_equals :: takes 2 arguments");
         return;
@@ -258,7 +256,7 @@ void F_ArrayEquals(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
                                                 : "array_equals :: argument 0 is not an array");
         return;
     }
-    result.val = ArraysEqual(args[0].pArray, args[1].pArray) ? 1.0 : 0.0;
+    Value_SetBool(&result, ArraysEqual(args[0].pArray, args[1].pArray));
 }
 
 // `size` zeros: every row is made full length by writing its last element,

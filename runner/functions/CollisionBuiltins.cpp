@@ -300,10 +300,7 @@ void F_PositionMeeting(RValue& result, CInstance* self, CInstance* other, int, A
     } else if (how == 2) {
         met = Command_PositionMeeting(x, y, target);
     }
-    Value_Release(&result);
-    result.v64 = met ? 1 : 0;
-    result.flags = 0;
-    result.kind = VALUE_BOOL;
+    Value_SetBool(&result, met);
 }
 
 void F_PositionDestroy(RValue&, CInstance*, CInstance*, int, Args a)

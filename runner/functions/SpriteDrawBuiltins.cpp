@@ -388,10 +388,7 @@ void F_CollisionShape(RValue& result, CInstance*, CInstance*, int, Args a)
     if (const CSprite* sprite = ShapeSprite(a))
         inside = VectorSprite_ContainsPoint(sprite, VXGI32(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), F(a, 6),
                                             F(a, 7), F(a, 8));
-    Value_Release(&result);
-    result.v64 = inside ? 1 : 0;
-    result.flags = 0;
-    result.kind = VALUE_BOOL;
+    Value_SetBool(&result, inside);
 }
 
 void F_DrawShape(RValue&, CInstance*, CInstance*, int, Args a)

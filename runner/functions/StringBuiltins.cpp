@@ -94,10 +94,7 @@ void F_Real(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 void F_Bool(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     CallArguments a(args, argc, 1);
-    bool truth = Value_ToBool(&a[0]);
-    Value_Release(&result);
-    result.val = truth ? 1.0 : 0.0;
-    result.kind = VALUE_BOOL;
+    Value_SetBool(&result, Value_ToBool(&a[0]));
 }
 
 void F_Int64(RValue& result, CInstance*, CInstance*, int argc, RValue* args)

@@ -62,14 +62,6 @@ bool ReadsSetValue(CInstance* instance, int32_t id)
     return set;
 }
 
-void SetBool(RValue& result, bool truth)
-{
-    Value_Release(&result);
-    result.v64 = truth ? 1 : 0;
-    result.flags = 0;
-    result.kind = VALUE_BOOL;
-}
-
 void UndefinedIfUnset(RValue& result)
 {
     if (Value_Kind(&result) == VALUE_UNSET) {
@@ -109,7 +101,7 @@ VXObjectBase* NamesOwner(int32_t target, int32_t* scope)
 void F_VariableGlobalExists(RValue& result, CInstance*, CInstance*, int, Args args)
 {
     CInstance* global = GlobalInstance();
-    SetBool(result, ReadsSetValue(global, ResolveForReading(global, VXGS(args, 0))));
+    Value_SetBool(&result, ReadsSetValue(global, ResolveForReading(global, VXGS(args, 0))));
 }
 
 void F_VariableGlobalGet(RValue& result, CInstance*, CInstance*, int, Args args)
@@ -149,7 +141,7 @@ void F_VariableInstanceExists(RValue& result, CInstance*, CInstance*, int, Args 
 {
     CInstance* instance = InstanceById(VXGI32(args, 0));
     const char* name = VXGS(args, 1);
-    SetBool(result, instance != nullptr && instance->IsLive() && ReadsSetValue(instance, ResolveForReading(instance, name)));
+    Value_SetBool(&result, instance != nullptr && instance->IsLive() && ReadsSetValue(instance, ResolveForReading(instance, name)));
 }
 
 void F_VariableInstanceGet(RValue& result, CInstance*, CInstance*, int, Args args)

@@ -500,8 +500,10 @@ void VXObjectBase::AddReal(const char* name, double number, uint32_t propertyFla
 
 void VXObjectBase::AddBool(const char* name, bool flag, uint32_t propertyFlags)
 {
-    if (RValue* place = PlaceFor(name))
-        StoreNumber(place, flag ? 1.0 : 0.0, VALUE_BOOL, propertyFlags);
+    if (RValue* place = PlaceFor(name)) {
+        Value_SetBool(place, flag);
+        place->flags = propertyFlags;
+    }
 }
 
 void VXObjectBase::AddObject(const char* name, VXObjectBase* object, uint32_t propertyFlags)

@@ -44,14 +44,6 @@ IBuffer* QueriedBuffer(const RValue* args)
     return IsIndexKind(&args[0]) ? Buffer_GetByIndex(VXGI32(args, 0)) : nullptr;
 }
 
-void SetBool(RValue& result, bool on)
-{
-    Value_Release(&result);
-    result.val = on ? 1.0 : 0.0;
-    result.flags = 0;
-    result.kind = VALUE_BOOL;
-}
-
 void F_BufferCreate(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
     BuiltinArgs<3> a(argc, raw);
@@ -207,7 +199,7 @@ void F_BufferCopy(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 void F_BufferExists(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
     BuiltinArgs<1> a(argc, raw);
-    SetBool(result, QueriedBuffer(a.values) != nullptr);
+    Value_SetBool(&result, QueriedBuffer(a.values) != nullptr);
 }
 
 void F_BufferGetType(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)

@@ -180,8 +180,10 @@ void ReadValueAt(RValue* value, CStream* stream, int32_t mode, int depth)
     }
     switch (kind) {
     case VALUE_NUMBER:
-    case VALUE_BOOL:
         TextSetReal(value, kind, stream->ReadDouble());
+        return;
+    case VALUE_BOOL:
+        Value_InitStoredBool(value, stream->ReadDouble());
         return;
     case VALUE_STRING:
         TextSetString(value, stream);

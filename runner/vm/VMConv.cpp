@@ -31,6 +31,7 @@ RValue MakeValue(uint32_t kind, double number)
 // The effective source type of a value, or 5 when it has none (reported).
 uint32_t ReduceValue(VMFrame* frame, const RValue& value, uint32_t target, bool* unset)
 {
+    Value_CheckBool(&value);
     switch (value.kind) {
     case VALUE_NUMBER:
     case VALUE_BOOL: return VM_TYPE_DOUBLE;
@@ -104,7 +105,12 @@ void WriteTyped(uint8_t* at, uint32_t target, const Source& src, VMFrame* frame)
         VM_StoreValue(at, value);
         return;
     }
-    case 0x54: VM_StoreValue(at, MakeValue(VALUE_BOOL, src.i != 0 ? 1.0 : 0.0)); return;
+    case 0x54: {
+        RValue value;
+        Value_SetBool(&value, src.i != 0);
+        VM_StoreValue(at, value);
+        return;
+    }
     case 0x56: {
         RValue value = MakeValue(VALUE_STRING, 0.0);
         value.pString = src.s;

@@ -31,6 +31,7 @@ bool ReduceVariable(VMFrame* frame, VMOperand* out, VMStringRule rule, const VMR
                     const char* stringText, bool undefinedIsClass)
 {
     const RValue& v = out->held;
+    Value_CheckBool(&v);
     switch (v.kind) {
     case VALUE_NUMBER:
     case VALUE_BOOL:
@@ -170,8 +171,7 @@ void VM_StoreResult(uint8_t* at, int32_t place, const VMResult& result)
         value.kind = VALUE_STRING;
         break;
     case VMC_BOOL:
-        value.val = result.i != 0 ? 1.0 : 0.0;
-        value.kind = VALUE_BOOL;
+        Value_SetBool(&value, result.i != 0);
         break;
     default:
         value.val = result.d;
@@ -203,8 +203,7 @@ RValue VM_ScriptValue(const uint8_t* at, uint32_t type)
         value.kind = VALUE_NUMBER;
         break;
     case VM_TYPE_BOOL:
-        value.val = VM_Load<int32_t>(at) != 0 ? 1.0 : 0.0;
-        value.kind = VALUE_BOOL;
+        Value_SetBool(&value, VM_Load<int32_t>(at) != 0);
         break;
     case VM_TYPE_VARIABLE: {
         VM_MoveValue(&value, VM_CopyValue(VM_LoadValue(at)));  // a reference of its own
@@ -230,6 +229,7 @@ RValue VM_ScriptValue(const uint8_t* at, uint32_t type)
 
 bool VM_ScriptToNumber(const RValue& value, double* out)
 {
+    Value_CheckBool(&value);
     switch (Value_Kind(&value)) {
     case VALUE_NUMBER:
     case VALUE_BOOL:

@@ -264,8 +264,7 @@ RValue PopValue(uint8_t** sp, uint32_t type, bool valueFirst, VMFrame* frame, bo
         *sp += 8;
         break;
     case VM_TYPE_BOOL:
-        value.val = VM_Load<int32_t>(*sp) != 0 ? 1.0 : 0.0;
-        value.kind = VALUE_BOOL;
+        Value_SetBool(&value, VM_Load<int32_t>(*sp) != 0);
         *sp += 4;
         break;
     case VM_TYPE_VARIABLE:

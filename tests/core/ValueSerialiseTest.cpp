@@ -248,6 +248,7 @@ TEST(ValueSerialiseTest, ReadKeepsTheFlagsButAStringIsSetAfresh)
     const RValue number = MakeNumber(2);
     const RValue int32 = MakeInt32(-4);
     const RValue undefined = MakeKind(VALUE_UNDEFINED);
+    const RValue truth = MakeBool(1.0);
     const struct {
         const char* label;
         const RValue* value;
@@ -256,6 +257,7 @@ TEST(ValueSerialiseTest, ReadKeepsTheFlagsButAStringIsSetAfresh)
         {"number", &number, 0x30u},
         {"int32", &int32, 0x30u},
         {"undefined", &undefined, 0x30u},
+        {"bool", &truth, 0x30u},
         {"string", &text.value, 0u},
     };
     for (const auto& c : cases) {
@@ -267,6 +269,35 @@ TEST(ValueSerialiseTest, ReadKeepsTheFlagsButAStringIsSetAfresh)
         EXPECT_EQ(back.flags, c.flagsAfter) << c.label;
         EXPECT_EQ(back.kind, c.value->kind) << c.label;
         Value_Release(&back);
+    }
+}
+
+// A stored bool keeps the number it holds (arithmetic leaves the bool 2);
+// one stored as an integer's bits, as a faulty writer left it, comes back as
+// the true it was meant for, never as a payload no truth test reads.
+TEST(ValueSerialiseTest, AStoredBoolIsANumberWhateverTheFileHolds)
+{
+    const struct {
+        const char* label;
+        uint64_t bits;
+        double back;
+    } cases[] = {
+        {"true", 0x3FF0000000000000u, 1.0},
+        {"false", 0, 0.0},
+        {"two", 0x4000000000000000u, 2.0},
+        {"integer one", 1, 1.0},
+        {"integer seven", 7, 1.0},
+    };
+    for (const auto& c : cases) {
+        MemoryBuffer buffer;
+        buffer.PutS32(VALUE_BOOL);
+        buffer.Put(c.bits, 8);
+        bool ok = false;
+        RValue back = ReadBack(buffer, &ok);
+        EXPECT_TRUE(ok) << c.label;
+        EXPECT_EQ(Value_Kind(&back), VALUE_BOOL) << c.label;
+        EXPECT_EQ(back.val, c.back) << c.label;
+        EXPECT_EQ(Value_ToBool(&back), c.back > 0.5) << c.label;
     }
 }
 

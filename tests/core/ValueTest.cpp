@@ -189,6 +189,23 @@ TEST(ValueConversionTest, NumberKindsConvertWithoutErrors)
     EXPECT_EQ(errors.Count(), 0u);
 }
 
+// A bool keeps its truth in the number field; one written as the 64-bit
+// integer 1 reads as 5e-324 and stops a debug build where it is read.
+TEST(ValueConversionTest, ABoolHoldingAnIntegersBitsStopsADebugBuild)
+{
+    RValue wrong = MakeBool(0.0);
+    wrong.v64 = 1;
+    EXPECT_DEBUG_DEATH(Value_ToBool(&wrong), "integer's bits");
+    EXPECT_DEBUG_DEATH(Value_ToReal(&wrong), "integer's bits");
+    RValue made;
+    for (bool truth : {false, true}) {
+        Value_SetBool(&made, truth);
+        EXPECT_EQ(Value_Kind(&made), VALUE_BOOL);
+        EXPECT_EQ(Value_ToBool(&made), truth);
+        EXPECT_EQ(Value_ToReal(&made), truth ? 1.0 : 0.0);
+    }
+}
+
 TEST(ValueConversionTest, StringsAreParsed)
 {
     RaisedErrors errors;

@@ -162,15 +162,15 @@ TEST_P(CollisionBuiltins, PositionQueries)
     for (double x : {5.0, 50.0, 105.0}) {
         RValue met = Call("position_meeting", a, {Num(x), Num(5), Num(-3)});
         EXPECT_EQ(Value_Kind(&met), VALUE_BOOL);
-        EXPECT_EQ(met.v64 != 0, x != 50.0) << x;
+        EXPECT_EQ(met.val, x != 50.0 ? 1.0 : 0.0) << x;
         EXPECT_EQ(Number("position_empty", nullptr, {Num(x), Num(5)}), x == 50.0 ? 1 : 0);
     }
     RValue self = Call("position_meeting", a, {Num(5), Num(5), Num(-1)});
-    EXPECT_NE(self.v64, 0);
+    EXPECT_EQ(self.val, 1.0);
     RValue child = Call("position_meeting", a, {Num(105), Num(5), Num(O_BOX)});
-    EXPECT_NE(child.v64, 0);
+    EXPECT_EQ(child.val, 1.0);
     RValue nothing = Call("position_meeting", a, {Num(105), Num(5), Num(O_WALL)});
-    EXPECT_EQ(nothing.v64, 0);
+    EXPECT_EQ(nothing.val, 0.0);
 }
 
 TEST_P(CollisionBuiltins, PositionMeetingTruncatesThePointWithTheTree)

@@ -104,7 +104,7 @@ TEST_F(SpriteDrawRefusals, MissingAssetsAreReportedOnceEach)
     RValue inside = calls.Call("collision_shape", {3, 0, 0, 0, 0, 1, 1, 0, 0});
     EXPECT_TRUE(calls.OnlyReport("Trying to draw non-existing sprite.", false));
     EXPECT_EQ(Value_Kind(&inside), uint32_t(VALUE_BOOL));
-    EXPECT_EQ(inside.v64, 0);
+    EXPECT_EQ(inside.val, 0.0);
 }
 
 TEST_F(SpriteDrawRefusals, CompiledCodesDirectFormsStopTheGameForAMissingSprite)

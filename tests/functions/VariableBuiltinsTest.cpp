@@ -52,7 +52,8 @@ protected:
     {
         RValue r = Call(name, nullptr, std::move(args));
         EXPECT_EQ(Value_Kind(&r), VALUE_BOOL) << name;
-        const bool truth = r.v64 != 0;
+        EXPECT_TRUE(r.val == 0.0 || r.val == 1.0) << name;
+        const bool truth = Value_ToBool(&r);
         Value_Release(&r);
         return truth;
     }

@@ -165,6 +165,16 @@ TEST_F(TextForm, MarksAreNotKeptAndPointersNeverComeBackOutOfAText)
     EXPECT_EQ(CallShow("ds_list_find_value", {Real(copy), Real(0)}), "int64:3735928559");
 }
 
+// A bool keeps its number; one stored as the integer 1's bits (5e-324 as a
+// number, false to every truth test) comes back as the true it was meant for.
+TEST_F(TextForm, ABoolStoredAsAnIntegersBitsReadsBackAsTrue)
+{
+    EXPECT_EQ(ReadBack("ds_list_create", "ds_list_read", "ds_list_write",
+                       "2E010000020000000D0000000100000000000000"
+                       "0D0000000000000000000040"),
+              "2E010000020000000D000000000000000000F03F0D0000000000000000000040");
+}
+
 TEST_F(TextForm, AnotherKindsTextChangesNothingButAMapIsEmptiedFirst)
 {
     const char* listText = "2E0100000100000000000000000000000000F03F";
