@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/core/Console.h"
+#include "runner/core/NoDestructor.h"
 #include "runner/data/Background.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/TexturePage.h"
@@ -29,7 +30,10 @@ struct BackgroundSlot {
     std::string name;
 };
 
-std::vector<BackgroundSlot> g_slots;
+// Emptied by Background_FreeAll in the shut-down, never at exit: a
+// background frees its texture into the texture table.
+NoDestructor<std::vector<BackgroundSlot>> g_backgroundStorage;
+std::vector<BackgroundSlot>& g_slots = *g_backgroundStorage;
 
 bool IsBackgroundUrl(const char* name)
 {

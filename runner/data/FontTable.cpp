@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/core/Console.h"
+#include "runner/core/NoDestructor.h"
 #include "runner/data/Font.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
@@ -29,7 +30,10 @@ struct FontSlot {
     std::string name;
 };
 
-std::vector<FontSlot> g_fonts;
+// Emptied by Font_FreeAll in the shut-down, never at exit: a font frees its
+// texture into the texture table.
+NoDestructor<std::vector<FontSlot>> g_fontStorage;
+std::vector<FontSlot>& g_fonts = *g_fontStorage;
 FT_Library g_library = nullptr;
 bool g_libraryTried = false;
 

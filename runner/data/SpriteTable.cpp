@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/core/Hash.h"
+#include "runner/core/NoDestructor.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"
@@ -18,7 +19,10 @@ struct SpriteSlot {
     std::unique_ptr<char[]> name;
 };
 
-std::vector<SpriteSlot> g_slots;
+// Emptied by Sprite_FreeAll in the shut-down, never at exit: a sprite frees
+// its textures into the texture table.
+NoDestructor<std::vector<SpriteSlot>> g_spriteStorage;
+std::vector<SpriteSlot>& g_slots = *g_spriteStorage;
 // Name to slot index; keys are the slots' own name texts.
 std::unique_ptr<Hash> g_names;
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "runner/core/NoDestructor.h"
 #include "runner/core/SupportVarious.h"
 #include "runner/data/BuiltinFont.h"
 #include "runner/data/Font.h"
@@ -34,7 +35,10 @@ struct TextState {
     std::unique_ptr<CFontKW> defaultFont;
     int32_t debugTexture = -1;  // the "debug" font's glyph image, shared with the debug overlay
 };
-TextState g_text;
+// Freed by Text_Free in the shut-down, never at exit: the default font frees
+// its texture into the texture table.
+NoDestructor<TextState> g_textStorage;
+TextState& g_text = *g_textStorage;
 
 CFontKW* CurrentFont()
 {

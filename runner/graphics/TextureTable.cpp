@@ -1,5 +1,6 @@
 #include "runner/graphics/TextureTable.h"
 
+#include "runner/core/NoDestructor.h"
 #include "runner/graphics/Bitmap32.h"
 #include "runner/graphics/RenderTarget.h"
 #include "runner/graphics/Surface.h"
@@ -10,7 +11,10 @@
 
 namespace {
 
-std::vector<TextureEntry*> g_table;
+// Emptied by Texture_FreeAll in the shut-down, never at exit: the tables of
+// fonts, sprites, backgrounds and surfaces hold ids into it until then.
+NoDestructor<std::vector<TextureEntry*>> g_textureStorage;
+std::vector<TextureEntry*>& g_table = *g_textureStorage;
 bool g_surfaceDepth = true;
 
 float Reciprocal(int32_t size) { return size > 0 ? 1.0f / float(size) : 0.0f; }

@@ -51,18 +51,21 @@ void GoTo(int32_t room)
 // The global object is the instance whose slots hold the global variables.
 CInstance* GlobalInstance() { return dynamic_cast<CInstance*>(Variable_GlobalObject); }
 
-// The game-end code of the data file. Once it has run the list counts as
-// empty, so a second game_end in the same run does not run it again.
+// The game-end code of the data file. The list counts as empty from the
+// moment it starts, so it runs once per run: neither a second game_end nor
+// an error inside it (which ends a launched game, and so the game again)
+// runs it a second time.
 void RunGameEndCode()
 {
+    const CodeIndexList list = Wad_GameEndCode;
+    Wad_GameEndCode.count = 0;
     CInstance* global = GlobalInstance();
-    for (uint32_t i = 0; i < Wad_GameEndCode.count; ++i) {
-        CCode code(int32_t(Wad_GameEndCode.At(i)), 0);
+    for (uint32_t i = 0; i < list.count; ++i) {
+        CCode code(int32_t(list.At(i)), 0);
         RValue result;
         Code_Execute(nullptr, global, global, &code, &result, 0);
         Value_Release(&result);
     }
-    Wad_GameEndCode.count = 0;
 }
 
 }  // namespace

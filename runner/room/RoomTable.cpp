@@ -6,6 +6,7 @@
 
 #include "runner/core/CodeLink.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/core/NoDestructor.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
@@ -18,11 +19,16 @@
 
 namespace {
 
-std::vector<CRoom*> g_rooms;
-std::vector<char*> g_names;
+// The tables are emptied by Room_FreeAll in the shut-down, never at exit: a
+// process that ends from inside a run keeps them reachable to the end.
+NoDestructor<std::vector<CRoom*>> g_roomStorage;
+NoDestructor<std::vector<char*>> g_nameStorage;
+std::vector<CRoom*>& g_rooms = *g_roomStorage;
+std::vector<char*>& g_names = *g_nameStorage;
 // Rooms that left the table (reset, replaced by room_assign), deleted by
 // Room_FreeAll.
-std::vector<CRoom*> g_retired;
+NoDestructor<std::vector<CRoom*>> g_retiredStorage;
+std::vector<CRoom*>& g_retired = *g_retiredStorage;
 
 const char kUndefinedName[] = "<undefined>";
 

@@ -54,8 +54,15 @@ void HeadlessCrash(int signal, siginfo_t* info, void*)
     _exit(1);
 }
 
+// Once per process: a later pass must not take SIGSEGV back from the
+// interpreter's stack guard, which hands every fault that is not an
+// overflow on to this report.
 void InstallHeadlessCrashHandlers()
 {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
     struct sigaction action {};
     action.sa_sigaction = HeadlessCrash;
     action.sa_flags = SA_SIGINFO | SA_RESETHAND;
@@ -127,7 +134,8 @@ bool RunPass(const std::vector<std::string>& arguments)
     Runner_StopIO();
     Window_PostQuit();
     ShutdownRunner();
-    Runner_PrepareRelaunch();
+    if (!Run_StoppedAfterCreationCode)
+        Runner_PrepareRelaunch();
     Runner_ResetGlobals();
     return true;
 }

@@ -2,6 +2,7 @@
 
 uint8_t Run_Running = 0;
 bool Run_QuitRequested = false;
+bool Run_StoppedAfterCreationCode = false;
 bool Run_Relaunch = false;
 bool Run_FirstPass = true;
 bool Run_LaunchedByGame = false;

@@ -9,6 +9,11 @@
 extern uint8_t Run_Running;
 // A quit message was pumped (it also stops the run).
 extern bool Run_QuitRequested;
+// With "-headless", a room's creation code has run: the run stops right
+// there. No event runs after it (no room start, no further frame, no room
+// or game end) and no other game is started; the pass ends through the
+// normal shut-down with the run's exit code.
+extern bool Run_StoppedAfterCreationCode;
 // The entry runs one more pass with the relaunch arguments.
 extern bool Run_Relaunch;
 // Until the first pass of the entry ends.

@@ -1,6 +1,5 @@
 #include "runner/run/RoomSwitch.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/GarbageCollector.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/core/NoDestructor.h"
 #include "runner/core/Random.h"
 #include "runner/core/Value.h"
 #include "runner/data/DataFile.h"
@@ -57,8 +57,12 @@ struct CarriedInstance {
     std::string layerName;
 };
 
-std::vector<CRoom*> g_runtimeRooms;
-std::vector<CarriedInstance> g_carried;
+// Emptied by Run_FreeRooms in the shut-down, never at exit: a carried
+// instance and a room free into the instance and layer tables.
+NoDestructor<std::vector<CRoom*>> g_runtimeRoomStorage;
+NoDestructor<std::vector<CarriedInstance>> g_carriedStorage;
+std::vector<CRoom*>& g_runtimeRooms = *g_runtimeRoomStorage;
+std::vector<CarriedInstance>& g_carried = *g_carriedStorage;
 
 bool NewObjectModel() { return Game_NewObjectModel(); }
 bool QuietHeader() { return (GameHeader.debugByte & 0x2) != 0; }
@@ -192,8 +196,11 @@ void RunRoomCreationCode(CRoom* room)
         RunCode(temporary, room->creationCode);
         delete temporary;
     }
+    // Ending here through the pass's own shut-down, not by leaving the
+    // process from inside the room switch, frees every table in its order.
     if (CommandLine_Options.headlessEndAfterFirstRoom) {
-        std::exit(Run_ExitCode);
+        Run_StoppedAfterCreationCode = true;
+        Run_Running = 0;
     }
     CurrentEvent_Type = savedType;
     CurrentEvent_Number = savedNumber;
@@ -297,7 +304,7 @@ void Run_Start()
         Run_Running = 1;
         Run_StartGame();
     }
-    Run_Running = 1;
+    Run_Running = Run_StoppedAfterCreationCode ? 0 : 1;
     Run_DebuggerPaused = false;
     Run_EnterMainLoop();
     if (!QuietHeader())
@@ -333,7 +340,7 @@ void Run_StartGame()
             StartRoom(Run_RoomChangeCode, true);
         else
             MainConsole->Output("The game has no room to start in.\n");
-        if (Run_RoomChangeCode >= 0)
+        if (Run_RoomChangeCode >= 0 && !Run_StoppedAfterCreationCode)
             SwitchRoom(Run_RoomChangeCode);
     }
     MemoryManager_ReportTotal();
@@ -385,6 +392,8 @@ void StartRoom(int32_t index, bool newGame)
     }
     if (newlyBuilt && room->creationCode != nullptr)
         RunRoomCreationCode(room);
+    if (Run_StoppedAfterCreationCode)
+        return;
     PerformEventForAll(EVENT_OTHER, 4);
     RemoveDestroyed(room);
 }
@@ -398,12 +407,14 @@ void Room_End(bool gameEnding)
     RemoveDestroyed(room);
     const int32_t savedCode = Run_RoomChangeCode;
     Run_RoomChangeCode = ROOM_CHANGE_NONE;
-    PerformEventForAll(EVENT_OTHER, 5);
-    RemoveDestroyed(room);
-    if (gameEnding) {
-        room->CleanUpPersistent();
-        PerformEventForAll(EVENT_OTHER, 3);
+    if (!Run_StoppedAfterCreationCode) {
+        PerformEventForAll(EVENT_OTHER, 5);
         RemoveDestroyed(room);
+        if (gameEnding) {
+            room->CleanUpPersistent();
+            PerformEventForAll(EVENT_OTHER, 3);
+            RemoveDestroyed(room);
+        }
     }
     Run_RoomChangeCode = savedCode;
     Particles_DetachFromRoomLayers();

@@ -87,16 +87,18 @@ void ShutdownRunner()
     Layer_FreePools();
     CameraManager.FreeAll();
     Particle_FreeAll();
+    // Sprites, backgrounds and fonts (the default one included) free their
+    // textures while the texture table still holds them.
     Sprite_FreeAll();
     Background_FreeAll();
+    Font_FreeAll();
+    Text_Free();
     Texture_Reset();
     // The texture table owns every texture and surface made in the run,
     // the application surface included; they go while the device is up.
     Texture_FreeAll();
     Script_Reset();
     Code_ClearTable();
-    Font_FreeAll();
-    Text_Free();
     File_CloseAll();
     Language_Free();
     Wad_Free();
@@ -134,6 +136,7 @@ void Runner_ResetGlobals()
 {
     Run_Running = 0;
     Run_QuitRequested = false;
+    Run_StoppedAfterCreationCode = false;
     Run_DebuggerPaused = false;
     Run_DrawEnabled = true;
     Run_RoomChangeCode = ROOM_CHANGE_NONE;

@@ -171,6 +171,7 @@ void Run_InitGlobals()
     Run_Running = 0;
     Run_DebuggerPaused = false;
     Run_QuitRequested = false;
+    Run_StoppedAfterCreationCode = false;
     Run_DrawEnabled = true;
     Run_RoomChangeCode = ROOM_CHANGE_NONE;
     Run_CurrentRoomIndex = -1;

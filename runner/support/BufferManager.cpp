@@ -4,10 +4,13 @@
 
 #include "runner/core/Error.h"
 #include "runner/core/Mutex.h"
+#include "runner/core/NoDestructor.h"
 
 namespace {
 
-std::vector<IBuffer*> g_buffers;
+// Emptied by Buffer_FreeAll in the shut-down, never at exit.
+NoDestructor<std::vector<IBuffer*>> g_bufferStorage;
+std::vector<IBuffer*>& g_buffers = *g_bufferStorage;
 CMutex g_tableLock;
 
 int32_t AllocSlot(IBuffer* buffer)

@@ -1,13 +1,10 @@
 // The frame, the value-stack pool and the two run loops.
 #include <cmath>
-#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-#include <unistd.h>
 
 #include "runner/core/Bucket.h"
 #include "runner/core/Console.h"
@@ -23,6 +20,7 @@
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMOperands.h"
+#include "runner/vm/VMStackGuard.h"
 
 VMFrame* VM_RunningFrame = nullptr;
 RValue* VM_ArgValues = nullptr;
@@ -35,9 +33,6 @@ namespace {
 // Value stacks: 32 KB cells from 1 MB blocks, reused across runs.
 CBucket<VM_STACK_CELL_SIZE, 1048576, 0> g_stackPool;
 
-// The name the machine-stack overflow report gives.
-const char* volatile g_overflowName = "";
-
 uint8_t* TakeStackCell()
 {
     return static_cast<uint8_t*>(g_stackPool.Alloc(false));
@@ -47,38 +42,6 @@ void ReturnStackBlock(uint8_t* block)
 {
     if (!g_stackPool.Free(block))
         MemoryManager_Free(block);
-}
-
-// A SIGSEGV on the alternate stack is taken to be the machine stack running
-// out inside byte code; the report can only use async-signal-safe calls.
-void OnSegv(int)
-{
-    const char* name = g_overflowName;
-    static const char kPrefix[] = "ERROR!!! :: Stack overflow detected - ";
-    ssize_t ignored = write(STDOUT_FILENO, kPrefix, sizeof kPrefix - 1);
-    ignored = write(STDOUT_FILENO, name, strlen(name));
-    ignored = write(STDOUT_FILENO, "\n", 1);
-    (void)ignored;
-    _exit(1);
-}
-
-void InstallOverflowGuard()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    static uint8_t alternate[64 * 1024];
-    stack_t stack{};
-    stack.ss_sp = alternate;
-    stack.ss_size = sizeof alternate;
-    if (sigaltstack(&stack, nullptr) != 0)
-        return;
-    struct sigaction action {};
-    action.sa_handler = OnSegv;
-    action.sa_flags = SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGSEGV, &action, nullptr);
 }
 
 void FreeFrameLocals(VMFrame* frame)
@@ -500,7 +463,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
     VMBuffer* buffer = code != nullptr ? code->byteCode : nullptr;
     if (buffer == nullptr)
         return;
-    InstallOverflowGuard();
+    VM_InstallStackGuard();
     if (VM_TraceEnabled)
         MainConsole->Output("script = %s\n", code->text);
     if (VM_ListingEnabled)
@@ -568,7 +531,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
         frame.locals = VM_CreateLocals(buffer->localCount > 0 ? buffer->localCount : CodeChunks.localCount);
         frame.captureCount = 0;
     }
-    g_overflowName = VM_FrameName(&frame);
+    VM_OverflowName = VM_FrameName(&frame);
     // The top function's deepest operand stack must fit below its record.
     uint8_t* start = VM_EnsureStack(frame.callRecord, &frame, buffer->maxStack);
     (void)start;
@@ -581,7 +544,7 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
     if (outer != nullptr)
         outer->child = nullptr;
     VM_RunningFrame = outer;
-    g_overflowName = outer != nullptr ? VM_FrameName(outer) : "";
+    VM_OverflowName = outer != nullptr ? VM_FrameName(outer) : "";
     VM_ArgValues = savedArgs;
     VM_ArgCount = savedArgCount;
     if (frame.captureCount == 0 && frame.locals != nullptr)

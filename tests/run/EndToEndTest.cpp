@@ -46,9 +46,6 @@
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
-// The leak checker's entry, present in sanitized builds only.
-extern "C" __attribute__((weak)) void __lsan_do_leak_check();
-
 namespace {
 
 using ::testing::ElementsAre;
@@ -66,9 +63,6 @@ bool g_goBackFromRoom1 = false;
 bool g_destroyInPreCreate = false;
 // o_a also listens to the K key, the mouse wheel and the draw event.
 bool g_stageProbe = false;
-// The routines also print their log lines on the error output (runs that
-// end the process).
-bool g_echo = false;
 // In the first pass of the entry o_a's step event asks for another game (this
 // one again); in later passes it ends the game.
 bool g_relaunchOnce = false;
@@ -111,8 +105,6 @@ void Log(int32_t routine, CInstance* self)
     if (self != nullptr && self->id != 0)
         line += " " + std::to_string(self->id);
     g_log.push_back(line);
-    if (g_echo)
-        fprintf(stderr, "log: %s\n", line.c_str());
 }
 
 template <int N>
@@ -223,7 +215,6 @@ protected:
         g_destroyInPreCreate = false;
         g_relaunchOnce = false;
         g_stageProbe = false;
-        g_echo = false;
     }
 
     // The data file, written once the test has chosen its variant.
@@ -433,24 +424,24 @@ TEST_F(EndToEndTest, APersistentRoomComesBackAsItWasLeftWithoutCreationEvents)
     EXPECT_EQ(Room_GetCurrent()->active.count, 2);
 }
 
-// The process ends with the run's exit code right after the creation code:
-// the room start that would follow never runs. The run's memory is still
-// held when it ends, so the leak check is made (and done with) before it
-// starts.
+// The run stops right after the creation code: the room start that would
+// follow never runs, nor a frame, the room end or the game end; the pass's
+// own shut-down then takes the run down.
 TEST_F(EndToEndTest, HeadlessRunsEndRightAfterTheFirstRoomsCreationCode)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     WriteGame();
     ParseCommandLine(std::vector<std::string>{"runner", "-game", path_, "-headless"}, false);
-    g_echo = true;
-    const auto checkLeaksNow = [] {
-        if (__lsan_do_leak_check != nullptr)
-            __lsan_do_leak_check();
-    };
-    EXPECT_EXIT((checkLeaksNow(), Start()), ::testing::ExitedWithCode(0), ::testing::Truly([](const std::string& output) {
-                    const size_t code = output.find("log: r0 creation code\n");
-                    return code != std::string::npos && output.find("log: ", code + 1) == std::string::npos;
-                }));
+    KeepVideoUp();
+    ASSERT_TRUE(Runner_InitSubsystems());
+    UseLink();
+    StartupSequence();
+    started_ = true;
+    EXPECT_EQ(Run_Running, 0);
+    EXPECT_TRUE(Run_StoppedAfterCreationCode);
+    Stop();
+    EXPECT_FALSE(Run_StoppedAfterCreationCode);
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log.back(), "r0 creation code");
 }
 
 TEST_F(EndToEndTest, AQuitPumpedWhileFramesRunStopsTheRun)

@@ -1,0 +1,166 @@
+// The end of a run, with the real runner on writer-made games whose code is
+// byte code. However a run ends (a headless run stopped right after its
+// room's creation code, a run of a few frames, game_end, a fatal error),
+// what the game made and never freed (a font from a file, a buffer) goes in
+// one order with no sanitizer report: the runner runs as a child with the
+// test run's leak check. A launched game whose end code raises an error
+// ends once instead of running its end code again from the error.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runner/run/Main.h"
+#include "runner/run/MainState.h"
+#include "tests/run/InputTestSupport.h"
+#include "tests/run/RunnerProcess.h"
+#include "tools/datafile/Assembler.h"
+#include "tools/datafile/DataFileDesc.h"
+#include "tools/datafile/DataFileWriter.h"
+
+namespace shutdown_test {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kPrint = "call.i show_debug_message 1\npopz.v\n";
+
+std::string PushInt(int value) { return "push.i " + std::to_string(value) + "\nconv.i.v\n"; }
+std::string PushText(const std::string& text) { return "push.s \"" + text + "\"\nconv.s.v\n"; }
+std::string Print(const std::string& text) { return PushText(text) + kPrint; }
+
+// font_add("DejaVuSans.ttf", 12, false, false, 32, 127) from the game's
+// folder and buffer_create(64, buffer_fixed, 1), neither freed by the game.
+std::string MakeFontAndBuffer()
+{
+    return PushInt(127) + PushInt(32) + PushInt(0) + PushInt(0) + PushInt(12) + PushText("DejaVuSans.ttf") +
+           "call.i font_add 6\ncall.i font_exists 1\n" + kPrint + PushInt(1) + PushInt(0) + PushInt(64) +
+           "call.i buffer_create 3\npopz.v\n" + Print("made");
+}
+
+// array_get("x", 1): a fatal error.
+std::string RaiseError() { return PushInt(1) + PushText("x") + "call.i array_get 2\npopz.v\n"; }
+
+// One room whose creation code is `roomCode`; its start event prints
+// "room start". `endCode`, when given, is the game's end code.
+datafile::DataFileDesc Game(const std::string& roomCode, const std::string& endCode = "")
+{
+    datafile::DataFileDesc desc;
+    desc.header.roomOrder = {0};
+    desc.header.windowWidth = 64;
+    desc.header.windowHeight = 48;
+    std::vector<datafile::AsmSource> sources;
+    auto addCode = [&](const std::string& name, const std::string& text) {
+        desc.code.push_back(datafile::CodeDesc{.name = name});
+        sources.push_back(datafile::AsmSource{uint32_t(desc.code.size() - 1), text, name});
+        return uint32_t(desc.code.size() - 1);
+    };
+    datafile::ObjectDesc a;
+    a.name = "o_a";
+    a.events = {{7, 4, addCode("kwl_Object_o_a_Other_4", Print("room start"))}};
+    desc.objects.push_back(a);
+    datafile::RoomDesc room;
+    room.name = "r0";
+    room.width = 64;
+    room.height = 48;
+    room.creationCode = int32_t(addCode("kwl_Room_r0_Create", roomCode));
+    room.instances = {{.x = 8, .y = 8, .object = 0, .id = 100001}};
+    room.layers = {datafile::RoomLayerDesc{.name = "Instances", .id = 1, .kind = 2, .depth = 0, .instances = {100001}}};
+    desc.rooms.push_back(room);
+    if (!endCode.empty())
+        desc.gameEndScripts = {addCode("kwl_Script_on_end", endCode)};
+    desc.header.lastInstanceId = 100001;
+    datafile::Asm_AssembleAll(desc, sources, [](const std::string& name) { return name == "o_a" ? 0 : -1; });
+    return desc;
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class ShutdownTest : public runner_process::RunnerProcessTest {};
+
+TEST_F(ShutdownTest, EveryEndOfARunFreesTheGamesFontAndBufferWithoutASanitizerReport)
+{
+    ASSERT_TRUE(fs::exists(kFontFile));
+    fs::copy_file(kFontFile, folder_ / "DejaVuSans.ttf");
+    const struct {
+        const char* what;
+        std::string roomCode;
+        std::vector<std::string> options;
+        int exitCode;
+    } cases[] = {
+        {"headless: the run stops after the creation code", MakeFontAndBuffer(), {"-headless"}, 0},
+        {"three frames", MakeFontAndBuffer(), {"--frames", "3"}, 0},
+        {"game_end in the creation code", MakeFontAndBuffer() + "call.i game_end 0\npopz.v\n", {}, 0},
+        {"a fatal error in the creation code", MakeFontAndBuffer() + RaiseError(), {"-headless"}, 1},
+    };
+    for (const auto& c : cases) {
+        const fs::path game = WriteGame(datafile::DataFile_Build(Game(c.roomCode)));
+        std::vector<std::string> arguments{"-game", game.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const runner_process::RunResult run = Run(arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.output;
+        EXPECT_THAT(run.output, HasSubstr("1\nmade\n")) << c.what;  // the font opened, the buffer made
+        EXPECT_THAT(run.output, Not(HasSubstr("Sanitizer"))) << c.what << "\n" << run.output;
+        EXPECT_THAT(run.output, Not(HasSubstr("runtime error"))) << c.what << "\n" << run.output;
+    }
+}
+
+// Nothing after the creation code: no room start, and the exit code is
+// the one the creation code set.
+TEST_F(ShutdownTest, AHeadlessRunEndsWithTheCreationCodesExitCodeAndNoLaterEvent)
+{
+    const fs::path game = WriteGame(datafile::DataFile_Build(Game(Print("creation code") + PushInt(3) +
+                                                                  "call.i game_end 1\npopz.v\n")));
+    const runner_process::RunResult run = Run({"-game", game.string(), "-headless"});
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("creation code\n"));
+    EXPECT_THAT(run.output, Not(HasSubstr("room start")));
+    EXPECT_THAT(run.output, Not(HasSubstr("Sanitizer"))) << run.output;
+}
+
+// A game launched by another game ends on an error instead of ending the
+// process; an error inside its end code must not run the end code again
+// (which would raise the error again, without end). Run through the entry
+// in this process, as a launched pass runs.
+TEST(ShutdownRunTest, ALaunchedGameWhoseEndCodeRaisesAnErrorEndsOnce)
+{
+    KeepVideoUp();
+    char folder[] = "/tmp/runner-shutdown-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/game.win";
+    const std::vector<uint8_t> bytes =
+        datafile::DataFile_Build(Game("call.i game_end 0\npopz.v\n", Print("end code") + RaiseError()));
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+
+    Run_FirstPass = true;
+    Run_LaunchedByGame = true;
+    std::string game = path;
+    char* argv[] = {const_cast<char*>("runner"), const_cast<char*>("-game"), game.data(), nullptr};
+    ::testing::internal::CaptureStdout();
+    Runner_Main(3, argv);
+    fflush(stdout);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    Run_FirstPass = true;
+    Run_LaunchedByGame = false;
+    fs::remove_all(folder);
+
+    EXPECT_EQ(Count(output, "end code\n"), 1u) << output;
+    EXPECT_EQ(Count(output, "is not an array"), 1u) << output;
+}
+
+}  // namespace shutdown_test
