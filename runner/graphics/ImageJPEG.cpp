@@ -1,7 +1,9 @@
 // JPEG decoding through libjpeg. The library's standard error handler would
 // end the process; here its error exit jumps back into a guarded section
 // instead, and a premature end of the data, which libjpeg only warns about
-// (it pads the image with grey), is treated as an error too.
+// (it pads the image with grey), is treated as an error too: both the end
+// of the bytes and a marker met inside a scan's coded data. Padding would
+// let a few bytes claim a picture of hundreds of millions of pixels.
 
 #include "runner/graphics/Image.h"
 
@@ -41,7 +43,8 @@ JpegDecode* DecodeOf(j_common_ptr info) { return static_cast<JpegDecode*>(info->
 
 void JpegMessage(j_common_ptr info, int level)
 {
-    if (level == -1 && info->err->msg_code == JWRN_JPEG_EOF)
+    const int code = info->err->msg_code;
+    if (level == -1 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
         JpegFail(info);
 }
 

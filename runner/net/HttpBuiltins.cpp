@@ -58,8 +58,15 @@ int32_t Http_FileResult(HTTP_REQ_CONTEXT* context, void* userData, int32_t* outM
                                       path != nullptr ? path : "", "http_status", double(context->httpStatus.load()),
                                       nullptr, "response_headers", double(context->headerMap), nullptr, "status",
                                       written ? 0.0 : -1.0, nullptr);
-    std::free(userData);
     return ASYNC_EVENT_HTTP;
+}
+
+// The saved path belongs to the context: freed after its event, and also
+// when shutting down drops a request that never finished.
+void Http_FileCleanup(HTTP_REQ_CONTEXT* context)
+{
+    std::free(context->userData);
+    context->userData = nullptr;
 }
 
 // The answer goes into the buffer the script named, at its position; the
@@ -117,7 +124,7 @@ void F_HttpGetFile(RValue& result, CInstance*, CInstance*, int, RValue* args)
     // reports that nothing was written.
     char* target = name != nullptr && ResolveSavePath(path, sizeof path, name) ? strdup(path) : nullptr;
     const int32_t id = Async_NextRequestId();
-    LoadSave_HttpGet(url, Http_FileResult, nullptr, target);
+    LoadSave_HttpGet(url, Http_FileResult, Http_FileCleanup, target);
     SetId(result, id);
 }
 

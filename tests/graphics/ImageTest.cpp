@@ -344,6 +344,22 @@ TEST(ImageDamage, AbsurdSizesAreRefusedBeforeAllocating)
     EXPECT_FALSE(Decode(Codec::GIF, gif).ok);
 }
 
+// A few hundred bytes that declare a grey picture of 2144 x 31750 pixels
+// and meet a marker early in the coded data: the rest would be padding, so
+// the decode stops there with an error instead of filling 68 million pixels.
+TEST(ImageDamage, AMarkerInsideTheCodedDataIsATruncation)
+{
+    const char* root = std::getenv("RUNNER_SOURCE_DIR");
+    std::ifstream in(std::string(root != nullptr ? root : ".") + "/tests/graphics/fixtures/jpeg_marker_in_scan.jpg",
+                     std::ios::binary);
+    const Bytes jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(jpeg.size(), 192u);
+    const Decoded d = Decode(Codec::JPEG, jpeg);
+    EXPECT_FALSE(d.ok);
+    EXPECT_EQ(d.width, -1);
+    EXPECT_NE(std::string(Image_LastError()).find("premature end"), std::string::npos) << Image_LastError();
+}
+
 TEST(ImageDamage, EncodeRefusesBadInput)
 {
     uint8_t* data = nullptr;

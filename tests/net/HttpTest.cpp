@@ -306,13 +306,19 @@ public:
 
 TEST_F(HttpLimitTest, ShutDownCancelsHangingAndTricklingTransfersAtOnce)
 {
-    // Four of each fill the workers; a ninth waits for a free one.
+    // Four of each fill the workers; a ninth waits for a free one. Two are
+    // file downloads, one running and one waiting, whose saved paths must go
+    // with them (the leak check at exit sees one that does not).
+    TemporarySaveArea area;
     std::vector<double> trickles;
     for (int i = 0; i < 4; ++i) {
-        Get(Url("/hold"));
+        if (i == 0)
+            CallNumber("http_get_file", {Str(Url("/hold").c_str()), Str("http_test_held.txt")});
+        else
+            Get(Url("/hold"));
         trickles.push_back(Get(Url("/trickle")));
     }
-    Get(Url("/hold"));
+    CallNumber("http_get_file", {Str(Url("/hold").c_str()), Str("http_test_waiting.txt")});
     ASSERT_EQ(Http_RunningWorkers(), HTTP_MAX_WORKERS);
     // Until every trickle has brought its first byte: all are connected and
     // waiting for more.
