@@ -36,7 +36,7 @@ struct AsmGame {
         room.height = 48;
         room.creationCode = int32_t(AddCode("kwl_Room_r0_Create", creationCode));
         desc.rooms.push_back(room);
-        return desc.rooms.back();
+        return *desc.rooms.back();
     }
 
     // Assembles every code entry, an object name in the code standing for
@@ -45,7 +45,7 @@ struct AsmGame {
     {
         datafile::Asm_AssembleAll(desc, sources, [this](const std::string& name) {
             for (size_t i = 0; i < desc.objects.size(); ++i)
-                if (desc.objects[i].name == name)
+                if (desc.objects[i] && desc.objects[i]->name == name)
                     return int32_t(i);
             return int32_t(-1);
         });
