@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -14,22 +13,9 @@
 #include "runner/functions/DebugBuiltins.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/GameSpeed.h"
+#include "tests/common/CollectingConsole.h"
 
 namespace {
-
-// Keeps every Output call as its own piece.
-struct PieceConsole : tagIConsole {
-    void Output(const char* format, ...) override
-    {
-        va_list list;
-        va_start(list, format);
-        char buffer[4096];
-        std::vsnprintf(buffer, sizeof buffer, format, list);
-        va_end(list);
-        pieces.push_back(buffer);
-    }
-    std::vector<std::string> pieces;
-};
 
 class DebugBuiltins : public ::testing::Test {
 protected:
@@ -52,7 +38,7 @@ protected:
         Debug_BreakOnError = false;
     }
 
-    PieceConsole output, main;
+    CollectingConsole output, main;
     std::unique_ptr<BuiltinCalls> calls;
 
 private:
@@ -84,19 +70,19 @@ TEST_F(DebugBuiltins, LongMessagesGoOutInPiecesOf1023)
         {0, {1}}, {1024, {1025}}, {1025, {1023, 3}}, {2000, {1023, 978}}, {2047, {1023, 1023, 2}},
     };
     for (const Case& c : cases) {
-        output.pieces.clear();
+        output.lines.clear();
         ArgList args;
         args.Adopt(Text(std::string(c.length, 'x').c_str()));
         calls->Call("show_debug_message", std::move(args));
         std::vector<size_t> lengths;
-        for (const std::string& piece : output.pieces)
+        for (const std::string& piece : output.lines)
             lengths.push_back(piece.size());
         EXPECT_EQ(lengths, c.pieces) << c.length;
-        EXPECT_EQ(output.pieces.back().back(), '\n');
+        EXPECT_EQ(output.lines.back().back(), '\n');
     }
-    output.pieces.clear();
+    output.lines.clear();
     calls->Call("show_debug_message", {3});
-    EXPECT_EQ(output.pieces, std::vector<std::string>{"3\n"});
+    EXPECT_EQ(output.lines, std::vector<std::string>{"3\n"});
 }
 
 TEST_F(DebugBuiltins, CommandWordsMatchByPrefix)
@@ -114,15 +100,15 @@ TEST_F(DebugBuiltins, CommandWordsMatchByPrefix)
     EXPECT_TRUE(Debug_IgnoreBadRefs);
     event("BreakOnError now");
     EXPECT_TRUE(Debug_BreakOnError);
-    main.pieces.clear();
+    main.lines.clear();
     event("ResourceCounts");
-    ASSERT_GE(main.pieces.size(), 7u);
-    EXPECT_EQ(main.pieces[0], "Resource Counts\n");
-    EXPECT_EQ(main.pieces[1], "DS Lists: 0\n");
-    EXPECT_EQ(main.pieces[6], "DS Stacks: 0\n");
-    main.pieces.clear();
+    ASSERT_GE(main.lines.size(), 7u);
+    EXPECT_EQ(main.lines[0], "Resource Counts\n");
+    EXPECT_EQ(main.lines[1], "DS Lists: 0\n");
+    EXPECT_EQ(main.lines[6], "DS Stacks: 0\n");
+    main.lines.clear();
     event("Resource");  // not a whole command word: nothing
-    EXPECT_TRUE(main.pieces.empty());
+    EXPECT_TRUE(main.lines.empty());
     EXPECT_TRUE(calls->reports.empty());
 }
 

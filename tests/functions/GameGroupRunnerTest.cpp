@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include "tests/common/AsmGame.h"
 #include "vm/VmTestSupport.h"
 
 namespace {
@@ -26,32 +27,16 @@ std::string CreateAt(int x, int y)
 // "created"; `endCode` (when given) is the game's end code.
 datafile::DataFileDesc Game(const std::string& roomCode, const std::string& endCode = "")
 {
-    datafile::DataFileDesc desc;
-    desc.header.roomOrder = {0};
-    desc.header.windowWidth = 64;
-    desc.header.windowHeight = 48;
-    std::vector<datafile::AsmSource> sources;
-    auto addCode = [&](const std::string& name, const std::string& text) {
-        desc.code.push_back(datafile::CodeDesc{.name = name});
-        sources.push_back(datafile::AsmSource{uint32_t(desc.code.size() - 1), text, name});
-        return uint32_t(desc.code.size() - 1);
-    };
+    AsmGame game;
     datafile::ObjectDesc a;
     a.name = "o_a";
-    a.events = {{0, 0, addCode("kwl_Object_o_a_Create_0", std::string("push.s \"created\"\nconv.s.v\n") + kPrint)}};
-    desc.objects.push_back(a);
-    datafile::RoomDesc room;
-    room.name = "r0";
-    room.width = 64;
-    room.height = 48;
-    room.creationCode = int32_t(addCode("kwl_Room_r0_Create", roomCode));
-    room.layers = {datafile::RoomLayerDesc{.name = "Instances", .id = 1, .kind = 2, .depth = 0}};
-    desc.rooms.push_back(room);
+    a.events = {{0, 0, game.AddCode("kwl_Object_o_a_Create_0", std::string("push.s \"created\"\nconv.s.v\n") + kPrint)}};
+    game.desc.objects.push_back(a);
+    game.AddRoom(roomCode).layers = {datafile::RoomLayerDesc{.name = "Instances", .id = 1, .kind = 2, .depth = 0}};
     if (!endCode.empty())
-        desc.gameEndScripts = {addCode("kwl_Script_on_end", endCode)};
-    desc.header.lastInstanceId = 100000;
-    datafile::Asm_AssembleAll(desc, sources, [](const std::string& name) { return name == "o_a" ? 0 : -1; });
-    return desc;
+        game.desc.gameEndScripts = {game.AddCode("kwl_Script_on_end", endCode)};
+    game.desc.header.lastInstanceId = 100000;
+    return game.Assemble();
 }
 
 TEST(GameGroupRunner, InstancesAreMadeAndCountedAndGameEndsWithItsCode)

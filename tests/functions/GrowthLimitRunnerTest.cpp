@@ -18,9 +18,8 @@
 #include <vector>
 
 #include "runner/core/RefArray.h"
+#include "tests/common/AsmGame.h"
 #include "tests/run/RunnerProcess.h"
-#include "tools/datafile/Assembler.h"
-#include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -51,22 +50,10 @@ std::string Say(const std::string& text) { return "push.s \"" + text + "\"\nconv
 // One room whose creation code is `code`.
 datafile::DataFileDesc RoomCodeGame(const std::string& code)
 {
-    datafile::DataFileDesc desc;
-    desc.header.roomOrder = {0};
-    desc.header.windowWidth = 64;
-    desc.header.windowHeight = 48;
-    desc.code.push_back(datafile::CodeDesc{.name = "kwl_Room_r0_Create"});
-    datafile::RoomDesc room;
-    room.name = "r0";
-    room.width = 64;
-    room.height = 48;
-    room.creationCode = 0;
-    room.layers = {datafile::RoomLayerDesc{.name = "Instances", .id = 1, .kind = 2, .depth = 0}};
-    desc.rooms.push_back(room);
-    desc.header.lastInstanceId = 100000;
-    datafile::Asm_AssembleAll(desc, {datafile::AsmSource{0, code, "kwl_Room_r0_Create"}},
-                              [](const std::string&) { return -1; });
-    return desc;
+    AsmGame game;
+    game.AddRoom(code).layers = {datafile::RoomLayerDesc{.name = "Instances", .id = 1, .kind = 2, .depth = 0}};
+    game.desc.header.lastInstanceId = 100000;
+    return game.Assemble();
 }
 
 // A zlib stream of `megabytes` MB of zeros, about a thousandth of that in

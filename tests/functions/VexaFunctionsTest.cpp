@@ -3,7 +3,6 @@
 // machine identifier, and the stubs for other platforms (silent -1, or one
 // line naming the platform).
 
-#include <cstdarg>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -18,21 +17,9 @@
 #include "runner/run/VirtualKeys.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/DSMap.h"
+#include "tests/common/CollectingConsole.h"
 
 namespace {
-
-struct LineConsole : tagIConsole {
-    void Output(const char* format, ...) override
-    {
-        va_list list;
-        va_start(list, format);
-        char buffer[1024];
-        std::vsnprintf(buffer, sizeof buffer, format, list);
-        va_end(list);
-        lines.push_back(buffer);
-    }
-    std::vector<std::string> lines;
-};
 
 class Vexa : public ::testing::Test {
 protected:
@@ -66,7 +53,7 @@ protected:
         return text;
     }
 
-    LineConsole main;
+    CollectingConsole main;
     std::unique_ptr<BuiltinCalls> calls;
 
 private:

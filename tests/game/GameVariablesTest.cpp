@@ -9,8 +9,8 @@
 #include "game/GameVariables.h"
 #include "runner/core/Value.h"
 #include "runner/object/VariableNames.h"
+#include "tests/common/AsmGame.h"
 #include "tests/game/GameTestSupport.h"
-#include "tools/datafile/Assembler.h"
 
 namespace {
 
@@ -41,22 +41,9 @@ TEST_F(GameRunTest, TheCompiledGameHoldsItsVariablesAtTheirSlotsInBothTables)
 // instance variable of its own.
 datafile::DataFileDesc ByteCodeGame()
 {
-    datafile::DataFileDesc desc;
-    desc.header.roomOrder = {0};
-    desc.header.windowWidth = 64;
-    desc.header.windowHeight = 48;
-    desc.code.push_back(datafile::CodeDesc{.name = "kwl_Room_r0_Create"});
-    datafile::RoomDesc room;
-    room.name = "r0";
-    room.width = 64;
-    room.height = 48;
-    room.creationCode = 0;
-    desc.rooms.push_back(room);
-    const std::vector<datafile::AsmSource> sources = {
-        {0, "push.i 5\nconv.i.v\npop.v.v global.score\npush.i 7\nconv.i.v\npop.v.v self.lives\n",
-         "kwl_Room_r0_Create"}};
-    datafile::Asm_AssembleAll(desc, sources, [](const std::string&) { return -1; });
-    return desc;
+    AsmGame game;
+    game.AddRoom("push.i 5\nconv.i.v\npop.v.v global.score\npush.i 7\nconv.i.v\npop.v.v self.lives\n");
+    return game.Assemble();
 }
 
 TEST_F(GameRunTest, AByteCodeFileGetsOnlyTheVariablesOfItsOwnChunk)

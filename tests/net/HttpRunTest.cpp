@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "net/PeerProcess.h"
+#include "tests/common/AsmGame.h"
 #include "tests/run/RunnerProcess.h"
-#include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileWriter.h"
 
 namespace http_run {
@@ -27,37 +27,22 @@ std::string HttpGet(const std::string& url)
 // o_http's HTTP event prints "http status " and the status async_load holds.
 datafile::DataFileDesc HttpGame(const std::string& roomCode)
 {
-    datafile::DataFileDesc desc;
-    desc.header.roomOrder = {0};
-    desc.header.windowWidth = 64;
-    desc.header.windowHeight = 48;
-    std::vector<datafile::AsmSource> sources;
-    auto addCode = [&](const std::string& name, const std::string& text) {
-        desc.code.push_back(datafile::CodeDesc{.name = name});
-        sources.push_back(datafile::AsmSource{uint32_t(desc.code.size() - 1), text, name});
-        return uint32_t(desc.code.size() - 1);
-    };
+    AsmGame game;
     const std::string printStatus = "push.s \"http status \"\nconv.s.v\n"
                                     "push.s \"status\"\nconv.s.v\npush.v builtin.async_load\n"
                                     "call.i ds_map_find_value 2\ncall.i string 1\nadd.v.v\n"
                                     "call.i show_debug_message 1\npopz.v\n";
     datafile::ObjectDesc object;
     object.name = "o_http";
-    object.events = {{7, 62, addCode("kwl_Object_o_http_Other_62", printStatus)}};
-    desc.objects = {object};
-    datafile::RoomDesc room;
-    room.name = "r0";
-    room.width = 64;
-    room.height = 48;
-    room.creationCode = int32_t(addCode("kwl_Room_r0_Create", roomCode));
+    object.events = {{7, 62, game.AddCode("kwl_Object_o_http_Other_62", printStatus)}};
+    game.desc.objects = {object};
+    datafile::RoomDesc& room = game.AddRoom(roomCode);
     room.instances = {{.x = 0, .y = 0, .object = 0, .id = 100001}};
     datafile::RoomLayerDesc layer{.name = "Instances", .id = 1, .kind = 2, .depth = 0};
     layer.instances = {100001};
     room.layers = {layer};
-    desc.rooms = {room};
-    desc.header.lastInstanceId = 100001;
-    datafile::Asm_AssembleAll(desc, sources, [](const std::string& name) { return name == "o_http" ? 0 : -1; });
-    return desc;
+    game.desc.header.lastInstanceId = 100001;
+    return game.Assemble();
 }
 
 class HttpRunTest : public runner_process::RunnerProcessTest {};

@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,23 +20,11 @@
 #include "runner/run/InputRecord.h"
 #include "runner/run/InputRecording.h"
 #include "run/InputTestSupport.h"
+#include "tests/common/CollectingConsole.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RecordingLinesConsole : tagIConsole {
-    void Output(const char* format, ...) override
-    {
-        va_list list;
-        va_start(list, format);
-        char buffer[1024];
-        std::vsnprintf(buffer, sizeof buffer, format, list);
-        va_end(list);
-        lines.push_back(buffer);
-    }
-    std::vector<std::string> lines;
-};
 
 uint32_t RecordWord(const std::vector<uint8_t>& record, size_t offset)
 {
@@ -191,7 +177,7 @@ protected:
         return steps;
     }
 
-    RecordingLinesConsole console_;
+    CollectingConsole console_;
     tagIConsole* saved_ = nullptr;
     fs::path folder_;
 };

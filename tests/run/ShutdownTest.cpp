@@ -16,9 +16,9 @@
 
 #include "runner/run/Main.h"
 #include "runner/run/MainState.h"
+#include "tests/common/AsmGame.h"
 #include "tests/run/InputTestSupport.h"
 #include "tests/run/RunnerProcess.h"
-#include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
@@ -51,33 +51,18 @@ std::string RaiseError() { return PushInt(1) + PushText("x") + "call.i array_get
 // "room start". `endCode`, when given, is the game's end code.
 datafile::DataFileDesc Game(const std::string& roomCode, const std::string& endCode = "")
 {
-    datafile::DataFileDesc desc;
-    desc.header.roomOrder = {0};
-    desc.header.windowWidth = 64;
-    desc.header.windowHeight = 48;
-    std::vector<datafile::AsmSource> sources;
-    auto addCode = [&](const std::string& name, const std::string& text) {
-        desc.code.push_back(datafile::CodeDesc{.name = name});
-        sources.push_back(datafile::AsmSource{uint32_t(desc.code.size() - 1), text, name});
-        return uint32_t(desc.code.size() - 1);
-    };
+    AsmGame game;
     datafile::ObjectDesc a;
     a.name = "o_a";
-    a.events = {{7, 4, addCode("kwl_Object_o_a_Other_4", Print("room start"))}};
-    desc.objects.push_back(a);
-    datafile::RoomDesc room;
-    room.name = "r0";
-    room.width = 64;
-    room.height = 48;
-    room.creationCode = int32_t(addCode("kwl_Room_r0_Create", roomCode));
+    a.events = {{7, 4, game.AddCode("kwl_Object_o_a_Other_4", Print("room start"))}};
+    game.desc.objects.push_back(a);
+    datafile::RoomDesc& room = game.AddRoom(roomCode);
     room.instances = {{.x = 8, .y = 8, .object = 0, .id = 100001}};
     room.layers = {datafile::RoomLayerDesc{.name = "Instances", .id = 1, .kind = 2, .depth = 0, .instances = {100001}}};
-    desc.rooms.push_back(room);
     if (!endCode.empty())
-        desc.gameEndScripts = {addCode("kwl_Script_on_end", endCode)};
-    desc.header.lastInstanceId = 100001;
-    datafile::Asm_AssembleAll(desc, sources, [](const std::string& name) { return name == "o_a" ? 0 : -1; });
-    return desc;
+        game.desc.gameEndScripts = {game.AddCode("kwl_Script_on_end", endCode)};
+    game.desc.header.lastInstanceId = 100001;
+    return game.Assemble();
 }
 
 size_t Count(const std::string& text, const std::string& part)

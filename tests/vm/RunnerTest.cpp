@@ -4,6 +4,7 @@
 // with-statements over the instances of a room.
 #include <gmock/gmock.h>
 
+#include "tests/common/AsmGame.h"
 #include "tests/vm/VmTestSupport.h"
 
 namespace {
@@ -16,41 +17,26 @@ using ::testing::Not;
 datafile::DataFileDesc RoomGame(const std::string& roomCode, int count = 0,
                                 const std::vector<std::pair<std::string, std::string>>& scripts = {})
 {
-    datafile::DataFileDesc desc;
-    desc.header.roomOrder = {0};
-    desc.header.windowWidth = 64;
-    desc.header.windowHeight = 48;
-    std::vector<datafile::AsmSource> sources;
-    auto addCode = [&](const std::string& name, const std::string& text) {
-        desc.code.push_back(datafile::CodeDesc{.name = name});
-        sources.push_back(datafile::AsmSource{uint32_t(desc.code.size() - 1), text, name});
-        return int32_t(desc.code.size() - 1);
-    };
+    AsmGame game;
     for (const auto& [name, text] : scripts) {
-        int32_t index = addCode("kwl_Script_" + name, text);
-        desc.scripts.push_back(datafile::ScriptDesc{name, uint32_t(index)});
+        const uint32_t index = game.AddCode("kwl_Script_" + name, text);
+        game.desc.scripts.push_back(datafile::ScriptDesc{name, index});
     }
     datafile::ObjectDesc a;
     a.name = "o_a";
-    desc.objects.push_back(a);
-    datafile::RoomDesc room;
-    room.name = "r0";
-    room.width = 64;
-    room.height = 48;
-    room.creationCode = addCode("kwl_Room_r0_Create", roomCode);
+    game.desc.objects.push_back(a);
+    datafile::RoomDesc& room = game.AddRoom(roomCode);
     datafile::RoomLayerDesc layer{.name = "Instances", .id = 1, .kind = 2, .depth = 0};
     for (int i = 0; i < count; ++i) {
         const int32_t id = 100001 + i;
-        const int32_t code = addCode("kwl_RoomCC_r0_" + std::to_string(i),
-                                     "push.i " + std::to_string(i + 1) + "\nconv.i.v\npop.v.v self.n\n");
+        const int32_t code = int32_t(game.AddCode("kwl_RoomCC_r0_" + std::to_string(i),
+                                                  "push.i " + std::to_string(i + 1) + "\nconv.i.v\npop.v.v self.n\n"));
         room.instances.push_back({.x = 4 * i, .y = 4, .object = 0, .id = id, .creationCode = code});
         layer.instances.push_back(uint32_t(id));
     }
     room.layers = {layer};
-    desc.rooms.push_back(room);
-    desc.header.lastInstanceId = 100100;
-    datafile::Asm_AssembleAll(desc, sources, [](const std::string& name) { return name == "o_a" ? 0 : -1; });
-    return desc;
+    game.desc.header.lastInstanceId = 100100;
+    return game.Assemble();
 }
 
 constexpr const char* kPrint = "call.i show_debug_message 1\npopz.v\n";
