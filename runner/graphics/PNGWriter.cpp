@@ -157,7 +157,9 @@ bool WriteWholeFile(const char* path, const uint8_t* data, uint32_t size)
 {
     if (IsSpecialFileOutside(path))
         return WriteInPlace(path, data, size);
-    if (!File_WriteAtomic(path, data, size)) {
+    // The folders are the caller's to make: a missing one fails the write.
+    AtomicFile file;
+    if (!file.Open(path, false) || !file.Write(data, size) || !file.Commit()) {
         Image_SetLastError("PNG: cannot write %s", path);
         return false;
     }

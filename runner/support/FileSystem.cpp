@@ -211,12 +211,12 @@ bool Directory_Delete(const std::string& path)
     return DeleteContents(dir) && unlinkat(spot.folder, spot.leaf.c_str(), AT_REMOVEDIR) == 0;
 }
 
-bool AtomicFile::Open(const std::string& path)
+bool AtomicFile::Open(const std::string& path, bool makeFolders)
 {
     Discard();
     if (path.empty() || path.back() == '/')
         return false;
-    const Spot spot(path, true);
+    const Spot spot(path, makeFolders);
     if (spot.folder < 0 || spot.leaf == "." || spot.leaf == "..")
         return false;
     // The temporary file is made in the folder the rename happens in, so

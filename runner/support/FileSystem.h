@@ -37,7 +37,8 @@ bool Directory_Delete(const std::string& path);
 bool File_WriteAtomic(const std::string& path, const void* data, uint64_t size);
 
 // The same write piece by piece, for bytes that come in parts: Open makes
-// the temporary file beside the target (and the folders it needs), Write
+// the temporary file beside the target (and, with `makeFolders`, the
+// folders it needs; without, a missing folder fails the open), Write
 // adds bytes, Commit flushes the file and renames it over the target. A
 // file never committed is removed, whatever step failed; each failing step
 // removes it at once and answers false.
@@ -48,7 +49,7 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    bool Open(const std::string& path);
+    bool Open(const std::string& path, bool makeFolders = true);
     bool Write(const void* data, uint64_t size);
     bool Commit();
     void Discard();
