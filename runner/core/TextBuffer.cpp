@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/core/RefString.h"
 
 namespace {
 
@@ -24,6 +26,14 @@ CTextBuffer::~CTextBuffer()
 char* CTextBuffer::Reserve(size_t n)
 {
     const uint64_t needed = uint64_t(length) + n + 1;
+    // A text no string could hold is refused before it is grown, with the
+    // error the string operations give for it, instead of at 4 GB.
+    if (needed - 1 > REFSTRING_MAX_LENGTH) {
+        Error_Raise("unable to build a string: %llu bytes is longer than the longest string of %llu bytes",
+                    static_cast<unsigned long long>(needed - 1),
+                    static_cast<unsigned long long>(REFSTRING_MAX_LENGTH));
+        return nullptr;
+    }
     if (needed > capacity) {
         uint64_t grown = HalfAgain(capacity != 0 ? capacity : n);
         // Half again the length needed; never less than the length plus the
@@ -32,8 +42,9 @@ char* CTextBuffer::Reserve(size_t n)
             grown = HalfAgain(needed - 1);
         if (grown < needed)
             grown = needed;
-        if (grown > 0xFFFFFF00u)
-            return nullptr;
+        // Room past the longest string is never taken.
+        if (grown > REFSTRING_MAX_LENGTH + 1)
+            grown = needed;
         auto* block = static_cast<char*>(
             MemoryManager_Alloc(static_cast<uint32_t>(grown), __FILE__, __LINE__, false));
         if (block == nullptr)

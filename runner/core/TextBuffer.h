@@ -19,7 +19,9 @@ public:
     // Makes room for `n` more bytes after the text plus a terminator, and
     // answers where to write them (the text's end). The caller writes there
     // and then calls `Advance` with the number of characters written. Null
-    // when the memory cannot be had; the buffer is then unchanged.
+    // when the memory cannot be had, and (after a run-time error) when the
+    // text would grow past the longest string (REFSTRING_MAX_LENGTH); the
+    // buffer is then unchanged.
     char* Reserve(size_t n);
     // Counts `n` characters written at the `Reserve` position and ends the
     // text after them.

@@ -5,6 +5,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/core/RefArray.h"
 #include "runner/core/Value.h"
 #include "runner/support/IBuffer.h"
 
@@ -230,12 +231,18 @@ bool ReadArray(Reader& reader, RValue* value, int depth)
             return Corrupt("a row table cannot be made", rowCount);
         array->rowCount = rowCount;
     }
+    // The rows together hold no more than any array may: a large buffer
+    // pays for more, but such an array could never have been written.
+    int64_t elements = 0;
     for (int32_t r = 0; r < rowCount; ++r) {
         int32_t length = 0;
         if (!ReadCount(reader, "a row length exceeds the bytes left", &length))
             return false;
         if (length == 0)
             continue;
+        elements += length;
+        if (elements > ARRAY_MAX_ELEMENTS)
+            return Corrupt("an array holds more elements than an array may", elements);
         RefArrayRow& row = array->rows[r];
         row.items = static_cast<RValue*>(NewBlock(length, sizeof(RValue)));
         if (row.items == nullptr)

@@ -38,6 +38,7 @@
 #include "runner/object/CommandRoom.h"
 #include "runner/run/MainState.h"
 #include "runner/vm/VMVerify.h"
+#include "runner/support/FileSystem.h"
 #include "runner/support/IniFile.h"
 
 CInstance* Wad_GlobalObject = nullptr;
@@ -336,19 +337,18 @@ bool ProcessVisit(const WadChunk& chunk, void* context)
     return false;
 }
 
-// Opens `path` as a regular file: null when it is anything else. Asked
-// before opening, as opening a pipe or a device could block.
+// Opens `path` as a regular file: null when it is anything else. Opened
+// without waiting and, inside the game's folders, beneath them without
+// following links (File_OpenRegular).
 FILE* OpenRegular(const char* path, uint64_t* length)
 {
-    struct stat named;
-    if (path == nullptr || path[0] == 0 || stat(path, &named) != 0 || !S_ISREG(named.st_mode))
-        return nullptr;
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr)
+    const int fd = path != nullptr && path[0] != 0 ? File_OpenRegular(path) : -1;
+    if (fd < 0)
         return nullptr;
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
-        fclose(file);
+    FILE* file = fstat(fd, &info) == 0 && info.st_size >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        close(fd);
         return nullptr;
     }
     *length = uint64_t(info.st_size);

@@ -7,6 +7,8 @@
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/graphics/ImageError.h"
+#include "runner/support/FileSystem.h"
+#include "runner/support/SaveSandbox.h"
 #include "runner/support/SupportAbsent.h"
 
 #include <png.h>
@@ -131,12 +133,14 @@ bool WriteAndClose(std::FILE* file, const uint8_t* data, uint32_t size)
     return std::fclose(file) == 0 && written;
 }
 
-// A device or a pipe named as the target (/dev/stdout, a FIFO) is written
-// in place: renaming a temporary file over it would replace the node.
-bool IsSpecialFile(const char* path)
+// A device or a pipe the user named outside the sandbox's folders
+// (/dev/stdout, a FIFO) is written in place: renaming a temporary file over
+// it would replace the node. Inside those folders nothing is opened by name
+// and whatever stands at the name is replaced.
+bool IsSpecialFileOutside(const char* path)
 {
     struct stat info;
-    return stat(path, &info) == 0 && !S_ISREG(info.st_mode);
+    return SaveSandbox_AnchorOf(path).empty() && stat(path, &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 bool WriteInPlace(const char* path, const uint8_t* data, uint32_t size)
@@ -151,21 +155,11 @@ bool WriteInPlace(const char* path, const uint8_t* data, uint32_t size)
 
 bool WriteWholeFile(const char* path, const uint8_t* data, uint32_t size)
 {
-    if (IsSpecialFile(path))
+    if (IsSpecialFileOutside(path))
         return WriteInPlace(path, data, size);
-    char temporary[4096];
-    int length = std::snprintf(temporary, sizeof temporary, "%s.%d.tmp", path, static_cast<int>(getpid()));
-    if (length < 0 || length >= static_cast<int>(sizeof temporary)) {
-        Image_SetLastError("PNG: path too long");
-        return false;
-    }
-    std::FILE* file = std::fopen(temporary, "wb");
-    if (file == nullptr) {
-        Image_SetLastError("PNG: cannot open %s for writing", path);
-        return false;
-    }
-    if (!WriteAndClose(file, data, size) || std::rename(temporary, path) != 0) {
-        std::remove(temporary);
+    // The folders are the caller's to make: a missing one fails the write.
+    AtomicFile file;
+    if (!file.Open(path, false) || !file.Write(data, size) || !file.Commit()) {
         Image_SetLastError("PNG: cannot write %s", path);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "runner/net/SteamRemoteStorage.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "runner/net/Steam.h"
 #include "runner/net/SteamCallback.h"
 #include "runner/net/SteamRemoteStorageApi.h"
+#include "runner/support/FileSystem.h"
 #include "runner/support/SaveSandbox.h"
 
 namespace {
@@ -163,8 +166,13 @@ std::string LocalPath(const char* name)
 // too large for one cloud file.
 bool ReadWhole(const std::string& path, std::vector<char>& bytes)
 {
-    FILE* file = fopen(path.c_str(), "rb");
+    // Opened beneath the save area or the game's folder without waiting,
+    // then read through that one descriptor.
+    const int fd = File_OpenRegular(path);
+    FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (file == nullptr) {
+        if (fd >= 0)
+            close(fd);
         MainConsole->Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
         return false;
     }

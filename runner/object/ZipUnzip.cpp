@@ -2,6 +2,7 @@
 
 #include "runner/object/ZipUnzip.h"
 
+#include <unistd.h>
 #include <zip.h>
 
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "runner/core/Console.h"
+#include "runner/support/FileSystem.h"
 #include "runner/support/SaveSandbox.h"
 #include "runner/support/SupportAbsent.h"
 
@@ -18,7 +20,6 @@ namespace {
 
 constexpr uint32_t kPathSize = 1024;
 constexpr size_t kChunkSize = 64 * 1024;
-constexpr const char* kPartialSuffix = ".unzip-part";
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -30,7 +31,7 @@ void ReportWriteFailure() { MainConsole->Output("UNZIP: Failed to write compress
 // counts as a short read.
 enum class CopyResult { Complete, ShortRead, WriteFailed };
 
-CopyResult CopyEntry(zip_file_t* entry, zip_uint64_t size, FILE* file)
+CopyResult CopyEntry(zip_file_t* entry, zip_uint64_t size, AtomicFile* file)
 {
     std::vector<char> buffer(kChunkSize);
     zip_uint64_t total = 0;
@@ -42,14 +43,15 @@ CopyResult CopyEntry(zip_file_t* entry, zip_uint64_t size, FILE* file)
             break;
         if (static_cast<zip_uint64_t>(got) > size - total)
             return CopyResult::ShortRead;
-        if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), file) != static_cast<size_t>(got))
+        if (!file->Write(buffer.data(), static_cast<uint64_t>(got)))
             return CopyResult::WriteFailed;
         total += static_cast<zip_uint64_t>(got);
     }
     return total == size ? CopyResult::Complete : CopyResult::ShortRead;
 }
 
-// Writes entry `index` to `path` through a partial file renamed into place.
+// Writes entry `index` to `path` through a temporary file beside it,
+// opened beneath the save area and renamed into place once whole.
 bool ExtractEntry(zip_t* archive, zip_uint64_t index, zip_uint64_t size, const std::string& path)
 {
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
@@ -57,24 +59,21 @@ bool ExtractEntry(zip_t* archive, zip_uint64_t index, zip_uint64_t size, const s
         MainConsole->Output("read underflow detected\n");
         return false;
     }
-    const std::string partial = path + kPartialSuffix;
-    FILE* file = std::fopen(partial.c_str(), "wb");
-    if (file == nullptr) {
+    AtomicFile file;
+    if (!file.Open(path)) {
         zip_fclose(entry);
         ReportWriteFailure();
         return false;
     }
-    CopyResult result = CopyEntry(entry, size, file);
+    CopyResult result = CopyEntry(entry, size, &file);
     // A checksum mismatch shows only when the entry is closed.
     if (zip_fclose(entry) != 0 && result == CopyResult::Complete)
         result = CopyResult::ShortRead;
-    if (std::fclose(file) != 0 && result == CopyResult::Complete)
-        result = CopyResult::WriteFailed;
-    if (result == CopyResult::Complete && std::rename(partial.c_str(), path.c_str()) != 0)
+    if (result == CopyResult::Complete && !file.Commit())
         result = CopyResult::WriteFailed;
     if (result == CopyResult::Complete)
         return true;
-    std::remove(partial.c_str());
+    file.Discard();
     if (result == CopyResult::ShortRead)
         MainConsole->Output("read underflow detected\n");
     else
@@ -107,8 +106,16 @@ zip_t* Unzip_OpenArchive(const char* zipFile)
     const std::string path = zipFile != nullptr ? SaveSandbox_FindPath(zipFile) : std::string();
     if (path.empty())
         return nullptr;
+    // The archive is opened once, beneath its folder, and read through that
+    // descriptor, which the library owns once it has taken it.
+    const int fd = File_OpenRegular(path);
+    if (fd < 0)
+        return nullptr;
     int error = 0;
-    return zip_open(path.c_str(), ZIP_RDONLY, &error);
+    zip_t* archive = zip_fdopen(fd, 0, &error);
+    if (archive == nullptr)
+        close(fd);
+    return archive;
 }
 
 bool Unzip_EntryNameIsSafe(const char* name)

@@ -369,11 +369,9 @@ bool Splash_IsAvailable()
 {
     if (Wad_GameFolder()[0] == 0)
         return false;
-    FILE* file = fopen(SplashPath().c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    fclose(file);
-    return true;
+    // Opened as the image is read later: beneath the game's folder and never
+    // waiting on a pipe put in the image's place.
+    return File_CanOpen(SplashPath());
 }
 
 void Splash_Draw(int32_t frame)

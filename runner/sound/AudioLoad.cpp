@@ -124,6 +124,7 @@ void Audio_PrepareSound(CAudioSound* sound, int32_t group)
     const uint8_t* bytes = sound->data + 4;
     if (sound->streamed) {
         sound->resolvedPath.clear();
+        sound->resolvedAnchor.clear();
     } else if (sound->decompressOnLoad) {
         sound->oggData = bytes;
         sound->oggSize = sound->dataSize;

@@ -43,6 +43,7 @@ public:
     const uint8_t* oggData = nullptr;
     uint32_t oggSize = 0;
     std::string resolvedPath;
+    std::string resolvedAnchor;  // the folder the stream is opened beneath
     float length = -1.0f;
     int32_t sampleRate = 0;
     int32_t channels = 1;

@@ -1,6 +1,7 @@
 #include "runner/sound/OggAudio.h"
 
 #include <tremor/ivorbisfile.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdarg>
@@ -17,6 +18,7 @@
 #include "runner/sound/AL.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioRecords.h"
+#include "runner/support/FileSystem.h"
 #include "runner/support/SaveSandbox.h"
 
 namespace {
@@ -140,9 +142,16 @@ bool Playable(OggVorbis_File* decoder, vorbis_info* info)
 int OpenSound(CAudioSound* sound, OggVorbis_File* decoder, MemorySource* memory)
 {
     if (sound->streamed) {
-        FILE* file = std::fopen(sound->resolvedPath.c_str(), "rb");
-        if (file == nullptr)
+        // Opened beneath the game's folder without waiting (a pipe put at
+        // the name is refused), then read through that one descriptor. The
+        // anchor was found on the main thread; this may be the sound's.
+        const int fd = File_OpenRegularIn(sound->resolvedAnchor, sound->resolvedPath);
+        FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+        if (file == nullptr) {
+            if (fd >= 0)
+                close(fd);
             return -1;
+        }
         int result = ov_open(file, decoder, nullptr, 0);
         if (result != 0)
             std::fclose(file);
@@ -569,8 +578,10 @@ void OggAudio_ResolvePath(CAudioSound* sound)
 {
     char path[1024];
     if (!sound->fileName.empty() && ResolveReadPath(path, sizeof path, sound->fileName.c_str()) &&
-        File_CanOpen(path))
+        File_CanOpen(path)) {
         sound->resolvedPath = path;
+        sound->resolvedAnchor = SaveSandbox_AnchorOf(path);
+    }
 }
 
 void OggAudio_ReadInfo(CAudioSound* sound)

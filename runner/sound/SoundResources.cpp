@@ -1,11 +1,14 @@
 #include "runner/sound/SoundResources.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "runner/core/Console.h"
 #include "runner/sound/ImageRead.h"
 #include "runner/sound/SoundHardware.h"
+#include "runner/support/FileSystem.h"
 
 namespace {
 
@@ -16,29 +19,29 @@ struct LegacyTable {
 
 LegacyTable g_Legacy;
 
+// The whole regular file at `path`, read through one descriptor opened
+// without waiting and, inside the game's folders, beneath them without
+// following links; false for anything that is not a readable regular file.
 bool ReadFile(const char* path, std::vector<uint8_t>* bytes)
 {
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
+    const int fd = path != nullptr ? File_OpenRegular(path) : -1;
+    if (fd < 0)
         return false;
     bytes->clear();
     uint8_t block[65536];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
         bytes->insert(bytes->end(), block, block + got);
-    std::fclose(file);
-    return true;
-}
-
-bool IsFile(const char* path)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    // A folder opens for reading on Linux but cannot be read.
-    bool readable = std::fgetc(file) != EOF || std::feof(file);
-    std::fclose(file);
-    return readable;
+    }
+    close(fd);
+    return ok;
 }
 
 void FreeSlot(size_t i)
@@ -81,7 +84,7 @@ void CSound::Discard()
 bool CSound::LoadFromFile(const char* path, int32_t newKind, bool newPreload)
 {
     Reset();
-    if (path == nullptr || !IsFile(path) || !ReadFile(path, &stream)) {
+    if (path == nullptr || !ReadFile(path, &stream)) {
         loaded = false;
         return false;
     }

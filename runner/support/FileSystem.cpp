@@ -136,10 +136,9 @@ struct Spot {
 };
 
 // The file at `path` opened with `flags` in one step: beneath its sandbox
-// folder when it has one, else as named.
-int OpenFile(const std::string& path, int flags)
+// folder `anchor` when it has one, else as named.
+int OpenFileIn(const std::string& anchor, const std::string& path, int flags)
 {
-    const std::string anchor = SaveSandbox_AnchorOf(path);
     if (anchor.empty() || path.size() <= anchor.size() + 1)
         return open(path.c_str(), flags | O_CLOEXEC);
     const int top = open(anchor.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -212,45 +211,89 @@ bool Directory_Delete(const std::string& path)
     return DeleteContents(dir) && unlinkat(spot.folder, spot.leaf.c_str(), AT_REMOVEDIR) == 0;
 }
 
-bool File_WriteAtomic(const std::string& path, const void* data, uint64_t size)
+bool AtomicFile::Open(const std::string& path, bool makeFolders)
 {
-    if (path.empty() || path.back() == '/' || (size > 0 && data == nullptr))
+    Discard();
+    if (path.empty() || path.back() == '/')
         return false;
-    const Spot spot(path, true);
+    const Spot spot(path, makeFolders);
     if (spot.folder < 0 || spot.leaf == "." || spot.leaf == "..")
         return false;
     // The temporary file is made in the folder the rename happens in, so
     // both name the same folder whatever is renamed around it.
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 32; ++attempt) {
-        temporary = TemporaryName(spot.leaf);
-        fd = openat(spot.folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
+    for (int attempt = 0; fd_ < 0 && attempt < 32; ++attempt) {
+        temporary_ = TemporaryName(spot.leaf);
+        fd_ = openat(spot.folder, temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0 && errno != EEXIST)
             return false;
     }
-    if (fd < 0)
+    if (fd_ < 0)
         return false;
+    folder_ = dup(spot.folder);
+    leaf_ = spot.leaf;
     // A new file gets the usual mode; a replaced one keeps its own.
     struct stat old;
-    const bool replacing = spot.Stat(&old, spot.noFollowAt) && S_ISREG(old.st_mode);
-    const mode_t mode = replacing ? (old.st_mode & 07777) : 0644;
+    replacing_ = spot.Stat(&old, spot.noFollowAt) && S_ISREG(old.st_mode);
+    const mode_t mode = replacing_ ? (old.st_mode & 07777) : 0644;
+    if (folder_ < 0 || fchmod(fd_, mode) != 0) {
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::Write(const void* data, uint64_t size)
+{
+    if (fd_ < 0 || (size > 0 && data == nullptr) || !WriteAll(fd_, data, size)) {
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::Commit()
+{
+    if (fd_ < 0)
+        return false;
     // The bytes and the size that finds them reach the disk before the
     // rename can: a crash never leaves the name on a short file.
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data, size) && fdatasync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && renameat(spot.folder, temporary.c_str(), spot.folder, spot.leaf.c_str()) == 0;
+    bool ok = fdatasync(fd_) == 0;
+    ok = close(fd_) == 0 && ok;
+    fd_ = -1;
+    ok = ok && renameat(folder_, temporary_.c_str(), folder_, leaf_.c_str()) == 0;
     if (!ok) {
-        unlinkat(spot.folder, temporary.c_str(), 0);
+        Discard();
         return false;
     }
     // Replacing is atomic: until the folder reaches the disk on its own, a
     // crash leaves the old file whole, as a crash just before the write
     // would. A new name is flushed with its folder at once, so that the file
     // exists once the write has answered.
-    if (!replacing)
-        fsync(spot.folder);
+    if (!replacing_)
+        fsync(folder_);
+    close(folder_);
+    folder_ = -1;
     return true;
+}
+
+void AtomicFile::Discard()
+{
+    if (fd_ >= 0)
+        close(fd_);
+    if (folder_ >= 0) {
+        unlinkat(folder_, temporary_.c_str(), 0);
+        close(folder_);
+    }
+    fd_ = -1;
+    folder_ = -1;
+}
+
+bool File_WriteAtomic(const std::string& path, const void* data, uint64_t size)
+{
+    if (size > 0 && data == nullptr)
+        return false;
+    AtomicFile file;
+    return file.Open(path) && file.Write(data, size) && file.Commit();
 }
 
 int File_OpenRegular(const std::string& path)
@@ -259,7 +302,7 @@ int File_OpenRegular(const std::string& path)
         return -1;
     // Without O_NONBLOCK, opening a pipe waits for a writer that may never
     // come.
-    const int fd = OpenFile(path, O_RDONLY | O_NONBLOCK);
+    const int fd = OpenFileIn(SaveSandbox_AnchorOf(path), path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return -1;
     struct stat info {};
@@ -271,6 +314,17 @@ int File_OpenRegular(const std::string& path)
     if (known && !folder)
         MainConsole->Output("Error! '%s' is not a regular file: it is not read.\n", path.c_str());
     errno = folder ? EISDIR : EINVAL;
+    return -1;
+}
+
+int File_OpenRegularIn(const std::string& anchor, const std::string& path)
+{
+    const int fd = path.empty() ? -1 : OpenFileIn(anchor, path, O_RDONLY | O_NONBLOCK);
+    struct stat info {};
+    if (fd < 0 || (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)))
+        return fd;
+    close(fd);
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     return -1;
 }
 

@@ -36,11 +36,41 @@ bool Directory_Delete(const std::string& path);
 // untouched, when any step fails.
 bool File_WriteAtomic(const std::string& path, const void* data, uint64_t size);
 
+// The same write piece by piece, for bytes that come in parts: Open makes
+// the temporary file beside the target (and, with `makeFolders`, the
+// folders it needs; without, a missing folder fails the open), Write
+// adds bytes, Commit flushes the file and renames it over the target. A
+// file never committed is removed, whatever step failed; each failing step
+// removes it at once and answers false.
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    ~AtomicFile() { Discard(); }
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    bool Open(const std::string& path, bool makeFolders = true);
+    bool Write(const void* data, uint64_t size);
+    bool Commit();
+    void Discard();
+
+private:
+    int folder_ = -1;  // the folder the target is named in
+    int fd_ = -1;      // the temporary file
+    std::string leaf_;
+    std::string temporary_;
+    bool replacing_ = false;
+};
+
 // A descriptor of the regular file at the path, open for reading, or -1.
 // The open never waits: anything but a regular file (a pipe, a device, a
 // socket) is refused with "Error! '<path>' is not a regular file: it is
 // not read." on the main console; a folder is refused without a line.
 int File_OpenRegular(const std::string& path);
+// The same beneath an anchor the caller took from SaveSandbox_AnchorOf
+// before (on the main thread, for a thread that may not ask the sandbox),
+// and without any console line.
+int File_OpenRegularIn(const std::string& anchor, const std::string& path);
 // Removes the file (or link) at the path; true on success.
 bool File_Remove(const std::string& path);
 // Renames a file unless the target name is already taken; true on success.

@@ -3,8 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "common/ErrorsReturn.h"
+#include "runner/core/Error.h"
 #include "runner/core/GrowArray.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/core/RefString.h"
 #include "runner/core/TextBuffer.h"
 #include "runner/core/WideText.h"
 
@@ -164,6 +167,26 @@ TEST(CTextBuffer, LongTextsSurviveManyGrowths)
         expected += part;
     }
     EXPECT_EQ(text.Text(), expected);
+}
+
+// A text no string could hold is refused with the string operations' error
+// before any memory is taken for it, and what was built stays.
+TEST(CTextBuffer, GrowthPastTheLongestStringIsRefused)
+{
+    std::string report;
+    {
+        ErrorsReturn errorsReturn;
+        CTextBuffer text;
+        text.Append("abc");
+        EXPECT_EQ(text.Reserve(REFSTRING_MAX_LENGTH), nullptr);
+        EXPECT_EQ(text.Text(), std::string("abc"));
+        EXPECT_EQ(text.Capacity(), 6u);
+        report = Error_Last != nullptr && Error_Last->text ? Error_Last->text : "";
+        Error_FatalShown = false;
+        Error_Occurred = false;
+        Error_Shutdown();
+    }
+    EXPECT_NE(report.find("longer than the longest string of 2147483646 bytes"), std::string::npos) << report;
 }
 
 TEST(WideText, KeepsTheLowByteOfEachCodeUnit)

@@ -347,6 +347,27 @@ TEST(ValueSerialiseTest, CorruptCountsAndKindsAreRefusedWithoutLargeAllocations)
     }
 }
 
+// Rows that each fit but together hold more than any array may are refused
+// before the row past the limit is made, however many bytes the buffer
+// says it has left.
+TEST(ValueSerialiseTest, RowsPastTheArrayLimitAreRefusedBeforeTheyAreMade)
+{
+    struct RoomyBuffer : MemoryBuffer {
+        int64_t BytesLeft() const override { return int64_t(1) << 31; }
+    };
+    RoomyBuffer buffer;
+    for (int32_t word : {int32_t(VALUE_ARRAY), 2, 2, int32_t(VALUE_UNDEFINED), int32_t(VALUE_UNDEFINED),
+                         ARRAY_MAX_ELEMENTS - 1})
+        buffer.PutS32(word);
+    RValue back;
+    EXPECT_FALSE(Value_ReadFromBuffer(&back, &buffer));
+    ASSERT_EQ(Value_Kind(&back), VALUE_ARRAY);
+    ASSERT_EQ(back.pArray->rowCount, 2);
+    EXPECT_EQ(back.pArray->rows[0].length, 2);
+    EXPECT_EQ(back.pArray->rows[1].length, 0) << "the row past the limit was made";
+    Value_Release(&back);
+}
+
 TEST(ValueSerialiseTest, ArrayHoldingItselfIsWrittenFinitely)
 {
     ArrayValue array;

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -138,8 +139,12 @@ TEST_F(ZipUnzipTest, ADamagedEntryLeavesNoPartialFileAndKeepsTheOldOne)
     EXPECT_EQ(ReadFile(g_saveRoot + "/out/broken.bin"), "old");
     EXPECT_EQ(ReadFile(g_saveRoot + "/out/last.txt"), "last");
     EXPECT_STREQ(names + 64, "out/last.txt");
+    // No temporary file is left beside them.
+    std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(g_saveRoot + "/out"))
-        EXPECT_EQ(entry.path().string().find(".unzip-part"), std::string::npos) << entry.path();
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"broken.bin", "first.txt", "last.txt"}));
 }
 
 TEST_F(ZipUnzipTest, UnreadableArchivesAndAMissingSaveAreaWriteNothing)

@@ -1,7 +1,8 @@
 // The exchange race through the real runner: a writer-made game whose step
-// event (byte code) writes a text file, a buffer and an ini file into
-// "sub/" of its save area every frame, while this test swaps "sub" with a
-// link to an outside folder again and again. Nothing is ever written
+// event (byte code) writes a text file, a buffer, an ini file, a surface
+// as a PNG and the files of an archive into "sub/" of its save area every
+// frame, while this test swaps "sub" with a link to an outside folder again
+// and again. Nothing is ever written
 // outside, and no temporary file is left there.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <atomic>
 #include <chrono>
@@ -55,6 +57,12 @@ std::string SaveRound()
     code += PushText("sub/f.ini") + CallAndDrop("ini_open", 1);
     code += PushText("v") + PushText("k") + PushText("s") + CallAndDrop("ini_write_string", 3);
     code += CallAndDrop("ini_close", 0);
+    // s = surface_create(8, 8); surface_save(s, "sub/f.png"); surface_free(s);
+    // zip_unzip("a.zip", "sub")
+    code += PushInt(8) + PushInt(8) + "call.i surface_create 2\npop.v.v self.s\n";
+    code += PushText("sub/f.png") + "push.v self.s\n" + CallAndDrop("surface_save", 2);
+    code += "push.v self.s\n" + CallAndDrop("surface_free", 1);
+    code += PushText("sub") + PushText("a.zip") + CallAndDrop("zip_unzip", 2);
     return code;
 }
 
@@ -107,6 +115,13 @@ TEST(SaveRaceRunner, AFolderSwappedForALinkWhileTheGameSavesKeepsEveryByteInside
     std::ofstream(game + "/data.win", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
+    int error = 0;
+    zip_t* archive = zip_open((game + "/a.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    static const char kEntry[] = "zipped";
+    ASSERT_GE(zip_file_add(archive, "z.txt", zip_source_buffer(archive, kEntry, sizeof kEntry - 1, 0), 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+
     const std::string program = RunnerProgram();
     const std::string log = root + "/runner.log";
     const pid_t child = fork();
@@ -150,7 +165,7 @@ TEST(SaveRaceRunner, AFolderSwappedForALinkWhileTheGameSavesKeepsEveryByteInside
     EXPECT_EQ(leaked, std::vector<std::string>()) << "written outside the save area";
     // The saves that got through are in the real folder.
     const std::string real = std::filesystem::is_symlink(save + "/sub") ? save + "/link" : save + "/sub";
-    for (const char* name : {"f.txt", "f.bin", "f.ini"})
+    for (const char* name : {"f.txt", "f.bin", "f.ini", "f.png", "z.txt"})
         EXPECT_TRUE(std::filesystem::is_regular_file(real + "/" + name)) << name << "\n" << output;
     std::filesystem::remove_all(root);
 }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +19,9 @@
 #include <vector>
 
 #include "FileScriptTest.h"
+#include "runner/data/SpriteTable.h"
+#include "runner/graphics/Image.h"
+#include "runner/graphics/TextureTable.h"
 #include "runner/support/OpenBeneath.h"
 
 namespace {
@@ -127,6 +131,46 @@ TEST_P(SaveRaceTest, AFolderSwappedForALinkNeverLetsAWriteOut)
     EXPECT_EQ(Read(real + "/f.txt"), "text");
 }
 
+// The image writer and the archive extractor under the same race: a
+// sprite saved as a PNG and an archive unpacked into "sub/" land in the
+// real folder or nowhere, and leave no temporary file behind.
+TEST_P(SaveRaceTest, PngsAndUnzippedFilesNeverGoOut)
+{
+    const uint8_t pixels[4 * 4 * 4] = {255, 0, 0, 255};
+    ASSERT_TRUE(Image_WritePNGFile((game + "/s.png").c_str(), pixels, 4, 4));
+    int error = 0;
+    zip_t* archive = zip_open((game + "/a.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    static const char kEntry[] = "zipped";
+    ASSERT_GE(zip_file_add(archive, "z.txt", zip_source_buffer(archive, kEntry, sizeof kEntry - 1, 0), 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+    Sprite_Init();
+    const double sprite = CallReal("sprite_add", {Str("s.png"), Real(1), Real(0), Real(0), Real(0), Real(0)});
+    long swaps = 0;
+    int rounds = 0;
+    {
+        Swapper swapper(save, "sub", "link");
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(2500);
+        for (; Clock::now() < end; ++rounds) {
+            CallShow("sprite_save", {Real(sprite), Real(0), Str("sub/f.png")});
+            CallReal("zip_unzip", {Str("a.zip"), Str("sub")});
+        }
+        swaps = swapper.Swaps();
+    }
+    Sprite_FreeAll();
+    Texture_FreeAll();
+    ASSERT_GE(sprite, 0);
+    EXPECT_GT(swaps, 1000);
+    EXPECT_GT(rounds, 10);
+    EXPECT_EQ(Names(outside), std::vector<std::string>()) << "written outside the save area";
+    const std::string real = RealFolderOf(save);
+    std::vector<std::string> inside = Names(real);
+    std::sort(inside.begin(), inside.end());
+    EXPECT_EQ(inside, (std::vector<std::string>{"f.png", "z.txt"}));
+    EXPECT_EQ(Read(real + "/z.txt"), "zipped");
+    EXPECT_EQ(Read(real + "/f.png").substr(1, 3), "PNG");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothWays, SaveRaceTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Walk" : "Openat2"; });
 
@@ -187,7 +231,7 @@ TEST_F(PipeReadTest, ReadsOfAPipeFailAtOnce)
     std::filesystem::create_directories(save);
     std::vector<std::string> pipes;
     for (const std::string& folder : {game, save})
-        for (const char* name : {"/pipe.bin", "/pipe.csv", "/pipe.txt", "/pipe.ini"}) {
+        for (const char* name : {"/pipe.bin", "/pipe.csv", "/pipe.txt", "/pipe.ini", "/pipe.zip", "/pipe.map"}) {
             const std::string path = folder + (folder == save ? "/s" + std::string(name + 1) : std::string(name));
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
             pipes.push_back(path);
@@ -216,6 +260,9 @@ TEST_F(PipeReadTest, ReadsOfAPipeFailAtOnce)
         EXPECT_EQ(CallReal("file_text_open_read", {Str(txt.c_str())}), -1) << txt;
         EXPECT_EQ(CallReal("file_bin_open", {Str(bin.c_str()), Real(0)}), -1) << bin;
         EXPECT_EQ(CallReal("file_exists", {Str(bin.c_str())}), 0) << bin;
+        const std::string zip = prefix + "pipe.zip", map = prefix + "pipe.map";
+        EXPECT_EQ(CallReal("zip_unzip", {Str(zip.c_str()), Str("out")}), 0) << zip;
+        EXPECT_EQ(CallReal("gamepad_add_hardware_mapping_from_file", {Str(map.c_str())}), 0) << map;
         CallShow("ini_open", {Str((prefix + "pipe.ini").c_str())});
         EXPECT_EQ(CallShow("ini_read_string", {Str("s"), Str("k"), Str("none")}), "\"none\"");
         CallShow("ini_close");
@@ -228,8 +275,9 @@ TEST_F(PipeReadTest, ReadsOfAPipeFailAtOnce)
     EXPECT_NE(Logged().find("Error! '" + game + "/pipe.bin' is not a regular file: it is not read.\n"),
               std::string::npos)
         << Logged();
-    EXPECT_NE(Logged().find("Error! '" + save + "/spipe.csv' is not a regular file: it is not read.\n"),
-              std::string::npos);
+    for (const std::string& pipe : {save + "/spipe.csv", game + "/pipe.zip", game + "/pipe.map"})
+        EXPECT_NE(Logged().find("Error! '" + pipe + "' is not a regular file: it is not read.\n"), std::string::npos)
+            << pipe;
 }
 
 }  // namespace
