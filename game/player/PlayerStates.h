@@ -14,7 +14,8 @@ constexpr int kEnter = 0;
 constexpr int kActive = 1;
 constexpr int kExit = 2;
 
-// The player's horizontal pull on the ground and its gravity.
+// The player's horizontal pull on the ground and its gravity (named
+// constants of the game, not variables of the instance).
 constexpr double kAcceleration = 48;
 constexpr double kGravity = 600;
 
