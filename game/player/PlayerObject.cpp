@@ -78,13 +78,20 @@ void SetTrail(CInstance* self)
 
 void SetCharacter(CInstance* self, CInstance* other)
 {
-    game::Set(self, gv::mCharacterName, game::GetOf(obj::o_SaveData, gv::charName));
+    // The first room makes the save data and the character table; a player
+    // made without them (a test room) gets no character rather than a
+    // fatal error.
+    const bool saved = game::Call(bi::instance_exists, self, other, {obj::o_SaveData}).Bool();
+    game::Set(self, gv::mCharacterName, saved ? game::GetOf(obj::o_SaveData, gv::charName) : game::Value(""));
     game::Set(self, gv::mLandedPlatform, kNoone);
     game::Set(self, gv::mShakesEarth, 0);
     game::Set(self, gv::mStopsTime, 0);
+    const bool table = game::Call(bi::instance_exists, self, other, {obj::o_CharacterData}).Bool();
     game::Set(self, gv::mModifier,
-              game::Call(bi::ds_map_find_value, self, other,
-                         {game::GetOf(obj::o_CharacterData, gv::charModifiers), game::Get(self, gv::mCharacterName)}));
+              table ? game::Call(bi::ds_map_find_value, self, other,
+                                 {game::GetOf(obj::o_CharacterData, gv::charModifiers),
+                                  game::Get(self, gv::mCharacterName)})
+                    : game::Value(0));
     game::Run(kwl_Script_char_stats_adjustments, self, other);
     const game::Value sprites = game::Call(bi::ds_map_create, self, other);
     game::Set(self, gv::mSprites, sprites);
