@@ -151,3 +151,9 @@ void kwl_Object_o_Player_PreCreate_0(CInstance* self, CInstance* other)
 }
 
 void kwl_Object_o_Player_Alarm_0(CInstance*, CInstance*) { GAME_ROUTINE(); }
+
+void kwl_Object_o_PlayerHitBox_PreCreate_0(CInstance* self, CInstance* other)
+{
+    GAME_ROUTINE();
+    game::Call(bi::event_inherited, self, other);
+}

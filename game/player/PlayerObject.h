@@ -9,3 +9,5 @@ void kwl_Object_o_Player_Create_0(CInstance* self, CInstance* other);
 void kwl_Object_o_Player_Destroy_0(CInstance* self, CInstance* other);
 void kwl_Object_o_Player_PreCreate_0(CInstance* self, CInstance* other);
 void kwl_Object_o_Player_Alarm_0(CInstance* self, CInstance* other);
+// The hit box has no events of its own but the inherited pre-create.
+void kwl_Object_o_PlayerHitBox_PreCreate_0(CInstance* self, CInstance* other);
