@@ -125,6 +125,7 @@ class TestedPosition {
 public:
     TestedPosition(CInstance* self, float x, float y, bool restoreBox)
         : m_self(self), m_x(self->x), m_y(self->y), m_restoreBox(restoreBox),
+          m_boxWasStale((self->flags & INSTANCE_BBOX_DIRTY) != 0),
           m_box{self->bbox_left, self->bbox_top, self->bbox_right, self->bbox_bottom}
     {
         self->SetPosition(x, y);
@@ -134,7 +135,12 @@ public:
     ~TestedPosition()
     {
         m_self->SetPosition(m_x, m_y);
-        if (m_restoreBox) {
+        // A box that was out of date before the test is no box to go back
+        // to: it is made again when next asked for (a test at the
+        // instance's own position moves nothing that would mark it).
+        if (m_boxWasStale) {
+            m_self->flags |= INSTANCE_BBOX_DIRTY;
+        } else if (m_restoreBox) {
             m_self->bbox_left = m_box.left;
             m_self->bbox_top = m_box.top;
             m_self->bbox_right = m_box.right;
@@ -149,6 +155,7 @@ private:
     float m_x;
     float m_y;
     bool m_restoreBox;
+    bool m_boxWasStale;
     CollisionRect m_box;
 };
 

@@ -125,7 +125,7 @@ TEST_F(CharStatsTest, EachPerkSetsItsValueAndLogsItsNameOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StartGame();
+        Start();
         EXPECT_THAT(Apply(c.perks, c.level), ElementsAreArray(c.log));
         const Values v = Read();
         EXPECT_EQ(v.reduction, c.expected.reduction);

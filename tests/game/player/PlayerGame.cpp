@@ -54,6 +54,11 @@ void PlayerGame::Start()
 {
     StartGame();
     Frame();
+    // The managers a player reads at its creation and the frame time, as
+    // the first room makes them (persistent: they stay from room to room).
+    for (const int manager : {obj::o_SaveData, obj::o_CharacterData, obj::o_DtUpdater, obj::o_GlobalVars})
+        if (First(manager) == nullptr)
+            Create(manager);
 }
 
 void PlayerGame::Frame()

@@ -27,7 +27,7 @@ protected:
     void TearDown() override;
 
     // The built game, past its first frame (input from then on reaches
-    // the steps).
+    // the steps), with the save data, character table and global values.
     void Start();
     // One turn of the main loop: the window's messages, then the frame.
     void Frame();
