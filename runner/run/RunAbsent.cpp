@@ -1,5 +1,5 @@
-// Legacy joysticks, virtual keys, recording, gestures and the profiler as
-// they are until they are built: nothing is connected, recorded or measured.
+// Legacy joysticks, gestures and the profiler as they are until they are
+// built: nothing is connected, tracked or measured.
 #include "runner/run/RunAbsent.h"
 
 // Answers for the legacy joysticks, which come later: none is connected.

@@ -1,9 +1,8 @@
 #pragma once
 // The parts of the main loop, window and input that are not built yet, as
-// the rest of the engine calls them: the legacy joysticks, virtual keys,
-// input recording and playback, touch gestures and the profiler. Each
-// answers as an engine without it: no joystick is connected, no virtual
-// key exists, nothing is recorded or played back, and the profiler is off.
+// the rest of the engine calls them: the legacy joysticks, touch gestures
+// and the profiler. Each answers as an engine without it: no joystick is
+// connected, no gesture is tracked, and the profiler is off.
 
 #include <cstdint>
 

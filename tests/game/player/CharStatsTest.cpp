@@ -31,13 +31,6 @@ struct Case {
     std::vector<std::string> log;
 };
 
-Values With(void (*change)(Values&))
-{
-    Values v;
-    change(v);
-    return v;
-}
-
 class CharStatsTest : public PlayerGame {
 protected:
     // A player with the create event's defaults, in a level or not, after
@@ -98,29 +91,29 @@ TEST_F(CharStatsTest, EachPerkSetsItsValueAndLogsItsNameOnce)
 {
     const Case cases[] = {
         {"no perks", 0, true, Values{}, {}},
-        {"long boost and more spikes", 2 + 8, true, With([](Values& v) { v.reduction = 15, v.spikes = 1.5; }),
+        {"long boost and more spikes", 2 + 8, true, Values{.reduction = 15, .spikes = 1.5},
          {">>>>SPEEDBOOST_LONG", ">>>>SPIKE_MORE"}},
-        {"the permanent boost wins its group", 1 + 2 + 4, true, With([](Values& v) { v.reduction = 0; }),
+        {"the permanent boost wins its group", 1 + 2 + 4, true, Values{.reduction = 0},
          {">>>>SPEEDBOOST_PERMANENT"}},
         {"short boost, fewer spikes, more coins", 4 + 16 + 32 + 64 + 128, true,
-         With([](Values& v) { v.reduction = 60, v.spikes = 0.5, v.coins = 4; }),
+         Values{.reduction = 60, .spikes = 0.5, .coins = 4},
          {">>>>SPEEDBOOST_SHORT", ">>>>SPIKE_LESS", ">>>>COINS_MORE"}},
-        {"no spikes, fewer coins", 32 + 128, true, With([](Values& v) { v.spikes = 0, v.coins = 0.25; }),
+        {"no spikes, fewer coins", 32 + 128, true, Values{.spikes = 0, .coins = 0.25},
          {">>>>SPIKE_NONE", ">>>>COINS_LESS"}},
         {"level perks outside a level", 8 + 64, false, Values{}, {}},
-        {"fast and heavy", 256 + 1024, true, With([](Values& v) { v.maxSpeed = 156, v.gravity = 720; }),
+        {"fast and heavy", 256 + 1024, true, Values{.maxSpeed = 156, .gravity = 720},
          {">>>>SPEED_HIGH", ">>>>GRAVITY_HIGH"}},
         {"slow and light, high wins", 512 + 2048 + 256, true,
-         With([](Values& v) { v.maxSpeed = 156, v.gravity = 480; }), {">>>>SPEED_HIGH", ">>>>GRAVITY_LOW"}},
-        {"slow", 512, true, With([](Values& v) { v.maxSpeed = 104; }), {">>>>SPEED_LOW"}},
-        {"bounce, then immunity", 4096 + 8192, true, With([](Values& v) { v.bounce = 0.6, v.immune = 1; }),
+         Values{.maxSpeed = 156, .gravity = 480}, {">>>>SPEED_HIGH", ">>>>GRAVITY_LOW"}},
+        {"slow", 512, true, Values{.maxSpeed = 104}, {">>>>SPEED_LOW"}},
+        {"bounce, then immunity", 4096 + 8192, true, Values{.bounce = 0.6, .immune = 1},
          {">>>>SHORT_BOUNCE", ">>>>BULLET_IMMUNITY"}},
         {"coin slow overrides the boost group", 2 + 32768, true,
-         With([](Values& v) { v.reduction = -30, v.coinBoost = -0.5; }), {">>>>SPEEDBOOST_LONG", ">>>>COIN_SLOW"}},
+         Values{.reduction = -30, .coinBoost = -0.5}, {">>>>SPEEDBOOST_LONG", ">>>>COIN_SLOW"}},
         {"stop time wins the scroll factor", 65536 + 262144, true,
-         With([](Values& v) { v.scroll = 1.35, v.stops = 1; }), {">>>>SCROLL_FASTER", ">>>>STOP TIME"}},
-        {"faster scrolling", 65536, true, With([](Values& v) { v.scroll = 1.2; }), {">>>>SCROLL_FASTER"}},
-        {"earthquake", 131072, true, With([](Values& v) { v.shakes = 1; }), {">>>>EARTHQUAKE"}},
+         Values{.stops = 1, .scroll = 1.35}, {">>>>SCROLL_FASTER", ">>>>STOP TIME"}},
+        {"faster scrolling", 65536, true, Values{.scroll = 1.2}, {">>>>SCROLL_FASTER"}},
+        {"earthquake", 131072, true, Values{.shakes = 1}, {">>>>EARTHQUAKE"}},
         {"unused bits", 16384 + 524288 + 1048576, true, Values{}, {}},
     };
     for (const Case& c : cases) {
