@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/player/CharStats.h"
-#include "tests/game/player/PlayerGame.h"
+#include "tests/game/common/PlayingGame.h"
 
 namespace player_test {
 namespace {
@@ -31,7 +31,7 @@ struct Case {
     std::vector<std::string> log;
 };
 
-class CharStatsTest : public PlayerGame {
+class CharStatsTest : public game_test::PlayingGame {
 protected:
     // A player with the create event's defaults, in a level or not, after
     // the perks applied; answers the log lines the script wrote.
@@ -55,7 +55,7 @@ protected:
         game::Set(player_, gv::mStopsTime, defaults.stops);
         game::Set(player_, gv::mModifier, perks);
         testing::internal::CaptureStdout();
-        const double answer = Answer(kwl_Script_char_stats_adjustments, player_);
+        const double answer = game_test::Answer(kwl_Script_char_stats_adjustments, player_);
         std::istringstream out(testing::internal::GetCapturedStdout());
         EXPECT_EQ(answer, 0);
         std::vector<std::string> lines;

@@ -9,7 +9,7 @@
 #include "game/foundation/Text.h"
 #include "game/player/CharacterData.h"
 #include "runner/object/CommandInstance.h"
-#include "tests/game/player/PlayerGame.h"
+#include "tests/game/common/PlayingGame.h"
 
 GAME_BUILTIN(ds_exists)
 GAME_BUILTIN(ds_map_delete)
@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kDsTypeMap = 1;
 
-class CharacterDataTest : public PlayerGame {
+class CharacterDataTest : public game_test::PlayingGame {
 protected:
     CInstance* StartWithTable()
     {

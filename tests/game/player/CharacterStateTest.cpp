@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/player/CharacterState.h"
-#include "tests/game/player/PlayerGame.h"
+#include "tests/game/common/PlayingGame.h"
 
 GAME_BUILTIN(ds_map_create)
 GAME_BUILTIN(ds_map_add)
@@ -18,11 +18,11 @@ GAME_BUILTIN_VARIABLE(image_index)
 namespace player_test {
 namespace {
 
-class CharacterStateTest : public PlayerGame {
+class CharacterStateTest : public game_test::PlayingGame {
 protected:
     void SetUp() override
     {
-        PlayerGame::SetUp();
+        PlayingGame::SetUp();
         Start();
         character_ = Create(obj::o_Player);
     }
@@ -117,10 +117,10 @@ TEST_F(CharacterStateTest, DeadOnlyInTheDyingState)
     } cases[] = {{0, 0}, {2, 0}, {3, 1}, {4, 0}};
     for (const auto& c : cases) {
         game::Set(character_, gv::mState, c.state);
-        EXPECT_EQ(Answer(kwl_Script_is_player_dead), c.dead) << c.state;
+        EXPECT_EQ(game_test::Answer(kwl_Script_is_player_dead), c.dead) << c.state;
     }
     game::Call(bi::instance_destroy, character_, character_);
-    EXPECT_EQ(Answer(kwl_Script_is_player_dead), 0) << "no player";
+    EXPECT_EQ(game_test::Answer(kwl_Script_is_player_dead), 0) << "no player";
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "game/player/BossCollisions.h"
 #include "game/player/HazardCollisions.h"
 #include "runner/object/InstanceList.h"
-#include "tests/game/player/PlayerGame.h"
+#include "tests/game/common/PlayingGame.h"
 
 GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_destroy)
@@ -25,11 +25,11 @@ GAME_BUILTIN_VARIABLE(image_speed)
 namespace player_test {
 namespace {
 
-class HazardTest : public PlayerGame {
+class HazardTest : public game_test::PlayingGame {
 protected:
     void SetUp() override
     {
-        PlayerGame::SetUp();
+        PlayingGame::SetUp();
         Start();
         player_ = Create(obj::o_Player);
         game::Set(player_, bv::sprite_index, spr::s_Player_idle);
@@ -164,7 +164,7 @@ TEST_F(HazardTest, BottomSpikesWinAndPlatformSpikesKillOnceRaised)
     Block(obj::o_SpikeDown, 195, 110);
     Block(obj::o_SpikeUp, 195, 110);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(Answer(kwl_Script_has_player_touched_spikes, player_), 1);
+    EXPECT_EQ(game_test::Answer(kwl_Script_has_player_touched_spikes, player_), 1);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_THAT(log, testing::HasSubstr(">>>>>>>>>TOUCH BOTTOM SPIKES"));
     EXPECT_THAT(log, testing::Not(testing::HasSubstr(">>>>>>>>>TOUCH SPIKES")));
@@ -180,7 +180,7 @@ TEST_F(HazardTest, PlatformSpikesKillOnlyArmedAndRaised)
     for (const auto& c : cases) {
         game::Set(spikes, gv::mActivated, c.activated);
         game::Set(spikes, bv::image_index, c.frame);
-        EXPECT_EQ(Answer(kwl_Script_has_player_touched_spikes, player_), c.answer) << c.activated << c.frame;
+        EXPECT_EQ(game_test::Answer(kwl_Script_has_player_touched_spikes, player_), c.answer) << c.activated << c.frame;
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(HazardTest, ShellBouncesBreakAndCountButTheHeadStays)
     game::Set(logic, gv::destroyedBossShells, 0);
     // Under the feet, clear of the hit box (rows 107 to 116).
     CInstance* shell = Block(obj::o_BossTopShell, 192, 119);
-    EXPECT_EQ(Answer(kwl_Script_do_player_boss_collision, player_), -1);
+    EXPECT_EQ(game_test::Answer(kwl_Script_do_player_boss_collision, player_), -1);
     EXPECT_EQ(Real(player_, bv::y), 118) << "lifted clear";
     EXPECT_EQ(Real(player_, gv::mCurrSpeedY), -93.75);
     EXPECT_EQ(Real(player_, gv::mNextState), 0);
@@ -198,7 +198,7 @@ TEST_F(HazardTest, ShellBouncesBreakAndCountButTheHeadStays)
     EXPECT_EQ(Real(logic, gv::destroyedBossShells), 1);
 
     CInstance* head = Block(obj::o_BossHead, 192, 117);
-    EXPECT_EQ(Answer(kwl_Script_do_player_boss_collision, player_), -1);
+    EXPECT_EQ(game_test::Answer(kwl_Script_do_player_boss_collision, player_), -1);
     EXPECT_EQ(Real(player_, gv::mCurrSpeedY), -206.25);
     EXPECT_TRUE(Exists(head));
     EXPECT_EQ(Real(logic, gv::destroyedBossShells), 1);
@@ -207,22 +207,22 @@ TEST_F(HazardTest, ShellBouncesBreakAndCountButTheHeadStays)
 TEST_F(HazardTest, ShellAtTheHitBoxOrSpikedPartNearItKills)
 {
     CInstance* shell = Block(obj::o_BossBottomShell, 192, 108);
-    EXPECT_EQ(Answer(kwl_Script_do_player_boss_collision, player_), 0);
+    EXPECT_EQ(game_test::Answer(kwl_Script_do_player_boss_collision, player_), 0);
     EXPECT_TRUE(Exists(shell)) << "a hurting shell does not break";
     At(shell, 500, 500);
     // The hit box spans x 196 to 203, y 107 to 116.
     CInstance* part = Create(obj::o_BossSpikePart);
     At(part, 223, 111);
-    EXPECT_EQ(Answer(kwl_Script_do_player_boss_collision, player_), -1) << "20 pixels away";
+    EXPECT_EQ(game_test::Answer(kwl_Script_do_player_boss_collision, player_), -1) << "20 pixels away";
     At(part, 208, 111);
-    EXPECT_EQ(Answer(kwl_Script_do_player_boss_collision, player_), 0) << "5 pixels away";
+    EXPECT_EQ(game_test::Answer(kwl_Script_do_player_boss_collision, player_), 0) << "5 pixels away";
 }
 
 TEST_F(HazardTest, JawsKillOnTheOuterMask)
 {
-    EXPECT_EQ(Answer(kwl_Script_do_player_boss_jaw_collision, player_), 0);
+    EXPECT_EQ(game_test::Answer(kwl_Script_do_player_boss_jaw_collision, player_), 0);
     Block(obj::o_BossJawR, 201, 90);  // the head, above the hit box
-    EXPECT_EQ(Answer(kwl_Script_do_player_boss_jaw_collision, player_), 1);
+    EXPECT_EQ(game_test::Answer(kwl_Script_do_player_boss_jaw_collision, player_), 1);
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "game/player/InputQueries.h"
-#include "tests/game/player/PlayerGame.h"
+#include "tests/game/common/PlayingGame.h"
 
 namespace player_test {
 namespace {
 
-using InputSystemTest = PlayerGame;
+using InputSystemTest = game_test::PlayingGame;
 
 TEST_F(InputSystemTest, TheInputSystemFollowsTheDeviceLastUsed)
 {
@@ -75,12 +75,12 @@ TEST_F(InputSystemTest, TheInputSystemFollowsTheDeviceLastUsed)
     Frame();
     EXPECT_EQ(Real(input, gv::mType), 0);
     EXPECT_EQ(Real(input, gv::mControllerLostEvent), 1);
-    EXPECT_EQ(Answer(kwl_Script_is_pause_pressed), 0) << "kept while paused";
+    EXPECT_EQ(game_test::Answer(kwl_Script_is_pause_pressed), 0) << "kept while paused";
     EXPECT_EQ(Real(input, gv::mControllerLostEvent), 1);
     game::SetGlobal(gv::pause, 0);
-    EXPECT_EQ(Answer(kwl_Script_is_pause_pressed), 1);
+    EXPECT_EQ(game_test::Answer(kwl_Script_is_pause_pressed), 1);
     EXPECT_EQ(Real(input, gv::mControllerLostEvent), 0);
-    EXPECT_EQ(Answer(kwl_Script_is_pause_pressed), 0);
+    EXPECT_EQ(game_test::Answer(kwl_Script_is_pause_pressed), 0);
 }
 
 TEST_F(InputSystemTest, ThePhraseTypedOnTheTitleScreenGrantsCoins)

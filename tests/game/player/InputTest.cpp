@@ -10,7 +10,7 @@
 
 #include "game/player/InputQueries.h"
 #include "runner/object/CommandInstance.h"
-#include "tests/game/player/PlayerGame.h"
+#include "tests/game/common/PlayingGame.h"
 
 GAME_BUILTIN(gamepad_is_connected)
 GAME_BUILTIN(gamepad_set_axis_deadzone)
@@ -23,7 +23,7 @@ struct Flags {
     double left, right, up, down, jump, jumpJust;
 };
 
-class InputTest : public PlayerGame {
+class InputTest : public game_test::PlayingGame {
 protected:
     Flags ReadFlags(double playerIndex = 0)
     {
@@ -51,7 +51,7 @@ protected:
         };
         std::string on;
         for (const auto& q : queries) {
-            const double answer = Answer(q.script);
+            const double answer = game_test::Answer(q.script);
             EXPECT_TRUE(answer == 0 || answer == 1) << q.name;
             if (answer == 1)
                 on += std::string(on.empty() ? "" : " ") + q.name;

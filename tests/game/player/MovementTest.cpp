@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/player/CharacterMovement.h"
-#include "tests/game/player/PlayerGame.h"
+#include "tests/game/common/PlayingGame.h"
 
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN_VARIABLE(x)
@@ -19,11 +19,11 @@ GAME_BUILTIN_VARIABLE(bbox_right)
 namespace player_test {
 namespace {
 
-class MovementTest : public PlayerGame {
+class MovementTest : public game_test::PlayingGame {
 protected:
     void SetUp() override
     {
-        PlayerGame::SetUp();
+        PlayingGame::SetUp();
         Start();
         character_ = Create(obj::o_Player);
         game::Set(character_, bv::sprite_index, spr::s_Player_idle);
@@ -188,9 +188,9 @@ TEST_F(MovementTest, FloorBitAndWallCling)
     Wall(Var(bv::bbox_right) + 1, 84);
     game::Set(character_, gv::moveLeft, 0);
     game::Set(character_, gv::moveRight, 0);
-    EXPECT_EQ(Answer(kwl_Script_to_wallcling, character_), 0) << "no direction held";
+    EXPECT_EQ(game_test::Answer(kwl_Script_to_wallcling, character_), 0) << "no direction held";
     game::Set(character_, gv::moveRight, 1);
-    EXPECT_EQ(Answer(kwl_Script_to_wallcling, character_), 1);
+    EXPECT_EQ(game_test::Answer(kwl_Script_to_wallcling, character_), 1);
     EXPECT_EQ(Var(gv::movedir), 1);
 }
 
@@ -203,7 +203,7 @@ TEST_F(MovementTest, RisingSlopePutsTheCharacterOnItsSurface)
     game::Set(character_, gv::mCurrSpeedX, 0);
     game::Set(character_, gv::mCurrSpeedY, 0);
     game::SetGlobal(gv::dt, 1.0 / 60);
-    EXPECT_EQ(Answer(kwl_Script_do_left_slope_collision, character_), 1);
+    EXPECT_EQ(game_test::Answer(kwl_Script_do_left_slope_collision, character_), 1);
     EXPECT_EQ(Var(bv::y), 212);
 }
 

@@ -9,7 +9,7 @@
 
 #include "game/player/CharacterState.h"
 #include "game/player/PlayerEndStep.h"
-#include "tests/game/player/PlayerGame.h"
+#include "tests/game/common/PlayingGame.h"
 
 GAME_BUILTIN(instance_number)
 GAME_BUILTIN(camera_get_view_width)
@@ -23,11 +23,11 @@ GAME_BUILTIN_VARIABLE(view_camera)
 namespace player_test {
 namespace {
 
-class PlayerEndStepTest : public PlayerGame {
+class PlayerEndStepTest : public game_test::PlayingGame {
 protected:
     void SetUp() override
     {
-        PlayerGame::SetUp();
+        PlayingGame::SetUp();
         Start();
         player_ = Create(obj::o_Player);
         game::Set(player_, gv::mCharacterName, "Player");

@@ -6,7 +6,7 @@
 
 #include "game/player/CharacterState.h"
 #include "game/player/PlayerDraw.h"
-#include "tests/game/player/PlayerGame.h"
+#include "tests/game/common/PlayingGame.h"
 
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(instance_exists)
@@ -22,11 +22,11 @@ GAME_BUILTIN_VARIABLE(image_speed)
 namespace player_test {
 namespace {
 
-class PlayerObjectTest : public PlayerGame {
+class PlayerObjectTest : public game_test::PlayingGame {
 protected:
     void SetUp() override
     {
-        PlayerGame::SetUp();
+        PlayingGame::SetUp();
         Start();
         player_ = Create(obj::o_Player);
     }

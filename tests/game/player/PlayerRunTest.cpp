@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/game/player/PlayerGame.h"
+#include "tests/game/common/PlayingGame.h"
 
 GAME_BUILTIN(sprite_get_name)
 GAME_BUILTIN(camera_get_view_width)
@@ -22,11 +22,11 @@ GAME_BUILTIN_VARIABLE(view_camera)
 namespace player_test {
 namespace {
 
-class PlayerRunTest : public PlayerGame {
+class PlayerRunTest : public game_test::PlayingGame {
 protected:
     void SetUp() override
     {
-        PlayerGame::SetUp();
+        PlayingGame::SetUp();
         Start();
         GoTo(rm::temp);
     }
@@ -37,7 +37,7 @@ protected:
     {
         std::this_thread::sleep_until(last_ + std::chrono::microseconds(16667));
         last_ = std::chrono::steady_clock::now();
-        PlayerGame::Frame();
+        PlayingGame::Frame();
     }
 
     void Floor(double left, double right, double top)

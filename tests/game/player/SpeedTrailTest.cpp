@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/player/SpeedTrail.h"
-#include "tests/game/player/PlayerGame.h"
+#include "tests/game/common/PlayingGame.h"
 
 GAME_BUILTIN(draw_set_alpha)
 GAME_BUILTIN(draw_clear)
@@ -16,11 +16,11 @@ GAME_BUILTIN_VARIABLE(image_blend)
 namespace player_test {
 namespace {
 
-class SpeedTrailTest : public PlayerGame {
+class SpeedTrailTest : public game_test::PlayingGame {
 protected:
     void SetUp() override
     {
-        PlayerGame::SetUp();
+        PlayingGame::SetUp();
         Start();
     }
 

@@ -1,4 +1,4 @@
-#include "tests/game/player/PlayerGame.h"
+#include "tests/game/common/PlayingGame.h"
 
 #include <cstring>
 
@@ -15,7 +15,7 @@ GAME_BUILTIN_VARIABLE(mTexts)
 GAME_BUILTIN_VARIABLE(locales)
 GAME_BUILTIN_VARIABLE(localeIndex)
 
-namespace player_test {
+namespace game_test {
 
 namespace {
 
@@ -34,7 +34,7 @@ void PushKey(Uint32 type, SDL_Keycode key)
 
 }  // namespace
 
-void PlayerGame::SetUp()
+void PlayingGame::SetUp()
 {
     ASSERT_TRUE(saveArea_.Made());
     // The test's window is hidden and never has the focus: pads are read
@@ -43,14 +43,14 @@ void PlayerGame::SetUp()
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
 }
 
-void PlayerGame::TearDown()
+void PlayingGame::TearDown()
 {
     GameRunTest::TearDown();
     DetachPads();
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
 }
 
-void PlayerGame::Start()
+void PlayingGame::Start()
 {
     StartGame();
     Frame();
@@ -61,19 +61,19 @@ void PlayerGame::Start()
             Create(manager);
 }
 
-void PlayerGame::Frame()
+void PlayingGame::Frame()
 {
     ProcessMessages();
     Run_Frame();
 }
 
-void PlayerGame::GoTo(int room)
+void PlayingGame::GoTo(int room)
 {
     game::Call(bi::room_goto, nullptr, nullptr, {room});
     Frame();
 }
 
-void PlayerGame::KeyDown(SDL_Keycode key, const char* typed)
+void PlayingGame::KeyDown(SDL_Keycode key, const char* typed)
 {
     PushKey(SDL_KEYDOWN, key);
     if (typed == nullptr)
@@ -85,9 +85,9 @@ void PlayerGame::KeyDown(SDL_Keycode key, const char* typed)
     Push(event);
 }
 
-void PlayerGame::KeyUp(SDL_Keycode key) { PushKey(SDL_KEYUP, key); }
+void PlayingGame::KeyUp(SDL_Keycode key) { PushKey(SDL_KEYUP, key); }
 
-SDL_Joystick* PlayerGame::AttachPad()
+SDL_Joystick* PlayingGame::AttachPad()
 {
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -102,7 +102,7 @@ SDL_Joystick* PlayerGame::AttachPad()
     return pad;
 }
 
-void PlayerGame::DetachPads()
+void PlayingGame::DetachPads()
 {
     for (int i = SDL_NumJoysticks() - 1; i >= 0; --i) {
         if (!SDL_JoystickIsVirtual(i))
@@ -113,19 +113,19 @@ void PlayerGame::DetachPads()
     }
 }
 
-CInstance* PlayerGame::Create(int object)
+CInstance* PlayingGame::Create(int object)
 {
     CInstance* instance = Command_InstanceCreate(object, 0, 0);
     EXPECT_NE(instance, nullptr) << object;
     return instance;
 }
 
-CInstance* PlayerGame::First(int object)
+CInstance* PlayingGame::First(int object)
 {
     return Instance_FindById(game::Call(bi::instance_find, nullptr, nullptr, {object, 0}).Int());
 }
 
-CInstance* PlayerGame::AddEnglishTexts()
+CInstance* PlayingGame::AddEnglishTexts()
 {
     static const char* const kLocales[] = {"en", "fr", "ru", "it", "de", "es", "br", "tr", "cn", "tw", "jp", "kr"};
     CInstance* manager = Create(obj::o_TextManager);
@@ -137,12 +137,12 @@ CInstance* PlayerGame::AddEnglishTexts()
     return manager;
 }
 
-double PlayerGame::Real(CInstance* instance, const CodeVariableRef& variable)
+double PlayingGame::Real(CInstance* instance, const CodeVariableRef& variable)
 {
     return game::Get(instance, variable).Real();
 }
 
-std::string PlayerGame::Text(CInstance* instance, const CodeVariableRef& variable)
+std::string PlayingGame::Text(CInstance* instance, const CodeVariableRef& variable)
 {
     return game::Get(instance, variable).Text();
 }
@@ -152,4 +152,4 @@ double Answer(CompiledScriptFn script, CInstance* self)
     return game::Run(script, self, self).Real();
 }
 
-}  // namespace player_test
+}  // namespace game_test

@@ -19,9 +19,9 @@
 
 class CInstance;
 
-namespace player_test {
+namespace game_test {
 
-class PlayerGame : public game_test::GameRunTest {
+class PlayingGame : public GameRunTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -60,4 +60,4 @@ protected:
 // A script's answer as a number.
 double Answer(CompiledScriptFn script, CInstance* self = nullptr);
 
-}  // namespace player_test
+}  // namespace game_test
