@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/GameApi.h"
+#include "game/GameAssets.h"
 #include "game/foundation/Text.h"
 #include "runner/core/CodeLink.h"
 #include "runner/object/CommandInstance.h"
@@ -25,8 +26,6 @@ GAME_BUILTIN(ds_map_create)
 GAME_BUILTIN(ds_map_size)
 
 namespace {
-
-constexpr int32_t kTextManager = 137;
 
 // The code of the largest language file beside the data file.
 std::string LargestLocale()
@@ -62,7 +61,7 @@ void BM_LoadText(benchmark::State& state)
         state.SkipWithError("the game did not load");
         return;
     }
-    CInstance* manager = Command_InstanceCreate(kTextManager, 0, 0);
+    CInstance* manager = Command_InstanceCreate(obj::o_TextManager, 0, 0);
     game::Set(manager, bv::mTexts, game::Call(bi::ds_map_create, manager, manager));
     const std::string code = LargestLocale();
     // Each entry is echoed to the consoles, as in the game (run with
