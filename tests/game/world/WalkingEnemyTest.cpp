@@ -5,6 +5,9 @@
 // and destruction at the ceiling spikes or when the platform is gone.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "game/player/HazardCollisions.h"
 #include "tests/game/world/EnemyGame.h"
 
@@ -12,6 +15,8 @@ GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
 GAME_BUILTIN_VARIABLE(yprevious)
+GAME_BUILTIN_VARIABLE(bbox_top)
+GAME_BUILTIN_VARIABLE(bbox_bottom)
 GAME_BUILTIN_VARIABLE(sprite_index)
 GAME_BUILTIN_VARIABLE(image_index)
 GAME_BUILTIN_VARIABLE(image_speed)
@@ -54,6 +59,17 @@ protected:
     {
         return game::Run(kwl_Script_do_player_enemy_collision, player, player, {Id(player), object}).Real();
     }
+
+    // A frame at least a 60th of a second after the one before, as the
+    // room's speed paces them, so that the step time is that of play.
+    void PacedFrame()
+    {
+        std::this_thread::sleep_until(last_ + std::chrono::microseconds(16667));
+        last_ = std::chrono::steady_clock::now();
+        Frame();
+    }
+
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 
     // Frames until the instance is gone; false when it outlives them.
     bool RunUntilGone(double id, int frames)
@@ -117,18 +133,20 @@ TEST_F(WalkingEnemyTest, StompPaysOneCoinATouchFromBelowHurts)
     for (const Walker& w : kWalkers) {
         SCOPED_TRACE(w.object);
         CInstance* platform = Platform(194, 131, 22);
-        // The enemy's box spans y 121..130, h = 9; the player's feet at 121.
+        // The player's feet at 121 inside the enemy's box; the stomp line is
+        // the enemy's y less its box's height.
         CInstance* enemy = EnemyOn(w.object, platform, 200);
         game::Set(enemy, bv::y, 130);
         CInstance* player = PlayerAt(200, 121);
+        const double line = 130 - (Real(enemy, bv::bbox_bottom) - Real(enemy, bv::bbox_top));
 
-        game::Set(player, bv::yprevious, 131);  // 10 px below the stomp line
+        game::Set(player, bv::yprevious, line + 10);
         const int coins = Count(obj::o_Coin);
         EXPECT_EQ(Touch(player, obj::o_Enemy), 0) << "a hurting touch";
         EXPECT_EQ(Real(enemy, gv::mDead), 0);
         EXPECT_EQ(Count(obj::o_Coin), coins);
 
-        game::Set(player, bv::yprevious, 115);
+        game::Set(player, bv::yprevious, line + 9);
         EXPECT_EQ(Touch(player, obj::o_Enemy), 1) << "a stomp";
         EXPECT_EQ(Real(enemy, bv::sprite_index), w.dyingSprite);
         EXPECT_EQ(Real(enemy, bv::image_index), 0);
@@ -148,6 +166,37 @@ TEST_F(WalkingEnemyTest, StompPaysOneCoinATouchFromBelowHurts)
         game::Call(bi::instance_destroy, enemy, enemy);
         Frame();
     }
+}
+
+// Through the real steps: the player's end step runs its own collision test
+// against the enemy as the two move.
+TEST_F(WalkingEnemyTest, PlayerFallingOnItStompsItWalkingIntoThePlayerHurts)
+{
+    for (double bx = 200; bx < 360; bx += 16)
+        At(obj::o_Wall, bx, 200);
+    CInstance* platform = Platform(200, 200, 160);
+
+    CInstance* still = EnemyOn(obj::o_Enemy, platform, 240);
+    game::Set(still, gv::mSpeed, 0);
+    CInstance* player = At(obj::o_Player, 240, 150);
+    const int coins = Count(obj::o_Coin);
+    for (int i = 0; i < 120 && Real(still, gv::mDead) == 0; ++i)
+        PacedFrame();
+    EXPECT_EQ(Real(still, gv::mDead), 1) << "stomped by the falling player";
+    EXPECT_EQ(Count(obj::o_Coin), coins + 1);
+    EXPECT_NE(Real(player, gv::mState), 3) << "the stomp does not hurt the player";
+    Destroy(Id(player));
+    Destroy(Id(still));
+    PacedFrame();
+
+    CInstance* walker = EnemyOn(obj::o_Enemy, platform, 220);
+    game::Set(walker, gv::mDir, 1);
+    game::Set(walker, gv::mSpeed, 200);
+    player = At(obj::o_Player, 300, 199);
+    for (int i = 0; i < 120 && Real(player, gv::mState) != 3; ++i)
+        PacedFrame();
+    EXPECT_EQ(Real(player, gv::mState), 3) << "walked into, the player dies";
+    EXPECT_EQ(Real(walker, gv::mDead), 0);
 }
 
 TEST_F(WalkingEnemyTest, TheShownSpriteIsTheState)
