@@ -170,6 +170,22 @@ TEST_F(WalkingEnemyTest, StompPaysOneCoinATouchFromBelowHurts)
 
 // Through the real steps: the player's end step runs its own collision test
 // against the enemy as the two move.
+TEST_F(WalkingEnemyTest, OnAPlatformNarrowerThanItselfItTurnsEveryStep)
+{
+    // Box 12 wide: the right bound 100 + 8 - 5.5 lies left of the left one,
+    // 105.5. A step to the right ends at the right bound, one to the left at
+    // the left bound, and every step turns it.
+    CInstance* platform = Platform(100, 200, 8);
+    CInstance* enemy = EnemyOn(obj::o_Enemy, platform, 104);
+    game::Set(enemy, gv::mDir, 1);
+    for (int i = 0; i < 4; ++i) {
+        const double dir = Real(enemy, gv::mDir);
+        Frame();
+        EXPECT_EQ(Real(enemy, bv::x), dir > 0 ? 102.5 : 105.5) << i;
+        EXPECT_EQ(Real(enemy, gv::mDir), -dir) << i;
+    }
+}
+
 TEST_F(WalkingEnemyTest, PlayerFallingOnItStompsItWalkingIntoThePlayerHurts)
 {
     for (double bx = 200; bx < 360; bx += 16)
