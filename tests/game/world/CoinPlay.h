@@ -13,7 +13,8 @@ protected:
 
     // Every later step lasts `dt` seconds (0: the game stands still).
     void HoldTime(double dt);
-    // An idle player at (x, y), its hit box with it.
+    // An idle player at (x, y), its hit box with it; x within the 180-px
+    // play area around the view's middle, or the player wraps into it.
     CInstance* MakePlayer(double px, double py);
     // An instance of the object at (x, y).
     CInstance* Put(int object, double px, double py);
