@@ -220,5 +220,99 @@ TEST_F(BossControllerTest, ADeathHoldsTheFightOnlyAtTheEndOfARow)
     }
 }
 
+TEST_F(BossControllerTest, TheLastShellStopsTheChargeEndsTheRunAndStartsTheDefeatRow)
+{
+    int object = -1;
+    for (int frame = 0; frame < 600 && object != obj::o_BossChargeSideLeft && object != obj::o_BossChargeSideRight;
+         ++frame) {
+        Step(kFrame);
+        if (CInstance* attack = RunningAttack(&object);
+            attack != nullptr && object != obj::o_BossChargeSideLeft && object != obj::o_BossChargeSideRight)
+            Destroy(attack);
+    }
+    ASSERT_TRUE(object == obj::o_BossChargeSideLeft || object == obj::o_BossChargeSideRight);
+    EXPECT_EQ(Real(logic_, gv::scrollSpeedModifier), 0.25);
+    BreakAllShells();
+    EXPECT_NE(Real(controller_, gv::mState), 7);
+    Step(kFrame);
+    // The running charge went with its Destroy event: the scrolling is back.
+    EXPECT_EQ(Count(obj::o_BossChargeSide), 0);
+    EXPECT_EQ(Real(logic_, gv::scrollSpeedModifier), 1);
+    EXPECT_EQ(Real(controller_, gv::mState), 7);
+    EXPECT_EQ(Real(controller_, gv::mSequenceIndex), 0);
+    EXPECT_EQ(Real(controller_, gv::mWaitDuration), 0);
+    EXPECT_EQ(Count(obj::o_BossHead), 1);  // the head does not count
+    const std::vector<Seen> defeat = Run(4, 40);
+    ASSERT_EQ(defeat.size(), 4u);
+    const int rowSeven[] = {obj::o_BossPauseWorld, obj::o_BossCamPanToTail, obj::o_BossNodeDeath,
+                            obj::o_BossGoToEnding};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(defeat[i].object, rowSeven[i]);
+        EXPECT_EQ(defeat[i].frame, int(1 + 2 * i));
+    }
+    for (int i = 0; i < 40; ++i) {
+        Step(kFrame);
+        ASSERT_EQ(RunningAttack(&object), nullptr);
+    }
+    EXPECT_EQ(Real(controller_, gv::mState), 7);
+}
+
+TEST_F(BossControllerTest, ShellsBrokenDuringAPauseCountOnlyWhenThePauseIsOver)
+{
+    std::vector<Seen> seen = Run(6);
+    ASSERT_EQ(seen.size(), 6u);
+    Step(kFrame);
+    Step(kFrame);  // the row is finished and the pause drawn
+    ASSERT_GT(Real(controller_, gv::mWaitDuration), 0);
+    BreakAllShells();
+    int object = -1;
+    while (Real(controller_, gv::mWaitDuration) > 0) {
+        Step(kFrame);
+        EXPECT_NE(Real(controller_, gv::mState), 7);
+    }
+    // The step after the pause makes the next pattern's first object and
+    // takes it away again at once.
+    Step(kFrame);
+    EXPECT_EQ(Real(controller_, gv::mState), 7);
+    EXPECT_EQ(RunningAttack(&object), nullptr);
+    Step(kFrame);
+    EXPECT_NE(RunningAttack(&object), nullptr);
+    EXPECT_EQ(object, obj::o_BossPauseWorld);
+}
+
+class BossSpawnerTest : public BossStage {};
+
+TEST_F(BossSpawnerTest, RaisesTheBossAfterThreeSecondsOfGameTime)
+{
+    game::SetGlobal(gv::topOffset, 12);
+    CInstance* spawner = Create(obj::o_BossSpawner);
+    for (double dt : {1.0, 1.0, 0.0, 1.0}) {
+        Step(dt);
+        ASSERT_EQ(Count(obj::o_Boss), 0);
+    }
+    EXPECT_EQ(Real(spawner, gv::mElapsed), 3);
+    Step(0.001);
+    ASSERT_EQ(Count(obj::o_Boss), 1);
+    EXPECT_EQ(Count(obj::o_BossSpawner), 0);
+    EXPECT_EQ(Count(obj::o_BossPlatformSpawner), 1);
+    EXPECT_EQ(Count(obj::o_BossController), 1);
+    CInstance* body = First(obj::o_Boss);
+    EXPECT_EQ(X(body), 284.5);  // the centre of the 569-pixel view
+    EXPECT_EQ(Y(body), float(Bottom() + 50));
+    EXPECT_EQ(game::Get(body, bv::depth).Real(), game::Get(player_, bv::depth).Real() - 2);
+}
+
+TEST_F(BossSpawnerTest, OutsideThePlayRoomTheBodyComesWithoutAController)
+{
+    GoTo(rm::temp);
+    player_ = Create(obj::o_Player);
+    game::Set(player_, gv::mCharacterName, "Player");
+    RevivePlayer();
+    Create(obj::o_BossSpawner);
+    Step(3.5);
+    EXPECT_EQ(Count(obj::o_Boss), 1);
+    EXPECT_EQ(Count(obj::o_BossController), 0);
+}
+
 }  // namespace
 }  // namespace boss_test

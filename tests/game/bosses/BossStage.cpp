@@ -32,6 +32,7 @@ void BossStage::SetUp()
     game::Call(bi::random_set_seed, nullptr, nullptr, {20261214});
     game::SetGlobal(gv::pause, 0);
     game::SetGlobal(gv::dtModifier, 1);
+    game::SetGlobal(gv::topOffset, 0);  // as the viewport set-up leaves it on a 320-pixel screen
     game::SetGlobal(gv::bossLength, 10);
     game::SetGlobal(gv::isFinalBoss, 0);
     game::SetOf(obj::o_SaveData, gv::playSound, 1);
@@ -79,6 +80,13 @@ void BossStage::Destroy(CInstance* instance)
 {
     if (instance != nullptr)
         game::Call(bi::instance_destroy, instance, instance);
+}
+
+void BossStage::BreakAllShells()
+{
+    for (int shell : {obj::o_BossTopShell, obj::o_BossBottomShell})
+        for (CInstance* each : All(shell))
+            Destroy(each);
 }
 
 double BossStage::X(CInstance* instance) { return game::Get(instance, bv::x).Real(); }

@@ -32,6 +32,9 @@ protected:
     static CInstance* ById(int32_t id);
     static void Destroy(CInstance* instance);
 
+    // Every top and bottom shell destroyed, one by one, as stomps do.
+    static void BreakAllShells();
+
     static double X(CInstance* instance);
     static double Y(CInstance* instance);
     static void Place(CInstance* instance, double x, double y);
