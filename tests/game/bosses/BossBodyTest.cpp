@@ -4,6 +4,7 @@
 // grey tint, the shells' flash, the out-of-view test and the mouth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -16,6 +17,11 @@ GAME_BUILTIN(point_distance)
 GAME_BUILTIN(array_length_1d)
 GAME_BUILTIN(object_get_depth)
 GAME_BUILTIN_VARIABLE(depth)
+GAME_BUILTIN_VARIABLE(id)
+GAME_BUILTIN_VARIABLE(bbox_left)
+GAME_BUILTIN_VARIABLE(bbox_right)
+GAME_BUILTIN_VARIABLE(bbox_top)
+GAME_BUILTIN_VARIABLE(bbox_bottom)
 GAME_BUILTIN_VARIABLE(object_index)
 GAME_BUILTIN_VARIABLE(image_blend)
 GAME_BUILTIN_VARIABLE(image_angle)
@@ -335,6 +341,44 @@ TEST_F(BossBodyTest, TheHeadTremblesByAPixelUntilStopped)
     game::CallScript(scr::boss_head_stop_tremble, nullptr, nullptr);
     EXPECT_EQ(game::Get(head, gv::mTrembleOffsetX).Real(), 0);
     EXPECT_EQ(game::Get(head, gv::mTrembleOffsetY).Real(), 0);
+}
+
+TEST_F(BossBodyTest, ABrokenShellLeavesADetachedShellAnExplosionInFrontAndSmoke)
+{
+    game::CallScript(scr::boss_set_position, nullptr, nullptr, {150, 160, 90});
+    Step(0);
+    CInstance* shell = First(obj::o_BossTopShell);
+    const double cx = (game::Get(shell, bv::bbox_left).Real() + game::Get(shell, bv::bbox_right).Real()) / 2;
+    const double cy = (game::Get(shell, bv::bbox_top).Real() + game::Get(shell, bv::bbox_bottom).Real()) / 2;
+    Destroy(shell);
+    EXPECT_EQ(Count(obj::o_BossTopShell), 3);
+    ASSERT_EQ(Count(obj::o_BossDetachedShell), 1);
+    ASSERT_EQ(Count(obj::o_MassiveExplodeFx), 1);
+    for (CInstance* left : {First(obj::o_BossDetachedShell), First(obj::o_MassiveExplodeFx)}) {
+        EXPECT_EQ(X(left), Stored(cx));
+        EXPECT_EQ(Y(left), Stored(cy));
+    }
+    EXPECT_EQ(game::Get(First(obj::o_MassiveExplodeFx), bv::depth).Real(), -11);
+    // The segment keeps the gone shell and carries the rest.
+    Step(0);
+    EXPECT_EQ(X(First(obj::o_BossBottomShell)), X(Segment(2)));
+}
+
+TEST_F(BossBodyTest, APlatformIsPlacedSoThatItsWholeWidthStaysInTheBand)
+{
+    CInstance* platform = Create(obj::o_Wall);
+    game::Set(platform, gv::platformWidth, 30);
+    double lowest = 1e9, highest = -1e9;
+    for (int i = 0; i < 400; ++i) {
+        game::CallScript(scr::set_platform_random_x, nullptr, nullptr, {game::Get(platform, bv::id), -79, 79});
+        const double offset = X(platform) - Stored(Centre());
+        lowest = std::min(lowest, offset);
+        highest = std::max(highest, offset);
+    }
+    EXPECT_GE(lowest, -79 - 1e-4);
+    EXPECT_LT(highest, 79 - 30 + 1e-4);
+    EXPECT_LT(lowest, -70);  // the whole range is used
+    EXPECT_GT(highest, 40);
 }
 
 }  // namespace
