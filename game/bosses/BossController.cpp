@@ -137,7 +137,7 @@ void TestBeaten(CInstance* self, CInstance* other)
                 game::Call(bi::instance_destroy, attack, attack);
             });
     }
-    if (game::Global(gv::isFinalBoss).Bool())
+    if (boss::IsFinalBoss())
         boss::Script(scr::set_character_beaten_boss, self, other, {game::GetOf(obj::o_SaveData, gv::charName)});
     game::Set(self, gv::mState, kDefeat);
     boss::Script(scr::remove_ingame_buttons, self, other);

@@ -42,7 +42,7 @@ constexpr double kWhite = 255;
 // The flash overlay: the sprite drawn as a solid shape.
 constexpr int32_t kFlashShader = shd::sh_trail;
 
-bool OrdinaryBoss() { return !game::Global(gv::isFinalBoss).Bool(); }
+bool OrdinaryBoss() { return !boss::IsFinalBoss(); }
 
 double Lx(CInstance* self, double length, double direction)
 {

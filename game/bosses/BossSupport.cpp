@@ -10,6 +10,12 @@ namespace boss {
 
 double GameTime() { return game::Global(gv::dt).Real(); }
 
+bool IsFinalBoss()
+{
+    const game::Value final = game::Global(gv::isFinalBoss);
+    return !final.IsUndefined() && final.Bool();
+}
+
 double RealTime() { return game::Global(gv::dt2).Real(); }
 
 bool Exists(CInstance* self, int32_t target) { return game::Call(bi::instance_exists, self, self, {target}).Bool(); }

@@ -18,6 +18,10 @@ constexpr int32_t kPlayRoom = 11;
 
 // The global `dt`: seconds of game time in this step, 0 while paused.
 double GameTime();
+// The global `isFinalBoss`; a level set-up that has not run yet (a boss
+// part made outside a level) counts as an ordinary boss.
+bool IsFinalBoss();
+
 // The global `dt2`: the step's real time, counted also while paused.
 double RealTime();
 

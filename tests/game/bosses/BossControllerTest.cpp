@@ -280,6 +280,35 @@ TEST_F(BossControllerTest, ShellsBrokenDuringAPauseCountOnlyWhenThePauseIsOver)
     EXPECT_EQ(object, obj::o_BossPauseWorld);
 }
 
+// Left to itself (20 steps a second), every attack ends by itself and the
+// controller goes through the same order.
+TEST_F(BossControllerTest, AttacksEndByThemselvesAndTheFightMovesOn)
+{
+    std::vector<int> seen;
+    int previous = -1;
+    for (int frame = 0; frame < 4000 && seen.size() < 16; ++frame) {
+        Step(0.05);
+        int object = -1;
+        RunningAttack(&object);
+        if (object != -1 && object != previous)
+            seen.push_back(object);
+        previous = object;
+    }
+    ASSERT_EQ(seen.size(), 16u);
+    const int opening[] = {obj::o_BossFirstEntrance01,         obj::o_BossFirstEntrance02, obj::o_BossFirstCharge01,
+                           obj::o_BossFirstCharge02,           obj::o_BossBottomCenterAppearance,
+                           obj::o_BossChargeStraight};
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(seen[i], opening[i]) << i;
+    for (size_t i = 6; i < seen.size(); i += 2) {
+        SCOPED_TRACE(i);
+        const bool side = Expected(i / 2) == Pair::Side;
+        EXPECT_EQ(seen[i] == obj::o_BossLeftAppearance || seen[i] == obj::o_BossRightAppearance, side);
+        EXPECT_EQ(seen[i + 1] == obj::o_BossChargeSideLeft || seen[i + 1] == obj::o_BossChargeSideRight, side);
+    }
+    EXPECT_EQ(Real(logic_, gv::scrollSpeedModifier), Count(obj::o_BossChargeSide) > 0 ? 0.25 : 1);
+}
+
 class BossSpawnerTest : public BossStage {};
 
 TEST_F(BossSpawnerTest, RaisesTheBossAfterThreeSecondsOfGameTime)
