@@ -225,7 +225,7 @@ TEST_F(ButtonTest, MusicButtonStoresTheChoiceThroughTheMusicManagerAndSetsItsGai
 {
     game::SetOf(obj::o_SaveData, gv::playMusic, 1);
     CInstance* manager = Create(obj::o_MusicMan);
-    game::Set(manager, gv::mMusicType, snd::snd_28);
+    game::Set(manager, gv::mMusicType, snd::mus_28);
     game::Set(manager, gv::mVolume, 0.5);
     game::Set(manager, gv::mVolumeMod, 1);
     CInstance* button = Place(obj::o_MusicButton);
@@ -235,12 +235,12 @@ TEST_F(ButtonTest, MusicButtonStoresTheChoiceThroughTheMusicManagerAndSetsItsGai
     EXPECT_TRUE(game::Equal(game::Get(button, bv::sprite_index), spr::spr_081));
     EXPECT_EQ(game::GetOf(obj::o_SaveData, gv::playMusic).Real(), 0);
     EXPECT_EQ(game::Get(manager, gv::mVolumeMod).Real(), 0);
-    EXPECT_FLOAT_EQ(game::Call(bi::audio_sound_get_gain, nullptr, nullptr, {snd::snd_28}).Real(), 0);
+    EXPECT_FLOAT_EQ(game::Call(bi::audio_sound_get_gain, nullptr, nullptr, {snd::mus_28}).Real(), 0);
     Step(At::Up);
     Step(At::In);
     EXPECT_TRUE(game::Equal(game::Get(button, bv::sprite_index), spr::spr_083));
     EXPECT_EQ(game::GetOf(obj::o_SaveData, gv::playMusic).Real(), 1);
-    EXPECT_FLOAT_EQ(game::Call(bi::audio_sound_get_gain, nullptr, nullptr, {snd::snd_28}).Real(), 0.5);
+    EXPECT_FLOAT_EQ(game::Call(bi::audio_sound_get_gain, nullptr, nullptr, {snd::mus_28}).Real(), 0.5);
 }
 
 TEST_F(ButtonTest, MusicButtonWithoutAMusicManagerOnlyChangesItsPicture)

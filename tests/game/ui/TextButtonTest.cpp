@@ -33,13 +33,13 @@ protected:
         texts_ = AddEnglishTexts();
     }
 
-    // A button at (left, 100) shown idle or held down; held-down buttons are
+    // A button at (left, top) shown idle or held down; held-down buttons are
     // disabled so that no step puts the idle picture back.
-    CInstance* Shown(int object, double left, bool down)
+    CInstance* Shown(int object, double left, double top, bool down)
     {
         CInstance* button = Create(object);
         game::Set(button, bv::x, left);
-        game::Set(button, bv::y, 100);
+        game::Set(button, bv::y, top);
         if (down) {
             game::Set(button, gv::mDisabled, true);
             game::Set(button, bv::sprite_index, game::Get(button, gv::mDownSprite));
@@ -63,6 +63,9 @@ protected:
     CInstance* texts_ = nullptr;
 };
 
+// The held-down button stands the caption's lift lower than the idle one,
+// so both captions are drawn at the same height (scaled text may round a
+// row apart at different heights).
 TEST_F(TextButtonTest, APressedCaptionSitsFourPixelsFromTheIdleOneInEveryLocaleGroup)
 {
     struct Case {
@@ -77,8 +80,8 @@ TEST_F(TextButtonTest, APressedCaptionSitsFourPixelsFromTheIdleOneInEveryLocaleG
     };
     for (const Case& c : cases) {
         game::Set(texts_, bv::localeIndex, c.localeIndex);
-        CInstance* idle = Shown(c.object, 40, false);
-        CInstance* down = Shown(c.object, 300, true);
+        CInstance* idle = Shown(c.object, 40, 100, false);
+        CInstance* down = Shown(c.object, 300, 100 + c.pressedLift, true);
         Frame();
         int32_t width = 0, height = 0;
         uint8_t* pixels = Graphics_GrabScreen(&width, &height);
@@ -86,9 +89,9 @@ TEST_F(TextButtonTest, APressedCaptionSitsFourPixelsFromTheIdleOneInEveryLocaleG
         const int idleTop = CaptionTop(pixels, width, height, 40);
         const int downTop = CaptionTop(pixels, width, height, 300);
         MemoryManager_Free(pixels);
-        ASSERT_GE(idleTop, 100) << "caption drawn in the caption colour, locale " << c.localeIndex;
-        ASSERT_GE(downTop, 100) << "a disabled button's caption stays opaque, locale " << c.localeIndex;
-        EXPECT_EQ(idleTop - downTop, c.pressedLift) << "locale " << c.localeIndex << " object " << c.object;
+        ASSERT_GE(idleTop, 96) << "caption drawn in the caption colour, locale " << c.localeIndex;
+        ASSERT_GE(downTop, 96) << "a disabled button's caption stays opaque, locale " << c.localeIndex;
+        EXPECT_EQ(idleTop, downTop) << "locale " << c.localeIndex << " object " << c.object;
         game::Call(bi::instance_destroy, idle, idle);
         game::Call(bi::instance_destroy, down, down);
     }

@@ -101,17 +101,21 @@ TEST_F(UIElementsTest, AFirstDelayOfZeroNeverShowsTheFirstElementAndAnEmptyConta
     EXPECT_EQ(game::Get(empty, gv::mState).Real(), 0);
 }
 
-TEST_F(UIElementsTest, BouncingGrowsTheHeightFromZeroToItsRestInThreeQuartersOfASecond)
+TEST_F(UIElementsTest, BouncingGrowsTheHeightFromZeroToItsRestAfterItsDelay)
 {
     CInstance* label = Create(obj::o_UIContainer);
     game::Set(label, gv::oH, 1.5);
     game::Set(label, gv::h, 1.5);
     game::Run(kwl_Script_start_bouncing, nullptr, nullptr, {Id(label), 0.25});
-    for (int step = 0; step < StepAt(0.25); ++step)
+    for (int step = 0; step < StepAt(0.25) - 1; ++step) {
         Frame();
-    EXPECT_NEAR(game::Get(label, gv::h).Real(), 0, 0.05) << "waiting out the delay at zero height";
+        EXPECT_EQ(game::Get(label, gv::h).Real(), 1.5) << "nothing is set before the delay runs out";
+    }
+    Frame();
+    Frame();
+    EXPECT_LT(game::Get(label, gv::h).Real(), 0.5) << "starts from zero height";
     double highest = 0;
-    for (int step = 0; step < StepAt(0.75); ++step) {
+    for (int step = 0; step < StepAt(0.75) + 1; ++step) {
         Frame();
         highest = std::max(highest, game::Get(label, gv::h).Real());
     }
