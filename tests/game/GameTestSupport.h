@@ -89,7 +89,9 @@ protected:
     void StartFile(const std::string& path)
     {
         CodeLink_Current = nullptr;
-        ParseCommandLine(std::vector<std::string>{"runner", "-game", path}, false);
+        std::vector<std::string> args{"runner", "-game", path};
+        args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
+        ParseCommandLine(args, false);
         KeepVideoUp();
         ASSERT_TRUE(Runner_InitSubsystems());
         FrameDisplay.pacing = false;
@@ -110,6 +112,8 @@ protected:
         FrameDisplay.pacing = true;
     }
 
+    // Further command-line options for the start ("--fixed-step", ...).
+    std::vector<std::string> extraArgs_;
     bool started_ = false;
     std::string folder_;
     std::string ownFile_;
