@@ -168,8 +168,11 @@ Value GetOf(int32_t target, const CodeVariableRef& variable, int32_t index)
 {
     RValue out;
     if (IsGameVariable(variable.id)) {
-        if (!Variable_GetSlot(target, variable.id - VARIABLE_ID_BASE, index, &out))
-            Variable_GetValueOrError(target, variable.id, index, &out);
+        // The game's code sets the answer to 0 before a slot read, so a
+        // variable of an object without instances reads as 0.
+        out.kind = VALUE_NUMBER;
+        out.val = 0.0;
+        Variable_GetSlot(target, variable.id - VARIABLE_ID_BASE, index, &out);
     } else {
         Variable_GetValueOrError(target, variable.id, index, &out);
     }

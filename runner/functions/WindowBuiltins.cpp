@@ -6,6 +6,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Value.h"
 #include "runner/functions/BuiltinResult.h"
+#include "runner/graphics/Device.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/MouseMapping.h"
 #include "runner/run/WindowFunctions.h"
@@ -42,6 +43,9 @@ ACT(F_WindowCenter, Window_Center())
 ANSWER(F_WindowGetColour, Window_GetColour())
 ANSWER(F_WindowGetCursor, WindowFunctions.cursorConstant)
 ANSWER(F_WindowGetFullscreen, Window_GetFullscreen() ? 1 : 0)
+// The desktop's size as the device read it when it was made.
+ANSWER(F_DisplayGetWidth, Display_GetWidth())
+ANSWER(F_DisplayGetHeight, Display_GetHeight())
 ANSWER(F_WindowGetHeight, Window_GetClientHeight())
 ANSWER(F_WindowGetWidth, Window_GetClientWidth())
 ANSWER(F_WindowGetX, Window_GetX())
@@ -76,6 +80,8 @@ struct Row {
 };
 
 const Row kRows[] = {
+    {"display_get_height", F_DisplayGetHeight, 0},
+    {"display_get_width", F_DisplayGetWidth, 0},
     {"window_center", F_WindowCenter, 0},
     {"window_default", F_NoEffect, 0},
     {"window_get_caption", F_WindowGetCaption, 0},
