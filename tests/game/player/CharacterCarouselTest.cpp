@@ -175,6 +175,30 @@ TEST_F(CharacterCarouselTest, AStateRequestIsCarriedOutAtTheSpritesNextStep)
     EXPECT_DOUBLE_EQ(Real(Sprite(0), bv::image_xscale), 1);
 }
 
+TEST_F(CharacterCarouselTest, TheLockRunsOnGameTimeTheRepeatOnRealTime)
+{
+    Enter();
+    KeyDown(SDLK_RIGHT);
+    for (int i = 0; i < 40; ++i)
+        Step(1.0 / 60, 0);
+    EXPECT_EQ(Index(), 0) << "paused from the start: still locked";
+    KeyUp(SDLK_RIGHT);
+    Steps(20);
+    // Paused once the lock is over: the moves keep their times, the row
+    // stands still.
+    const double focus = Real(Carousel(), gv::mFocusOffsetX);
+    KeyDown(SDLK_RIGHT);
+    std::vector<int> at;
+    for (int s = 1; s <= 31; ++s) {
+        const double before = Index();
+        Step(1.0 / 60, 0);
+        if (Index() != before)
+            at.push_back(s);
+    }
+    EXPECT_EQ(at, (std::vector<int>{1, 31}));
+    EXPECT_EQ(Real(Carousel(), gv::mFocusOffsetX), focus);
+}
+
 TEST_F(CharacterCarouselTest, NothingMovesWhileAnUnlockOrAMenuIsOn)
 {
     for (const int blocker : {obj::o_UIContainer, obj::o_UnlockAnimation}) {

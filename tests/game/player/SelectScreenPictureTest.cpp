@@ -160,5 +160,29 @@ TEST_F(SelectScreenPictureTest, TheCoinCountIsHiddenDuringAnUnlock)
     EXPECT_EQ(CountOf(face, 8, 12, 150, 40), 0);
 }
 
+TEST_F(SelectScreenPictureTest, TheUnlockButtonIsDrawnOnlyForALockedAffordableCharacter)
+{
+    const struct {
+        double coins;
+        bool moveToLocked;
+        bool drawn;
+    } cases[] = {{5000, false, false}, {49, true, false}, {50, true, true}};
+    // The button's plate (with its pulsing shine added), at room (252, 252),
+    // 64 x 24: whatever is not the ground there.
+    for (const auto& k : cases) {
+        Coins(k.coins);
+        Enter();
+        if (k.moveToLocked) {
+            KeyDown(SDLK_RIGHT);
+            Steps(18);
+            KeyUp(SDLK_RIGHT);
+        }
+        Step();
+        Grab();
+        const int ground = CountOf(kGround, 252, 252, 315, 275);
+        EXPECT_EQ(ground < 64 * 24 - 50, k.drawn) << k.coins << ": " << ground;
+    }
+}
+
 }  // namespace
 }  // namespace player_test
