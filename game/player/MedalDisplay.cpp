@@ -33,9 +33,9 @@ void kwl_Object_o_MedalDisplay_Create_0(CInstance* self, CInstance* other)
     game::Set(self, bv::image_xscale, 0);
     game::Set(self, bv::image_yscale, 0);
     game::Set(self, gv::mElapsed, 0);
+    const game::Value beaten = game::GetOf(obj::o_SaveData, gv::beatenBossCharacters);
     const game::Value found =
-        game::Call(bi::ds_list_find_index, self, other,
-                   {game::GetOf(obj::o_SaveData, gv::beatenBossCharacters), game::GetOf(obj::o_SaveData, gv::charName)});
+        game::Call(bi::ds_list_find_index, self, other, {beaten, game::GetOf(obj::o_SaveData, gv::charName)});
     if (!game::Equal(found, -1)) {
         game::Call(bi::event_user, self, other, {0});
         game::Set(self, bv::visible, true);

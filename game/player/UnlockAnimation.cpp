@@ -115,8 +115,8 @@ void Reveal(CInstance* self, CInstance* other, int32_t sprite)
         game::CallScript(scr::camera_flash, self, other, {1, 2});
         const int32_t index = game::GetOf(obj::o_CharacterDisplay, gv::mCharIndex).Int();
         const game::Value name = game::GetOf(obj::o_CharacterData, gv::characters, index);
-        PriceLabel(self, other,
-                   game::Call(bi::ds_map_find_value, self, other, {game::GetOf(obj::o_CharacterData, gv::prices), name}));
+        const game::Value prices = game::GetOf(obj::o_CharacterData, gv::prices);
+        PriceLabel(self, other, game::Call(bi::ds_map_find_value, self, other, {prices, name}));
         game::Run(kwl_Script_unlock_character, self, other, {name});
         Sound(self, other, snd::snd_08, 1.05);
         game::Set(self, gv::mElapsed, 0);

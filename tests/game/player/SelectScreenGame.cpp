@@ -103,8 +103,8 @@ void SelectScreenGame::Enter()
         Make(0, rowY, obj::o_CharacterDisplay);
         const game::Value box = Make(centre, rowY + 80, obj::o_CharacterDescription);
         const game::Value descriptions = game::GetOf(obj::o_CharacterData, gv::characterDescriptions);
-        game::SetOf(box.Int(), gv::mCaption,
-                    game::Call(bi::ds_map_find_value, nullptr, nullptr, {descriptions, game::Get(Save(), gv::charName)}));
+        const game::Value current = game::Get(Save(), gv::charName);
+        game::SetOf(box.Int(), gv::mCaption, game::Call(bi::ds_map_find_value, nullptr, nullptr, {descriptions, current}));
         Make(centre + 30, rowY - 60, obj::o_MedalDisplay);
         Make(0, 0, obj::o_SpikyBG);
         Make(centre, 290, obj::o_FlashingConfirmLabel);
