@@ -168,8 +168,13 @@ Value GetOf(int32_t target, const CodeVariableRef& variable, int32_t index)
 {
     RValue out;
     if (IsGameVariable(variable.id)) {
-        if (!Variable_GetSlot(target, variable.id - VARIABLE_ID_BASE, index, &out))
-            Variable_GetValueOrError(target, variable.id, index, &out);
+        // A game variable of a target without a live instance reads as 0:
+        // nothing is read and nothing is reported.
+        if (!Variable_GetSlot(target, variable.id - VARIABLE_ID_BASE, index, &out)) {
+            Value_Release(&out);
+            out.kind = VALUE_NUMBER;
+            out.val = 0.0;
+        }
     } else {
         Variable_GetValueOrError(target, variable.id, index, &out);
     }

@@ -108,8 +108,9 @@ void Set(CInstance* self, const CodeVariableRef& variable, const Value& value, i
 
 // The variable of another target: an instance id (100000 and up) or an
 // object index (its first instance for a read; every instance of it and of
-// its children for a write). A read of a target with no instance reports
-// the error the runtime gives and answers undefined.
+// its children for a write). A game variable of a target with no live
+// instance reads as 0; a built-in variable of one is the runtime's error
+// (and answers undefined).
 Value GetOf(int32_t target, const CodeVariableRef& variable, int32_t index = ARRAY_INDEX_NONE);
 void SetOf(int32_t target, const CodeVariableRef& variable, const Value& value, int32_t index = ARRAY_INDEX_NONE);
 
