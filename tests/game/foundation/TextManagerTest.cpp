@@ -1,49 +1,28 @@
 // The text manager on the built game: the language comes from the save or
 // else from the system (which is never saved), user event 0 goes round the
 // twelve languages, saves the choice for the next start and refreshes the
-// captions on screen; and the text tester that pages through the table.
+// captions on screen.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "game/foundation/Text.h"
-#include "runner/core/Console.h"
-#include "tests/common/CollectingConsole.h"
+#include "tests/game/foundation/LanguageFiles.h"
 #include "tests/game/common/PlayingGame.h"
 
 GAME_BUILTIN(event_perform)
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(ds_map_size)
-GAME_BUILTIN(ds_map_find_first)
-GAME_BUILTIN(ds_map_find_last)
-GAME_BUILTIN(ds_map_clear)
-GAME_BUILTIN(ds_map_add)
-GAME_BUILTIN(instance_number)
-GAME_BUILTIN_VARIABLE(depth)
 
 namespace foundation_test {
 namespace {
 
-const char* const kCodes[] = {"en", "fr", "ru", "it", "de", "es", "br", "tr", "cn", "tw", "jp", "kr"};
-
-// The text of a key in the language file the build put beside data.win.
-std::string FileText(const char* code, const std::string& key)
-{
-    std::ifstream file(std::filesystem::path(GAME_DATA_FILE).parent_path() / (std::string(code) + ".txt"));
-    for (std::string line; std::getline(file, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.rfind(key + "=", 0) == 0)
-            return line.substr(key.size() + 1);
-    }
-    return "UNDEFINED";
-}
+using language_files::FileText;
+using language_files::kCodes;
 
 // The system's locale for the test's duration.
 class SystemLocale {
@@ -164,88 +143,6 @@ TEST_F(TextManagerTest, ASwitchRefreshesEveryCaptionOnScreen)
         EXPECT_EQ(Text(made[i], gv::mCaption), TextOf(labels[i / 2].key)) << labels[i / 2].key;
     // The character table takes its names anew.
     EXPECT_EQ(TextOf("name_biker"), FileText(kCodes[int(Index(First(obj::o_TextManager)))], "name_biker"));
-}
-
-class TextTesterTest : public TextManagerTest {
-protected:
-    void SetUp() override
-    {
-        TextManagerTest::SetUp();
-        Start();
-        manager_ = First(obj::o_TextManager);
-        ASSERT_NE(manager_, nullptr);
-        texts_ = game::Get(manager_, gv::mTexts);
-        tester_ = Create(obj::o_TextTester);
-    }
-
-    void Press(SDL_Keycode key)
-    {
-        KeyDown(key);
-        Frame();
-        KeyUp(key);
-        Frame();
-    }
-    game::Value MapEnd(const game::Builtin& end) { return game::Call(end, manager_, manager_, {texts_}); }
-    std::string Key() const { return Text(tester_, gv::mKey); }
-
-    CInstance* manager_ = nullptr;
-    CInstance* tester_ = nullptr;
-    game::Value texts_;
-};
-
-TEST_F(TextTesterTest, ArrowsPageThroughEveryKeyAndGoRoundAtTheEnds)
-{
-    EXPECT_EQ(Real(tester_, bv::depth), -2000000);
-    ASSERT_EQ(Key(), MapEnd(bi::ds_map_find_first).Text());
-    Press(SDLK_LEFT);
-    EXPECT_EQ(Key(), MapEnd(bi::ds_map_find_last).Text()) << "left of the first is the last";
-    Press(SDLK_RIGHT);
-    EXPECT_EQ(Key(), MapEnd(bi::ds_map_find_first).Text()) << "right of the last is the first";
-
-    const int size = game::Call(bi::ds_map_size, manager_, manager_, {texts_}).Int();
-    std::set<std::string> seen;
-    for (int i = 0; i < size; ++i) {
-        seen.insert(Key());
-        Press(SDLK_RIGHT);
-    }
-    EXPECT_EQ(int(seen.size()), size) << "each key once";
-    EXPECT_EQ(Key(), MapEnd(bi::ds_map_find_first).Text());
-
-    // A table of one key keeps it either way.
-    game::Call(bi::ds_map_clear, manager_, manager_, {texts_});
-    game::Call(bi::ds_map_add, manager_, manager_, {texts_, "only", "one"});
-    game::Set(tester_, gv::mKey, "only");
-    Press(SDLK_RIGHT);
-    EXPECT_EQ(Key(), "only");
-    Press(SDLK_LEFT);
-    EXPECT_EQ(Key(), "only");
-}
-
-TEST_F(TextTesterTest, SpaceSwitchesTheLanguageAndTheLogFollows)
-{
-    game::Set(tester_, gv::mKey, "language");
-    const double before = Index(manager_);
-    CollectingConsole log;
-    tagIConsole* saved = OutputConsole;
-    OutputConsole = &log;
-    Frame();
-    Press(SDLK_SPACE);
-    OutputConsole = saved;
-    const int after = int(before + 1) % 12;
-    EXPECT_EQ(Index(manager_), after);
-    EXPECT_EQ(Key(), "language") << "the shown key survives the switch";
-    EXPECT_EQ(TextOf("language"), FileText(kCodes[after], "language"));
-    const std::string first = std::string("language : ") + kCodes[int(before)];
-    const std::string last = std::string("language : ") + kCodes[after];
-    auto has = [&](const std::string& line) {
-        for (const std::string& out : log.lines)
-            if (out.rfind(line, 0) == 0)
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(has(first));
-    EXPECT_TRUE(has(last));
-    ASSERT_FALSE(log.lines.empty());
 }
 
 }  // namespace
