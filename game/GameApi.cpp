@@ -168,11 +168,13 @@ Value GetOf(int32_t target, const CodeVariableRef& variable, int32_t index)
 {
     RValue out;
     if (IsGameVariable(variable.id)) {
-        // The game's code sets the answer to 0 before a slot read, so a
-        // variable of an object without instances reads as 0.
-        out.kind = VALUE_NUMBER;
-        out.val = 0.0;
-        Variable_GetSlot(target, variable.id - VARIABLE_ID_BASE, index, &out);
+        // A game variable of a target without a live instance reads as 0:
+        // nothing is read and nothing is reported.
+        if (!Variable_GetSlot(target, variable.id - VARIABLE_ID_BASE, index, &out)) {
+            Value_Release(&out);
+            out.kind = VALUE_NUMBER;
+            out.val = 0.0;
+        }
     } else {
         Variable_GetValueOrError(target, variable.id, index, &out);
     }

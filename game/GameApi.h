@@ -31,7 +31,6 @@
 #include "runner/core/RefArray.h"
 #include "runner/core/StackTrace.h"
 #include "runner/core/Value.h"
-#include "runner/object/InstanceTargets.h"
 
 namespace game {
 
@@ -109,9 +108,9 @@ void Set(CInstance* self, const CodeVariableRef& variable, const Value& value, i
 
 // The variable of another target: an instance id (100000 and up) or an
 // object index (its first instance for a read; every instance of it and of
-// its children for a write). A game variable of a target with no instance
-// reads as 0; a built-in one reports the error the runtime gives and
-// answers undefined.
+// its children for a write). A game variable of a target with no live
+// instance reads as 0; a built-in variable of one is the runtime's error
+// (and answers undefined).
 Value GetOf(int32_t target, const CodeVariableRef& variable, int32_t index = ARRAY_INDEX_NONE);
 void SetOf(int32_t target, const CodeVariableRef& variable, const Value& value, int32_t index = ARRAY_INDEX_NONE);
 
@@ -137,22 +136,6 @@ Value Arg(int argc, RValue** args, int i);
 RValue& Return(RValue& result, const Value& value);
 // A routine still to be built: the result is number 0.
 RValue& Placeholder(RValue& result);
-
-// ---- with ---------------------------------------------------------------------
-// `with (target) body`: the body runs once for each instance the target
-// names (an instance id, an object with its children, all, other), each
-// as self with the caller's self as other; self and other are put back after.
-template <typename Body>
-void With(int32_t target, CInstance*& self, CInstance*& other, Body body)
-{
-    WithIterator with{};
-    if (WithIterator_Begin(&with, &self, &other, target) > 0) {
-        do {
-            body(self, other);
-        } while (WithIterator_Next(&with, &self));
-    }
-    WithIterator_End(&with, &self, &other);
-}
 
 }  // namespace game
 

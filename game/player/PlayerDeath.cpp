@@ -48,9 +48,11 @@ void EndTheRun(CInstance* self, CInstance* other)
 
 namespace player_death {
 
-void Enter(CInstance* self, CInstance* other)
+void Enter(CInstance* self, CInstance* other, player_state::Character who)
 {
-    game::CallScript(scr::update_achievements, self, other, {4});
+    const bool player = who == player_state::Character::kPlayer;
+    if (player)
+        game::CallScript(scr::update_achievements, self, other, {4});
     game::Call(bi::application_surface_enable, self, other, {1});
     game::Set(self, gv::mToCaptureScreen, 1);
     game::SetOf(obj::o_GlobalVars, gv::lostGame, 1);
@@ -62,7 +64,8 @@ void Enter(CInstance* self, CInstance* other)
     game::Run(kwl_Script_change_sprite, self, other, {"die"});
     EndTheRun(self, other);
     game::Set(self, bv::y, Num(self, bv::y) - 5);
-    game::Run(kwl_Script_stop_player_speedupfx, self, other);
+    if (player)
+        game::Run(kwl_Script_stop_player_speedupfx, self, other);
     game::Set(self, gv::mCurrSpeedY, game::Get(self, gv::mTouchBottomSpikes).Bool() ? kBottomSpikesThrow : kThrow);
     game::CallScript(scr::camera_shake, self, other, {0.025, 0.2, 1});
     game::CallScript(scr::camera_flash, self, other, {0.2, 0.5});

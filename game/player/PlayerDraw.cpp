@@ -69,19 +69,55 @@ void DrawArrows(CInstance* self, CInstance* other)
     if (!game::Get(self, gv::mDrawArrows).Bool() ||
         game::Call(bi::instance_exists, self, other, {obj::o_GameStartLabel}).Bool())
         return;
-    game::Set(self, gv::mArrowElapsed, Num(self, gv::mArrowElapsed) + game::Global(gv::dt2).Real());
-    if (game::Greater(game::Get(self, gv::mArrowElapsed), kArrowBlink)) {
-        game::Set(self, gv::mArrowElapsed, Num(self, gv::mArrowElapsed) - kArrowBlink);
-        const bool dim = game::Equal(game::Get(self, gv::mArrowAlpha), kArrowDim);
-        game::Set(self, gv::mArrowAlpha, dim ? kArrowBright : kArrowDim);
-    }
-    const double ax = Num(self, bv::x), ay = Num(self, bv::y) - 24;
-    const game::Value alpha = game::Get(self, gv::mArrowAlpha);
-    game::Call(bi::draw_sprite_ext, self, other, {spr::spr_110, 0, ax + 5, ay, 1, 1, 0, kWhite, alpha});
-    game::Call(bi::draw_sprite_ext, self, other, {spr::spr_111, 0, ax - 5, ay, 1, 1, 0, kWhite, alpha});
+    player_draw::BlinkArrows(self, kArrowDim, kArrowBright);
+    player_draw::ArrowPair(self, other, Num(self, bv::x));
 }
 
 }  // namespace
+
+namespace player_draw {
+
+void Lit(CInstance* self, CInstance* other)
+{
+    const double blend = game::Get(self, gv::mCharred).Bool() ? kGray : kWhite;
+    game::Set(self, bv::image_blend, blend);
+    game::Set(self, bv::image_alpha, 1);
+    // Whole pixels, one lower than the position.
+    game::Set(self, bv::x, std::round(Num(self, gv::storeX)));
+    game::Set(self, bv::y, std::round(Num(self, gv::storeY)) + 1);
+    game::Call(bi::shader_set, self, other, {shd::sh_light});
+    game::CallScript(scr::set_closest_light_pos, self, other, {game::Get(self, bv::id)});
+    game::Call(bi::draw_self, self, other);
+    game::Call(bi::shader_reset, self, other);
+}
+
+void Flash(CInstance* self, CInstance* other)
+{
+    game::Call(bi::shader_set, self, other, {shd::sh_trail});
+    game::Set(self, bv::image_alpha, game::Get(self, gv::mFlashAlpha));
+    game::Call(bi::draw_self, self, other);
+    game::Set(self, bv::image_alpha, 1);
+    game::Call(bi::shader_reset, self, other);
+}
+
+void BlinkArrows(CInstance* self, double first, double second)
+{
+    game::Set(self, gv::mArrowElapsed, Num(self, gv::mArrowElapsed) + game::Global(gv::dt2).Real());
+    if (!game::Greater(game::Get(self, gv::mArrowElapsed), kArrowBlink))
+        return;
+    game::Set(self, gv::mArrowElapsed, Num(self, gv::mArrowElapsed) - kArrowBlink);
+    game::Set(self, gv::mArrowAlpha, game::Equal(game::Get(self, gv::mArrowAlpha), first) ? second : first);
+}
+
+void ArrowPair(CInstance* self, CInstance* other, double x)
+{
+    const double ay = Num(self, bv::y) - 24;
+    const game::Value alpha = game::Get(self, gv::mArrowAlpha);
+    game::Call(bi::draw_sprite_ext, self, other, {spr::spr_110, 0, x + 5, ay, 1, 1, 0, kWhite, alpha});
+    game::Call(bi::draw_sprite_ext, self, other, {spr::spr_111, 0, x - 5, ay, 1, 1, 0, kWhite, alpha});
+}
+
+}  // namespace player_draw
 
 void kwl_Object_o_Player_Step_0(CInstance* self, CInstance*)
 {
@@ -115,21 +151,8 @@ void kwl_Object_o_Player_Draw_0(CInstance* self, CInstance* other)
     game::Set(self, gv::storeX, storeX);
     game::Set(self, gv::storeY, storeY);
     game::Run(kwl_Script_draw_player_trail, self, other);
-    const double blend = game::Get(self, gv::mCharred).Bool() ? kGray : kWhite;
-    game::Set(self, bv::image_blend, blend);
-    game::Set(self, bv::image_alpha, 1);
-    // Whole pixels, one lower than the position.
-    game::Set(self, bv::x, std::round(storeX.Real()));
-    game::Set(self, bv::y, std::round(storeY.Real()) + 1);
-    game::Call(bi::shader_set, self, other, {shd::sh_light});
-    game::CallScript(scr::set_closest_light_pos, self, other, {game::Get(self, bv::id)});
-    game::Call(bi::draw_self, self, other);
-    game::Call(bi::shader_reset, self, other);
-    game::Call(bi::shader_set, self, other, {shd::sh_trail});
-    game::Set(self, bv::image_alpha, game::Get(self, gv::mFlashAlpha));
-    game::Call(bi::draw_self, self, other);
-    game::Set(self, bv::image_alpha, 1);
-    game::Call(bi::shader_reset, self, other);
+    player_draw::Lit(self, other);
+    player_draw::Flash(self, other);
     // The copy on the other side of the play area's middle line.
     const double half =
         game::Call(bi::camera_get_view_width, self, other, {game::Get(self, bv::view_camera, 0)}).Real() / 2;

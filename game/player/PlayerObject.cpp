@@ -36,26 +36,6 @@ constexpr struct {
 } kImageSpeeds[] = {{"idle", 0.14}, {"run", 0.35},    {"fall", 0.4}, {"land", 0.3},
                     {"landrun", 0.35}, {"die", 0.1}, {"jump", 0.2}, {"wall_slide", 0.5}};
 
-void SetStateAndMovement(CInstance* self, CInstance* other)
-{
-    game::Set(self, gv::mState, player_state::kIdle);
-    game::Set(self, gv::mInnerState, player_state::kEnter);
-    game::Set(self, gv::mNextState, kNoone);
-    game::Set(self, gv::mPlayerIndex, 0);
-    game::Run(kwl_Script_init_character_variables, self, other);
-    game::Set(self, gv::mAccelerationAmt, player_state::kAcceleration);
-    game::Set(self, gv::mActiveSpriteName, kNoone);
-    game::Set(self, gv::mGravity, player_state::kGravity);
-    game::Set(self, gv::mTargetSpeed, 0);
-    game::Set(self, gv::mMaxSpeed, kMaxSpeed);
-    game::Set(self, gv::mInAirCount, 0);
-    game::Set(self, gv::mAdditionalSpeed, 0);
-    game::Set(self, gv::mASpeedReductionSpeed, kBonusDecay);
-    game::Set(self, gv::mBounceModifier, 1);
-    game::Set(self, gv::mIsImmuneToBullet, 0);
-    game::Set(self, gv::mCoinSpeedBoostModifier, 1);
-}
-
 void SetTrail(CInstance* self)
 {
     game::Set(self, gv::mStartTrail, 0);
@@ -70,10 +50,6 @@ void SetTrail(CInstance* self)
         game::Set(self, gv::mTrailX, 0, i);
         game::Set(self, gv::mTrailY, 0, i);
     }
-    game::Set(self, gv::mTouchBottomSpikes, 0);
-    game::Set(self, gv::mCharred, 0);
-    game::Set(self, gv::mSmokeSpawnElapsed, 0);
-    game::Set(self, gv::mFlashAlpha, 0);
 }
 
 void SetCharacter(CInstance* self, CInstance* other)
@@ -93,6 +69,42 @@ void SetCharacter(CInstance* self, CInstance* other)
                                   game::Get(self, gv::mCharacterName)})
                     : game::Value(0));
     game::Run(kwl_Script_char_stats_adjustments, self, other);
+}
+
+}  // namespace
+
+namespace player_create {
+
+void StateAndMovement(CInstance* self, CInstance* other)
+{
+    game::Set(self, gv::mState, player_state::kIdle);
+    game::Set(self, gv::mInnerState, player_state::kEnter);
+    game::Set(self, gv::mNextState, kNoone);
+    game::Set(self, gv::mPlayerIndex, 0);
+    game::Run(kwl_Script_init_character_variables, self, other);
+    game::Set(self, gv::mAccelerationAmt, player_state::kAcceleration);
+    game::Set(self, gv::mActiveSpriteName, kNoone);
+    game::Set(self, gv::mGravity, player_state::kGravity);
+    game::Set(self, gv::mTargetSpeed, 0);
+    game::Set(self, gv::mMaxSpeed, kMaxSpeed);
+    game::Set(self, gv::mInAirCount, 0);
+    game::Set(self, gv::mAdditionalSpeed, 0);
+    game::Set(self, gv::mASpeedReductionSpeed, kBonusDecay);
+    game::Set(self, gv::mBounceModifier, 1);
+    game::Set(self, gv::mIsImmuneToBullet, 0);
+    game::Set(self, gv::mCoinSpeedBoostModifier, 1);
+}
+
+void BurnAndFlash(CInstance* self)
+{
+    game::Set(self, gv::mTouchBottomSpikes, 0);
+    game::Set(self, gv::mCharred, 0);
+    game::Set(self, gv::mSmokeSpawnElapsed, 0);
+    game::Set(self, gv::mFlashAlpha, 0);
+}
+
+void Sprites(CInstance* self, CInstance* other)
+{
     const game::Value sprites = game::Call(bi::ds_map_create, self, other);
     game::Set(self, gv::mSprites, sprites);
     game::Run(kwl_Script_assign_player_sprite, self, other, {sprites, game::Get(self, gv::mCharacterName)});
@@ -102,9 +114,8 @@ void SetCharacter(CInstance* self, CInstance* other)
         game::Call(bi::ds_map_add, self, other, {speeds, entry.key, entry.speed});
 }
 
-void MakeCompanions(CInstance* self, CInstance* other)
+void Companions(CInstance* self, CInstance* other)
 {
-    game::CallScript(scr::create_shadow, self, other, {game::Get(self, bv::id), kShadowAlpha});
     if (!game::Call(bi::instance_exists, self, other, {obj::o_PlayerCoinCounter}).Bool())
         game::Run(kwl_Script_instance_create, self, other, {0, 0, obj::o_PlayerCoinCounter});
     const game::Value hitbox = game::Run(kwl_Script_instance_create, self, other, {0, 0, obj::o_PlayerHitBox});
@@ -113,15 +124,8 @@ void MakeCompanions(CInstance* self, CInstance* other)
     game::SetOf(hitbox.Int(), bv::depth, game::Get(self, bv::depth).Real() - 1);
 }
 
-}  // namespace
-
-void kwl_Object_o_Player_Create_0(CInstance* self, CInstance* other)
+void Flags(CInstance* self)
 {
-    GAME_ROUTINE();
-    SetStateAndMovement(self, other);
-    SetTrail(self);
-    SetCharacter(self, other);
-    MakeCompanions(self, other);
     for (const CodeVariableRef* flag : {&gv::leftPressed, &gv::rightPressed, &gv::leftY, &gv::rightY, &gv::mIgnoreInput,
                                         &gv::mInternalPaused, &gv::mInvulnerable, &gv::mToCaptureScreen})
         game::Set(self, *flag, 0);
@@ -131,6 +135,21 @@ void kwl_Object_o_Player_Create_0(CInstance* self, CInstance* other)
     game::Set(self, gv::mDrawArrows, 0);
     game::Set(self, gv::mArrowElapsed, 0);
     game::Set(self, gv::mArrowAlpha, 0.5);
+}
+
+}  // namespace player_create
+
+void kwl_Object_o_Player_Create_0(CInstance* self, CInstance* other)
+{
+    GAME_ROUTINE();
+    player_create::StateAndMovement(self, other);
+    SetTrail(self);
+    player_create::BurnAndFlash(self);
+    SetCharacter(self, other);
+    player_create::Sprites(self, other);
+    game::CallScript(scr::create_shadow, self, other, {game::Get(self, bv::id), kShadowAlpha});
+    player_create::Companions(self, other);
+    player_create::Flags(self);
 }
 
 void kwl_Object_o_Player_Destroy_0(CInstance* self, CInstance* other)

@@ -19,4 +19,8 @@ constexpr int kExit = 2;
 constexpr double kAcceleration = 48;
 constexpr double kGravity = 600;
 
+// Which character object runs the shared state machine: the intro's copy
+// leaves out what belongs to a run (perks, the trail, achievements).
+enum class Character { kPlayer, kCutscene };
+
 }  // namespace player_state

@@ -73,6 +73,17 @@ ANSWER(F_WindowViewsMouseGetY, Device_MouseRoomY(0))
 #undef ANSWER
 #undef ACT
 
+// (antialias [, vsync]): the settings for the display reset the next frame
+// makes. Registered with one argument; the vsync flag is read only when it
+// is given, and otherwise stays as it is.
+void F_DisplayReset(RValue&, CInstance*, CInstance*, int argc, Args args)
+{
+    Display_SetAntialias(VXGI32(args, 0) & 0xFF);
+    if (argc > 1)
+        Display_SetVsync(VXGB(args, 1));
+    GameWindow.resetCountdown = 1;
+}
+
 struct Row {
     const char* name;
     BuiltinFunctionPtr function;
@@ -82,6 +93,7 @@ struct Row {
 const Row kRows[] = {
     {"display_get_height", F_DisplayGetHeight, 0},
     {"display_get_width", F_DisplayGetWidth, 0},
+    {"display_reset", F_DisplayReset, 1},
     {"window_center", F_WindowCenter, 0},
     {"window_default", F_NoEffect, 0},
     {"window_get_caption", F_WindowGetCaption, 0},

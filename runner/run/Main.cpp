@@ -13,6 +13,7 @@
 #include "runner/core/EngineGlobals.h"
 #include "runner/core/StackTrace.h"
 #include "runner/core/Thread.h"
+#include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/graphics/Screenshot.h"
 #include "runner/platform/EventPump.h"
@@ -162,9 +163,17 @@ const std::string& GetExecutablePath()
 const std::string& GetGameDirectory()
 {
     if (g_gameDirectory.empty()) {
-        const std::string& game = CommandLine_Options.gameFile;
+        // Without "-game" the game is the data.win found beside the program;
+        // its folder is known once the load has found it.
+        std::string game = CommandLine_Options.gameFile;
+        if (game.empty())
+            game = Wad_GameFileName();
         const size_t slash = game.find_last_of('/');
-        g_gameDirectory = slash == std::string::npos ? "/" : game.substr(0, slash + 1);
+        if (slash == std::string::npos) {
+            static const std::string root = "/";
+            return root;  // not kept: the file may still be found
+        }
+        g_gameDirectory = game.substr(0, slash + 1);
     }
     return g_gameDirectory;
 }

@@ -9,6 +9,7 @@
 
 #include "run/InputTestSupport.h"
 #include "runner/functions/WindowBuiltins.h"
+#include "runner/graphics/Device.h"
 #include "runner/graphics/Transform.h"
 #include "runner/platform/Window.h"
 #include "runner/room/Room.h"
@@ -114,6 +115,18 @@ TEST_F(WindowFunctionsTest, SizesWaitForTheFrameLoopAndHalfSizesChangeNothing)
     GameWindow.resetCountdown = 0;
     N("window_set_size", {640, 480});
     EXPECT_EQ(GameWindow.resetCountdown, 0) << "not while full screen";
+}
+
+TEST_F(WindowFunctionsTest, DisplayResetAsksTheNextFrameForAReset)
+{
+    GameWindow.resetCountdown = 0;
+    N("display_reset", {0, 0});
+    EXPECT_EQ(GameWindow.resetCountdown, 1);
+    EXPECT_EQ(Display_GetAntialias(), 0);
+    GameWindow.resetCountdown = 0;
+    N("display_reset", {0});  // the vsync flag may be left out
+    EXPECT_EQ(GameWindow.resetCountdown, 1);
+    GameWindow.resetCountdown = 0;
 }
 
 TEST_F(WindowFunctionsTest, PositionsAreThoseOfTheClientArea)

@@ -48,6 +48,8 @@ protected:
     {
         static const datafile::DataFileDesc desc = game_test::GameDescription();  // parsed once: it draws the fonts
         StartGame(desc);
+        // The first room makes the game's text manager; each test makes its own.
+        game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TextManager});
     }
 
     void WriteGameFile(const std::string& name, const std::string& bytes)

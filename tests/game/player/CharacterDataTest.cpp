@@ -14,6 +14,7 @@
 GAME_BUILTIN(ds_exists)
 GAME_BUILTIN(ds_map_delete)
 GAME_BUILTIN(ds_map_find_value)
+GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(ds_map_replace)
 GAME_BUILTIN(ds_map_size)
 GAME_BUILTIN_VARIABLE(mTexts)
@@ -28,6 +29,8 @@ protected:
     CInstance* StartWithTable()
     {
         StartGame();
+        // The first room made the game's text manager; the test's own takes its place.
+        game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TextManager});
         texts_ = AddEnglishTexts();
         return Create(obj::o_CharacterData);
     }

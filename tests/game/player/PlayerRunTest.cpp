@@ -1,20 +1,23 @@
-// The player through the real main loop in room `temp` on a floor of
-// o_Wall blocks, with keys as SDL events: the first end step with Right
+// The player end to end, as a recorded session played back with fixed
+// steps of a 60th of a second through the real start-up: after `init`, in
+// room `temp` on a floor of o_Wall blocks, the first end step with Right
 // held asks for the run, the speed then closes 48 x dt of the gap to 130
-// each step, the player wraps across the 180-pixel play area, stops on
-// release, turns on Left, and walking off a ledge puts it in the air.
+// each step (104, 124.8, 128.96), the player wraps across the 180-pixel
+// play area, stops on release, turns on Left, and walking off a ledge puts
+// it in the air. The picture shows the character on whole pixels with its
+// feet one row below its position, and its copy 180 pixels across.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cmath>
 #include <string>
-#include <thread>
 
-#include "tests/game/common/PlayingGame.h"
+#include "tests/game/player/PlaybackGame.h"
 
 GAME_BUILTIN(sprite_get_name)
 GAME_BUILTIN(camera_get_view_width)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
+GAME_BUILTIN_VARIABLE(room)
 GAME_BUILTIN_VARIABLE(image_xscale)
 GAME_BUILTIN_VARIABLE(sprite_index)
 GAME_BUILTIN_VARIABLE(view_camera)
@@ -22,36 +25,27 @@ GAME_BUILTIN_VARIABLE(view_camera)
 namespace player_test {
 namespace {
 
-class PlayerRunTest : public game_test::PlayingGame {
+constexpr double kStep = 1.0 / 60;
+constexpr int kRightDown = 10;
+
+class PlayerRunTest : public game_test::PlaybackGame {
 protected:
-    void SetUp() override
+    // The session, then `temp` with the floor and the room's own player
+    // standing at (px, py).
+    CInstance* PlayOn(const std::string& script, double left, double right, double px, double py)
     {
-        PlayingGame::SetUp();
-        Start();
-        GoTo(rm::temp);
-    }
-
-    // A frame at least one 60th of a second after the one before, as the
-    // room's speed paces them, so that the frame time is that of play.
-    void Frame()
-    {
-        std::this_thread::sleep_until(last_ + std::chrono::microseconds(16667));
-        last_ = std::chrono::steady_clock::now();
-        PlayingGame::Frame();
-    }
-
-    void Floor(double left, double right, double top)
-    {
+        StartPlayback(script);
+        Enter(rm::temp);  // step 1
+        EXPECT_EQ(game::Get(First(obj::o_GlobalVars), bv::room).Real(), rm::temp);
         for (double wx = left; wx <= right; wx += 16) {
             CInstance* wall = Create(obj::o_Wall);
             game::Set(wall, bv::x, wx);
-            game::Set(wall, bv::y, top);
+            game::Set(wall, bv::y, 200);
         }
-    }
-
-    CInstance* PlayerAt(double px, double py)
-    {
-        CInstance* player = Create(obj::o_Player);
+        CInstance* player = First(obj::o_Player);
+        EXPECT_NE(player, nullptr) << "the room makes its player";
+        if (player == nullptr)
+            return nullptr;
         game::Set(player, bv::x, px);
         game::Set(player, bv::y, py);
         return player;
@@ -72,83 +66,113 @@ protected:
                2;
     }
 
-    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    // The character's colour (blue well over red), not the floor's or the
+    // black behind.
+    bool Character(int px, int py) const
+    {
+        const Colour c = PixelAt(px, py);
+        return c.b > 60 && c.b > c.r + 30;
+    }
+
+    // Its feet fill the sprite's bottom row, 8 columns about the origin,
+    // one row below the rounded position; nothing of it beside them.
+    void ExpectFeetAt(int fx, int fy, const char* what) const
+    {
+        SCOPED_TRACE(what);
+        for (const int dx : {-3, 0, 3})
+            EXPECT_TRUE(Character(fx + dx, fy)) << "column " << fx + dx << " row " << fy;
+        for (const int dx : {-5, 5})
+            EXPECT_FALSE(Character(fx + dx, fy)) << "column " << fx + dx << " row " << fy;
+        EXPECT_FALSE(Character(fx, fy + 1)) << "below the feet";
+    }
+
+    void ExpectDrawnWhereItStands(CInstance* p)
+    {
+        Grab();
+        const int fx = int(std::round(Real(p, bv::x)));
+        const int fy = int(std::round(Real(p, bv::y))) + 1;
+        ExpectFeetAt(fx, fy, "the character");
+        ExpectFeetAt(fx > Half(p) ? fx - 180 : fx + 180, fy, "its copy across the play area");
+    }
 };
 
 TEST_F(PlayerRunTest, RunsWrapsStopsAndTurns)
 {
-    Floor(0, 560, 200);
-    CInstance* p = PlayerAt(284, 199);
-    Frame();
+    CInstance* p = PlayOn("frames 10-79: right held\n"
+                          "frames 85-89: left held\n"
+                          "length 100\n",
+                          0, 560, 284, 199);
+    ASSERT_NE(p, nullptr);
+    RunUntil(kRightDown);
     EXPECT_EQ(Real(p, gv::mState), 0);
     // Standing: put one pixel above the floor at each landing, gravity
     // sinks it by less than a pixel until the next one.
     EXPECT_GE(Real(p, bv::y), 199);
     EXPECT_LT(Real(p, bv::y), 200);
     EXPECT_EQ(SpriteKey(p), "idle");
+    ExpectDrawnWhereItStands(p);
 
-    KeyDown(SDLK_RIGHT);
-    Frame();
+    Step();  // Right goes down
     EXPECT_EQ(Real(p, gv::mState), 1) << "the first end step asks for the run";
     EXPECT_EQ(Real(p, gv::mCurrSpeedX), 0);
 
     double speed = 0;
-    for (int step = 0; step < 3; ++step) {
-        Frame();
+    for (const double expected : {104.0, 124.8, 128.96}) {
+        Step();
+        EXPECT_EQ(game::Global(gv::dt2).Real(), game::Global(gv::dt).Real());
         const double a = 48 * game::Global(gv::dt).Real();
+        EXPECT_NEAR(a, 48 * kStep, 1e-4) << "a fixed step of the room's speed";
         speed = a * 130 + (1 - a) * speed;
-        EXPECT_NEAR(Real(p, gv::mCurrSpeedX), speed, 1e-9) << step;
+        EXPECT_NEAR(Real(p, gv::mCurrSpeedX), speed, 1e-9);
+        EXPECT_NEAR(Real(p, gv::mCurrSpeedX), expected, 0.01);
     }
     EXPECT_EQ(SpriteKey(p), "run");
     EXPECT_EQ(Real(p, bv::image_xscale), 1);
+    ExpectDrawnWhereItStands(p);
 
     const double half = Half(p);
     bool wrapped = false;
-    for (int step = 0; step < 120 && !wrapped; ++step) {
+    while (NextStep() < 80) {
         const double before = Real(p, bv::x);
-        Frame();
-        wrapped = Real(p, bv::x) < before;
-        EXPECT_LE(Real(p, bv::x), half + 90) << step;
-        EXPECT_GE(Real(p, bv::x), half - 90) << step;
+        Step();
+        wrapped = wrapped || Real(p, bv::x) < before;
+        EXPECT_LE(Real(p, bv::x), half + 90) << NextStep();
+        EXPECT_GE(Real(p, bv::x), half - 90) << NextStep();
     }
     EXPECT_TRUE(wrapped);
     EXPECT_GE(Real(p, bv::y), 199);
     EXPECT_LT(Real(p, bv::y), 200);
 
-    KeyUp(SDLK_RIGHT);
-    Frame();
+    Step();  // Right is up
     EXPECT_EQ(Real(p, gv::mState), 0);
-    KeyDown(SDLK_LEFT);
-    Frame();
+    RunUntil(85);
+    Step();  // Left goes down
     EXPECT_EQ(Real(p, gv::mState), 1);
-    Frame();
+    Step();
     EXPECT_EQ(Real(p, bv::image_xscale), -1);
     EXPECT_LT(Real(p, gv::mCurrSpeedX), 0);
-    KeyUp(SDLK_LEFT);
-    Frame();
+    EXPECT_EQ(SpriteKey(p), "run");
+    ExpectDrawnWhereItStands(p);
+    RunUntil(95);
+    EXPECT_EQ(Real(p, gv::mState), 0) << "stopped after the release";
 }
 
 TEST_F(PlayerRunTest, WalkingOffALedgeFalls)
 {
-    Floor(200, 296, 200);  // blocks cover x 200 to 311
-    CInstance* p = PlayerAt(290, 199);
-    Frame();
-    KeyDown(SDLK_RIGHT);
-    int steps = 0;
-    while (Real(p, gv::mState) != 2 && steps < 120) {
-        Frame();
-        ++steps;
-    }
+    CInstance* p = PlayOn("frames 10-89: right held\nlength 100\n", 200, 296, 290, 199);  // blocks cover x 200 to 311
+    ASSERT_NE(p, nullptr);
+    RunUntil(kRightDown);
+    while (Real(p, gv::mState) != 2 && NextStep() < 80)
+        Step();
     ASSERT_EQ(Real(p, gv::mState), 2);
     EXPECT_GT(Real(p, bv::x), 315) << "off the last block";
-    Frame();
+    Step();
     EXPECT_DOUBLE_EQ(Real(p, gv::mAccelerationAmt), 48 * 0.4);
     EXPECT_EQ(SpriteKey(p), "fall");
+    const double top = Real(p, bv::y);
     for (int i = 0; i < 10; ++i)
-        Frame();
-    EXPECT_GT(Real(p, bv::y), 199);
-    KeyUp(SDLK_RIGHT);
-    Frame();
+        Step();
+    EXPECT_GT(Real(p, bv::y), top + 5) << "falling";
 }
 
 }  // namespace
