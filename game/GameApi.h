@@ -31,6 +31,7 @@
 #include "runner/core/RefArray.h"
 #include "runner/core/StackTrace.h"
 #include "runner/core/Value.h"
+#include "runner/object/InstanceTargets.h"
 
 namespace game {
 
@@ -136,6 +137,22 @@ Value Arg(int argc, RValue** args, int i);
 RValue& Return(RValue& result, const Value& value);
 // A routine still to be built: the result is number 0.
 RValue& Placeholder(RValue& result);
+
+// ---- with ---------------------------------------------------------------------
+// `with (target) body`: the body runs once for each instance the target
+// names (an instance id, an object with its children, all, other), each
+// as self with the caller's self as other; self and other are put back after.
+template <typename Body>
+void With(int32_t target, CInstance*& self, CInstance*& other, Body body)
+{
+    WithIterator with{};
+    if (WithIterator_Begin(&with, &self, &other, target) > 0) {
+        do {
+            body(self, other);
+        } while (WithIterator_Next(&with, &self));
+    }
+    WithIterator_End(&with, &self, &other);
+}
 
 }  // namespace game
 
