@@ -74,7 +74,10 @@ void F_SurfaceResize(RValue& result, CInstance*, CInstance*, int, Args args)
         Error_Show("Invalid surface dimensions", false);
         return;
     }
-    if (id == Surface_GetApplicationSurface() && id >= 0) {
+    // Before the first frame has made the application surface its id reads
+    // -1; the size is kept for the surface the frame will make (the first
+    // room's creation code sizes it before any frame).
+    if (id == Surface_GetApplicationSurface() && (id >= 0 || AppSurface.enabled)) {
         AppSurface_RequestResize(width, height);
         Builtin_SetNumber(result, 1.0);
         return;

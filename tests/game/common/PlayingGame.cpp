@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/effects/Viewport.h"
 #include "game/foundation/Text.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/InstanceList.h"
@@ -11,6 +12,7 @@
 GAME_BUILTIN(ds_map_create)
 GAME_BUILTIN(instance_find)
 GAME_BUILTIN(room_goto)
+GAME_BUILTIN(window_set_fullscreen)
 GAME_BUILTIN_VARIABLE(mTexts)
 GAME_BUILTIN_VARIABLE(locales)
 GAME_BUILTIN_VARIABLE(localeIndex)
@@ -59,6 +61,19 @@ void PlayingGame::Start()
     for (const int manager : {obj::o_SaveData, obj::o_CharacterData, obj::o_DtUpdater, obj::o_GlobalVars})
         if (First(manager) == nullptr)
             Create(manager);
+    PlayInAWindow();
+}
+
+void PlayingGame::PlayInAWindow()
+{
+    // A new save starts in full screen, which on the test display would
+    // stretch the 569 x 320 frame to 1024 x 768: the tests play as a player
+    // who chose a window, one frame pixel to one room pixel.
+    CInstance* save = First(obj::o_SaveData);
+    game::Set(save, gv::fullscreen, 0);
+    game::Call(bi::window_set_fullscreen, save, save, {false});
+    game::Run(kwl_Script_adjust_viewport, save, save);
+    Frame();
 }
 
 void PlayingGame::Frame()

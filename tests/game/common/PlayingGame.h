@@ -29,6 +29,8 @@ protected:
     // The built game, past its first frame (input from then on reaches
     // the steps), with the save data, character table and global values.
     void Start();
+    // Leaves full screen for a window at a scale of 1, as a player can.
+    void PlayInAWindow();
     // One turn of the main loop: the window's messages, then the frame.
     void Frame();
     // The room of that index, entered at the next frame.

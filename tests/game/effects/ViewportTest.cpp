@@ -81,6 +81,8 @@ TEST_F(ViewportTest, FittingMakesEveryRoomOneViewLargeAtAWholeScaleOrTheWholeDis
     const double displayWidth = call(bi::display_get_width), displayHeight = call(bi::display_get_height);
     ASSERT_EQ(displayWidth, 1024);
     ASSERT_EQ(displayHeight, 768);
+    // The first room fitted the surface before any frame had made it.
+    EXPECT_EQ(call(bi::surface_get_width, {game::Get(caller, bv::application_surface)}), 569);
     game::SetGlobal(gv::topOffset, 25);
     game::Set(caller, bv::room_width, 2000);
     const game::Value camera = game::Get(caller, bv::view_camera, 0);
