@@ -9,7 +9,6 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "game/ui/UIButton.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/graphics/Screenshot.h"
 #include "tests/game/ui/MenuTestSupport.h"
@@ -40,12 +39,6 @@ protected:
         CInstance* menu = Create(obj::o_UIPauseContainer);
         game::Set(menu, bv::x, 284);
         game::Set(menu, bv::y, 110);
-        // The home entry is the game-over menu's; it gets its place in the
-        // menu framework and its two sprites here.
-        CInstance* home = Element(menu, 2);
-        kwl_Object_o_UIButton_Create_0(home, home);
-        game::Set(home, gv::mIdleSprite, spr::spr_114);
-        game::Set(home, gv::mSelectedSprite, spr::spr_115);
         return menu;
     }
 
