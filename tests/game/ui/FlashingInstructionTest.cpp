@@ -4,6 +4,7 @@
 // rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -11,9 +12,13 @@
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/screens/GamePause.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/graphics/Screenshot.h"
 #include "tests/game/ui/MenuTestSupport.h"
 
 GAME_BUILTIN_VARIABLE(visible)
+GAME_BUILTIN_VARIABLE(x)
+GAME_BUILTIN_VARIABLE(y)
 
 namespace {
 
@@ -77,6 +82,52 @@ TEST_F(FlashingInstructionTest, AButtonPromptSlidThreeOrMoreFromRestStaysShown)
         }
         Destroy(prompt);
     }
+}
+
+// The columns of the frame holding a pixel of exactly one colour, in the
+// rows of a band.
+struct Columns {
+    int first = -1, last = -1;
+};
+
+Columns ColumnsOf(int red, int green, int blue, int fromRow, int toRow)
+{
+    int32_t width = 0, height = 0;
+    uint8_t* pixels = Graphics_GrabScreen(&width, &height);
+    Columns found;
+    for (int row = fromRow; pixels != nullptr && row < toRow && row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const uint8_t* p = pixels + (size_t(row) * size_t(width) + size_t(column)) * 4;
+            if (p[2] != red || p[1] != green || p[0] != blue)
+                continue;
+            if (found.first < 0 || column < found.first)
+                found.first = column;
+            found.last = std::max(found.last, column);
+        }
+    MemoryManager_Free(pixels);
+    return found;
+}
+
+TEST_F(FlashingInstructionTest, InGamepadModeARightAlignedCaptionEndsAtItsPlaceWithTheGlyphBeforeIt)
+{
+    AttachPad();
+    Frame();
+    CInstance* input = Create(obj::o_InputSystem);
+    ASSERT_EQ(Real(input, gv::mType), 1) << "a pad is connected";
+    CInstance* prompt = Create(obj::o_FlashingButtonInstruction);
+    game::Set(prompt, bv::x, 300);
+    game::Set(prompt, bv::y, 160);
+    game::Set(prompt, gv::mAlignment, "right");
+    game::Set(prompt, gv::mCaption, "GO ON");
+    Frame();
+    const Columns face = ColumnsOf(255, 236, 117, 130, 190);
+    const Columns glyph = ColumnsOf(0xDD, 0x97, 0x67, 130, 190);
+    ASSERT_GE(face.first, 0) << "the caption is drawn";
+    ASSERT_GE(glyph.first, 0) << "the confirm glyph is drawn";
+    EXPECT_LE(face.last, 300);
+    EXPECT_GT(face.last, 290) << "the caption ends at the prompt's x";
+    EXPECT_LT(glyph.last, face.first) << "the glyph stands before the caption";
+    EXPECT_GE(face.first - glyph.last, 3) << "4 pixels apart at scale 1";
 }
 
 }  // namespace
