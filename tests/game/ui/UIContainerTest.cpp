@@ -3,6 +3,7 @@
 // 0.5 s, five more 0.2 s apart, then every 0.1 s, wrapping at both ends.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "game/screens/GamePause.h"
 #include "game/ui/UIElements.h"
 #include "runner/core/Error.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/graphics/Screenshot.h"
 #include "tests/game/ui/MenuTestSupport.h"
 
 GAME_BUILTIN_VARIABLE(id)
@@ -161,6 +164,37 @@ TEST_F(UIContainerTest, AnEntrysBumpFallsBelowAPixelInItsNinthStep)
         else
             EXPECT_LT(bump, 1);
     }
+}
+
+// How many pixels of the box differ from its top-left one.
+int MarkedPixels(int left, int top, int right, int bottom)
+{
+    int32_t width = 0, height = 0;
+    uint8_t* pixels = Graphics_GrabScreen(&width, &height);
+    if (pixels == nullptr)
+        return -1;
+    auto at = [&](int column, int row) { return pixels + (size_t(row) * size_t(width) + size_t(column)) * 4; };
+    const uint8_t* ground = at(left, top);
+    int marked = 0;
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column)
+            marked += std::memcmp(at(column, row), ground, 3) != 0;
+    MemoryManager_Free(pixels);
+    return marked;
+}
+
+TEST_F(UIContainerTest, TheIndicatorSwaysBesideTheSelectionOnlyOnceTheMenuIsActive)
+{
+    CInstance* container = Menu(false);
+    Frame();
+    // 70 left of the selected entry, swaying 4 either way; the entries
+    // themselves reach 55 to the left.
+    EXPECT_EQ(MarkedPixels(100 - 84, 100 - 10, 100 - 58, 100 + 10), 0) << "no indicator while coming in";
+    UntilActive(container);
+    Press(SDLK_DOWN);
+    Frame();
+    EXPECT_EQ(MarkedPixels(100 - 84, 100 - 10, 100 - 58, 100 + 10), 0) << "it left the first entry";
+    EXPECT_GT(MarkedPixels(100 - 84, 135 - 10, 100 - 58, 135 + 10), 20) << "beside the second entry";
 }
 
 }  // namespace
