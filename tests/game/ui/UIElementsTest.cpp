@@ -42,8 +42,11 @@ protected:
         std::vector<CInstance*> made;
         for (int i = 0; i < count; ++i) {
             const int32_t id = game::Run(kwl_Script_add_ui_element, nullptr, nullptr,
-                                         {Id(container_), obj::o_Button, 10 * i, 20 * i})
+                                         {Id(container_), obj::o_UIButton, 10 * i, 20 * i})
                                    .Int();
+            // The container shows these two each step.
+            game::SetOf(id, gv::mIdleSprite, spr::spr_126);
+            game::SetOf(id, gv::mSelectedSprite, spr::spr_127);
             made.push_back(Instance_FindById(id));
         }
         return made;
