@@ -107,6 +107,13 @@ void DrawUnlessUnlocking(CInstance* self, CInstance* other)
 
 void Inherit(CInstance* self, CInstance* other) { game::Call(bi::event_inherited, self, other); }
 
+// The border's offset as it stands; a border that never set one rests at 0.
+game::Value StartOffset(CInstance* spikes)
+{
+    const game::Value offset = game::Get(spikes, gv::mOffset);
+    return offset.IsUndefined() ? game::Value(0) : offset;
+}
+
 }  // namespace
 
 void kwl_Object_o_FlashingStartGameLabel_Create_0(CInstance* self, CInstance* other)
@@ -285,7 +292,7 @@ void kwl_Object_o_ShinyUnlock_Step_0(CInstance* self, CInstance* other)
     game::With(obj::o_SpikyBG, self, other, [](CInstance* spikes, CInstance* prompt) {
         game::Run(kwl_Script_TweenFire, spikes, prompt,
                   {game::Get(spikes, bv::id), scr::mOffset__, scr::EaseOutCubic, kTweenOnce, kTweenInSeconds, 0, 0.2,
-                   game::Get(spikes, gv::mOffset), 100});
+                   StartOffset(spikes), 100});
     });
 }
 

@@ -112,8 +112,11 @@ TEST_F(FlashingInstructionTest, InGamepadModeARightAlignedCaptionEndsAtItsPlaceW
 {
     AttachPad();
     Frame();
-    CInstance* input = Create(obj::o_InputSystem);
-    ASSERT_EQ(Real(input, gv::mType), 1) << "a pad is connected";
+    // The first room made the input system before the pad came; using the
+    // pad puts it in gamepad mode.
+    CInstance* input = First(obj::o_InputSystem);
+    ASSERT_NE(input, nullptr);
+    game::Set(input, gv::mType, 1);
     CInstance* prompt = Create(obj::o_FlashingButtonInstruction);
     game::Set(prompt, bv::x, 300);
     game::Set(prompt, bv::y, 160);
