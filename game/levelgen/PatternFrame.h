@@ -1,0 +1,74 @@
+#pragma once
+// The course of a story level, one row at a time: every run adds the
+// scrolled distance, and each time a spawn interval is covered it makes one
+// spawn on the spawn line below the view: the opening platform with the
+// player, then a row of the level's current state (a plain, spike or fire
+// platform, or a flying enemy in its place, with a coin or a walking enemy
+// on the platform), then the goal platform with its flag, then nothing.
+//
+// A level is a table: one row per pattern state, in state order, followed
+// by the goal state, plus the level's own rules (whether it draws a roll,
+// which kinds it decides between, what rides on its platforms). The
+// statements of a state run in one fixed order, so the generator's draws
+// come in the order the course depends on: the roll, the tile count, the
+// placement, then the coin's and enemy's own (or the flyer's).
+
+#include <cmath>
+#include <span>
+
+class CInstance;
+
+namespace level_pattern {
+
+constexpr double kUnset = NAN;
+
+enum class SpikeTest {
+    kNone,    // the level has no spike platforms: no spike decision at all
+    kStrict,  // roll < spikeChance: a chance of 0 closes the band
+    kAtMost,  // roll <= spikeChance: passes up to the chance + 0.00001
+};
+
+enum class FireGate {
+    kCount,         // fewer live fire platforms than mMaxFirePlatformCount
+    kAfterNonFire,  // the last placed platform was no fire platform
+};
+
+enum class Riders {
+    kCoin,             // every placed platform is offered a coin
+    kCoinElseEnemy,    // a coin; without one, a walking enemy on a plain platform
+    kEnemy,            // every placed platform is offered a walking enemy
+};
+
+struct State {
+    double spike;        // spike chance, or its factor of mSpikeModifier
+    bool spikeScaled;    // spike is a factor of mSpikeModifier
+    double fire;         // width of the fire band above the spike band
+    double fly;          // width of the flyer band above the fire band
+    double enemyChance;  // mEnemySpawnChance, or kUnset to leave it
+    double tilesFrom;    // the tile count is floor(random_range(from, to))
+    double tilesTo;
+    double fireLimit;    // mMaxFirePlatformCount after the tile draw, or kUnset
+    SpikeTest spikeTest;
+    double spikeRun;     // spike platforms allowed in a row
+    FireGate fireGate;
+};
+
+struct Level {
+    std::span<const State> states;  // the goal state follows the last of them
+    bool drawsRoll;                 // one roll per spawn, the first draw of each
+    double fireLimitEachRun;        // mMaxFirePlatformCount at every run, or kUnset
+    bool decidesFire;               // fire platforms are one of the kinds
+    bool decidesFly;                // flyers take a platform's place
+    bool fireTestNeedsChance;       // fireChance != 0 is the fire test's first term
+    bool flyTestNeedsChance;        // flyChance != 0 is the flyer test's first term
+    double flyerLimit;              // flyers allowed alive
+    Riders riders;
+    bool countsSpikeRun;            // mConsecutiveSpawnedSpikes follows every placement
+    bool countsFireRun;             // mConsecutiveSpawnedFire follows every placement
+    bool goalClearsEnemyChance;     // the goal sets mEnemySpawnChance to 0
+};
+
+// One run of the level's generator with the spawner as self.
+void Run(CInstance* self, CInstance* other, const Level& level);
+
+}  // namespace level_pattern
