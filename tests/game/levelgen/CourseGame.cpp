@@ -43,11 +43,11 @@ void CourseGame::SetUp()
     Start();
 }
 
-CInstance* CourseGame::Enter(double level, double seed)
+CInstance* CourseGame::Enter(double level, double seed, bool endless)
 {
     CInstance* globals = First(obj::o_GlobalVars);
     game::Set(globals, gv::selectedLevelIndex, level);
-    game::Set(globals, gv::isEndless, false);
+    game::Set(globals, gv::isEndless, endless);
     game::Set(globals, gv::scrollSpeedModifier, 1);
     if (game::Global(gv::topOffset).IsUndefined())
         game::SetGlobal(gv::topOffset, 0);
@@ -61,10 +61,10 @@ CInstance* CourseGame::Enter(double level, double seed)
     return spawner_;
 }
 
-CInstance* CourseGame::Ready(double level, double state)
+CInstance* CourseGame::Ready(double level, double state, bool endless)
 {
-    Enter(level);
-    for (int object : {obj::o_FirePlatform, obj::o_BaseFlyEnemy, obj::o_Coin})
+    Enter(level, 4242, endless);
+    for (int object : {obj::o_FirePlatform, obj::o_BaseFlyEnemy, obj::o_Coin, obj::o_BulletSpawner})
         DestroyAll(object);
     game::Set(logic_, gv::dY, 0);
     game::Set(spawner_, gv::mDistElapsed, game::Get(spawner_, gv::mDistSpawnInterval));
@@ -95,13 +95,19 @@ Row CourseGame::RunOnce(int script)
             Describe(row, made, Kind::kFire);
         else if (object == obj::o_FlyEnemy || object == obj::o_FlyEnemy2) {
             row.kind = Kind::kFlyer;
+            row.swaying = object == obj::o_FlyEnemy2;
             row.x = game::Get(made, bv::x).Real();
+        } else if (object == obj::o_BulletSpawner) {
+            row.bullets = true;
+            row.bulletSpawner = made;
         } else if (object == obj::o_Flag)
             row.flag = made;
         else if (object == obj::o_Coin)
             row.coin = true;
-        else if (object == obj::o_Enemy || object == obj::o_Enemy2)
+        else if (object == obj::o_Enemy || object == obj::o_Enemy2) {
             row.enemy = true;
+            row.enemyObject = object;
+        }
         else if (object == obj::o_Player) {
             row.player = true;
             row.playerInstance = made;

@@ -22,6 +22,10 @@ struct Row {
     bool coin = false;
     bool enemy = false;
     bool player = false;
+    bool swaying = false;   // the flyer is an o_FlyEnemy2
+    bool bullets = false;   // an o_BulletSpawner came with the platform
+    int enemyObject = -1;
+    CInstance* bulletSpawner = nullptr;
     CInstance* platform = nullptr;
     CInstance* flag = nullptr;
     CInstance* playerInstance = nullptr;
@@ -33,11 +37,11 @@ protected:
 
     // Room `game` on the level, the seed pinned, the run controller made:
     // the spawner exists and has pre-scrolled. Answers the spawner.
-    CInstance* Enter(double level, double seed = 4242);
+    CInstance* Enter(double level, double seed = 4242, bool endless = false);
     // As Enter, then a still world ready for one spawn of `state`: no fire
     // platform, flyer or coin left, no scroll this step, one interval to go,
     // the opening made, five platforms placed and no spike or fire run.
-    CInstance* Ready(double level, double state);
+    CInstance* Ready(double level, double state, bool endless = false);
     // One run of the script by its index, with the spawner as self.
     Row RunOnce(int script);
 
