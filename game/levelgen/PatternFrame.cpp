@@ -10,6 +10,7 @@
 #include "game/world/FlyEnemySpawning.h"
 #include "game/world/ReadOrZero.h"
 
+GAME_BUILTIN(choose)
 GAME_BUILTIN(floor)
 GAME_BUILTIN(instance_number)
 GAME_BUILTIN(random)
@@ -35,6 +36,7 @@ struct Spawn {
     bool isSpike = false;
     bool isFire = false;
     bool isFly = false;
+    int32_t enemyKind = obj::o_Enemy;
     double spawnY = 0;
 };
 
@@ -68,16 +70,24 @@ game::Value CreatePlatform(CInstance* self, CInstance* other, const Spawn& spawn
 // The centre of the platform as it now stands.
 double CentreOf(const game::Value& platform) { return Of(platform, bv::x) + Of(platform, gv::platformWidth) / 2; }
 
+// The platform's centre once it stands at x: as the level reads it, from
+// the platform (whose position the runtime keeps in single precision) or
+// from the x it was given.
+double CentreAt(const Level& level, const game::Value& platform, double x)
+{
+    return level.centreFromPlatform ? CentreOf(platform) : x + Of(platform, gv::platformWidth) / 2;
+}
+
 // The first platform, 0.1 px right of the middle, and the player above it.
-void Opening(CInstance* self, CInstance* other, Spawn& spawn)
+void Opening(CInstance* self, CInstance* other, const Level& level, Spawn& spawn)
 {
     spawn.platform = CreatePlatform(self, other, spawn, obj::o_Platform);
-    game::SetOf(spawn.platform.Int(), bv::x,
-                ViewWidth(self, other) / 2 - Of(spawn.platform, gv::platformWidth) / 2 + kOpeningNudge);
-    game::Set(self, gv::mPreviousSpawnX, CentreOf(spawn.platform));
+    const double x = ViewWidth(self, other) / 2 - Of(spawn.platform, gv::platformWidth) / 2 + kOpeningNudge;
+    game::SetOf(spawn.platform.Int(), bv::x, x);
+    game::Set(self, gv::mPreviousSpawnX, CentreAt(level, spawn.platform, x));
     game::Set(self, gv::mTotalPlatformsSpawned, Real(self, gv::mTotalPlatformsSpawned) + 1);
     game::Set(self, gv::mFirstSpawn, 0);
-    Create(self, other, CentreOf(spawn.platform), ViewHeight(self, other) / 2, obj::o_Player);
+    Create(self, other, CentreAt(level, spawn.platform, x), ViewHeight(self, other) / 2, obj::o_Player);
 }
 
 bool FireGateOpen(CInstance* self, CInstance* other, const State& state)
@@ -105,17 +115,31 @@ void ChooseKind(CInstance* self, CInstance* other, const Level& level, const Sta
         spawn.isFly = (!level.flyTestNeedsChance || !game::Equal(spawn.flyChance, 0)) && !spawn.isSpike &&
                       !spawn.isFire &&
                       game::Less(spawn.roll, spawn.spikeChance + spawn.fireChance + spawn.flyChance) &&
-                      game::Less(game::Call(bi::instance_number, self, other, {obj::o_FlyEnemy}), level.flyerLimit);
+                      (state.flyersUnlimited ||
+                       game::Less(game::Call(bi::instance_number, self, other, {obj::o_FlyEnemy}),
+                                  std::isnan(state.flyerLimit) ? level.flyerLimit : state.flyerLimit));
+}
+
+void ChooseEnemyKind(CInstance* self, CInstance* other, const State& state, Spawn& spawn)
+{
+    if (state.enemyKind == EnemyKind::kHeavy)
+        spawn.enemyKind = obj::o_Enemy2;
+    else if (state.enemyKind == EnemyKind::kEitherDrawn)
+        spawn.enemyKind = game::Call(bi::choose, self, other, {obj::o_Enemy, obj::o_Enemy2}).Int();
 }
 
 void Pattern(CInstance* self, CInstance* other, const Level& level, const State& state, Spawn& spawn)
 {
+    if (!state.kindAfterChances)
+        ChooseEnemyKind(self, other, state, spawn);
     if (state.spikeTest != SpikeTest::kNone)
         spawn.spikeChance = state.spikeScaled ? state.spike * Real(self, gv::mSpikeModifier) : state.spike;
     if (level.decidesFire)
         spawn.fireChance = state.fire;
     if (level.decidesFly)
         spawn.flyChance = state.fly;
+    if (state.kindAfterChances)
+        ChooseEnemyKind(self, other, state, spawn);
     if (!std::isnan(state.enemyChance))
         game::Set(self, gv::mEnemySpawnChance, state.enemyChance);
     const game::Value drawn = game::Call(bi::random_range, self, other, {state.tilesFrom, state.tilesTo});
@@ -158,7 +182,11 @@ void Ride(CInstance* self, CInstance* other, const Level& level, const Spawn& sp
         return;
     }
     const bool coin = game::Run(kwl_Script_do_coin_spawning, self, other, {spawn.platform}).Bool();
-    if (level.riders == Riders::kCoinElseEnemy && !coin && !spawn.isSpike && !spawn.isFire)
+    if (level.riders != Riders::kCoinElseEnemy || coin || spawn.isSpike || spawn.isFire)
+        return;
+    if (level.passesEnemyKind)
+        game::Run(kwl_Script_do_enemy_spawning, self, other, {spawn.platform, spawn.enemyKind});
+    else
         game::Run(kwl_Script_do_enemy_spawning, self, other, {spawn.platform});
 }
 
@@ -168,8 +196,9 @@ void Place(CInstance* self, CInstance* other, const Level& level, const Spawn& s
     const double middle = ViewWidth(self, other) / 2;
     const game::Value offset = game::Call(bi::random_range, self, other,
                                           {game::Get(self, gv::mLeftBound), Real(self, gv::mRightBound) - width});
-    game::SetOf(spawn.platform.Int(), bv::x, middle + offset.Real());
-    game::Set(self, gv::mPreviousSpawnX, CentreOf(spawn.platform));
+    const double x = middle + offset.Real();
+    game::SetOf(spawn.platform.Int(), bv::x, x);
+    game::Set(self, gv::mPreviousSpawnX, CentreAt(level, spawn.platform, x));
     game::Set(self, gv::mTotalPlatformsSpawned, Real(self, gv::mTotalPlatformsSpawned) + 1);
     Ride(self, other, level, spawn);
     if (level.countsSpikeRun)
@@ -187,7 +216,7 @@ void MakeSpawn(CInstance* self, CInstance* other, const Level& level)
     spawn.spawnY = world::ReadOrZero(obj::o_GameLogic, gv::topOffset).Real() + kSpawnDepth +
                    Real(self, gv::mSpawnBuffer);
     if (game::Get(self, gv::mFirstSpawn).Bool()) {
-        Opening(self, other, spawn);
+        Opening(self, other, level, spawn);
         return;
     }
     const game::Value state = game::Get(self, gv::mSpawnState);
@@ -208,7 +237,8 @@ void MakeSpawn(CInstance* self, CInstance* other, const Level& level)
 
 void Run(CInstance* self, CInstance* other, const Level& level)
 {
-    game::Set(self, gv::mElapsed, Real(self, gv::mElapsed) + game::Global(gv::dt).Real());
+    if (level.keepsClock)
+        game::Set(self, gv::mElapsed, Real(self, gv::mElapsed) + game::Global(gv::dt).Real());
     game::Set(self, gv::mDistElapsed,
               Real(self, gv::mDistElapsed) + std::fabs(world::ReadOrZero(obj::o_GameLogic, gv::dY).Real()));
     if (!std::isnan(level.fireLimitEachRun))

@@ -39,6 +39,12 @@ enum class Riders {
     kEnemy,            // every placed platform is offered a walking enemy
 };
 
+enum class EnemyKind {
+    kWalker,       // o_Enemy, as every spawn starts
+    kHeavy,        // o_Enemy2
+    kEitherDrawn,  // choose(o_Enemy, o_Enemy2): one draw
+};
+
 struct State {
     double spike;        // spike chance, or its factor of mSpikeModifier
     bool spikeScaled;    // spike is a factor of mSpikeModifier
@@ -51,6 +57,10 @@ struct State {
     SpikeTest spikeTest;
     double spikeRun;     // spike platforms allowed in a row
     FireGate fireGate;
+    double flyerLimit = kUnset;  // flyers allowed alive; kUnset: the level's
+    bool flyersUnlimited = false;  // the flyer test counts no flyers at all
+    EnemyKind enemyKind = EnemyKind::kWalker;
+    bool kindAfterChances = false;  // the kind is set after the three chances, not before
 };
 
 struct Level {
@@ -66,6 +76,11 @@ struct Level {
     bool countsSpikeRun;            // mConsecutiveSpawnedSpikes follows every placement
     bool countsFireRun;             // mConsecutiveSpawnedFire follows every placement
     bool goalClearsEnemyChance;     // the goal sets mEnemySpawnChance to 0
+    bool keepsClock = true;         // every run adds the frame time to mElapsed
+    // The centre kept in mPreviousSpawnX (and the player's x) is read back
+    // from the platform as it stands, rather than from the x computed for it.
+    bool centreFromPlatform = true;
+    bool passesEnemyKind = false;   // the walking enemy's kind goes with the platform
 };
 
 // One run of the level's generator with the spawner as self.

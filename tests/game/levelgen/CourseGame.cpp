@@ -161,7 +161,12 @@ int LevelScript(int level)
         scr::platform_spawner_update00, scr::platform_spawner_update01, scr::platform_spawner_update02,
         scr::platform_spawner_update03, scr::platform_spawner_update04, scr::platform_spawner_update05,
         scr::platform_spawner_update06, scr::platform_spawner_update07, scr::platform_spawner_update08,
-        scr::platform_spawner_update09, scr::platform_spawner_update10,
+        scr::platform_spawner_update09, scr::platform_spawner_update10, scr::platform_spawner_update11,
+        scr::platform_spawner_update12, scr::platform_spawner_update13, scr::platform_spawner_update14,
+        scr::platform_spawner_update15, scr::platform_spawner_update16, scr::platform_spawner_update17,
+        scr::platform_spawner_update18, scr::platform_spawner_update19, scr::platform_spawner_update20,
+        scr::platform_spawner_update21, scr::platform_spawner_update22, scr::platform_spawner_update23,
+        scr::platform_spawner_update24, scr::platform_spawner_update25,
     };
     return kScripts[level];
 }

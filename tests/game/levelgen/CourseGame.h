@@ -61,7 +61,7 @@ protected:
     CInstance* logic_ = nullptr;
 };
 
-// The script of story level n (0 to 10).
+// The script of story level n (0 to 25).
 int LevelScript(int level);
 
 }  // namespace course_game

@@ -79,10 +79,15 @@ protected:
             // Its orb chain draws as it is made, before the placement.
             EXPECT_GE(row.x, float(ViewWidth() / 2 - 79)) << at;
             EXPECT_LT(row.x, float(ViewWidth() / 2 + 79 - row.width)) << at;
+            EXPECT_NEAR(Var(gv::mPreviousSpawnX), row.x + row.width / 2, 1e-4) << at;
         } else {
-            EXPECT_EQ(row.x, float(ViewWidth() / 2 + (-79 + draws[tileDraw + 1] * (79 - row.width + 79)))) << at;
+            const double x = ViewWidth() / 2 + (-79 + draws[tileDraw + 1] * (79 - row.width + 79));
+            EXPECT_EQ(row.x, float(x)) << at;
+            // Up to level 10 the centre is read back from the platform,
+            // whose x the runtime keeps in single precision; from 11 on it
+            // is the x computed for it.
+            EXPECT_EQ(Var(gv::mPreviousSpawnX), (c.level <= 10 ? row.x : x) + row.width / 2) << at;
         }
-        EXPECT_EQ(Var(gv::mPreviousSpawnX), row.x + row.width / 2) << at;
         EXPECT_EQ(Var(gv::mTotalPlatformsSpawned), 6) << at;
         EXPECT_EQ(row.coin, c.level != 6) << at;
         const double spikes = CountsSpikes(c.level) ? (c.kind == Kind::kSpike ? c.spikeRun + 1 : 0) : c.spikeRun;
@@ -187,6 +192,51 @@ TEST_F(LevelPatternsTest, FlyerLevel)
         Check(c);
 }
 
+TEST_F(LevelPatternsTest, LevelsElevenToFifteen)
+{
+    const Case cases[] = {
+        {11, 0, 0, 0.09, 1, 0, 0, 0, 0, kSpike, 3, 4, 0.25},
+        {11, 0, 0.11, 0.34, 1, 0, 0, 0, 0, kFire, 3, 4, 0.25},
+        {11, 0, 0.11, 0.34, 1, 1, 0, 0, 0, kPlain, 3, 4, 0.25},  // one fire platform at a time here
+        {11, 0, 0, 0.09, 1, 0, 0, 2, 0, kFire, 3, 4, 0.25},
+        {11, 1, 0.26, 0.44, 1, 1, 0, 0, 0, kFire, 2, 4, 0.5},
+        {11, 2, 0.36, 0.84, 1, 1, 0, 0, 0, kFire, 1, 2, 1},
+        {11, 2, 0.86, 1, 1, 0, 0, 0, 0, kPlain, 1, 2, 1},
+        {11, 2, 0.71, 1, 2, 0, 0, 0, 0, kFire, 1, 2, 1},  // a doubled spike band shifts fire to the top
+        {12, 0, 0, 0.24, 1, 0, 0, 0, 0, kFlyer, 3, 4, 0.5},
+        {12, 0, 0, 0.24, 1, 0, 2, 0, 0, kPlain, 3, 4, 0.5},
+        {12, 1, 0.26, 0.49, 1, 0, 0, 0, 0, kFlyer, 2, 4, 0.5},
+        {12, 1, 0.26, 0.49, 1, 0, 2, 0, 0, kPlain, 2, 4, 0.5},
+        {12, 1, 0.51, 1, 1, 0, 0, 0, 0, kPlain, 2, 4, 0.5},
+        {12, 2, 0.86, 1, 1, 0, 2, 0, 0, kFlyer, 1, 2, 1},  // a third flyer in this stretch
+        {12, 2, 0.36, 0.84, 1, 2, 3, 0, 0, kPlain, 1, 2, 1},
+        {12, 2, 0, 0.34, 1, 0, 0, 3, 0, kFire, 1, 2, 1},
+        {12, 2, 0, 0.34, 1, 2, 0, 3, 0, kFlyer, 1, 2, 1},
+        {13, 0, 0, 0.24, 1, 0, 0, 0, 0, kFire, 3, 4, 0},
+        {13, 0, 0, 0.24, 1, 2, 0, 0, 0, kFlyer, 3, 4, 0},
+        {13, 0, 0, 0.24, 1, 2, 3, 0, 0, kPlain, 3, 4, 0},
+        {13, 0, 0.26, 0.74, 1, 0, 2, 0, 0, kFlyer, 3, 4, 0},
+        {13, 0, 0.76, 1, 1, 0, 0, 0, 0, kPlain, 3, 4, 0},
+        {13, 1, 0.01, 0.99, 1, 0, 5, 0, 0, kFlyer, 2, 4, 0},  // no flyer limit
+        {14, 0, 0, 0.09, 1, 0, 0, 0, 0, kFlyer, 3, 4, 1},
+        {14, 0, 0, 0.09, 1, 0, 2, 0, 0, kPlain, 3, 4, 1},
+        {14, 1, 0.1, 0.24, 1, 0, 2, 0, 0, kFlyer, 2, 3, 0.75},
+        {14, 2, 0.51, 1, 1, 0, 0, 0, 0, kPlain, 2, 3, 0.75},
+        {14, 3, 0.1, 0.79, 1, 0, 3, 0, 0, kPlain, 2, 3, 1},
+        {15, 0, 0, 0.74, 1, 0, 0, 0, 0, kSpike, 1, 4, 0},
+        {15, 0, 0, 0.74, 1, 0, 0, 1, 0, kPlain, 1, 4, 0},
+        {15, 0, 0, 0.74, 0, 0, 0, 0, 0, kSpike, 1, 4, 0},  // whatever the character
+        {15, 1, 0.51, 0.69, 1, 0, 0, 0, 0, kFire, 2, 3, 0},
+        {15, 1, 0.51, 0.69, 1, 2, 0, 0, 0, kPlain, 2, 3, 0},
+        {15, 1, 0, 0.49, 1, 0, 0, 3, 0, kFire, 2, 3, 0},
+        {15, 2, 0.01, 0.74, 1, 2, 0, 0, 0, kFire, 2, 3, 0.5},  // three at a time here
+        {15, 2, 0.01, 0.74, 1, 3, 0, 0, 0, kPlain, 2, 3, 0.5},
+        {15, 3, 0.51, 0.99, 1, 2, 0, 0, 0, kFire, 2, 3, 0},
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
 // The spike tests compare within the margin of 0.00001: the band's edge is
 // put 5e-06 and 1.5e-05 either side of the drawn roll.
 TEST_F(LevelPatternsTest, SpikeBandEdgesFollowTheComparisonMargin)
@@ -229,6 +279,7 @@ TEST_F(LevelPatternsTest, ZeroSpikeChanceStillTakesARollWithinTheMargin)
     } cases[] = {
         {3, 0, 0, kSpike}, {4, 2, 0, kSpike}, {5, 1, 0, kSpike}, {5, 0, 1, kFire},
         {8, 1, 1, kSpike}, {8, 0, 1, kFire},  {10, 2, 1, kSpike}, {10, 0, 1, kFire},
+        {12, 0, 1, kFlyer}, {13, 1, 1, kSpike}, {14, 0, 1, kFlyer}, {15, 2, 1, kSpike},
     };
     const double seed = SeedDrawingIn(0, 0.00001);
     for (const auto& c : cases) {

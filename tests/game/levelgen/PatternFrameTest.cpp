@@ -55,15 +55,19 @@ TEST_F(PatternFrameTest, SpawnsOnceAnIntervalIsCoveredAndCarriesTheRest)
     }
 }
 
-TEST_F(PatternFrameTest, EveryRunAddsTheFrameTimeToTheElapsedTime)
+TEST_F(PatternFrameTest, LevelsUpToTenAddTheFrameTimeToTheElapsedTime)
 {
-    for (int level : {0, 5, 10}) {
-        Ready(level, 0);
+    const struct {
+        int level;
+        double elapsed;
+    } cases[] = {{0, 1.02}, {5, 1.02}, {10, 1.02}, {11, 1}, {15, 1}};
+    for (const auto& c : cases) {
+        Ready(c.level, 0);
         game::Set(spawner_, gv::mElapsed, 1);
         game::Set(spawner_, gv::mDistElapsed, 0);
         game::SetGlobal(gv::dt, 0.02);
-        RunOnce(LevelScript(level));
-        EXPECT_DOUBLE_EQ(Var(gv::mElapsed), 1.02) << "level " << level;
+        RunOnce(LevelScript(c.level));
+        EXPECT_DOUBLE_EQ(Var(gv::mElapsed), c.elapsed) << "level " << c.level;
     }
 }
 
@@ -72,7 +76,7 @@ TEST_F(PatternFrameTest, FireLimitIsSetAtEveryRunWhereTheLevelHasOne)
     const struct {
         int level;
         double limit;
-    } cases[] = {{0, 7}, {4, 7}, {5, 1}, {6, 7}, {7, 2}, {10, 2}};
+    } cases[] = {{0, 7}, {4, 7}, {5, 1}, {6, 7}, {7, 2}, {10, 2}, {11, 2}, {15, 2}};
     for (const auto& c : cases) {
         Ready(c.level, 0);
         game::Set(spawner_, gv::mMaxFirePlatformCount, 7);
@@ -87,7 +91,7 @@ TEST_F(PatternFrameTest, OpeningCentresThePlatformAndPutsThePlayerAboveIt)
     const struct {
         int level;
         int draws;  // the roll, where the level draws one
-    } cases[] = {{0, 0}, {3, 1}, {6, 0}, {7, 1}, {10, 1}};
+    } cases[] = {{0, 0}, {3, 1}, {6, 0}, {7, 1}, {10, 1}, {11, 1}, {15, 1}};
     for (const auto& c : cases) {
         Ready(c.level, 2);  // a later state: the first spawn is the opening all the same
         game::Set(spawner_, gv::mFirstSpawn, 1);
@@ -103,11 +107,14 @@ TEST_F(PatternFrameTest, OpeningCentresThePlatformAndPutsThePlayerAboveIt)
         EXPECT_EQ(row.x, float(ViewWidth() / 2 - 36 + 0.1)) << "0.1 px right of the middle";
         EXPECT_EQ(row.y, float(320 + 20 + Real(logic_, gv::topOffset)));
         ASSERT_TRUE(row.player);
-        EXPECT_EQ(Real(row.playerInstance, bv::x), float(row.x + 36));
+        // Up to level 10 the centre is read back from the platform (in
+        // single precision); from 11 on it is the x computed for it.
+        const double centre = c.level <= 10 ? row.x + 36 : ViewWidth() / 2 - 36 + 0.1 + 36;
+        EXPECT_EQ(Real(row.playerInstance, bv::x), float(centre));
         EXPECT_EQ(Real(row.playerInstance, bv::y), float(ViewHeight() / 2));
         EXPECT_FALSE(row.coin);
         EXPECT_FALSE(row.enemy);
-        EXPECT_EQ(Var(gv::mPreviousSpawnX), row.x + 36);
+        EXPECT_EQ(Var(gv::mPreviousSpawnX), centre);
         EXPECT_EQ(Var(gv::mTotalPlatformsSpawned), 1);
         EXPECT_EQ(Var(gv::mFirstSpawn), 0);
         EXPECT_EQ(Var(gv::mSpawnState), 2);
@@ -126,7 +133,7 @@ TEST_F(PatternFrameTest, GoalCentresAFourTilePlatformUnderTheFlagThenNothingFoll
         int draws;
     } cases[] = {{0, 2, false, 0}, {1, 3, true, 0}, {2, 3, true, 0}, {3, 3, true, 1}, {4, 3, true, 1},
                  {5, 3, true, 1},  {6, 2, true, 0}, {7, 3, true, 1}, {8, 3, true, 1},  {9, 3, true, 1},
-                 {10, 3, true, 1}};
+                 {10, 3, true, 1}, {11, 3, true, 1}, {13, 2, true, 1}, {14, 4, true, 1}, {15, 4, true, 1}};
     for (const auto& c : cases) {
         Ready(c.level, c.goal);
         Coins(true);
