@@ -6,12 +6,15 @@
 #include "game/foundation/InstanceCompat.h"
 #include "game/foundation/ViewCompat.h"
 #include "game/levelgen/EnemySpawning.h"
+#include "game/levelgen/SwayingFlyEnemySpawning.h"
 #include "game/world/CoinSpawning.h"
 #include "game/world/FlyEnemySpawning.h"
 #include "game/world/ReadOrZero.h"
 
 GAME_BUILTIN(choose)
 GAME_BUILTIN(floor)
+GAME_BUILTIN(instance_destroy)
+GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_number)
 GAME_BUILTIN(random)
 GAME_BUILTIN(random_range)
@@ -37,6 +40,7 @@ struct Spawn {
     bool isFire = false;
     bool isFly = false;
     int32_t enemyKind = obj::o_Enemy;
+    double flyKind = 0;
     double spawnY = 0;
 };
 
@@ -128,35 +132,129 @@ void ChooseEnemyKind(CInstance* self, CInstance* other, const State& state, Spaw
         spawn.enemyKind = game::Call(bi::choose, self, other, {obj::o_Enemy, obj::o_Enemy2}).Int();
 }
 
-void Pattern(CInstance* self, CInstance* other, const Level& level, const State& state, Spawn& spawn)
+game::Value DrawChains(CInstance* self, CInstance* other, Chains chains)
 {
-    if (!state.kindAfterChances)
-        ChooseEnemyKind(self, other, state, spawn);
-    if (state.spikeTest != SpikeTest::kNone)
-        spawn.spikeChance = state.spikeScaled ? state.spike * Real(self, gv::mSpikeModifier) : state.spike;
-    if (level.decidesFire)
-        spawn.fireChance = state.fire;
-    if (level.decidesFly)
-        spawn.flyChance = state.fly;
-    if (state.kindAfterChances)
-        ChooseEnemyKind(self, other, state, spawn);
-    if (!std::isnan(state.enemyChance))
-        game::Set(self, gv::mEnemySpawnChance, state.enemyChance);
-    const game::Value drawn = game::Call(bi::random_range, self, other, {state.tilesFrom, state.tilesTo});
-    game::Set(self, gv::mPlatformTileCount, game::Call(bi::floor, self, other, {drawn}));
-    if (!std::isnan(state.fireLimit))
-        game::Set(self, gv::mMaxFirePlatformCount, state.fireLimit);
-    ChooseKind(self, other, level, state, spawn);
+    switch (chains) {
+    case Chains::kThreeOrFour:
+        return game::Call(bi::choose, self, other, {3, 4});
+    case Chains::kMostlyFour:
+        return game::Call(bi::choose, self, other, {3, 4, 4});
+    case Chains::kMostlyThree:
+        return game::Call(bi::choose, self, other, {3, 3, 4});
+    case Chains::kKept:
+        break;
+    }
+    return game::Get(self, gv::mFireChainCount);
+}
 
-    if (spawn.isSpike)
-        spawn.platform = CreatePlatform(self, other, spawn, obj::o_SpikePlatform);
-    else if (spawn.isFire)
-        spawn.platform = CreatePlatform(self, other, spawn, obj::o_FirePlatform);
-    else if (spawn.isFly)
+constexpr Setting kUsualOrder[] = {Setting::kEnemyKind,   Setting::kSpike, Setting::kFire,
+                                   Setting::kFly,         Setting::kEnemyChance,
+                                   Setting::kTiles,       Setting::kFireLimit};
+
+void Apply(CInstance* self, CInstance* other, const Level& level, const State& state, Spawn& spawn, Setting setting)
+{
+    switch (setting) {
+    case Setting::kFireLimit:
+        if (!std::isnan(state.fireLimit))
+            game::Set(self, gv::mMaxFirePlatformCount, state.fireLimit);
+        break;
+    case Setting::kSpike:
+        if (state.spikeTest != SpikeTest::kNone)
+            spawn.spikeChance = state.spikeScaled ? state.spike * Real(self, gv::mSpikeModifier) : state.spike;
+        break;
+    case Setting::kFire:
+        if (level.decidesFire)
+            spawn.fireChance = state.fire;
+        break;
+    case Setting::kFly:
+        if (level.decidesFly)
+            spawn.flyChance = state.fly;
+        break;
+    case Setting::kEnemyKind:
+        ChooseEnemyKind(self, other, state, spawn);
+        break;
+    case Setting::kFlyKind:
+        spawn.flyKind = game::Call(bi::choose, self, other, {0, 1}).Real();
+        break;
+    case Setting::kEnemyChance:
+        if (!std::isnan(state.enemyChance))
+            game::Set(self, gv::mEnemySpawnChance, state.enemyChance);
+        break;
+    case Setting::kTiles: {
+        const game::Value drawn = game::Call(bi::random_range, self, other, {state.tilesFrom, state.tilesTo});
+        game::Set(self, gv::mPlatformTileCount, game::Call(bi::floor, self, other, {drawn}));
+        break;
+    }
+    case Setting::kChains:
+        game::Set(self, gv::mFireChainCount, DrawChains(self, other, state.chains));
+        break;
+    }
+}
+
+void Flyer(CInstance* self, CInstance* other, const State& state, const Spawn& spawn)
+{
+    if (state.drawsFlyKind && !game::Equal(spawn.flyKind, 0))
+        game::Run(kwl_Script_do_flyenemy_spawning2, self, other, {spawn.spawnY});
+    else
         game::Run(kwl_Script_do_flyenemy_spawning, self, other,
                   {spawn.spawnY, game::Get(self, gv::mPreviousSpawnX)});
-    else
+}
+
+// A bullet spawner made where the new platform still stands, riding it
+// from then on.
+void MaybeBullets(CInstance* self, CInstance* other, const State& state, const Spawn& spawn)
+{
+    bool made = false;
+    if (state.bullets == Bullets::kFreshDraw)
+        made = game::Less(game::Call(bi::random, self, other, {1}), state.bulletChance) &&
+               !game::Greater(game::Call(bi::instance_number, self, other, {obj::o_BulletSpawner}),
+                              state.bulletsAlive);
+    else if (state.bullets == Bullets::kLowRoll)
+        made = game::Less(spawn.roll, state.bulletChance) &&
+               !game::Call(bi::instance_exists, self, other, {obj::o_BulletSpawner}).Bool();
+    if (!made)
+        return;
+    const game::Value bullets =
+        Create(self, other, Of(spawn.platform, bv::x), Of(spawn.platform, bv::y), obj::o_BulletSpawner);
+    game::SetOf(bullets.Int(), gv::mPlatform, spawn.platform);
+}
+
+bool FireHere(const State& state)
+{
+    return std::isnan(state.fireBelowMeters) ||
+           game::Less(world::ReadOrZero(obj::o_DistanceCounter, gv::mBottomMeters), state.fireBelowMeters);
+}
+
+void Pattern(CInstance* self, CInstance* other, const Level& level, const State& state, Spawn& spawn)
+{
+    const std::span<const Setting> order = state.order.empty() ? std::span<const Setting>(kUsualOrder) : state.order;
+    for (Setting setting : order)
+        Apply(self, other, level, state, spawn, setting);
+    ChooseKind(self, other, level, state, spawn);
+
+    if (spawn.isSpike) {
+        spawn.platform = CreatePlatform(self, other, spawn, obj::o_SpikePlatform);
+    } else if (spawn.isFire && FireHere(state)) {
+        spawn.platform = CreatePlatform(self, other, spawn, obj::o_FirePlatform);
+    } else if (spawn.isFly) {
+        Flyer(self, other, state, spawn);
+    } else {
         spawn.platform = CreatePlatform(self, other, spawn, obj::o_Platform);
+        MaybeBullets(self, other, state, spawn);
+    }
+}
+
+// One last platform, centred on a whole row, and the spawner's end: the
+// run still finishes with the spawner as self, but no run follows.
+void Close(CInstance* self, CInstance* other, Spawn& spawn)
+{
+    game::SetOf(obj::o_PlatformSpawner, gv::mPlatformTileCount, 3);
+    const double row = game::Call(bi::floor, self, other, {spawn.spawnY}).Real() + 0.6;
+    spawn.platform = Create(self, other, 0, row, obj::o_Platform);
+    game::SetOf(spawn.platform.Int(), bv::x,
+                ViewWidth(self, other) / 2 - Of(spawn.platform, gv::platformWidth) / 2 + kOpeningNudge);
+    spawn.platform = kNoone;
+    game::Call(bi::instance_destroy, self, other, {obj::o_PlatformSpawner});
 }
 
 // The 4-tile end platform centred exactly, its flag riding it; the state
@@ -227,8 +325,12 @@ void MakeSpawn(CInstance* self, CInstance* other, const Level& level)
             matched = true;
         }
     }
-    if (!matched && game::Equal(state, double(level.states.size())))
-        Goal(self, other, level, spawn);
+    if (!matched && game::Equal(state, double(level.states.size()))) {
+        if (level.closesWithoutFlag)
+            Close(self, other, spawn);
+        else
+            Goal(self, other, level, spawn);
+    }
     if (!game::Equal(spawn.platform, kNoone))
         Place(self, other, level, spawn);
 }

@@ -14,6 +14,7 @@
 // placement, then the coin's and enemy's own (or the flyer's).
 
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 class CInstance;
@@ -45,6 +46,35 @@ enum class EnemyKind {
     kEitherDrawn,  // choose(o_Enemy, o_Enemy2): one draw
 };
 
+// The settings a state makes before it chooses the kind, in its order:
+// the order of the draws among them (the kinds' choose, the tile count's
+// random_range) is part of the course a seed lays.
+enum class Setting : uint8_t {
+    kFireLimit,    // mMaxFirePlatformCount
+    kSpike,        // spikeChance
+    kFire,         // fireChance
+    kFly,          // flyChance
+    kEnemyKind,    // the walking enemy's kind
+    kFlyKind,      // which flyer: choose(0, 1)
+    kEnemyChance,  // mEnemySpawnChance
+    kTiles,        // mPlatformTileCount = floor(random_range(from, to))
+    kChains,       // mFireChainCount, drawn
+};
+
+// Orbs on the chains of this state's fire platforms: one choose among them.
+enum class Chains {
+    kKept,
+    kThreeOrFour,         // choose(3, 4)
+    kMostlyFour,          // choose(3, 4, 4)
+    kMostlyThree,         // choose(3, 3, 4)
+};
+
+enum class Bullets {
+    kNone,
+    kFreshDraw,  // a draw of its own below the chance, then few enough alive
+    kLowRoll,    // the spawn's roll below the chance, and none alive
+};
+
 struct State {
     double spike;        // spike chance, or its factor of mSpikeModifier
     bool spikeScaled;    // spike is a factor of mSpikeModifier
@@ -60,7 +90,18 @@ struct State {
     double flyerLimit = kUnset;  // flyers allowed alive; kUnset: the level's
     bool flyersUnlimited = false;  // the flyer test counts no flyers at all
     EnemyKind enemyKind = EnemyKind::kWalker;
-    bool kindAfterChances = false;  // the kind is set after the three chances, not before
+    // The settings in their order; empty: the kind, the three chances, the
+    // enemy chance, the tile count and the fire limit.
+    std::span<const Setting> order = {};
+    bool drawsFlyKind = false;     // a flyer of this state is of the drawn kind
+    Chains chains = Chains::kKept;
+    Bullets bullets = Bullets::kNone;
+    double bulletChance = 0;
+    double bulletsAlive = 0;       // a fresh draw's spawner comes while at most this many live
+    // A fire platform is made only while the distance counter is below
+    // this many metres; past it the spawn gives a plain platform that still
+    // counts as fire (no walking enemy). kUnset: always.
+    double fireBelowMeters = kUnset;
 };
 
 struct Level {
@@ -81,6 +122,9 @@ struct Level {
     // from the platform as it stands, rather than from the x computed for it.
     bool centreFromPlatform = true;
     bool passesEnemyKind = false;   // the walking enemy's kind goes with the platform
+    // After the last state comes one last platform and the spawner's end
+    // instead of the goal flag.
+    bool closesWithoutFlag = false;
 };
 
 // One run of the level's generator with the spawner as self.

@@ -34,8 +34,14 @@ struct Row {
     double spikeRun, flyerLimit;
     double fireLimit = kUnset;
     EnemyKind kind = kWalker;
-    bool kindAfterChances = false;
     bool flyersUnlimited = false;
+    std::span<const level_pattern::Setting> order = {};
+    bool drawsFlyKind = false;
+    level_pattern::Chains chains = level_pattern::Chains::kKept;
+    level_pattern::Bullets bullets = level_pattern::Bullets::kNone;
+    double bulletChance = 0;
+    double bulletsAlive = 0;
+    double fireBelowMeters = kUnset;
 };
 
 constexpr State Make(const Row& r)
@@ -45,7 +51,13 @@ constexpr State Make(const Row& r)
     state.flyerLimit = r.flyerLimit;
     state.flyersUnlimited = r.flyersUnlimited;
     state.enemyKind = r.kind;
-    state.kindAfterChances = r.kindAfterChances;
+    state.order = r.order;
+    state.drawsFlyKind = r.drawsFlyKind;
+    state.chains = r.chains;
+    state.bullets = r.bullets;
+    state.bulletChance = r.bulletChance;
+    state.bulletsAlive = r.bulletsAlive;
+    state.fireBelowMeters = r.fireBelowMeters;
     return state;
 }
 

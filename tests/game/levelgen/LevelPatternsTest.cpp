@@ -33,6 +33,9 @@ struct Case {
     Kind kind;
     double tilesFrom, tilesTo;  // the tile draw
     double enemyChance;
+    int drawsBeforeTiles = 0;   // draws between the roll and the tile count
+    int drawsAfterTiles = 0;    // draws between the tile count and the placement
+    double meters = 0;          // the distance counter's
 };
 
 class LevelPatternsTest : public course_game::CourseGame {
@@ -55,9 +58,11 @@ protected:
             Create(obj::o_FirePlatform);
         for (int n = 0; n < c.flyersAlive; ++n)
             Create(obj::o_FlyEnemy);
+        game::Set(First(obj::o_DistanceCounter), gv::mBottomMeters, c.meters);
         const double seed = DrawsRoll(c.level) ? SeedDrawingIn(c.rollFrom, c.rollTo) : 5;
-        const std::vector<double> draws = Draws(seed, 3);
-        const int tileDraw = DrawsRoll(c.level) ? 1 : 0;
+        const std::vector<double> draws = Draws(seed, 8);
+        const int tileDraw = (DrawsRoll(c.level) ? 1 : 0) + c.drawsBeforeTiles;
+        const int placeDraw = tileDraw + 1 + c.drawsAfterTiles;
         const Row row = RunOnce(LevelScript(c.level));
 
         const std::string at = "level " + std::to_string(c.level) + " state " + std::to_string(int(c.state)) +
@@ -81,7 +86,7 @@ protected:
             EXPECT_LT(row.x, float(ViewWidth() / 2 + 79 - row.width)) << at;
             EXPECT_NEAR(Var(gv::mPreviousSpawnX), row.x + row.width / 2, 1e-4) << at;
         } else {
-            const double x = ViewWidth() / 2 + (-79 + draws[tileDraw + 1] * (79 - row.width + 79));
+            const double x = ViewWidth() / 2 + (-79 + draws[placeDraw] * (79 - row.width + 79));
             EXPECT_EQ(row.x, float(x)) << at;
             // Up to level 10 the centre is read back from the platform,
             // whose x the runtime keeps in single precision; from 11 on it
@@ -237,6 +242,83 @@ TEST_F(LevelPatternsTest, LevelsElevenToFifteen)
         Check(c);
 }
 
+TEST_F(LevelPatternsTest, LevelsSixteenToTwentyFive)
+{
+    const Case cases[] = {
+        {16, 0, 0, 0.14, 1, 0, 0, 0, 0, kSpike, 1, 3, 0.5},
+        {16, 0, 0, 0.14, 1, 0, 0, 1, 0, kPlain, 1, 3, 0.5},  // never two in a row
+        {16, 1, 0.01, 0.24, 1, 0, 0, 0, 0, kFire, 2, 4, 0.5, 1},
+        {16, 1, 0.01, 0.24, 1, 2, 0, 0, 0, kPlain, 2, 4, 0.5, 1},
+        {16, 2, 0.11, 0.29, 1, 0, 0, 0, 0, kFire, 2, 3, 0.5, 1},
+        {16, 3, 0, 0.49, 1, 0, 0, 2, 0, kSpike, 2, 3, 0.7},
+        {16, 3, 0, 0.49, 1, 0, 0, 3, 0, kPlain, 2, 3, 0.7},
+        {17, 0, 0, 0.14, 1, 0, 0, 0, 0, kFire, 1, 3, 0.5, 1},
+        {17, 0, 0, 0.14, 1, 2, 0, 0, 0, kPlain, 1, 3, 0.5, 1},
+        {17, 1, 0, 0.09, 1, 0, 0, 2, 0, kFire, 2, 4, 0.5, 1},
+        {17, 3, 0, 0.39, 1, 0, 0, 1, 0, kSpike, 2, 3, 1},
+        {17, 3, 0.41, 0.59, 1, 0, 0, 0, 0, kFire, 2, 3, 1},
+        {17, 3, 0.61, 1, 1, 0, 0, 0, 0, kPlain, 2, 3, 1},
+        {18, 0, 0, 0.89, 0, 0, 0, 0, 0, kSpike, 1, 3, 0},  // whatever the character
+        {18, 0, 0, 0.89, 1, 0, 0, 1, 0, kPlain, 1, 3, 0},
+        {18, 1, 0.11, 0.59, 1, 0, 0, 0, 0, kFire, 2, 3, 0},
+        {18, 1, 0.11, 0.59, 1, 2, 0, 0, 0, kFlyer, 2, 3, 0},
+        {18, 1, 0.61, 0.79, 1, 0, 2, 0, 0, kFlyer, 2, 3, 0},
+        {18, 1, 0.81, 1, 1, 0, 0, 0, 0, kPlain, 2, 3, 0},
+        {18, 3, 0.01, 0.39, 1, 2, 0, 0, 0, kFire, 2, 3, 1},  // a third fire platform here
+        {18, 3, 0.01, 0.39, 1, 3, 0, 0, 0, kFlyer, 2, 3, 1},
+        {18, 3, 0.01, 0.39, 1, 3, 3, 0, 0, kPlain, 2, 3, 1},
+        {19, 0, 0, 0.24, 1, 0, 0, 0, 0, kSpike, 2, 4, 0.25},
+        {19, 0, 0.26, 0.44, 1, 2, 0, 0, 0, kPlain, 2, 4, 0.25},
+        {19, 1, 0.01, 0.34, 1, 0, 0, 0, 0, kFire, 1, 3, 0.5, 1},
+        {19, 2, 0.26, 0.74, 1, 2, 0, 0, 0, kFlyer, 1, 3, 0, 1},
+        {19, 3, 0.41, 0.79, 1, 0, 0, 0, 0, kFlyer, 1, 3, 1},
+        {19, 4, 0.11, 0.49, 1, 0, 0, 0, 0, kFire, 1, 3, 1, 0, 0, 484},
+        // Near the boss the fire band gives a plain platform, still
+        // counted as fire (a coin, never a walking enemy).
+        {19, 4, 0.11, 0.49, 1, 0, 0, 0, 0, kPlain, 1, 3, 1, 0, 0, 485},
+        {19, 4, 0.11, 0.49, 1, 2, 0, 0, 0, kFlyer, 1, 3, 1, 0, 0, 490},
+        {20, 0, 0.01, 1, 1, 3, 3, 0, 0, kPlain, 3, 5, 0.5, 1},
+        {20, 2, 0.01, 1, 1, 0, 0, 0, 0, kPlain, 2, 4, 0.75, 1},
+        {20, 3, 0.01, 1, 1, 0, 0, 0, 0, kPlain, 2, 3, 0.75, 1, 1},
+        {20, 4, 0.01, 1, 1, 0, 0, 0, 0, kPlain, 2, 3, 1, 1, 1},
+        {21, 0, 0, 0.19, 1, 0, 0, 2, 0, kPlain, 3, 5, 0},
+        {21, 1, 0.21, 0.34, 1, 0, 0, 0, 0, kFlyer, 2, 4, 0},
+        {21, 1, 0.21, 0.34, 1, 0, 1, 0, 0, kPlain, 2, 4, 0},  // one flyer at a time
+        {21, 2, 0.21, 0.44, 1, 0, 2, 0, 0, kFlyer, 2, 4, 0, 1},
+        {21, 3, 0.51, 1, 1, 0, 0, 0, 0, kPlain, 2, 3, 0, 0, 1},
+        {21, 4, 0, 0.29, 1, 0, 0, 2, 0, kFlyer, 2, 3, 0},
+        {22, 0, 0, 0.59, 1, 0, 0, 0, 0, kFlyer, 3, 5, 0.5, 1},
+        {22, 0, 0, 0.59, 1, 0, 2, 0, 0, kPlain, 3, 5, 0.5, 1},
+        {22, 1, 0.21, 0.39, 1, 0, 0, 0, 0, kFire, 2, 4, 0.5, 1},
+        {22, 2, 0.41, 0.64, 1, 0, 0, 0, 0, kFlyer, 2, 4, 0.5, 1},
+        {22, 3, 0, 0.64, 1, 0, 0, 0, 0, kSpike, 2, 3, 0.45, 1},
+        {22, 4, 0.31, 0.69, 1, 0, 0, 0, 0, kFire, 2, 3, 0},
+        {22, 4, 0.71, 0.94, 1, 0, 0, 0, 0, kFlyer, 2, 3, 0},
+        {23, 0, 0, 1, 1, 0, 0, 0, 0, kPlain, 3, 6, 0.75},
+        {23, 1, 0.01, 0.19, 1, 0, 0, 0, 0, kFlyer, 2, 4, 0.4},
+        {23, 2, 0.01, 0.24, 1, 0, 1, 0, 0, kPlain, 2, 4, 0.2, 1},
+        {23, 4, 0.01, 0.84, 1, 0, 0, 0, 0, kFlyer, 2, 3, 0, 1},
+        {23, 4, 0.01, 0.84, 1, 0, 2, 0, 0, kPlain, 2, 3, 0, 1},
+        {24, 0, 0, 0.14, 1, 0, 0, 0, 0, kFire, 3, 6, 0.2, 1},
+        {24, 1, 0.21, 0.34, 1, 0, 0, 0, 0, kFire, 3, 4, 0.2, 1},
+        {24, 2, 0.21, 1, 1, 0, 0, 0, 0, kPlain, 2, 3, 0.25, 1, 1},
+        {24, 3, 0.01, 1, 1, 0, 0, 3, 0, kSpike, 2, 3, 0, 1},  // runs of four
+        {24, 3, 0.01, 1, 1, 0, 0, 4, 0, kPlain, 2, 3, 0, 1},
+        {24, 4, 0.56, 1, 1, 0, 0, 0, 0, kPlain, 2, 3, 0.5, 2},
+        {24, 5, 0.11, 0.54, 1, 2, 0, 0, 0, kFire, 2, 3, 1, 2},  // a third fire platform here
+        {25, 0, 0, 0.24, 1, 0, 0, 2, 0, kFlyer, 2, 3, 0.5, 1},
+        {25, 0, 0, 0.24, 1, 0, 2, 2, 0, kPlain, 2, 3, 0.5, 1},
+        {25, 1, 0.46, 0.64, 1, 0, 0, 0, 0, kFlyer, 2, 4, 0.4, 0, 1},
+        {25, 2, 0.21, 0.59, 1, 0, 1, 0, 0, kPlain, 2, 3, 0.25, 1, 1},
+        {25, 3, 0.01, 0.49, 1, 0, 0, 3, 0, kSpike, 2, 3, 0.25, 2},
+        {25, 3, 0.01, 0.49, 1, 0, 0, 4, 0, kFire, 2, 3, 0.25, 2},
+        {25, 4, 0.36, 1, 1, 0, 0, 0, 0, kPlain, 2, 3, 0.35, 2},
+        {25, 5, 0.51, 0.94, 1, 2, 0, 0, 0, kPlain, 2, 3, 1, 2},  // never a third fire platform
+    };
+    for (const Case& c : cases)
+        Check(c);
+}
+
 // The spike tests compare within the margin of 0.00001: the band's edge is
 // put 5e-06 and 1.5e-05 either side of the drawn roll.
 TEST_F(LevelPatternsTest, SpikeBandEdgesFollowTheComparisonMargin)
@@ -280,6 +362,9 @@ TEST_F(LevelPatternsTest, ZeroSpikeChanceStillTakesARollWithinTheMargin)
         {3, 0, 0, kSpike}, {4, 2, 0, kSpike}, {5, 1, 0, kSpike}, {5, 0, 1, kFire},
         {8, 1, 1, kSpike}, {8, 0, 1, kFire},  {10, 2, 1, kSpike}, {10, 0, 1, kFire},
         {12, 0, 1, kFlyer}, {13, 1, 1, kSpike}, {14, 0, 1, kFlyer}, {15, 2, 1, kSpike},
+        {16, 0, 0, kPlain}, {17, 3, 0, kSpike}, {19, 1, 1, kSpike}, {20, 0, 1, kPlain},
+        {20, 1, 1, kSpike}, {21, 0, 0, kPlain}, {23, 0, 1, kPlain}, {23, 4, 1, kSpike},
+        {24, 2, 1, kSpike}, {25, 0, 0, kFlyer}, {25, 4, 1, kSpike},
     };
     const double seed = SeedDrawingIn(0, 0.00001);
     for (const auto& c : cases) {
