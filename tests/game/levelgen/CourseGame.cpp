@@ -1,5 +1,9 @@
 #include "tests/game/levelgen/CourseGame.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "game/foundation/ViewCompat.h"
 #include "runner/object/InstanceList.h"
 
@@ -140,6 +144,25 @@ double CourseGame::SeedDrawingIn(double lo, double hi)
     ADD_FAILURE() << "no seed draws in [" << lo << ", " << hi << ")";
     return 1;
 }
+
+double CourseGame::SeedWhere(std::initializer_list<DrawIn> conditions)
+{
+    int needed = 0;
+    for (const DrawIn& c : conditions)
+        needed = std::max(needed, c.index + 1);
+    for (double seed = 1; seed < 3000000; ++seed) {
+        const std::vector<double> draws = Draws(seed, needed);
+        bool all = true;
+        for (const DrawIn& c : conditions)
+            all = all && draws[c.index] >= c.lo && draws[c.index] < c.hi;
+        if (all)
+            return seed;
+    }
+    ADD_FAILURE() << "no seed draws as asked";
+    return 1;
+}
+
+int CourseGame::ChosenIndex(double draw, int n) { return int(uint32_t(std::ldexp(draw, 32)) % uint32_t(n)); }
 
 void CourseGame::DestroyAll(int object) { game::Call(bi::instance_destroy, nullptr, nullptr, {object}); }
 

@@ -50,6 +50,15 @@ protected:
     static std::vector<double> Draws(double seed, int n);
     // A seed whose first draw lands in [lo, hi).
     static double SeedDrawingIn(double lo, double hi);
+    // A seed whose draws land where each condition says: the draw of that
+    // index in [lo, hi).
+    struct DrawIn {
+        int index;
+        double lo, hi;
+    };
+    static double SeedWhere(std::initializer_list<DrawIn> conditions);
+    // What choose among n arguments takes with this draw: its index.
+    static int ChosenIndex(double draw, int n);
     static void DestroyAll(int object);
     static int Count(int object);
     // Coins on every platform (or on none) whatever the coin chance.

@@ -91,7 +91,7 @@ TEST_F(PatternFrameTest, OpeningCentresThePlatformAndPutsThePlayerAboveIt)
     const struct {
         int level;
         int draws;  // the roll, where the level draws one
-    } cases[] = {{0, 0}, {3, 1}, {6, 0}, {7, 1}, {10, 1}, {11, 1}, {15, 1}};
+    } cases[] = {{0, 0}, {3, 1}, {6, 0}, {7, 1}, {10, 1}, {11, 1}, {15, 1}, {19, 1}, {25, 1}};
     for (const auto& c : cases) {
         Ready(c.level, 2);  // a later state: the first spawn is the opening all the same
         game::Set(spawner_, gv::mFirstSpawn, 1);
@@ -133,7 +133,9 @@ TEST_F(PatternFrameTest, GoalCentresAFourTilePlatformUnderTheFlagThenNothingFoll
         int draws;
     } cases[] = {{0, 2, false, 0}, {1, 3, true, 0}, {2, 3, true, 0}, {3, 3, true, 1}, {4, 3, true, 1},
                  {5, 3, true, 1},  {6, 2, true, 0}, {7, 3, true, 1}, {8, 3, true, 1},  {9, 3, true, 1},
-                 {10, 3, true, 1}, {11, 3, true, 1}, {13, 2, true, 1}, {14, 4, true, 1}, {15, 4, true, 1}};
+                 {10, 3, true, 1}, {11, 3, true, 1}, {13, 2, true, 1}, {14, 4, true, 1}, {15, 4, true, 1},
+                 {16, 4, true, 1}, {18, 4, true, 1}, {20, 5, true, 1}, {23, 5, true, 1}, {24, 6, true, 1},
+                 {25, 6, true, 1}};
     for (const auto& c : cases) {
         Ready(c.level, c.goal);
         Coins(true);
@@ -180,14 +182,14 @@ struct Laid {
 
 TEST_F(PatternFrameTest, OneSeedLaysOneCourse)
 {
-    for (int level : {5, 7}) {
+    for (int level : {5, 7, 24}) {
         std::vector<Laid> courses[2];
         for (auto& course : courses) {
             Enter(level, 1234);
             game::Set(logic_, gv::dY, -7.5);
             for (int run = 0; run < 400; ++run) {
                 if (run % 100 == 0)
-                    game::Set(spawner_, gv::mSpawnState, run / 100);
+                    game::Set(spawner_, gv::mSpawnState, level == 24 ? run / 100 * 2 : run / 100);
                 const Row row = RunOnce(LevelScript(level));
                 course.push_back({int(row.kind), row.x, row.width, row.coin, row.enemy});
             }
