@@ -1,0 +1,91 @@
+#include "tests/game/world/LevelRun.h"
+
+#include <thread>
+
+GAME_BUILTIN(layer_get_id)
+GAME_BUILTIN(layer_get_vspeed)
+GAME_BUILTIN(layer_background_get_id)
+GAME_BUILTIN(layer_background_get_sprite)
+GAME_BUILTIN(random_set_seed)
+GAME_BUILTIN_VARIABLE(x)
+GAME_BUILTIN_VARIABLE(y)
+
+namespace level_run {
+
+namespace {
+
+constexpr double kSeed = 4141;
+constexpr double kBlock = 16;
+
+game::Value BackgroundLayer() { return game::Call(bi::layer_get_id, nullptr, nullptr, {"Background"}); }
+
+}  // namespace
+
+void LevelRun::SetUp()
+{
+    PlayingGame::SetUp();
+    Start();
+}
+
+void LevelRun::Prepare(double level, bool endless)
+{
+    CInstance* globals = First(obj::o_GlobalVars);
+    game::Set(globals, gv::selectedLevelIndex, level);
+    game::Set(globals, gv::isEndless, endless);
+    game::Set(globals, gv::scrollSpeedModifier, 1);
+    // The band above the play area, as the viewport set-up leaves it on a
+    // screen of the game's own shape.
+    if (game::Global(gv::topOffset).IsUndefined())
+        game::SetGlobal(gv::topOffset, 0);
+    game::Call(bi::random_set_seed, nullptr, nullptr, {kSeed});
+    GoTo(rm::game);
+    last_ = std::chrono::steady_clock::now();
+}
+
+CInstance* LevelRun::Enter(double level, bool endless)
+{
+    Prepare(level, endless);
+    if (First(obj::o_GameLogic) == nullptr)
+        Create(obj::o_GameLogic);
+    if (First(obj::o_PlayerPath) == nullptr)
+        Create(obj::o_PlayerPath);
+    logic_ = First(obj::o_GameLogic);
+    last_ = std::chrono::steady_clock::now();
+    return logic_;
+}
+
+double LevelRun::Step()
+{
+    std::this_thread::sleep_until(last_ + std::chrono::microseconds(16667));
+    last_ = std::chrono::steady_clock::now();
+    Frame();
+    return Global(gv::dt);
+}
+
+CInstance* LevelRun::PlayerOnFloor(double px, double top)
+{
+    for (double wx = px - 4 * kBlock; wx <= px + 4 * kBlock; wx += kBlock) {
+        CInstance* wall = Create(obj::o_Wall);
+        game::Set(wall, bv::x, wx);
+        game::Set(wall, bv::y, top);
+    }
+    CInstance* player = Create(obj::o_Player);
+    game::Set(player, bv::x, px);
+    game::Set(player, bv::y, top - 1);
+    return player;
+}
+
+double LevelRun::Global(const CodeVariableRef& variable) { return game::Global(variable).Real(); }
+
+double LevelRun::BackgroundSpeed()
+{
+    return game::Call(bi::layer_get_vspeed, nullptr, nullptr, {BackgroundLayer()}).Real();
+}
+
+double LevelRun::BackgroundSprite()
+{
+    const game::Value element = game::Call(bi::layer_background_get_id, nullptr, nullptr, {BackgroundLayer()});
+    return game::Call(bi::layer_background_get_sprite, nullptr, nullptr, {element}).Real();
+}
+
+}  // namespace level_run

@@ -1,0 +1,40 @@
+#pragma once
+// A run in room `game` through the built game's real start-up: the level
+// chosen as the level map chooses it (`selectedLevelIndex`, `isEndless` of
+// o_GlobalVars), the seed pinned, the room entered, and the run controller
+// and path recorder the room's creation code makes (made here while that
+// code is still to come). Frames are paced at the room's 60 steps a second,
+// so the frame time is that of play.
+
+#include <chrono>
+
+#include "tests/game/common/PlayingGame.h"
+
+namespace level_run {
+
+class LevelRun : public game_test::PlayingGame {
+protected:
+    void SetUp() override;
+
+    // Chooses the level and enters the room.
+    void Prepare(double level, bool endless = false);
+    // Prepares the level; answers the run controller.
+    CInstance* Enter(double level, bool endless = false);
+    // One paced frame; answers the `dt` of its step.
+    double Step();
+    // A row of o_Wall blocks with its top at `top`, and a player standing
+    // on it at `x`.
+    CInstance* PlayerOnFloor(double x, double top);
+
+    static double Global(const CodeVariableRef& variable);
+    // The "Background" layer's vertical speed and its element's sprite.
+    static double BackgroundSpeed();
+    static double BackgroundSprite();
+
+    CInstance* logic_ = nullptr;
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace level_run
