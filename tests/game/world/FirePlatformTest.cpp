@@ -1,11 +1,13 @@
 // Fire platforms on the built game: always five fire tiles, the orb chain
 // made at the platform's place and fastened at (x + 26, y + 5) from the
-// first step on, and the chain and row going with the platform, whether it
-// breaks at the ceiling, is destroyed by other code, or lost a piece.
+// first step on, and the chain, its orbs and the row going with the
+// platform, whether it breaks at the ceiling, is destroyed by other code,
+// or lost a piece.
 #include <gtest/gtest.h>
 
 #include "tests/game/world/TileRowGame.h"
 
+GAME_BUILTIN(array_length_1d)
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN_VARIABLE(object_index)
 
@@ -18,17 +20,33 @@ protected:
     {
         TileRowGame::SetUp();
         Start();
-        GoTo(rm::game);
+        Enter(rm::game);
     }
 
     static CInstance* Chain(CInstance* platform) { return Live(Real(platform, gv::mFireOrbs)); }
+
+    // The ids of the chain's orbs.
+    static std::vector<double> Orbs(CInstance* chain)
+    {
+        std::vector<double> orbs;
+        const int count =
+            game::Call(bi::array_length_1d, chain, chain, {game::Get(chain, gv::mFireOrbs)}).Int();
+        for (int i = 0; i < count; ++i)
+            orbs.push_back(game::Get(chain, gv::mFireOrbs, i).Real());
+        return orbs;
+    }
 
     static void Destroy(double id) { game::Call(bi::instance_destroy, nullptr, nullptr, {id}); }
 };
 
 TEST_F(FirePlatformTest, FiveFireTilesWhateverTheSpawnerHolds)
 {
-    game::Set(Create(obj::o_PlatformSpawner), gv::mPlatformTileCount, 7);
+    // A spawner as its Create leaves it for the chains (3 orbs turning at
+    // 140 degrees/s), with a tile count the fire platform does not read.
+    CInstance* spawner = Create(obj::o_PlatformSpawner);
+    game::Set(spawner, gv::mFireChainCount, 3);
+    game::Set(spawner, gv::mFireRotationSpeed, 140);
+    game::Set(spawner, gv::mPlatformTileCount, 7);
     CInstance* platform = Make(obj::o_FirePlatform, 40, 210);
     EXPECT_EQ(Real(platform, gv::platformWidth), 52);
     const std::vector<CInstance*> row = Tiles(platform);
@@ -76,15 +94,22 @@ TEST_F(FirePlatformTest, NothingOfItOutlivesThePlatform)
     CInstance* removed = Make(obj::o_FirePlatform, 250, 200);
     std::vector<double> gone = {Id(atCeiling), Id(removed), Real(atCeiling, gv::mFireOrbs),
                                 Real(removed, gv::mFireOrbs)};
-    for (CInstance* platform : {atCeiling, removed})
+    size_t orbs = 0;
+    for (CInstance* platform : {atCeiling, removed}) {
         for (double tile : Ids(Tiles(platform)))
             gone.push_back(tile);
+        ASSERT_NE(Chain(platform), nullptr);
+        for (double orb : Orbs(Chain(platform)))
+            gone.push_back(orb);
+        orbs += Orbs(Chain(platform)).size();
+    }
+    ASSERT_GT(orbs, 0u);
     Destroy(Id(removed));
     Frame();
     for (double id : gone)
         EXPECT_FALSE(Exists(id)) << id;
-    // Each tile went once, through its own Destroy event.
-    EXPECT_EQ(Count(obj::o_ExplodeFx), 10);
+    // Each tile and each orb went once, through its own Destroy event.
+    EXPECT_EQ(Count(obj::o_ExplodeFx), 10 + int(orbs));
 }
 
 TEST_F(FirePlatformTest, AMissingChainIsSkippedAndAMissingLeftTileEndsThePlatform)

@@ -18,7 +18,7 @@ protected:
     {
         TileRowGame::SetUp();
         Start();
-        GoTo(rm::game);
+        Enter(rm::game);
     }
 
     static void Destroy(double id) { game::Call(bi::instance_destroy, nullptr, nullptr, {id}); }
@@ -65,7 +65,7 @@ TEST_F(GoalFlagTest, OnlyALivePlayerWinsAndOnlyOnce)
 {
     for (const bool dying : {true, false}) {
         SCOPED_TRACE(dying);
-        GoTo(rm::game);
+        Enter(rm::game);
         Scene();
         if (dying)
             game::Set(player_, gv::mState, 3);
@@ -96,7 +96,7 @@ TEST_F(GoalFlagTest, AfterTheWinSpikesNoLongerKill)
 {
     for (const bool won : {false, true}) {
         SCOPED_TRACE(won);
-        GoTo(rm::game);
+        Enter(rm::game);
         Scene();
         if (!won) {
             game::Set(flag_, gv::mPlatformRef, -4);

@@ -21,7 +21,7 @@ protected:
     {
         TileRowGame::SetUp();
         Start();
-        GoTo(rm::game);
+        Enter(rm::game);
     }
 
     static double Bottom() { return game::CallScript(scr::get_gamespace_bottom, nullptr, nullptr).Real(); }

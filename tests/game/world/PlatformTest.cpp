@@ -63,7 +63,7 @@ TEST_F(PlatformTest, TheRowHasTheCentreTilesItsRoomAndSpawnerGive)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.room) + " " + std::to_string(c.spawner) + " " + std::to_string(c.count));
-        GoTo(c.room);
+        Enter(c.room);
         if (c.spawner >= 0)
             game::Set(Create(c.spawner), gv::mPlatformTileCount, c.count);
         ExpectRow(Make(obj::o_Platform, 30.5, 200), c.tiles, obj::o_TileL, obj::o_TileC, obj::o_TileR);
@@ -72,7 +72,7 @@ TEST_F(PlatformTest, TheRowHasTheCentreTilesItsRoomAndSpawnerGive)
 
 TEST_F(PlatformTest, TilesFollowAtTheNextStepWithTheScrollAndDrawAtWholePixels)
 {
-    GoTo(rm::game);
+    Enter(rm::game);
     CInstance* platform = Make(obj::o_Platform, 0, 200);
     Place(platform, 100.25, 150);
     EXPECT_EQ(X(Tiles(platform)[4]), 41) << "until the platform's step";
@@ -95,7 +95,7 @@ TEST_F(PlatformTest, TilesFollowAtTheNextStepWithTheScrollAndDrawAtWholePixels)
 
 TEST_F(PlatformTest, OnlyTheLeftTileBreaksTheRowAtTheCeiling)
 {
-    GoTo(rm::game);
+    Enter(rm::game);
     // Rows 0 to 9 and columns 194 to 373.
     CInstance* ceiling = Make(obj::o_SpikeDown, 284, 0);
     CInstance* rightUnder = Make(obj::o_Platform, 150, 5);  // left tile 150-160 clear, the right end under
@@ -123,7 +123,7 @@ TEST_F(PlatformTest, OnlyTheLeftTileBreaksTheRowAtTheCeiling)
 
 TEST_F(PlatformTest, MissingTilesAreSkippedAndAMissingLeftTileEndsTheRow)
 {
-    GoTo(rm::game);
+    Enter(rm::game);
     CInstance* holed = Make(obj::o_Platform, 100, 200);
     CInstance* headless = Make(obj::o_Platform, 100, 250);
     std::vector<double> gone = Ids(Tiles(headless));
@@ -170,7 +170,7 @@ TEST_F(PlatformTest, TilesAreWallsAndOnlyPlainAndFireTilesAreBaseTiles)
 
 TEST_F(PlatformTest, ThePlayerLandsOnARowAndRidesIt)
 {
-    GoTo(rm::game);
+    Enter(rm::game);
     CInstance* platform = Make(obj::o_Platform, 270, 200);
     CInstance* player = Make(obj::o_Player, 290, 197);
     for (int step = 0; step < 2000 && Real(player, gv::mLandedPlatform) != Id(platform); ++step)

@@ -27,7 +27,7 @@ protected:
     {
         TileRowGame::SetUp();
         Start();
-        GoTo(rm::game);
+        Enter(rm::game);
     }
 
     static CInstance* Spikes(CInstance* tile) { return Live(Real(tile, gv::mSpike)); }
@@ -51,7 +51,7 @@ TEST_F(SpikePlatformTest, TheRowTakesTheSpawnersSpikeTileCount)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.spawner) + " " + std::to_string(c.spikeCount));
-        GoTo(rm::game);
+        Enter(rm::game);
         if (c.spawner >= 0) {
             CInstance* spawner = Create(c.spawner);
             game::Set(spawner, gv::mSpikePlatformTileCount, c.spikeCount);

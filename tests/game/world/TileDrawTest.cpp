@@ -23,7 +23,7 @@ protected:
     {
         TileRowGame::SetUp();
         Start();
-        GoTo(rm::game);
+        Enter(rm::game);
     }
 
     // The frame's pixels at the given places.

@@ -16,9 +16,18 @@ GAME_BUILTIN_VARIABLE(object_index)
 
 namespace tile_row_test {
 
+void TileRowGame::Enter(int room)
+{
+    GoTo(room);
+    if (First(obj::o_GameLogic) != nullptr)
+        Controller();
+}
+
 CInstance* TileRowGame::Controller(double dY)
 {
-    CInstance* logic = Create(obj::o_GameLogic);
+    CInstance* logic = First(obj::o_GameLogic);
+    if (logic == nullptr)
+        logic = Create(obj::o_GameLogic);
     game::Set(logic, gv::spikeDelay, 0.35);
     game::Set(logic, gv::pauseScrolling, 0);
     game::Set(logic, gv::dY, dY);

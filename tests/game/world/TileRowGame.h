@@ -12,8 +12,12 @@ namespace tile_row_test {
 
 class TileRowGame : public game_test::PlayingGame {
 protected:
-    // A run controller holding what its Create gives the objects that read
-    // it (spike delay 0.35 s, scrolling not held), scrolling by dY.
+    // The room, entered at the next frame, with its run controller (if it
+    // makes one) holding what the controller's Create gives.
+    void Enter(int room);
+    // The room's run controller, or a new one where the room has none,
+    // holding what its Create gives the objects that read it (spike delay
+    // 0.35 s, scrolling not held), scrolling by dY.
     CInstance* Controller(double dY = 0);
     // The scroll of the last step as the platforms read it.
     static double Scroll();

@@ -11,6 +11,7 @@
 #include "game/player/HazardCollisions.h"
 #include "tests/game/world/EnemyGame.h"
 
+GAME_BUILTIN(array_length_1d)
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
@@ -38,6 +39,24 @@ const Walker kWalkers[] = {
 
 class WalkingEnemyTest : public EnemyGame {
 protected:
+    // Without the room's own player and the platform under it: an enemy
+    // answers to the first player, so each test's scene holds its own.
+    void SetUp() override
+    {
+        EnemyGame::SetUp();
+        CInstance* player = First(obj::o_Player);
+        CInstance* platform = First(obj::o_Platform);
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(platform, nullptr);
+        const game::Value tiles = game::Get(platform, gv::mTiles);
+        const int count = game::Call(bi::array_length_1d, platform, platform, {tiles}).Int();
+        for (int i = 0; i < count; ++i)
+            Destroy(game::Get(platform, gv::mTiles, i).Real());
+        Destroy(Id(platform));
+        Destroy(Id(player));
+        Frame();
+    }
+
     CInstance* EnemyOn(int object, CInstance* platform, double px)
     {
         CInstance* enemy = At(object, px, Real(platform, bv::y));
