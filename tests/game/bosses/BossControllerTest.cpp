@@ -334,9 +334,9 @@ TEST_F(BossSpawnerTest, RaisesTheBossAfterThreeSecondsOfGameTime)
 TEST_F(BossSpawnerTest, OutsideThePlayRoomTheBodyComesWithoutAController)
 {
     GoTo(rm::temp);
-    player_ = Create(obj::o_Player);
-    game::Set(player_, gv::mCharacterName, "Player");
-    RevivePlayer();
+    // That room makes its own player.
+    ASSERT_EQ(Count(obj::o_Player), 1);
+    StandIn(First(obj::o_Player));
     Create(obj::o_BossSpawner);
     Step(3.5);
     EXPECT_EQ(Count(obj::o_Boss), 1);

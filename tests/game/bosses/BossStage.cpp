@@ -36,13 +36,12 @@ void BossStage::SetUp()
     game::SetGlobal(gv::bossLength, 10);
     game::SetGlobal(gv::isFinalBoss, 0);
     game::SetOf(obj::o_SaveData, gv::playSound, 1);
-    logic_ = Create(obj::o_GameLogic);
+    // The play room makes its own game logic: the one the boss reads.
+    logic_ = First(obj::o_GameLogic);
+    ASSERT_NE(logic_, nullptr);
     game::Set(logic_, gv::dY, 0);
     game::Set(logic_, gv::scrollSpeedModifier, 1);
-    player_ = Create(obj::o_Player);
-    game::Set(player_, gv::mCharacterName, "Player");
-    game::Set(player_, bv::sprite_index, spr::s_Player_idle);
-    RevivePlayer();
+    StandIn(Create(obj::o_Player));
     // Far above every path of the boss, so that no shell is stomped.
     Place(player_, kViewCentre, kOutOfReach);
 }
@@ -104,6 +103,15 @@ double BossStage::Bottom() { return Answer(scr::get_gamespace_bottom); }
 double BossStage::Left() { return Answer(scr::get_gamespace_left); }
 double BossStage::Right() { return Answer(scr::get_gamespace_right); }
 double BossStage::Top() { return Answer(scr::get_gamespace_top); }
+
+void BossStage::StandIn(CInstance* player)
+{
+    player_ = player;
+    game::Set(player_, gv::mCharacterName, "Player");
+    // Frozen from the start, it never reaches the step that picks its sprite.
+    game::Set(player_, bv::sprite_index, spr::s_Player_idle);
+    RevivePlayer();
+}
 
 void BossStage::KillPlayer()
 {

@@ -15,7 +15,7 @@ namespace boss_test {
 class BossStage : public game_test::PlayingGame {
 protected:
     // Started in the play room with the random generator seeded, sound on,
-    // no pause, `bossLength` 10, an o_GameLogic and a frozen player.
+    // no pause, `bossLength` 10, the room's own o_GameLogic and a frozen player.
     void SetUp() override;
 
     // One frame of the main loop with this much game and real time.
@@ -46,6 +46,8 @@ protected:
     static double Right();
     static double Top();
 
+    // The player the test plays with: "Player", frozen in place.
+    void StandIn(CInstance* player);
     void KillPlayer();
     void RevivePlayer();
 
