@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/world/RunController.h"
+#include "runner/object/Collision.h"
+#include "runner/object/EventDispatch.h"
+#include "runner/object/EventTable.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioRecords.h"
 #include "tests/game/world/LevelRun.h"
@@ -317,6 +321,61 @@ TEST_F(RunControllerTest, ARunSetsUpSpikeRowsCounterAndLabel)
     EXPECT_NE(First(obj::o_PlatformSpawner), nullptr);
     EXPECT_EQ(Real(logic_, gv::mScreenShotSurface), -4);
     EXPECT_EQ(Real(logic_, gv::spikeDelay), 0.35);
+}
+
+// One step's stages in the runner's order, with what the world changed in
+// each: the scroll comes first, everything that moves by it in the step,
+// the score from the distance counter last.
+TEST_F(RunControllerTest, OneStepRunsBeginStepStepCollisionEndStepInOrder)
+{
+    Enter(1);
+    CInstance* spawner = First(obj::o_PlatformSpawner);
+    CInstance* path = First(obj::o_PlayerPath);
+    CInstance* counter = First(obj::o_DistanceCounter);
+    Step();
+    game::Set(path, gv::mPlayerPosY, 100, 0);
+    game::Set(counter, gv::mBottomMeters, 30);
+    game::Set(counter, gv::mPlayerMeters, 12);
+    const double ramp = Real(logic_, gv::initialScrollSpeedModifier);
+
+    struct Watched {
+        const char* name;
+        double (*read)(CInstance* logic, CInstance* spawner, CInstance* path);
+    };
+    const Watched watched[] = {
+        {"dY", [](CInstance* l, CInstance*, CInstance*) { return Real(l, gv::dY); }},
+        {"bulletElapsed", [](CInstance* l, CInstance*, CInstance*) { return Real(l, gv::bulletElapsed); }},
+        {"mSpawnState", [](CInstance*, CInstance* s, CInstance*) { return Real(s, gv::mSpawnState); }},
+        {"mPlayerPosY", [](CInstance*, CInstance*, CInstance* p) { return game::Get(p, gv::mPlayerPosY, 0).Real(); }},
+        {"playerScore", [](CInstance* l, CInstance*, CInstance*) { return Real(l, gv::playerScore); }},
+    };
+    std::vector<double> last;
+    for (const Watched& w : watched)
+        last.push_back(w.read(logic_, spawner, path));
+    std::vector<std::string> log;
+    auto stage = [&](const char* name, auto&& run) {
+        run();
+        std::string line = name;
+        for (size_t i = 0; i < std::size(watched); ++i) {
+            const double now = watched[i].read(logic_, spawner, path);
+            if (now != last[i])
+                line += std::string(" ") + watched[i].name;
+            last[i] = now;
+        }
+        log.push_back(line);
+    };
+    stage("begin step:", [] { HandleStep(EVENT_STEP_BEGIN); });
+    const double dY = Real(logic_, gv::dY);
+    const double dt = Global(gv::dt);  // the frame-time updater's begin step set it
+    stage("step:", [] { HandleStep(EVENT_STEP_NORMAL); });
+    stage("collision:", [] { HandleCollision(); });
+    stage("end step:", [] { HandleStep(EVENT_STEP_END); });
+
+    EXPECT_EQ(log, (std::vector<std::string>{"begin step: dY", "step: bulletElapsed mSpawnState mPlayerPosY",
+                                             "collision:", "end step: playerScore"}));
+    EXPECT_EQ(dY, dt * -100 * 1 * ramp * 1 * 0.6);
+    EXPECT_EQ(game::Get(path, gv::mPlayerPosY, 0).Real(), 100 + dY) << "moved by this step's scroll";
+    EXPECT_EQ(Real(logic_, gv::playerScore), 12);
 }
 
 }  // namespace
