@@ -217,6 +217,33 @@ TEST_F(RunControllerTest, OtherLevelsStartScrollingAtOnce)
     }
 }
 
+TEST_F(RunControllerTest, ThePauseKeyOpensAndClosesThePauseMenu)
+{
+    Enter(5);
+    Step();
+    auto press = [this] {
+        KeyDown(SDLK_ESCAPE);
+        Step();
+        KeyUp(SDLK_ESCAPE);
+        Step();
+    };
+    press();
+    EXPECT_NE(First(obj::o_UIPauseContainer), nullptr) << "opened";
+    press();
+    EXPECT_EQ(First(obj::o_UIPauseContainer), nullptr) << "closed";
+
+    // While a desaturation fade runs the key does nothing.
+    CInstance* fade = Create(obj::o_DoDesaturation);
+    press();
+    EXPECT_EQ(First(obj::o_UIPauseContainer), nullptr);
+    game::Call(bi::instance_destroy, fade, fade);
+
+    // Paused by another screen, without a menu: not the controller's to answer.
+    game::SetGlobal(gv::pause, 1);
+    press();
+    EXPECT_EQ(First(obj::o_UIPauseContainer), nullptr);
+}
+
 TEST_F(RunControllerTest, VolleysFallOnTheFirstStepThenEveryOneAndAQuarterSeconds)
 {
     Enter(21);
