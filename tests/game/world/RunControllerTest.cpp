@@ -333,6 +333,15 @@ TEST_F(RunControllerTest, OutsideThePlayRoomItMakesNothingAndFreesNoSurfaceOnDes
     game::Call(bi::surface_free, nullptr, nullptr, {surface});
 }
 
+TEST_F(RunControllerTest, TheEndOfTheRunFreesTheSharePicture)
+{
+    Enter(8);
+    const game::Value surface = game::Call(bi::surface_create, nullptr, nullptr, {8, 8});
+    game::Set(logic_, gv::mScreenShotSurface, surface);
+    game::Call(bi::instance_destroy, logic_, logic_);
+    EXPECT_FALSE(game::Call(bi::surface_exists, nullptr, nullptr, {surface}).Bool());
+}
+
 TEST_F(RunControllerTest, ARunSetsUpSpikeRowsCounterAndLabel)
 {
     game::SetGlobal(gv::topOffset, 12);
