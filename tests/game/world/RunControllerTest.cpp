@@ -342,6 +342,15 @@ TEST_F(RunControllerTest, TheEndOfTheRunFreesTheSharePicture)
     EXPECT_FALSE(game::Call(bi::surface_exists, nullptr, nullptr, {surface}).Bool());
 }
 
+TEST_F(RunControllerTest, ARunBeforeTheViewportSetUpHasNoBandAboveThePlayArea)
+{
+    Prepare(2);
+    game::SetGlobal(gv::topOffset, game::Value());
+    logic_ = Create(obj::o_GameLogic);
+    EXPECT_EQ(Real(logic_, gv::topOffset), 0);
+    EXPECT_EQ(Real(First(obj::o_SpikeDown), bv::y), 0);
+}
+
 TEST_F(RunControllerTest, ARunSetsUpSpikeRowsCounterAndLabel)
 {
     game::SetGlobal(gv::topOffset, 12);
