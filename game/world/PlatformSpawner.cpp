@@ -125,7 +125,7 @@ void kwl_Object_o_PlatformSpawner_Create_0(CInstance* self, CInstance* other)
         game::Set(logic, gv::dY, game::Global(gv::dt).Real() * game::Get(logic, gv::scrollSpeed).Real());
         return true;
     });
-    const bool opening = game::Equal(level, 0) && !IsEndless(self, other);
+    const bool opening = game::Equal(level, 0) && !endless;
     PreScroll(self, other, opening ? kOpeningPreScroll : kPreScroll);
 }
 

@@ -113,7 +113,10 @@ void kwl_Object_o_GameLogic_Create_0(CInstance* self, CInstance* other)
     game::Set(self, gv::bulletInterval, kBulletInterval);
     game::Set(self, gv::bulletElapsed, game::Get(self, gv::bulletInterval));
     game::Set(self, gv::spikeDelay, kSpikeDelay);
-    game::Set(self, gv::topOffset, game::Global(gv::topOffset));
+    // The viewport set-up gives the band above the play area; before it has
+    // run there is none.
+    const game::Value band = game::Global(gv::topOffset);
+    game::Set(self, gv::topOffset, band.IsUndefined() ? game::Value(0) : band);
     game::Set(self, gv::playerScore, 0);
     game::Set(self, gv::collectedCoins, 0);
     game::Set(self, gv::destroyedBossShells, 0);

@@ -50,6 +50,11 @@ CInstance* LevelRun::Enter(double level, bool endless)
     if (First(obj::o_PlayerPath) == nullptr)
         Create(obj::o_PlayerPath);
     logic_ = First(obj::o_GameLogic);
+    // The distance counter's start, where its own code does not set it yet.
+    if (CInstance* counter = First(obj::o_DistanceCounter))
+        for (const CodeVariableRef* metres : {&gv::mBottomMeters, &gv::mPlayerMeters})
+            if (game::Get(counter, *metres).IsUndefined())
+                game::Set(counter, *metres, 0);
     last_ = std::chrono::steady_clock::now();
     return logic_;
 }

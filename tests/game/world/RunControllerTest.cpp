@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/world/RunController.h"
+#include "runner/object/Collision.h"
+#include "runner/object/EventDispatch.h"
+#include "runner/object/EventTable.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioRecords.h"
 #include "tests/game/world/LevelRun.h"
@@ -213,6 +217,33 @@ TEST_F(RunControllerTest, OtherLevelsStartScrollingAtOnce)
     }
 }
 
+TEST_F(RunControllerTest, ThePauseKeyOpensAndClosesThePauseMenu)
+{
+    Enter(5);
+    Step();
+    auto press = [this] {
+        KeyDown(SDLK_ESCAPE);
+        Step();
+        KeyUp(SDLK_ESCAPE);
+        Step();
+    };
+    press();
+    EXPECT_NE(First(obj::o_UIPauseContainer), nullptr) << "opened";
+    press();
+    EXPECT_EQ(First(obj::o_UIPauseContainer), nullptr) << "closed";
+
+    // While a desaturation fade runs the key does nothing.
+    CInstance* fade = Create(obj::o_DoDesaturation);
+    press();
+    EXPECT_EQ(First(obj::o_UIPauseContainer), nullptr);
+    game::Call(bi::instance_destroy, fade, fade);
+
+    // Paused by another screen, without a menu: not the controller's to answer.
+    game::SetGlobal(gv::pause, 1);
+    press();
+    EXPECT_EQ(First(obj::o_UIPauseContainer), nullptr);
+}
+
 TEST_F(RunControllerTest, VolleysFallOnTheFirstStepThenEveryOneAndAQuarterSeconds)
 {
     Enter(21);
@@ -302,6 +333,24 @@ TEST_F(RunControllerTest, OutsideThePlayRoomItMakesNothingAndFreesNoSurfaceOnDes
     game::Call(bi::surface_free, nullptr, nullptr, {surface});
 }
 
+TEST_F(RunControllerTest, TheEndOfTheRunFreesTheSharePicture)
+{
+    Enter(8);
+    const game::Value surface = game::Call(bi::surface_create, nullptr, nullptr, {8, 8});
+    game::Set(logic_, gv::mScreenShotSurface, surface);
+    game::Call(bi::instance_destroy, logic_, logic_);
+    EXPECT_FALSE(game::Call(bi::surface_exists, nullptr, nullptr, {surface}).Bool());
+}
+
+TEST_F(RunControllerTest, ARunBeforeTheViewportSetUpHasNoBandAboveThePlayArea)
+{
+    Prepare(2);
+    game::SetGlobal(gv::topOffset, game::Value());
+    logic_ = Create(obj::o_GameLogic);
+    EXPECT_EQ(Real(logic_, gv::topOffset), 0);
+    EXPECT_EQ(Real(First(obj::o_SpikeDown), bv::y), 0);
+}
+
 TEST_F(RunControllerTest, ARunSetsUpSpikeRowsCounterAndLabel)
 {
     game::SetGlobal(gv::topOffset, 12);
@@ -317,6 +366,61 @@ TEST_F(RunControllerTest, ARunSetsUpSpikeRowsCounterAndLabel)
     EXPECT_NE(First(obj::o_PlatformSpawner), nullptr);
     EXPECT_EQ(Real(logic_, gv::mScreenShotSurface), -4);
     EXPECT_EQ(Real(logic_, gv::spikeDelay), 0.35);
+}
+
+// One step's stages in the runner's order, with what the world changed in
+// each: the scroll comes first, everything that moves by it in the step,
+// the score from the distance counter last.
+TEST_F(RunControllerTest, OneStepRunsBeginStepStepCollisionEndStepInOrder)
+{
+    Enter(1);
+    CInstance* spawner = First(obj::o_PlatformSpawner);
+    CInstance* path = First(obj::o_PlayerPath);
+    CInstance* counter = First(obj::o_DistanceCounter);
+    Step();
+    game::Set(path, gv::mPlayerPosY, 100, 0);
+    game::Set(counter, gv::mBottomMeters, 30);
+    game::Set(counter, gv::mPlayerMeters, 12);
+    const double ramp = Real(logic_, gv::initialScrollSpeedModifier);
+
+    struct Watched {
+        const char* name;
+        double (*read)(CInstance* logic, CInstance* spawner, CInstance* path);
+    };
+    const Watched watched[] = {
+        {"dY", [](CInstance* l, CInstance*, CInstance*) { return Real(l, gv::dY); }},
+        {"bulletElapsed", [](CInstance* l, CInstance*, CInstance*) { return Real(l, gv::bulletElapsed); }},
+        {"mSpawnState", [](CInstance*, CInstance* s, CInstance*) { return Real(s, gv::mSpawnState); }},
+        {"mPlayerPosY", [](CInstance*, CInstance*, CInstance* p) { return game::Get(p, gv::mPlayerPosY, 0).Real(); }},
+        {"playerScore", [](CInstance* l, CInstance*, CInstance*) { return Real(l, gv::playerScore); }},
+    };
+    std::vector<double> last;
+    for (const Watched& w : watched)
+        last.push_back(w.read(logic_, spawner, path));
+    std::vector<std::string> log;
+    auto stage = [&](const char* name, auto&& run) {
+        run();
+        std::string line = name;
+        for (size_t i = 0; i < std::size(watched); ++i) {
+            const double now = watched[i].read(logic_, spawner, path);
+            if (now != last[i])
+                line += std::string(" ") + watched[i].name;
+            last[i] = now;
+        }
+        log.push_back(line);
+    };
+    stage("begin step:", [] { HandleStep(EVENT_STEP_BEGIN); });
+    const double dY = Real(logic_, gv::dY);
+    const double dt = Global(gv::dt);  // the frame-time updater's begin step set it
+    stage("step:", [] { HandleStep(EVENT_STEP_NORMAL); });
+    stage("collision:", [] { HandleCollision(); });
+    stage("end step:", [] { HandleStep(EVENT_STEP_END); });
+
+    EXPECT_EQ(log, (std::vector<std::string>{"begin step: dY", "step: bulletElapsed mSpawnState mPlayerPosY",
+                                             "collision:", "end step: playerScore"}));
+    EXPECT_EQ(dY, dt * -100 * 1 * ramp * 1 * 0.6);
+    EXPECT_EQ(game::Get(path, gv::mPlayerPosY, 0).Real(), 100 + dY) << "moved by this step's scroll";
+    EXPECT_EQ(Real(logic_, gv::playerScore), 12);
 }
 
 }  // namespace
