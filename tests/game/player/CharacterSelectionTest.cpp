@@ -56,7 +56,8 @@ TEST_F(CharacterSelectionTest, ALockedCharacterShowsItsPriceAndThePromptOnlyWhen
     for (const auto& c : cases) {
         Coins(c.coins);
         Enter();
-        CInstance* adButton = Create(obj::o_CoinAdButton);
+        Settle();
+        CInstance* adButton = First(obj::o_CoinAdButton);
         game::Set(adButton, gv::mActive, 1);
         Show(12);
         EXPECT_EQ(Text(Name(), gv::mCaption), "???\nCOST: 2500");
@@ -93,7 +94,7 @@ TEST_F(CharacterSelectionTest, AnUnlockedCharacterBecomesCurrentWithItsNameAndMe
             BeatBoss("Kong");
         Enter();
         CInstance* medal = First(obj::o_MedalDisplay);
-        Steps(10);
+        Settle();
         ASSERT_EQ(Real(medal, bv::image_xscale), 3) << "grown while invisible";
         Show(7);
         EXPECT_EQ(Text(First(obj::o_SaveData), gv::charName), "Kong");

@@ -39,7 +39,10 @@ void PlaybackGame::StartPlayback(const std::string& script)
     ASSERT_EQ(Run_ExitCode, 0) << Wad_LoadError();
     ASSERT_EQ(Run_Running, 1) << Wad_LoadError();
     Frame();
-    next_ = 1;
+    // A new save starts in full screen: the player leaves it for a window
+    // at scale 1 (one step), so that a frame pixel is a room pixel.
+    PlayInAWindow();
+    next_ = 2;
 }
 
 void PlaybackGame::RunUntil(int step)

@@ -17,7 +17,8 @@ class PlaybackGame : public PlayingGame {
 protected:
     void TearDown() override;
 
-    // Records the script and starts the game on it, past step 0.
+    // Records the script and starts the game on it in a window, past
+    // steps 0 and 1.
     void StartPlayback(const std::string& script);
     // The room, entered in the next step.
     void Enter(int room)

@@ -15,6 +15,7 @@
 
 GAME_BUILTIN(sprite_get_name)
 GAME_BUILTIN(camera_get_view_width)
+GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
 GAME_BUILTIN_VARIABLE(room)
@@ -30,13 +31,16 @@ constexpr int kRightDown = 10;
 
 class PlayerRunTest : public game_test::PlaybackGame {
 protected:
-    // The session, then `temp` with the floor and the room's own player
-    // standing at (px, py).
+    // The session, then `temp` with the floor in place of the room's
+    // platform and its tiles, and the room's own player standing at
+    // (px, py).
     CInstance* PlayOn(const std::string& script, double left, double right, double px, double py)
     {
         StartPlayback(script);
-        Enter(rm::temp);  // step 1
+        Enter(rm::temp);  // step 2
         EXPECT_EQ(game::Get(First(obj::o_GlobalVars), bv::room).Real(), rm::temp);
+        for (const int piece : {obj::o_Platform, obj::o_BaseTile})
+            game::Call(bi::instance_destroy, nullptr, nullptr, {piece});
         for (double wx = left; wx <= right; wx += 16) {
             CInstance* wall = Create(obj::o_Wall);
             game::Set(wall, bv::x, wx);

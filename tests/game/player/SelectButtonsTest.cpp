@@ -41,10 +41,12 @@ TEST_F(SelectButtonsTest, TheGoButtonLeadsOnOnceFromEachOfItsRooms)
         EXPECT_EQ(Real(go, gv::mDownSprite), spr::spr_075);
         Steps(5);
         EXPECT_EQ(Count(obj::o_TransitionOut), 0);
-        game::Set(go, gv::mIsTriggered, 1);
+        Hold(go);
         Steps(5);
-        EXPECT_EQ(Count(obj::o_TransitionOut), 1) << c.room;
+        ASSERT_EQ(Count(obj::o_TransitionOut), 1) << c.room;
         EXPECT_EQ(Real(First(obj::o_TransitionOut), gv::mTargetRoom), c.target) << c.room;
+        LetGo();
+        Step();
     }
 }
 
@@ -77,10 +79,12 @@ TEST_F(SelectButtonsTest, NothingIsPressedWhileTheOptionsPanelIsOpenOrTheButtonI
         if (c.panel)
             Create(obj::o_OptionPanel);
         game::Set(go, gv::mActive, c.active);
-        game::Set(go, gv::mIsTriggered, 1);
+        Hold(go);
         Steps(5);
         EXPECT_EQ(Count(obj::o_TransitionOut), 0);
         EXPECT_EQ(Real(go, gv::mElapsed), 0);
+        LetGo();
+        Step();
     }
 }
 
@@ -100,7 +104,7 @@ TEST_F(SelectButtonsTest, EachStepOfAPressOnAnArrowDrawsANewPitch)
         EXPECT_LT(first, 0.92) << "made with the left arrow's range";
         Steps(3);
         EXPECT_EQ(Real(arrow, gv::mPitch), first) << "no press, no new pitch";
-        game::Set(arrow, gv::mIsTriggered, 1);
+        Hold(arrow);
         double low = 1, high = 0, last = first;
         int changes = 0;
         for (int i = 0; i < 200; ++i) {
@@ -120,6 +124,8 @@ TEST_F(SelectButtonsTest, EachStepOfAPressOnAnArrowDrawsANewPitch)
         Steps(3);
         EXPECT_EQ(Real(arrow, gv::mPitch), last);
         game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_OptionPanel});
+        LetGo();
+        Step();
     }
 }
 

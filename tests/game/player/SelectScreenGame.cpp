@@ -5,17 +5,20 @@
 #include "game/foundation/InstanceCompat.h"
 #include "game/player/CharacterData.h"
 #include "runner/object/InstanceList.h"
+#include "runner/platform/Window.h"
 
-GAME_BUILTIN(camera_get_view_height)
+GAME_BUILTIN(camera_get_view_x)
+GAME_BUILTIN(camera_get_view_y)
 GAME_BUILTIN(ds_list_add)
 GAME_BUILTIN(file_delete)
 GAME_BUILTIN(file_exists)
-GAME_BUILTIN(instance_deactivate_object)
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(instance_find)
 GAME_BUILTIN(instance_number)
-GAME_BUILTIN(ds_map_find_value)
+GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
+GAME_BUILTIN_VARIABLE(sprite_width)
+GAME_BUILTIN_VARIABLE(sprite_height)
 GAME_BUILTIN_VARIABLE(view_camera)
 
 namespace player_test {
@@ -32,11 +35,6 @@ CInstance* FirstOf(int object)
 }
 
 CInstance* Save() { return FirstOf(obj::o_SaveData); }
-
-game::Value Make(double x, double y, int object)
-{
-    return game::Run(kwl_Script_instance_create, nullptr, nullptr, {x, y, object});
-}
 
 bool Missing(int object) { return FirstOf(object) == nullptr; }
 
@@ -59,6 +57,7 @@ void SelectScreenGame::StartFixedSteps()
     for (const int manager : {obj::o_SaveData, obj::o_CharacterData, obj::o_GlobalVars})
         if (Missing(manager))
             Create(manager);
+    PlayInAWindow();
 }
 
 void SelectScreenGame::SetUp()
@@ -91,26 +90,49 @@ void SelectScreenGame::Current(const char* name) { game::Set(Save(), gv::charNam
 void SelectScreenGame::Enter()
 {
     GoTo(rm::charselect);
-    // What the room's code makes, in its order, where it has not.
-    const double centre = Centre();
-    const double rowY =
-        0.4 * game::Call(bi::camera_get_view_height, nullptr, nullptr, {game::Get(Save(), bv::view_camera, 0)}).Real();
-    if (Missing(obj::o_CoinLabel))
-        Make(0, 0, obj::o_CoinLabel);
-    if (Missing(obj::o_CharacterName))
-        Make(centre, rowY + 14, obj::o_CharacterName);
-    if (Missing(obj::o_CharacterDisplay)) {
-        Make(0, rowY, obj::o_CharacterDisplay);
-        const game::Value box = Make(centre, rowY + 80, obj::o_CharacterDescription);
-        const game::Value descriptions = game::GetOf(obj::o_CharacterData, gv::characterDescriptions);
-        const game::Value current = game::Get(Save(), gv::charName);
-        game::SetOf(box.Int(), gv::mCaption, game::Call(bi::ds_map_find_value, nullptr, nullptr, {descriptions, current}));
-        Make(centre + 30, rowY - 60, obj::o_MedalDisplay);
-        Make(0, 0, obj::o_SpikyBG);
-        Make(centre, 290, obj::o_FlashingConfirmLabel);
-        const game::Value prompt = Make(centre, 290, obj::o_ShinyUnlock);
-        game::Call(bi::instance_deactivate_object, nullptr, nullptr, {prompt});
+    ASSERT_NE(Carousel(), nullptr) << "the room's code builds the screen";
+}
+
+void SelectScreenGame::Settle()
+{
+    // The confirm prompt is made a quarter of a second in.
+    for (int guard = 0; Missing(obj::o_FlashingConfirmLabel) && guard < 60; ++guard)
+        Step();
+    ASSERT_FALSE(Missing(obj::o_FlashingConfirmLabel));
+}
+
+void SelectScreenGame::Hold(CInstance* button)
+{
+    // One frame pixel to one room pixel: the window point is the room point
+    // less the view's corner.
+    const game::Value camera = game::Get(Save(), bv::view_camera, 0);
+    const double left = game::Call(bi::camera_get_view_x, nullptr, nullptr, {camera}).Real();
+    const double top = game::Call(bi::camera_get_view_y, nullptr, nullptr, {camera}).Real();
+    const double x = game::Get(button, bv::x).Real() + game::Get(button, bv::sprite_width).Real() / 2;
+    const double y = game::Get(button, bv::y).Real() + game::Get(button, bv::sprite_height).Real() / 2;
+    Mouse(SDL_MOUSEMOTION, int(x - left), int(y - top));
+    Mouse(SDL_MOUSEBUTTONDOWN, int(x - left), int(y - top));
+    held_ = {int(x - left), int(y - top)};
+}
+
+void SelectScreenGame::LetGo() { Mouse(SDL_MOUSEBUTTONUP, held_.first, held_.second); }
+
+void SelectScreenGame::Mouse(Uint32 type, int x, int y)
+{
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.windowID = SDLWindow_Id();
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.windowID = SDLWindow_Id();
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
     }
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
 void SelectScreenGame::Step(double seconds) { Step(seconds, seconds); }

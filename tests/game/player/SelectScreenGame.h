@@ -1,13 +1,13 @@
 #pragma once
 // The select screen of the built game: room `charselect` entered through
 // the real start-up, with the screen its room code builds (coin label,
-// caption, carousel, description box, medal, prompts) made where that code
-// is still missing, English texts, and a frame time of the test's choosing:
+// caption, carousel, description box, medal, prompts), English texts, and a frame time of the test's choosing:
 // the frame-time manager is taken away, so that every step's `dt` and `dt2`
 // are what the test says (1/60 s unless it says otherwise), and the runner
 // counts fixed steps of its own (`delta_time`, which the tweens follow).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/game/common/PlayingGame.h"
@@ -26,8 +26,15 @@ protected:
     void BeatBoss(const char* name);
     void Current(const char* name);
 
-    // Enters `charselect` and builds the screen on the save data as it is.
+    // Enters `charselect`, whose code builds the screen on the save data
+    // as it is.
     void Enter();
+    // Steps until the prompts the room makes a little later are there.
+    void Settle();
+    // The pointer pressed down in the middle of a button's box, and let go;
+    // the next frame reads it.
+    void Hold(CInstance* button);
+    void LetGo();
 
     // One frame lasting `seconds` of real and of game time (dt2 and dt).
     void Step(double seconds = 1.0 / 60);
@@ -44,6 +51,10 @@ protected:
     void ForgetSaveFile();
 
     static std::vector<std::string> Characters();
+
+private:
+    static void Mouse(Uint32 type, int x, int y);
+    std::pair<int, int> held_{0, 0};
 };
 
 }  // namespace player_test

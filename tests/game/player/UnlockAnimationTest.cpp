@@ -39,8 +39,13 @@ protected:
 
     CInstance* Button() { return First(obj::o_UnlockButton); }
 
-    // A press as the base button's step reports it.
-    void Press() { game::Set(Button(), gv::mIsTriggered, 1); }
+    // A click on the button: pressed for this step, let go for the next.
+    void Press()
+    {
+        Hold(Button());
+        Step();
+        LetGo();
+    }
 
     bool Running() { return game::Call(bi::instance_exists, nullptr, nullptr, {obj::o_UnlockAnimation}).Bool(); }
     bool CaptionsShown()
