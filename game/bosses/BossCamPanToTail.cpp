@@ -18,9 +18,9 @@ GAME_BUILTIN_VARIABLE(y)
 namespace {
 
 constexpr double kPanSpeed = 350;
-constexpr double kArrived = 0.01;
-constexpr int kPlayOnce = 0;
-constexpr int kInSeconds = 1;
+constexpr double kPanArrived = 0.01;
+constexpr int kPanOnce = 0;
+constexpr int kPanInSeconds = 1;
 
 bool HasBoss(CInstance* self) { return game::Call(bi::instance_exists, self, self, {obj::o_Boss}).Bool(); }
 
@@ -35,7 +35,7 @@ int32_t PanSegment(int32_t i) { return game::GetOf(obj::o_Boss, gv::mParts, i).I
 void Pan(CInstance* self, int32_t setter, double destination, double seconds)
 {
     game::CallScript(scr::TweenFire, self, self,
-                     {game::Get(self, bv::id), setter, scr::EaseOutQuad, kPlayOnce, kInSeconds, 0, seconds, 0,
+                     {game::Get(self, bv::id), setter, scr::EaseOutQuad, kPanOnce, kPanInSeconds, 0, seconds, 0,
                       destination});
 }
 
@@ -91,7 +91,7 @@ void kwl_Object_o_BossCamPanToTail_Step_0(CInstance* self, CInstance* other)
     }
     // Only the horizontal offset decides; a pan of no length has arrived
     // in its first step.
-    if (std::fabs(dispX - game::Get(self, gv::mTargetX).Real()) < kArrived)
+    if (std::fabs(dispX - game::Get(self, gv::mTargetX).Real()) < kPanArrived)
         game::Call(bi::instance_destroy, self, other);
 }
 

@@ -14,7 +14,7 @@ namespace {
 constexpr double kJawShadowAlpha = 0.25;
 constexpr double kNoDarkening = 255;
 
-void MakeJaw(CInstance* self, CInstance* other)
+void ReadyJaw(CInstance* self, CInstance* other)
 {
     game::CallScript(scr::create_shadow, self, other, {game::Get(self, bv::id), kJawShadowAlpha});
     game::Set(self, gv::mColorVal, kNoDarkening);
@@ -35,7 +35,7 @@ void TintJaw(CInstance* self, CInstance* other)
 void kwl_Object_o_BossJawR_Create_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    MakeJaw(self, other);
+    ReadyJaw(self, other);
 }
 
 void kwl_Object_o_BossJawR_Step_0(CInstance* self, CInstance* other)
@@ -53,7 +53,7 @@ void kwl_Object_o_BossJawR_PreCreate_0(CInstance* self, CInstance* other)
 void kwl_Object_o_BossJawL_Create_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    MakeJaw(self, other);
+    ReadyJaw(self, other);
 }
 
 void kwl_Object_o_BossJawL_Step_0(CInstance* self, CInstance* other)

@@ -37,15 +37,15 @@ constexpr int kSmokeGrey = 60;
 constexpr int kRingPuffs = 5;
 constexpr double kRingStep = 72;
 
-struct Burst {
+struct Blast {
     double shakeIntensity;
     double shakeSeconds;
     double ringRadius;
     int smokeCount;
     int particles;
 };
-constexpr Burst kSegmentBurst{0.007, 0.125, 16, 7, 10};
-constexpr Burst kHeadBurst{0.02, 0.25, 20, 14, 20};
+constexpr Blast kSegmentBlast{0.007, 0.125, 16, 7, 10};
+constexpr Blast kHeadBlast{0.02, 0.25, 20, 14, 20};
 
 int32_t Node(CInstance* self)
 {
@@ -63,27 +63,27 @@ int32_t Debris(CInstance* self, CInstance* other, int32_t node, int32_t sprite)
 
 // The shake, a ring of five grey smoke puffs around the piece at a random
 // turn, and the black particles thrown from it.
-void Explode(CInstance* self, CInstance* other, int32_t piece, const Burst& burst)
+void Explode(CInstance* self, CInstance* other, int32_t piece, const Blast& blast)
 {
-    game::CallScript(scr::camera_shake, self, other, {burst.shakeIntensity, burst.shakeSeconds, true});
+    game::CallScript(scr::camera_shake, self, other, {blast.shakeIntensity, blast.shakeSeconds, true});
     const double px = game::GetOf(piece, bv::x).Real();
     const double py = game::GetOf(piece, bv::y).Real();
     const double turn = game::Call(bi::random_range, self, other, {0, 360}).Real();
     const game::Value grey = game::Call(bi::make_colour_rgb, self, other, {kSmokeGrey, kSmokeGrey, kSmokeGrey});
     for (int i = 0; i < kRingPuffs; ++i) {
         const double angle = turn + kRingStep * i;
-        const double dx = game::Call(bi::lengthdir_x, self, other, {burst.ringRadius, angle}).Real();
-        const double dy = game::Call(bi::lengthdir_y, self, other, {burst.ringRadius, angle}).Real();
-        game::CallScript(scr::spawn_smoke, self, other, {px + dx, py + dy, burst.smokeCount, kSmokeDepth, grey});
+        const double dx = game::Call(bi::lengthdir_x, self, other, {blast.ringRadius, angle}).Real();
+        const double dy = game::Call(bi::lengthdir_y, self, other, {blast.ringRadius, angle}).Real();
+        game::CallScript(scr::spawn_smoke, self, other, {px + dx, py + dy, blast.smokeCount, kSmokeDepth, grey});
     }
-    game::CallScript(scr::spawn_particles, self, other, {burst.particles, px, py, obj::o_BossBlackParticle, -20});
+    game::CallScript(scr::spawn_particles, self, other, {blast.particles, px, py, obj::o_BossBlackParticle, -20});
 }
 
 void ExplodeSegment(CInstance* self, CInstance* other, int32_t node)
 {
     game::CallScript(scr::play_audio, self, other, {kSegmentSound, kExplosionPriority, false, game::Get(self, gv::mPitch)});
     game::SetOf(node, bv::visible, false);
-    Explode(self, other, Debris(self, other, node, spr::spr_177), kSegmentBurst);
+    Explode(self, other, Debris(self, other, node, spr::spr_177), kSegmentBlast);
 }
 
 void HideHead(CInstance* self, CInstance* other)
@@ -102,7 +102,7 @@ void ExplodeHead(CInstance* self, CInstance* other, int32_t node)
     const int32_t piece = Debris(self, other, node, spr::spr_182);
     Debris(self, other, node, spr::spr_184);
     Debris(self, other, node, spr::spr_185);
-    Explode(self, other, piece, kHeadBurst);
+    Explode(self, other, piece, kHeadBlast);
     game::Call(bi::instance_destroy, self, other);
     game::CallScript(scr::play_audio, self, other, {kBlastSound, kBlastPriority, false, 1.2});
     // The pause holds game time at 0, so a delay counted in game time would

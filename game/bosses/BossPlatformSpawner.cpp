@@ -34,8 +34,8 @@ constexpr double kBulletChance = 0.25;
 constexpr double kBulletChanceFirstSide = 0.175;
 constexpr double kBoostedScroll = 0.5;
 
-enum Layout { kOuterRandom = 0, kOuterInTurn = 1, kLeftTwo = 2, kRightTwo = 3, kLeftThird = 4, kRightThird = 5, kFull = 6 };
-enum LayoutPhase { kEntered = 0, kHolding = 1, kSwitchRequested = 2 };
+enum PlatformLayout { kOuterRandom = 0, kOuterInTurn = 1, kLeftTwo = 2, kRightTwo = 3, kLeftThird = 4, kRightThird = 5, kFull = 6 };
+enum PlatformLayoutPhase { kEntered = 0, kHolding = 1, kSwitchRequested = 2 };
 
 int32_t Section(int32_t row, int32_t column) { return row * ARRAY_ROW_STRIDE + column; }
 
@@ -44,7 +44,7 @@ double Bound(CInstance* self, int32_t row, int32_t column)
     return game::Get(self, gv::mSections, Section(row, column)).Real();
 }
 
-bool Exists(CInstance* self, int32_t object)
+bool SpawnerSees(CInstance* self, int32_t object)
 {
     return game::Call(bi::instance_exists, self, self, {object}).Bool();
 }
@@ -54,7 +54,7 @@ double Chance(CInstance* self) { return game::Call(bi::random, self, self, {1}).
 // A game logic value, 0 when there is no run controller.
 double GameLogic(CInstance* self, const CodeVariableRef& variable)
 {
-    return Exists(self, obj::o_GameLogic) ? game::GetOf(obj::o_GameLogic, variable).Real() : 0;
+    return SpawnerSees(self, obj::o_GameLogic) ? game::GetOf(obj::o_GameLogic, variable).Real() : 0;
 }
 
 bool Is(const game::Value& value, double number) { return game::Equal(value, number); }
@@ -126,7 +126,7 @@ void MaybeBulletSpawner(CInstance* self, int32_t platform)
 {
     double chance = kBulletChance;
     game::Set(self, gv::mMaxBulletSpawner, 2);
-    const bool fighting = Exists(self, obj::o_BossController);
+    const bool fighting = SpawnerSees(self, obj::o_BossController);
     if (fighting) {
         const game::Value sideAttacks = game::GetOf(obj::o_BossController, gv::mBossSideAttackCount);
         if (Is(sideAttacks, 0)) {
@@ -174,7 +174,7 @@ void SpawnPlatform(CInstance* self, CInstance* other)
 void kwl_Object_o_BossPlatformSpawner_Create_0(CInstance* self, CInstance*)
 {
     GAME_ROUTINE();
-    if (Exists(self, obj::o_GameLogic))
+    if (SpawnerSees(self, obj::o_GameLogic))
         game::SetOf(obj::o_GameLogic, gv::initialScrollSpeedModifier, kBoostedScroll);
     game::Set(self, gv::mSpawnBuffer, kSpawnBuffer);
     game::Set(self, gv::mDistSpawnInterval, kSpawnInterval);

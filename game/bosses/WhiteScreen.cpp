@@ -24,9 +24,9 @@ constexpr double kSilhouetteDepth = -13;
 constexpr double kHeadDepth = -14;
 constexpr double kPlayWidth = 180;
 constexpr double kPlayHeight = 320;
-constexpr double kWhite = 0xFFFFFF;
-constexpr int kClosingBlastSound = 26;
-constexpr int kClosingBlastPriority = 55;
+constexpr double kWhiteFill = 0xFFFFFF;
+constexpr int kBlastDueSound = 26;
+constexpr int kBlastDuePriority = 55;
 
 // Every instance of the object (none is no error).
 void SetDepthOfAll(CInstance* self, int32_t object, double depth)
@@ -53,7 +53,7 @@ void CountDownClosingBlast(CInstance* self, CInstance* other, double seconds)
         return;
     game::Set(self, gv::mDelayAmt, left - seconds);
     if (left - seconds <= 0)
-        game::CallScript(scr::play_audio, self, other, {kClosingBlastSound, kClosingBlastPriority, false, 1});
+        game::CallScript(scr::play_audio, self, other, {kBlastDueSound, kBlastDuePriority, false, 1});
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ void kwl_Object_o_WhiteScreen_Draw_0(CInstance* self, CInstance* other)
     const game::Value left = game::CallScript(scr::get_gamespace_left, self, other);
     const game::Value top = game::CallScript(scr::get_gamespace_top, self, other);
     game::Call(bi::draw_sprite_ext, self, other,
-               {spr::spr_194, 0, left, top, kPlayWidth, kPlayHeight, 0, kWhite, game::Get(self, bv::image_alpha)});
+               {spr::spr_194, 0, left, top, kPlayWidth, kPlayHeight, 0, kWhiteFill, game::Get(self, bv::image_alpha)});
 }
 
 void kwl_Object_o_WhiteScreen_PreCreate_0(CInstance* self, CInstance* other)
