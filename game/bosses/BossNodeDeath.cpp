@@ -133,10 +133,12 @@ void Drift(CInstance* self, CInstance* other)
 
 }  // namespace
 
-void kwl_Object_o_BossNodeDeath_Create_0(CInstance* self, CInstance*)
+void kwl_Object_o_BossNodeDeath_Create_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    game::Set(self, gv::mLastNodeIndex, game::GetOf(obj::o_Boss, gv::mPartsCount).Real() - 1);
+    // Without a body the stage ends in its first step.
+    const bool body = game::Call(bi::instance_exists, self, other, {obj::o_Boss}).Bool();
+    game::Set(self, gv::mLastNodeIndex, body ? std::max(0.0, game::GetOf(obj::o_Boss, gv::mPartsCount).Real() - 1) : 0);
     game::Set(self, gv::mTimeInterval, kExplosionInterval);
     game::Set(self, gv::mElapsed, kExplosionInterval);
     game::Set(self, gv::mPitch, 1);

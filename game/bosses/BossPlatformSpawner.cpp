@@ -74,7 +74,7 @@ void StepLayout(CInstance* self, CInstance* other, double dt)
         if (Is(game::Get(self, gv::mInnerState), kHolding)) {
             const double elapsed = game::Get(self, gv::mElapsed).Real() + dt;
             game::Set(self, gv::mElapsed, elapsed);
-            if (elapsed > kLayoutHold)
+            if (game::Greater(elapsed, kLayoutHold))
                 game::CallScript(scr::set_boss_platform_state, self, other, {kFull});
         }
     } else if (Is(state, kFull)) {
