@@ -45,6 +45,7 @@ void FixedStepGame::StartFixed()
     // What the level set-up leaves for an ordinary boss level.
     game::SetGlobal(gv::isFinalBoss, false);
     game::SetGlobal(gv::bossLength, 10);
+    game::SetGlobal(gv::topOffset, 0);
 }
 
 void FixedStepGame::Frames(int count)
