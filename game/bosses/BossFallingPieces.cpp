@@ -3,6 +3,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
+#include "game/bosses/BossSupport.h"
 
 GAME_BUILTIN(event_inherited)
 GAME_BUILTIN(instance_destroy)
@@ -73,7 +74,7 @@ void kwl_Object_o_BossDetachedShell_Create_0(CInstance* self, CInstance*)
     game::Set(self, gv::mFlashInterval, kShellFlashInterval);
     game::Set(self, gv::mFlashElapsed, 0);
     game::Set(self, bv::depth, kShellDepth);
-    if (!game::Global(gv::isFinalBoss).Bool())
+    if (!boss::IsFinalBoss())
         game::Set(self, bv::sprite_index, spr::spr_187);
 }
 

@@ -3,6 +3,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
+#include "game/bosses/BossSupport.h"
 
 GAME_BUILTIN(event_inherited)
 GAME_BUILTIN(instance_exists)
@@ -43,7 +44,7 @@ void kwl_Object_o_BossGoToEnding_Step_0(CInstance* self, CInstance* other)
     game::Set(self, gv::mElapsed, elapsed);
     if (!game::Greater(elapsed, kEndingWait))
         return;
-    if (game::Global(gv::isFinalBoss).Bool()) {
+    if (boss::IsFinalBoss()) {
         ReachEnding(self, other);
         return;
     }

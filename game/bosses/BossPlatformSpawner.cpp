@@ -5,6 +5,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
+#include "game/bosses/BossSupport.h"
 #include "runner/core/RefArray.h"
 #include "runner/object/InstanceList.h"
 
@@ -138,7 +139,7 @@ void MaybeBulletSpawner(CInstance* self, int32_t platform)
         }
     }
     game::CallScript(scr::do_coin_spawning, self, self, {platform, game::Get(self, bv::id)});
-    if (!game::Global(gv::isFinalBoss).Bool())
+    if (!boss::IsFinalBoss())
         chance = 0;
     if (!(Chance(self) < chance))
         return;

@@ -3,8 +3,8 @@
 // the world slowing to a standstill before the white screen while the boss
 // darkens to black, the pan of the tail to the screen centre on real time
 // while the game is paused (also when there is nothing to pan), the
-// explosions from the tail to the head, and the end of the level or the
-// way to the ending room; and the picture of the white play area with the
+// explosions from the tail to the head with the closing blast on real
+// time, and the end of the level or the way to the ending room; and the picture of the white play area with the
 // boss's black silhouette.
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 GAME_BUILTIN(random_set_seed)
 GAME_BUILTIN(instance_find)
 GAME_BUILTIN(instance_exists)
+GAME_BUILTIN(audio_is_playing)
 GAME_BUILTIN_VARIABLE(id)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
@@ -298,6 +299,33 @@ TEST_F(BossDefeatTest, WhitePlayAreaWithBlackSilhouettes)
     }
     EXPECT_EQ(Real(outside, bv::depth), 0);
     MemoryManager_Free(pixels);
+}
+
+// The closing blast is asked for 0.12 s after the head explosion while the
+// game is paused: it comes on real time instead of never.
+TEST_F(BossDefeatTest, ClosingBlastComesOnRealTimeWhilePaused)
+{
+    game::SetOf(obj::o_SaveData, gv::playSound, 1);
+    game::SetGlobal(gv::pause, 1);
+    Body(1, CentreX(), CentreY());
+    Create(obj::o_WhiteScreen);
+    Create(obj::o_BossNodeDeath);
+    const auto blasting = [] { return game::Call(bi::audio_is_playing, nullptr, nullptr, {snd::snd_26}).Bool(); };
+    Frame();
+    ASSERT_FALSE(Exists(obj::o_BossNodeDeath)) << "the head of a one-segment boss goes at once";
+    EXPECT_FALSE(blasting());
+    double real = 0;
+    bool heard = false;
+    for (int i = 0; i < 30 && !heard; ++i) {
+        Frame();
+        real += Global(gv::dt2);
+        heard = blasting();
+    }
+    EXPECT_TRUE(heard) << "it comes while the game is paused";
+    // To the frame: the step of the explosion counts or not as the two
+    // instances' order in it has it.
+    EXPECT_GE(real, 0.12 - Global(gv::dt2) - 1e-9);
+    EXPECT_LT(real - Global(gv::dt2), 0.12);
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ TEST_F(BossFallingPiecesTest, LaunchAndLook)
     EXPECT_EQ(Real(debris, bv::image_blend), 0);
 }
 
+TEST_F(BossFallingPiecesTest, ShellBrokenOutsideALevelIsAnOrdinaryBosss)
+{
+    game::SetGlobal(gv::isFinalBoss, game::Value());
+    CInstance* shell = Piece(obj::o_BossDetachedShell, 100, 100);
+    EXPECT_EQ(Real(shell, bv::sprite_index), spr::spr_187) << "no level set-up has said final";
+}
+
 TEST_F(BossFallingPiecesTest, ShellFlashesOnGameTimeAndFreezesWhenPaused)
 {
     CInstance* shell = Piece(obj::o_BossDetachedShell, 100, 100);

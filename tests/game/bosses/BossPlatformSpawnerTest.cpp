@@ -1,12 +1,15 @@
 // The boss platform spawner on the built game in the play room, its step
 // run with the scroll and the frame time the test sets: the band in
-// thirds, a platform per 55.11 pixels of scroll with the first in the
+// thirds and each layout's band, the fall-back to the full band after a
+// little over 3 s, a platform per 55.11 pixels of scroll with the first in the
 // first scrolled step and never two in one step, a quarter of them spiked,
 // the layout clock on game time, and bullet spawners only on the final
 // boss under the caps the side charges set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "game/bosses/BossPlatformSpawner.h"
 #include "runner/object/InstanceList.h"
@@ -16,6 +19,7 @@ GAME_BUILTIN(random_set_seed)
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(instance_find)
 GAME_BUILTIN_VARIABLE(id)
+GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
 
 namespace boss_test {
@@ -55,8 +59,11 @@ protected:
                 game::Call(bi::instance_destroy, nullptr, nullptr, {object});
     }
 
+    std::vector<CInstance*> Fresh();
+
     CInstance* logic_ = nullptr;
     CInstance* spawner_ = nullptr;
+    std::set<int32_t> seen_;
 };
 
 TEST_F(BossPlatformSpawnerTest, BandInThirdsAndTheCreatedState)
@@ -178,6 +185,83 @@ TEST_F(BossPlatformSpawnerTest, BulletSpawnersOnlyOnTheFinalBossUnderTheirCaps)
             EXPECT_NE(Instance_FindById(platform), nullptr) << "it rides a platform";
         }
     }
+}
+
+// The platforms made since the last call, by id.
+std::vector<CInstance*> BossPlatformSpawnerTest::Fresh()
+{
+    std::vector<CInstance*> fresh;
+    for (const int object : {obj::o_Platform, obj::o_SpikePlatform}) {
+        const int count = Count(object);
+        for (int i = 0; i < count; ++i) {
+            const int32_t platform = game::Call(bi::instance_find, nullptr, nullptr, {object, i}).Int();
+            if (seen_.insert(platform).second)
+                fresh.push_back(Instance_FindById(platform));
+        }
+    }
+    return fresh;
+}
+
+TEST_F(BossPlatformSpawnerTest, EachLayoutKeepsItsPlatformsInItsBand)
+{
+    const double third = 158.0 / 3;
+    const double centre = game::CallScript(scr::get_screencenter_x, nullptr, nullptr).Real();
+    const struct {
+        int layout;
+        double low;
+        double high;
+        bool middleFree;
+    } cases[] = {{0, -79, 79, true},          {1, -79, 79, true},         {2, -79, 79 - third, false},
+                 {3, -79 + third, 79, false}, {4, -79, -79 + third, true}, {5, 79 - third, 79, true},
+                 {6, -79, 79, false}};
+    Scroll(-55.11);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        game::CallScript(scr::set_boss_platform_state, nullptr, nullptr, {c.layout});
+        Fresh();
+        int left = 0;
+        int right = 0;
+        int previousSide = -1;
+        for (int i = 0; i < 40; ++i) {
+            ASSERT_EQ(Step(), 1);
+            for (CInstance* platform : Fresh()) {
+                const double offset = Real(platform, bv::x) - centre;
+                const game::Value measured = game::Get(platform, gv::platformWidth);
+                const double width = measured.IsUndefined() ? 0 : measured.Real();
+                EXPECT_GE(offset, c.low - 1e-4);
+                EXPECT_LE(offset + width, c.high + 1e-4);
+                if (c.middleFree) {
+                    EXPECT_TRUE(offset + width <= -79 + third + 1e-4 || offset >= 79 - third - 1e-4) << offset;
+                }
+                const int side = offset < 0 ? 0 : 1;
+                (side == 0 ? left : right) += 1;
+                if (c.layout == 1 && previousSide >= 0) {
+                    EXPECT_NE(side, previousSide) << "the outer thirds in turn";
+                }
+                previousSide = side;
+            }
+        }
+        if (c.layout == 0 || c.layout == 1 || c.layout == 6) {
+            EXPECT_GT(left, 0);
+            EXPECT_GT(right, 0);
+        }
+        ClearPlatforms();
+    }
+}
+
+TEST_F(BossPlatformSpawnerTest, LayoutFallsBackToTheFullBandAfterALittleOverThreeSeconds)
+{
+    game::CallScript(scr::set_boss_platform_state, nullptr, nullptr, {4});
+    game::SetGlobal(gv::dt, 0.25);
+    Step();
+    ASSERT_EQ(Real(spawner_, gv::mState), 4);
+    for (int i = 0; i < 12; ++i) {
+        Step();
+        ASSERT_EQ(Real(spawner_, gv::mState), 4) << "held through 3 s";
+    }
+    Step();
+    EXPECT_EQ(Real(spawner_, gv::mState), 6) << "back in the step its clock passed 3 s";
+    EXPECT_EQ(Real(spawner_, gv::mInnerState), 0);
 }
 
 }  // namespace
