@@ -3,7 +3,7 @@
 // and draw, drawn off screen) with the clock in fixed steps: the spawner
 // raises the 20-segment boss, the controller runs its patterns while the
 // boss platform spawner lays platforms and bullet spawners (the bench
-// scrolls the world by 100 px/s), the 18 shells are broken one every 20
+// scrolls the world by 100 px/s from the straight charges on), the 18 shells are broken one every 20
 // frames once the straight charges have begun, and the defeat runs to the
 // ending room. Until the effects land, the bench throws the defeat's 210
 // black particles itself (what the explosions' particle bursts make: ten
@@ -42,6 +42,7 @@ GAME_BUILTIN(random_range)
 GAME_BUILTIN(room_goto)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
+GAME_BUILTIN_VARIABLE(sprite_index)
 
 namespace {
 
@@ -130,12 +131,16 @@ void BM_FinalBossFight(benchmark::State& state)
         game::Call(bi::random_set_seed, nullptr, nullptr, {2026});
         game::SetGlobal(gv::bossLength, 20);
         game::SetGlobal(gv::isFinalBoss, true);
+        game::SetGlobal(gv::topOffset, 0);
         game::SetOf(obj::o_SaveData, gv::playSound, 1);
         CInstance* logic = Make(obj::o_GameLogic, 0, 0);
         game::Set(logic, gv::scrollSpeedModifier, 1);
         game::Set(logic, gv::destroyedBossShells, 0);
+        game::Set(logic, gv::pauseScrolling, 0);
+        game::Set(logic, gv::topOffset, 0);
         CInstance* player = Make(obj::o_Player, 284.5, -5000);
         game::Set(player, gv::mCharacterName, "Player");
+        game::Set(player, bv::sprite_index, spr::s_Player_idle);
         game::Set(player, gv::mState, 4);
         game::Set(player, gv::mInnerState, 1);
         Make(obj::o_BossSpawner, 0, 0);
@@ -144,9 +149,10 @@ void BM_FinalBossFight(benchmark::State& state)
         Phase defeat;
         bool thrown = false;
         for (int frame = 0; frame < kFrameLimit && Run_CurrentRoomIndex == rm::game; ++frame) {
-            game::Set(logic, gv::dY, Has(obj::o_BossPauseWorld) || defeat.ms.size() > 0 ? 0 : kScrollPerFrame);
             CInstance* controller = FirstOf(obj::o_BossController);
             const double row = controller != nullptr ? game::Get(controller, gv::mState).Real() : 0;
+            // The level scrolls again from the first charge on, and stops for the defeat.
+            game::Set(logic, gv::dY, row >= 2 && row != 7 ? kScrollPerFrame : 0);
             if (row >= 2 && row != 7 && frame % 20 == 0) {
                 CInstance* shell = Has(obj::o_BossTopShell) ? FirstOf(obj::o_BossTopShell) : FirstOf(obj::o_BossBottomShell);
                 if (shell != nullptr)
