@@ -30,7 +30,10 @@ RValue& kwl_Script_set_platform_random_x(CInstance* self, CInstance* other, RVal
 {
     GAME_ROUTINE();
     const int32_t platform = game::Arg(argc, args, 0).Int();
-    const double width = game::GetOf(platform, gv::platformWidth).Real();
+    // A platform that has not sized itself (no width yet) is placed as a
+    // point rather than stopping the game on an unset value.
+    const game::Value measured = game::GetOf(platform, gv::platformWidth);
+    const double width = measured.IsUndefined() ? 0 : measured.Real();
     const double offset =
         game::Call(bi::random_range, self, other, {game::Arg(argc, args, 1), game::Arg(argc, args, 2).Real() - width})
             .Real();

@@ -344,6 +344,7 @@ TEST_F(AttackPatternsTest, WarningsAskThePlatformSpawnerForALayoutClearOfThePath
         EXPECT_EQ(Real(spawner_, gv::mInnerState), 2);
         // Once the spawner shows the layout, no more requests.
         game::Set(spawner_, gv::mState, c.layout);
+        game::Set(spawner_, gv::mInnerState, 1);
         game::Set(spawner_, gv::mTargetState, -4);
         Step(0.1);
         EXPECT_EQ(Real(spawner_, gv::mTargetState), -4);

@@ -1,0 +1,183 @@
+// A whole final-boss fight and its defeat in the game built from content/
+// (data.win beside the program), frame by frame through `Run_Frame` (step
+// and draw, drawn off screen) with the clock in fixed steps: the spawner
+// raises the 20-segment boss, the controller runs its patterns while the
+// boss platform spawner lays platforms and bullet spawners (the bench
+// scrolls the world by 100 px/s from the straight charges on), the 18 shells are broken one every 20
+// frames once the straight charges have begun, and the defeat runs to the
+// ending room. Until the effects land, the bench throws the defeat's 210
+// black particles itself (what the explosions' particle bursts make: ten
+// for each of 19 segments, twenty at the head) when the explosions begin.
+// Reports the frames, the mean, 95th percentile and longest frame against
+// the 16.7 ms of a frame at 60 Hz, for the fight and for the defeat.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "game/GameApi.h"
+#include "game/GameAssets.h"
+#include "game/GameVariables.h"
+#include "runner/core/CodeLink.h"
+#include "runner/object/CommandInstance.h"
+#include "runner/object/InstanceList.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/Frame.h"
+#include "runner/run/MainState.h"
+#include "runner/run/RoomSwitch.h"
+#include "runner/run/Shutdown.h"
+#include "runner/run/Startup.h"
+
+GAME_BUILTIN(instance_exists)
+GAME_BUILTIN(instance_number)
+GAME_BUILTIN(instance_find)
+GAME_BUILTIN(instance_destroy)
+GAME_BUILTIN(random_set_seed)
+GAME_BUILTIN(random_range)
+GAME_BUILTIN(room_goto)
+GAME_BUILTIN_VARIABLE(x)
+GAME_BUILTIN_VARIABLE(y)
+GAME_BUILTIN_VARIABLE(sprite_index)
+
+namespace {
+
+constexpr int kFrameLimit = 20000;
+constexpr int kBlackParticles = 210;
+constexpr double kScrollPerFrame = -100.0 / 60.0;
+
+bool Has(int object) { return game::Call(bi::instance_exists, nullptr, nullptr, {object}).Bool(); }
+int CountOf(int object) { return game::Call(bi::instance_number, nullptr, nullptr, {object}).Int(); }
+CInstance* FirstOf(int object)
+{
+    return Instance_FindById(game::Call(bi::instance_find, nullptr, nullptr, {object, 0}).Int());
+}
+
+CInstance* Make(int object, double px, double py)
+{
+    CInstance* made = Command_InstanceCreate(object, float(px), float(py));
+    return made;
+}
+
+struct Phase {
+    std::vector<double> ms;
+
+    void Report(benchmark::State& state, const char* name) const
+    {
+        if (ms.empty())
+            return;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        double sum = 0;
+        for (const double m : ms)
+            sum += m;
+        const std::string prefix(name);
+        state.counters[prefix + "_frames"] = double(ms.size());
+        state.counters[prefix + "_mean_ms"] = sum / double(ms.size());
+        state.counters[prefix + "_p95_ms"] = sorted[size_t(double(sorted.size() - 1) * 0.95)];
+        state.counters[prefix + "_max_ms"] = sorted.back();
+    }
+};
+
+double TimedFrame()
+{
+    const auto start = std::chrono::steady_clock::now();
+    Run_Frame();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void ThrowBlackParticles(CInstance* boss)
+{
+    const double bx = game::Get(boss, bv::x).Real();
+    const double by = game::Get(boss, bv::y).Real();
+    for (int i = 0; i < kBlackParticles; ++i) {
+        CInstance* speck = Make(obj::o_BossBlackParticle, bx, by);
+        game::Set(speck, gv::velX, game::Call(bi::random_range, nullptr, nullptr, {-50, 50}));
+        game::Set(speck, gv::velY, game::Call(bi::random_range, nullptr, nullptr, {-50, 50}));
+    }
+}
+
+void BM_FinalBossFight(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        SDL_GL_LoadLibrary(nullptr);
+    }
+    for (auto _ : state) {
+        CodeLink_Current = nullptr;
+        ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE, "--fixed-step"}, false);
+        if (!Runner_InitSubsystems()) {
+            state.SkipWithError("the subsystems did not start");
+            break;
+        }
+        FrameDisplay.pacing = false;
+        StartupSequence();
+        if (Run_Running != 1) {
+            state.SkipWithError("the game did not start");
+            break;
+        }
+        Run_Frame();
+        for (const int manager : {obj::o_SaveData, obj::o_CharacterData, obj::o_DtUpdater, obj::o_GlobalVars})
+            if (!Has(manager))
+                Make(manager, 0, 0);
+        game::Call(bi::room_goto, nullptr, nullptr, {rm::game});
+        Run_Frame();
+        game::Call(bi::random_set_seed, nullptr, nullptr, {2026});
+        game::SetGlobal(gv::bossLength, 20);
+        game::SetGlobal(gv::isFinalBoss, true);
+        game::SetGlobal(gv::topOffset, 0);
+        game::SetOf(obj::o_SaveData, gv::playSound, 1);
+        CInstance* logic = Make(obj::o_GameLogic, 0, 0);
+        game::Set(logic, gv::scrollSpeedModifier, 1);
+        game::Set(logic, gv::destroyedBossShells, 0);
+        game::Set(logic, gv::pauseScrolling, 0);
+        game::Set(logic, gv::topOffset, 0);
+        CInstance* player = Make(obj::o_Player, 284.5, -5000);
+        game::Set(player, gv::mCharacterName, "Player");
+        game::Set(player, bv::sprite_index, spr::s_Player_idle);
+        game::Set(player, gv::mState, 4);
+        game::Set(player, gv::mInnerState, 1);
+        Make(obj::o_BossSpawner, 0, 0);
+
+        Phase fight;
+        Phase defeat;
+        bool thrown = false;
+        for (int frame = 0; frame < kFrameLimit && Run_CurrentRoomIndex == rm::game; ++frame) {
+            CInstance* controller = FirstOf(obj::o_BossController);
+            const double row = controller != nullptr ? game::Get(controller, gv::mState).Real() : 0;
+            // The level scrolls again from the first charge on, and stops for the defeat.
+            game::Set(logic, gv::dY, row >= 2 && row != 7 ? kScrollPerFrame : 0);
+            if (row >= 2 && row != 7 && frame % 20 == 0) {
+                CInstance* shell = Has(obj::o_BossTopShell) ? FirstOf(obj::o_BossTopShell) : FirstOf(obj::o_BossBottomShell);
+                if (shell != nullptr)
+                    game::Call(bi::instance_destroy, shell, shell);
+            }
+            if (!thrown && Has(obj::o_BossNodeDeath)) {
+                ThrowBlackParticles(FirstOf(obj::o_Boss));
+                thrown = true;
+            }
+            (row == 7 ? defeat : fight).ms.push_back(TimedFrame());
+        }
+        state.PauseTiming();
+        fight.Report(state, "fight");
+        defeat.Report(state, "defeat");
+        state.counters["reached_ending"] = Run_CurrentRoomIndex == rm::ending ? 1 : 0;
+        state.counters["black_particles"] = thrown ? kBlackParticles : 0;
+        (void)CountOf;
+        Run_End();
+        Runner_StopIO();
+        ShutdownRunner();
+        Runner_ResetGlobals();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_FinalBossFight)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
