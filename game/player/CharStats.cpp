@@ -44,6 +44,9 @@ public:
     bool Has(Perk perk, const char* name) const
     {
         const game::Value modifier = game::Get(self_, gv::mModifier);
+        // A saved character name the roster does not know leaves no perks.
+        if (modifier.IsUndefined())
+            return false;
         if ((Value_ToInt64(&modifier.Raw()) & perk) == 0)
             return false;
         game::Call(bi::show_debug_message, self_, other_, {(std::string(">>>>") + name).c_str()});

@@ -101,13 +101,14 @@ TEST_F(RoomCreationTest, GameResetsTheRunValuesEachTimeAndKeepsTheMenusChoices)
         {&gv::lostGame, 0},        {&gv::countinueCount, 0},           {&gv::flashPosX, -100000},
         {&gv::flashPosY, -100000}, {&gv::continueCostPercentage, 0.2},
     };
-    const Row kept[] = {{&gv::selectedLevelIndex, 7}, {&gv::isEndless, 1}, {&gv::levelMaxDist, 1234}};
+    const Row kept[] = {{&gv::selectedLevelIndex, 7}, {&gv::isEndless, 1}};
     for (int visit = 0; visit < 2; ++visit) {
         SCOPED_TRACE(visit);
         for (const Row& row : reset)
             game::Set(Globals(), *row.variable, 55 + visit);
         for (const Row& row : kept)
             game::Set(Globals(), *row.variable, row.value);
+        game::Set(Globals(), gv::levelMaxDist, 1234);
         game::Set(First(obj::o_InputSystem), gv::mControllerLostEvent, 1);
         GoTo(rm::game);
         ASSERT_EQ(Room(), rm::game);
@@ -115,6 +116,8 @@ TEST_F(RoomCreationTest, GameResetsTheRunValuesEachTimeAndKeepsTheMenusChoices)
             EXPECT_EQ(Real(Globals(), *row.variable), row.value) << row.variable->name;
         for (const Row& row : kept)
             EXPECT_EQ(Real(Globals(), *row.variable), row.value) << row.variable->name;
+        // The spawner the room makes sets the chosen level up: its full distance.
+        EXPECT_EQ(Real(Globals(), gv::levelMaxDist), 150);
         EXPECT_EQ(Real(First(obj::o_InputSystem), gv::mControllerLostEvent), 0);
         for (const int object : {obj::o_ScreenFilter, obj::o_GameLogic, obj::o_CameraMan, obj::o_HitFxPool,
                                  obj::o_TransitionIn, obj::o_Letterbox, obj::o_PlayerPath})

@@ -55,8 +55,10 @@ CInstance* CourseGame::Enter(double level, double seed, bool endless)
     game::Set(globals, gv::scrollSpeedModifier, 1);
     if (game::Global(gv::topOffset).IsUndefined())
         game::SetGlobal(gv::topOffset, 0);
-    GoTo(rm::game);
+    // The room's own spawner lays its pre-scroll while the room starts: the
+    // seed goes in first so that course is the seed's too.
     Seed(seed);
+    GoTo(rm::game);
     logic_ = First(obj::o_GameLogic);
     if (logic_ == nullptr)
         logic_ = Create(obj::o_GameLogic);
