@@ -32,6 +32,7 @@ void TileRowGame::Enter(int room)
     Clear(obj::o_PlatformSpawner, false);
     Clear(obj::o_Scrollables, true);
     Clear(obj::o_Player, false);
+    Clear(obj::o_BaseTile, false);
     Clear(obj::o_ExplodeFx, false);
     // The distance counter's start, where its own code does not set it
     // yet: no climb that would end the opening hold of the first level.
