@@ -50,9 +50,10 @@ protected:
     void SetUp() override
     {
         CoinPlay::SetUp();
-        HoldTime(0);
         spawner_ = Create(obj::o_PlatformSpawner);
         game::Set(spawner_, gv::mFireRotationSpeed, 140);
+        // After the spawner: its Create sets the step time of its pre-scroll.
+        HoldTime(0);
     }
 
     // A chain of `orbs` turning one way (1) or the other (-1), at (x, y).

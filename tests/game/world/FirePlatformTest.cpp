@@ -75,12 +75,13 @@ TEST_F(FirePlatformTest, TheChainStandsAtTheCreationPlaceUntilTheFirstStepThenAt
     EXPECT_EQ(Y(chain), 155);
     EXPECT_EQ(X(Tiles(platform)[4]), 171.5);
 
+    // The controller's own scroll, released here; y kept in single precision.
     CInstance* logic = Controller();
     for (int step = 0; step < 3; ++step) {
-        game::Set(logic, gv::dY, -3);
         const double before = Y(platform);
         Frame();
-        EXPECT_EQ(Y(platform), before + Real(logic, gv::dY)) << step;
+        ASSERT_LT(Real(logic, gv::dY), 0) << step;
+        EXPECT_EQ(Y(platform), float(before + Real(logic, gv::dY))) << step;
         EXPECT_EQ(X(chain), X(platform) + 26) << step;
         EXPECT_EQ(Y(chain), Y(platform) + 5) << step;
         EXPECT_EQ(Y(Tiles(platform)[0]), Y(platform)) << step;

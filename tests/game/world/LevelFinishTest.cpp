@@ -90,7 +90,9 @@ TEST_F(LevelFinishTest, WithoutAPlayerTheLevelFinishesAfterTwoSeconds)
 {
     const double finish = Id(Make(obj::o_LevelFinishAnimation, 0, 0));
     double waited = 0;
-    for (int step = 0; step < 2000 && waited < 2 - 1e-5; ++step) {
+    // Unpaced frames can be short: the guard counts enough of them for two
+    // seconds of game time at any frame rate the machine gives.
+    for (int step = 0; step < 200000 && waited < 2 - 1e-5; ++step) {
         EXPECT_TRUE(Exists(finish)) << waited;
         Frame();
         waited += Dt();

@@ -7,6 +7,7 @@ GAME_BUILTIN(layer_get_vspeed)
 GAME_BUILTIN(layer_background_get_id)
 GAME_BUILTIN(layer_background_get_sprite)
 GAME_BUILTIN(random_set_seed)
+GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
 
@@ -67,8 +68,18 @@ double LevelRun::Step()
     return Global(gv::dt);
 }
 
+void LevelRun::ClearRun()
+{
+    for (int32_t object : {obj::o_GameLogic, obj::o_PlatformSpawner, obj::o_Scrollables, obj::o_Player, obj::o_SpikeDown,
+                           obj::o_SpikeUp, obj::o_DistanceCounter, obj::o_GameStartLabel})
+        game::Call(bi::instance_destroy, nullptr, nullptr, {object, false});
+    logic_ = nullptr;
+}
+
 CInstance* LevelRun::PlayerOnFloor(double px, double top)
 {
+    // The test's player stands alone: the one the course opened with goes.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_Player, false});
     for (double wx = px - 4 * kBlock; wx <= px + 4 * kBlock; wx += kBlock) {
         CInstance* wall = Create(obj::o_Wall);
         game::Set(wall, bv::x, wx);

@@ -22,8 +22,12 @@ protected:
     CInstance* Enter(double level, bool endless = false);
     // One paced frame; answers the `dt` of its step.
     double Step();
+    // Nothing of the run the room set up is left (its controller, spawner,
+    // course, player, spike rows, counter and label), for a test that sets
+    // up its own.
+    void ClearRun();
     // A row of o_Wall blocks with its top at `top`, and a player standing
-    // on it at `x`.
+    // on it at `x` (the only player).
     CInstance* PlayerOnFloor(double x, double top);
 
     static double Global(const CodeVariableRef& variable);

@@ -38,6 +38,7 @@ TEST_F(PlatformSpawnerTest, PreScrollMovesTheWorldBeforeTheFirstFrame)
     } cases[] = {{0, 126}, {1, 102}, {19, 102}, {-1, 102}, {26, 102}};
     for (const auto& c : cases) {
         Prepare(c.level);
+        ClearRun();
         // Scrolled things already in the room when the run starts.
         CInstance* scrolled = Create(obj::o_Scrollables);
         game::Set(scrolled, bv::y, 500);

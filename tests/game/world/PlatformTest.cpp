@@ -82,13 +82,14 @@ TEST_F(PlatformTest, TilesFollowAtTheNextStepWithTheScrollAndDrawAtWholePixels)
     EXPECT_EQ(X(Tiles(platform)[0]), 100.25);
     EXPECT_EQ(Real(Tiles(platform)[0], gv::storeX), 100.25);
 
-    // The plain platform takes the scroll through get_dY.
-    CInstance* logic = Controller();
+    // The plain platform takes the scroll through get_dY (the controller's
+    // own, released here), its y kept in single precision.
+    Controller();
     for (int step = 0; step < 3; ++step) {
-        game::Set(logic, gv::dY, -2.5);
         const double before = Y(platform);
         Frame();
-        EXPECT_EQ(Y(platform), before + Scroll()) << step;
+        ASSERT_LT(Scroll(), 0) << step;
+        EXPECT_EQ(Y(platform), float(before + Scroll())) << step;
         ExpectRow(platform, 5, obj::o_TileL, obj::o_TileC, obj::o_TileR);
     }
 }
@@ -178,15 +179,15 @@ TEST_F(PlatformTest, ThePlayerLandsOnARowAndRidesIt)
     ASSERT_EQ(Real(player, gv::mLandedPlatform), Id(platform));
     EXPECT_EQ(Y(player), 199) << "on the tiles' top row";
 
-    // Lifted by the scroll and by hand, 1.5 pixels a step each.
-    CInstance* logic = Controller();
+    // Lifted by the scroll (the controller's own, released here) and by
+    // hand, 1.5 pixels a step; the row's y kept in single precision.
+    Controller();
     double scrolled = Y(platform);
     for (int step = 0; step < 30; ++step) {
-        game::Set(logic, gv::dY, -1.5);
         scrolled -= 1.5;
         Place(platform, X(platform), scrolled);
         Frame();
-        scrolled += Scroll();
+        scrolled = float(scrolled + Scroll());
         const double top = game::Get(Tiles(platform)[2], bv::bbox_top).Real();
         EXPECT_GE(Y(player), top - 1) << step;
         EXPECT_LT(Y(player), top) << step;

@@ -162,7 +162,8 @@ TEST_F(SpikePlatformTest, SpikesShowAtOnceAndRiseAfterTheDelayOfGameTime)
 
 TEST_F(SpikePlatformTest, ThePlayerLandingOnTheRowDiesOnlyOnceTheSpikesRise)
 {
-    Controller();
+    // The world stands still (the scroll stays held): the landing and the
+    // rise alone decide.
     CInstance* platform = Make(obj::o_SpikePlatform, 270, 200);
     CInstance* player = Make(obj::o_Player, 281, 197);
     CInstance* spikes = Spikes(Tiles(platform)[0]);

@@ -9,6 +9,7 @@ GAME_BUILTIN(array_length_1d)
 GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_number)
 GAME_BUILTIN(instance_find)
+GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
 GAME_BUILTIN_VARIABLE(id)
@@ -19,8 +20,31 @@ namespace tile_row_test {
 void TileRowGame::Enter(int room)
 {
     GoTo(room);
-    if (First(obj::o_GameLogic) != nullptr)
-        Controller();
+    if (First(obj::o_GameLogic) == nullptr)
+        return;
+    Controller();
+    if (room != rm::game)
+        return;
+    // The tests build their own scene: the course the room's spawner laid,
+    // its player and the spawner itself go, and the world holds still until
+    // a test asks the controller to scroll.
+    game::CallScript(scr::pause_scrolling, nullptr, nullptr, {1});
+    Clear(obj::o_PlatformSpawner, false);
+    Clear(obj::o_Scrollables, true);
+    Clear(obj::o_Player, false);
+    Clear(obj::o_BaseTile, false);
+    Clear(obj::o_ExplodeFx, false);
+    // The distance counter's start, where its own code does not set it
+    // yet: no climb that would end the opening hold of the first level.
+    if (CInstance* counter = First(obj::o_DistanceCounter))
+        for (const CodeVariableRef* metres : {&gv::mBottomMeters, &gv::mPlayerMeters})
+            if (game::Get(counter, *metres).IsUndefined())
+                game::Set(counter, *metres, 0);
+}
+
+void TileRowGame::Clear(int32_t object, bool withEvents)
+{
+    game::Call(bi::instance_destroy, nullptr, nullptr, {object, withEvents});
 }
 
 CInstance* TileRowGame::Controller(double dY)

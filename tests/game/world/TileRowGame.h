@@ -13,12 +13,16 @@ namespace tile_row_test {
 class TileRowGame : public game_test::PlayingGame {
 protected:
     // The room, entered at the next frame, with its run controller (if it
-    // makes one) holding what the controller's Create gives.
+    // makes one) holding what the controller's Create gives; in room `game`
+    // with the scroll held and nothing of the room's own course left.
     void Enter(int room);
     // The room's run controller, or a new one where the room has none,
     // holding what its Create gives the objects that read it (spike delay
     // 0.35 s, scrolling not held), scrolling by dY.
     CInstance* Controller(double dY = 0);
+    // Every instance of the object (and its children) gone, with or without
+    // their Destroy events.
+    static void Clear(int32_t object, bool withEvents);
     // The scroll of the last step as the platforms read it.
     static double Scroll();
 
