@@ -39,6 +39,9 @@ void BossStage::SetUp()
     // The play room makes its own game logic: the one the boss reads.
     logic_ = First(obj::o_GameLogic);
     ASSERT_NE(logic_, nullptr);
+    // Its begin step sets dY each frame from its scroll speed: with none the
+    // world holds still whatever attack slows or frees the scroll.
+    game::Set(logic_, gv::scrollSpeed, 0);
     game::Set(logic_, gv::dY, 0);
     game::Set(logic_, gv::scrollSpeedModifier, 1);
     StandIn(Create(obj::o_Player));
