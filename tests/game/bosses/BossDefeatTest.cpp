@@ -286,15 +286,23 @@ TEST_F(BossDefeatTest, WhitePlayAreaWithBlackSilhouettes)
     int32_t height = 0;
     uint8_t* pixels = Graphics_GrabScreen(&width, &height);
     ASSERT_NE(pixels, nullptr);
+    // The view fills the window whatever its size: a room point lands at
+    // its share of the view in the grabbed screen.
+    const double viewLeft = Script(scr::get_screen_left);
+    const double viewTop = Script(scr::get_screen_top);
+    const double scaleX = width / (Script(scr::get_screen_right) - viewLeft);
+    const double scaleY = height / (Script(scr::get_screen_bottom) - viewTop);
     const auto at = [&](double px, double py) {
-        const uint8_t* p = pixels + (int32_t(py) * width + int32_t(px)) * 4;
+        const int32_t sx = int32_t((px - viewLeft) * scaleX);
+        const int32_t sy = int32_t((py - viewTop) * scaleY);
+        const uint8_t* p = pixels + (sy * width + sx) * 4;
         return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     };
     EXPECT_EQ(at(left, top), 0xFFFFFFu);
     EXPECT_EQ(at(left + 179, top + 319), 0xFFFFFFu);
     EXPECT_EQ(at(left + 45, top + 60), 0xFFFFFFu) << "what lies behind is covered";
     EXPECT_EQ(at(left + 95, top + 160), 0x000000u) << "the jaw in black in front of it";
-    if (left + 190 < width) {
+    if ((left + 190 - viewLeft) * scaleX < width) {
         EXPECT_NE(at(left + 187, top + 60), 0xFFFFFFu) << "nothing white beyond the play area";
     }
     EXPECT_EQ(Real(outside, bv::depth), 0);

@@ -33,7 +33,11 @@ protected:
         StartFixed();
         GoTo(rm::game);
         game::Call(bi::random_set_seed, nullptr, nullptr, {43});
-        logic_ = Create(obj::o_GameLogic);
+        // The room's own run controller: the scroll the game reads is the
+        // first one's. The floor its opening lays is not the boss's.
+        logic_ = First(obj::o_GameLogic);
+        ASSERT_NE(logic_, nullptr);
+        ClearPlatforms();
         game::Set(logic_, gv::topOffset, 12);
         Scroll(0);
         spawner_ = Create(obj::o_BossPlatformSpawner);

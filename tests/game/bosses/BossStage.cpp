@@ -39,9 +39,15 @@ void BossStage::SetUp()
     // The play room makes its own game logic: the one the boss reads.
     logic_ = First(obj::o_GameLogic);
     ASSERT_NE(logic_, nullptr);
+    // Its begin step sets dY each frame from its scroll speed: with none the
+    // world holds still whatever attack slows or frees the scroll.
+    game::Set(logic_, gv::scrollSpeed, 0);
     game::Set(logic_, gv::dY, 0);
     game::Set(logic_, gv::scrollSpeedModifier, 1);
-    StandIn(Create(obj::o_Player));
+    // The room's opening spawn makes the player the game reads first (its
+    // death, its depth); a second one would go unseen.
+    CInstance* own = First(obj::o_Player);
+    StandIn(own != nullptr ? own : Create(obj::o_Player));
     // Far above every path of the boss, so that no shell is stomped.
     Place(player_, kViewCentre, kOutOfReach);
 }
