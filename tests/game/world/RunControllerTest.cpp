@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -387,30 +388,23 @@ TEST_F(RunControllerTest, OneStepRunsBeginStepStepCollisionEndStepInOrder)
     game::Set(counter, gv::mPlayerMeters, 12);
     const double ramp = Real(logic_, gv::initialScrollSpeedModifier);
 
-    struct Watched {
-        const char* name;
-        double (*read)(CInstance* logic, CInstance* spawner, CInstance* path);
+    // What each stage may change, read afresh after it.
+    const char* const names[] = {"dY", "bulletElapsed", "mSpawnState", "mPlayerPosY", "playerScore"};
+    const auto snapshot = [&] {
+        return std::array<double, 5>{Real(logic_, gv::dY), Real(logic_, gv::bulletElapsed),
+                                     Real(spawner, gv::mSpawnState), game::Get(path, gv::mPlayerPosY, 0).Real(),
+                                     Real(logic_, gv::playerScore)};
     };
-    const Watched watched[] = {
-        {"dY", [](CInstance* l, CInstance*, CInstance*) { return Real(l, gv::dY); }},
-        {"bulletElapsed", [](CInstance* l, CInstance*, CInstance*) { return Real(l, gv::bulletElapsed); }},
-        {"mSpawnState", [](CInstance*, CInstance* s, CInstance*) { return Real(s, gv::mSpawnState); }},
-        {"mPlayerPosY", [](CInstance*, CInstance*, CInstance* p) { return game::Get(p, gv::mPlayerPosY, 0).Real(); }},
-        {"playerScore", [](CInstance* l, CInstance*, CInstance*) { return Real(l, gv::playerScore); }},
-    };
-    std::vector<double> last;
-    for (const Watched& w : watched)
-        last.push_back(w.read(logic_, spawner, path));
+    std::array<double, 5> last = snapshot();
     std::vector<std::string> log;
     auto stage = [&](const char* name, auto&& run) {
         run();
         std::string line = name;
-        for (size_t i = 0; i < std::size(watched); ++i) {
-            const double now = watched[i].read(logic_, spawner, path);
-            if (now != last[i])
-                line += std::string(" ") + watched[i].name;
-            last[i] = now;
-        }
+        const std::array<double, 5> now = snapshot();
+        for (size_t i = 0; i < now.size(); ++i)
+            if (now[i] != last[i])
+                line += std::string(" ") + names[i];
+        last = now;
         log.push_back(line);
     };
     stage("begin step:", [] { HandleStep(EVENT_STEP_BEGIN); });
