@@ -60,6 +60,12 @@ function(game_library)
                        DEPENDS ${language} VERBATIM)
     list(APPEND copied ${CMAKE_BINARY_DIR}/${name})
   endforeach()
+  # So does the credits file the ending scrolls.
+  set(credits ${CMAKE_SOURCE_DIR}/content/credits.txt)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/credits.txt
+                     COMMAND ${CMAKE_COMMAND} -E copy ${credits} ${CMAKE_BINARY_DIR}/credits.txt
+                     DEPENDS ${credits} VERBATIM)
+  list(APPEND copied ${CMAKE_BINARY_DIR}/credits.txt)
   add_custom_target(game_data ALL DEPENDS ${GAME_DATA_FILE} ${copied})
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
