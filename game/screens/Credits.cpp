@@ -1,5 +1,6 @@
 #include "game/screens/Credits.h"
 
+#include <cstring>
 #include <string>
 
 #include "game/GameApi.h"
@@ -34,6 +35,7 @@ constexpr int kLineWidth = 180;
 constexpr double kHeadingStep = 32;
 constexpr double kLineStep = 16;
 constexpr double kGoneAbove = 32;
+constexpr double kGlyphRoom = 32;  // more than a row of the font is high
 constexpr int kHallOfFame = 8;
 constexpr int kSplash = 1;
 
@@ -57,6 +59,16 @@ void ReadLines(CInstance* self, CInstance* other)
         game::Set(self, gv::mStrings, WithoutLineEnd(line.Text()).c_str(), index++);
     }
     game::Call(bi::file_text_close, self, other, {file});
+}
+
+// Whether any row of the entry drawn at `top` can reach into the view. Its
+// rows run downwards from `top`, 20 pixels apart, and there are no more of
+// them than characters (each row holds at least one, a break included), so
+// a long file draws only the few entries near the view in each frame.
+bool CanShow(double top, const game::Value& line, double viewTop, double viewBottom)
+{
+    const double rows = double(std::strlen(line.Text())) + 1;
+    return top <= viewBottom && top + rows * kRowSeparation + kGlyphRoom >= viewTop;
 }
 
 void Leave(CInstance* self, CInstance* other)
@@ -96,11 +108,15 @@ void kwl_Object_o_Credits_Draw_0(CInstance* self, CInstance* other)
     const int count = game::Call(bi::array_length_1d, self, other, {lines}).Int();
     const game::Value cx = game::CallScript(scr::get_screencenter_x, self, other);
     const double y = game::Get(self, bv::y).Real();
+    const double viewTop = game::CallScript(scr::get_screen_top, self, other).Real();
+    const double viewBottom = game::CallScript(scr::get_screen_bottom, self, other).Real();
     double offset = 0, last = 0;
     for (int i = 0; i < count; ++i) {
         last = y + offset;
-        game::Call(bi::draw_text_ext_transformed, self, other,
-                   {cx, y + offset, game::Get(self, gv::mStrings, i), kRowSeparation, kLineWidth, 1, 1, 0});
+        const game::Value line = game::Get(self, gv::mStrings, i);
+        if (CanShow(last, line, viewTop, viewBottom))
+            game::Call(bi::draw_text_ext_transformed, self, other,
+                       {cx, last, line, kRowSeparation, kLineWidth, 1, 1, 0});
         offset += i == 0 ? kHeadingStep : kLineStep;
     }
     if (count == 0 || last + kGoneAbove < game::CallScript(scr::get_gamespace_top, self, other).Real())

@@ -4,12 +4,15 @@
 // with the white credit line, and takes its buttons with it when it goes.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/effects/Viewport.h"
 #include "tests/game/screens/EndingRun.h"
 
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(sprite_get_width)
 GAME_BUILTIN_VARIABLE(depth)
+GAME_BUILTIN_VARIABLE(localeIndex)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
 
@@ -90,6 +93,42 @@ TEST_F(OptionPanelTest, SlidesInWithItsButtonsAndTakesThemAlong)
     const int left = Count(obj::o_MusicButton) + Count(obj::o_VolumeButton) + Count(obj::o_FeedbackButton) +
                      Count(obj::o_TwitterButton) + Count(obj::o_LanguageButton);
     EXPECT_EQ(buttons - left, 5);
+}
+
+}  // namespace
+}  // namespace ending_test
+
+namespace ending_test {
+namespace {
+
+// The credit line's two rows 24 pixels apart, or 70 % of that in the
+// locales drawn small.
+TEST_F(OptionPanelTest, CreditLineIsSmallerInTheNonLatinScripts)
+{
+    const struct {
+        int localeIndex;  // into the text manager's codes
+        double rowsApart;
+    } cases[] = {{0, 24}, {3, 24}, {2, 24 * 0.7}, {10, 24 * 0.7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.localeIndex);
+        game::Set(First(obj::o_TextManager), bv::localeIndex, c.localeIndex);
+        game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_OptionPanel});
+        Create(obj::o_OptionPanel);
+        Frames(40);
+        Grab();
+        // The first lit row of each text row, in the band of the line.
+        const double cx = Answer(kwl_Script_get_screencenter_x), top = 0.12 * height_;
+        std::vector<int> lit;
+        for (int dy = -4; dy < 56; ++dy)
+            if (CountOf({255, 255, 255}, cx - 150, top + dy, cx + 150, top + dy, 40) > 0)
+                lit.push_back(dy);
+        ASSERT_FALSE(lit.empty());
+        size_t gap = 1;
+        while (gap < lit.size() && lit[gap] == lit[gap - 1] + 1)
+            ++gap;
+        ASSERT_LT(gap, lit.size()) << "two rows";
+        EXPECT_NEAR(lit[gap] - lit.front(), c.rowsApart, 3);
+    }
 }
 
 }  // namespace
