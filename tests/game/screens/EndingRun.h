@@ -38,7 +38,9 @@ protected:
     // Seconds of real time of the last step.
     static double Step();
 
-    // The last drawn frame; At answers {-1, -1, -1} outside it.
+    // The last drawn frame; At answers {-1, -1, -1} outside it. With
+    // SCREENS_TEST_SHOT set, the frame is also written to that PNG file,
+    // to be looked at.
     void Grab();
     Rgb At(double roomX, double roomY) const;
     // How many pixels of the room box are within `margin` of the colour.
