@@ -76,6 +76,13 @@ void LevelRun::ClearRun()
     logic_ = nullptr;
 }
 
+void LevelRun::QuietCourse()
+{
+    for (int32_t object : {obj::o_Player, obj::o_Scrollables, obj::o_BaseTile, obj::o_Enemy, obj::o_Flag})
+        game::Call(bi::instance_destroy, nullptr, nullptr, {object, false});
+    game::Set(First(obj::o_PlatformSpawner), gv::mDistSpawnInterval, 1e9);
+}
+
 CInstance* LevelRun::PlayerOnFloor(double px, double top)
 {
     // The test's player stands alone: the one the course opened with goes.

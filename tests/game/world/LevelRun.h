@@ -26,6 +26,9 @@ protected:
     // course, player, spike rows, counter and label), for a test that sets
     // up its own.
     void ClearRun();
+    // The level's course goes and the spawner lays no more: the scene is
+    // the test's own, with the room's run controller still scrolling it.
+    void QuietCourse();
     // A row of o_Wall blocks with its top at `top`, and a player standing
     // on it at `x` (the only player).
     CInstance* PlayerOnFloor(double x, double top);

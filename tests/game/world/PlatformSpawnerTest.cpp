@@ -30,9 +30,7 @@ protected:
     }
 };
 
-// Set aside while its scene is rebuilt for the course and run controller
-// the play room now makes itself.
-TEST_F(PlatformSpawnerTest, DISABLED_PreScrollMovesTheWorldBeforeTheFirstFrame)
+TEST_F(PlatformSpawnerTest, PreScrollMovesTheWorldBeforeTheFirstFrame)
 {
     const struct {
         double level;
@@ -63,7 +61,10 @@ TEST_F(PlatformSpawnerTest, DISABLED_PreScrollMovesTheWorldBeforeTheFirstFrame)
         EXPECT_EQ(Real(spawner, gv::mSpikeModifier), 1);
         EXPECT_EQ(Real(spawner, gv::mSpawnState), 0);
         EXPECT_EQ(Real(spawner, gv::mDistSpawnInterval), 55.11);
-        EXPECT_EQ(Real(spawner, gv::mFirstSpawn), 1);
+        // The pre-scroll ran the level's course: its opening spawn is made,
+        // and with it the player.
+        EXPECT_EQ(Real(spawner, gv::mFirstSpawn), 0) << "level " << c.level;
+        EXPECT_NE(First(obj::o_Player), nullptr) << "level " << c.level;
     }
 }
 

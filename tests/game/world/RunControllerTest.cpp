@@ -245,11 +245,14 @@ TEST_F(RunControllerTest, ThePauseKeyOpensAndClosesThePauseMenu)
     EXPECT_EQ(First(obj::o_UIPauseContainer), nullptr);
 }
 
-// Set aside while its scene is rebuilt for the course and run controller
-// the play room now makes itself.
-TEST_F(RunControllerTest, DISABLED_VolleysFallOnTheFirstStepThenEveryOneAndAQuarterSeconds)
+TEST_F(RunControllerTest, VolleysFallOnTheFirstStepThenEveryOneAndAQuarterSeconds)
 {
     Enter(21);
+    // A platform of the course would carry a player standing still into
+    // the ceiling spikes before the third volley: this one stands alone on
+    // a floor that stays.
+    QuietCourse();
+    CInstance* player = PlayerOnFloor(284, 200);
     const bool sounds = SoundIsPlayed();
     Create(obj::o_BulletSpawner);
     Create(obj::o_BulletSpawner);
@@ -274,7 +277,6 @@ TEST_F(RunControllerTest, DISABLED_VolleysFallOnTheFirstStepThenEveryOneAndAQuar
     EXPECT_GE(clock, 0);
 
     // A dead player hears no volley; without bullet spawners none falls.
-    CInstance* player = PlayerOnFloor(284, 200);
     for (const bool dead : {true, false}) {
         game::Set(player, gv::mState, dead ? 3 : 0);
         if (!dead)
@@ -354,18 +356,17 @@ TEST_F(RunControllerTest, ARunBeforeTheViewportSetUpHasNoBandAboveThePlayArea)
     EXPECT_EQ(Real(First(obj::o_SpikeDown), bv::y), 0);
 }
 
-// Set aside while its scene is rebuilt for the course and run controller
-// the play room now makes itself.
-TEST_F(RunControllerTest, DISABLED_ARunSetsUpSpikeRowsCounterAndLabel)
+TEST_F(RunControllerTest, ARunSetsUpSpikeRowsCounterAndLabel)
 {
-    game::SetGlobal(gv::topOffset, 12);
     Enter(2);
-    EXPECT_EQ(Real(logic_, gv::topOffset), 12);
+    // The band above the play area is what the room's viewport set-up left.
+    const double top = Global(gv::topOffset);
+    EXPECT_EQ(Real(logic_, gv::topOffset), top);
     const double centre = 569 / 2.0;
     EXPECT_EQ(Real(First(obj::o_SpikeDown), bv::x), centre);
-    EXPECT_EQ(Real(First(obj::o_SpikeDown), bv::y), 12);
+    EXPECT_EQ(Real(First(obj::o_SpikeDown), bv::y), top);
     EXPECT_EQ(Real(First(obj::o_SpikeUp), bv::x), centre);
-    EXPECT_EQ(Real(First(obj::o_SpikeUp), bv::y), 12 + 320 + 35);
+    EXPECT_EQ(Real(First(obj::o_SpikeUp), bv::y), top + 320 + 35);
     EXPECT_NE(First(obj::o_DistanceCounter), nullptr);
     EXPECT_NE(First(obj::o_GameStartLabel), nullptr);
     EXPECT_NE(First(obj::o_PlatformSpawner), nullptr);

@@ -71,11 +71,10 @@ protected:
     }
 };
 
-// Set aside while its scene is rebuilt for the course and run controller
-// the play room now makes itself.
-TEST_F(WorldRunTest, DISABLED_APlayerLandsRidesWrapsStompsAndReachesTheFlag)
+TEST_F(WorldRunTest, APlayerLandsRidesWrapsStompsAndReachesTheFlag)
 {
     Enter(3);
+    QuietCourse();
     // The right row reaches past the play area's right edge (centre + 90),
     // the left one starts before its left edge, at the same height.
     CInstance* right = Row(330, 240, 3);
@@ -124,11 +123,10 @@ TEST_F(WorldRunTest, DISABLED_APlayerLandsRidesWrapsStompsAndReachesTheFlag)
     EXPECT_EQ(Real(player, gv::mInvulnerable), 1);
 }
 
-// Set aside while its scene is rebuilt for the course and run controller
-// the play room now makes itself.
-TEST_F(WorldRunTest, DISABLED_TheBottomSpikeRowKillsAFallingPlayer)
+TEST_F(WorldRunTest, TheBottomSpikeRowKillsAFallingPlayer)
 {
     Enter(3);
+    QuietCourse();
     CInstance* player = Make(obj::o_Player, 569 / 2.0, 250);
     ASSERT_TRUE(Until([&] { return Real(player, gv::mState) == 3; }, 120)) << "dies on the spikes";
     EXPECT_EQ(Real(player, gv::mTouchBottomSpikes), 1);
