@@ -4,9 +4,12 @@
 
 #include "runner/core/MemoryManager.h"
 #include "runner/graphics/Screenshot.h"
+#include "runner/platform/Window.h"
 
 GAME_BUILTIN(audio_play_sound)
 GAME_BUILTIN(audio_stop_sound)
+GAME_BUILTIN(device_mouse_x)
+GAME_BUILTIN(device_mouse_y)
 GAME_BUILTIN(instance_number)
 GAME_BUILTIN_VARIABLE(room)
 
@@ -49,6 +52,41 @@ void ScreenGame::EnterTitle()
         game::Set(piece, gv::bounceCount, 0);
         game::Set(piece, gv::w, 0);
     });
+}
+
+void ScreenGame::MouseAt(int wx, int wy)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = SDLWindow_Id();
+    event.motion.x = wx;
+    event.motion.y = wy;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void ScreenGame::MouseButton(int wx, int wy, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = SDLWindow_Id();
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = wx;
+    event.button.y = wy;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void ScreenGame::Tap(int wx, int wy, double* roomX, double* roomY)
+{
+    MouseAt(wx, wy);
+    MouseButton(wx, wy, true);
+    Frame();
+    if (roomX != nullptr)
+        *roomX = game::Call(bi::device_mouse_x, nullptr, nullptr, {0}).Real();
+    if (roomY != nullptr)
+        *roomY = game::Call(bi::device_mouse_y, nullptr, nullptr, {0}).Real();
+    MouseButton(wx, wy, false);
+    Frame();
 }
 
 int ScreenGame::Room() { return game::Get(First(obj::o_SaveData), bv::room).Int(); }

@@ -37,6 +37,14 @@ protected:
     // decoration's own Create gives them.
     void EnterTitle();
 
+    // The mouse moved to the window point, then its left button pressed
+    // (down) or let go, each reaching the next frame.
+    static void MouseAt(int wx, int wy);
+    static void MouseButton(int wx, int wy, bool down);
+    // A press and a release at the point, a frame each; the room point
+    // the pointer reached.
+    void Tap(int wx, int wy, double* roomX = nullptr, double* roomY = nullptr);
+
     static int Room();
     static int Count(int object);
     static double Global(const CodeVariableRef& variable);
