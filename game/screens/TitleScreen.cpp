@@ -81,6 +81,9 @@ game::Value MakePiece(CInstance* self, CInstance* other, double y, const std::st
     game::SetOf(id, bv::sprite_index, game::Call(bi::asset_get_index, self, other, {spriteName.c_str()}));
     game::SetOf(id, gv::oW, kRestScale);
     game::SetOf(id, gv::oH, kRestScale);
+    // The sounds hang on the count: it starts at 0 here whatever the
+    // decoration's own Create left.
+    game::SetOf(id, gv::bounceCount, 0);
     return piece;
 }
 

@@ -43,16 +43,7 @@ void ScreenGame::Frames(int count)
         Frame();
 }
 
-void ScreenGame::EnterTitle()
-{
-    GoTo(rm::title);
-    CInstance* self = nullptr;
-    CInstance* other = nullptr;
-    game::With(obj::o_BouncingObj, self, other, [](CInstance* piece, CInstance*) {
-        game::Set(piece, gv::bounceCount, 0);
-        game::Set(piece, gv::w, 0);
-    });
-}
+void ScreenGame::EnterTitle() { GoTo(rm::title); }
 
 void ScreenGame::MouseAt(int wx, int wy)
 {

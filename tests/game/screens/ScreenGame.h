@@ -33,8 +33,7 @@ protected:
         return -1;
     }
 
-    // The title room, its pieces given the start values the bouncing
-    // decoration's own Create gives them.
+    // The title room.
     void EnterTitle();
 
     // The mouse moved to the window point, then its left button pressed
