@@ -103,11 +103,16 @@ TEST_F(CutscenePlayerTest, KeysAreIgnoredUntilTheLastMomentThenItIsSteered)
     const double start = Real(hero_, bv::x);
     KeyDown(SDLK_LEFT);
     KeyDown(SDLK_a);
+    // The timeline's own moments run it right and stop it; the held keys
+    // never take it left.
+    double furthest = start;
     while (game::Get(hero_, bv::timeline_position).Real() < kLastMoment - 1) {
         Frame();
         ASSERT_EQ(Real(hero_, gv::leftPressed), 0);
-        ASSERT_EQ(Real(hero_, bv::x), start) << "at step " << game::Get(hero_, bv::timeline_position).Real();
+        ASSERT_GE(Real(hero_, bv::x), furthest) << "at step " << game::Get(hero_, bv::timeline_position).Real();
+        furthest = Real(hero_, bv::x);
     }
+    const double handedOverAt = furthest;
     KeyUp(SDLK_a);
     HandOver();
     Frame();
@@ -115,7 +120,7 @@ TEST_F(CutscenePlayerTest, KeysAreIgnoredUntilTheLastMomentThenItIsSteered)
     EXPECT_EQ(Real(hero_, gv::mState), 1) << "the first end step asks for the run";
     Frame();
     Frame();
-    EXPECT_LT(Real(hero_, bv::x), start);
+    EXPECT_LT(Real(hero_, bv::x), handedOverAt);
     EXPECT_EQ(game::Get(hero_, bv::image_xscale).Real(), -1);
     KeyUp(SDLK_LEFT);
     Frame();
@@ -133,6 +138,7 @@ TEST_F(CutscenePlayerTest, WrapsAcrossTheViewOnlyWhileSteered)
             SCOPED_TRACE(std::to_string(steered) + " from " + std::to_string(c.from));
             game::Set(hero_, bv::x, c.from);
             game::Set(hero_, gv::mCurrSpeedX, 0);
+            game::Set(hero_, gv::rightPressed, 0);  // the timeline's run to the right
             Frame();
             EXPECT_DOUBLE_EQ(Real(hero_, bv::x), steered ? c.to : c.from);
         }
