@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/scores/SharePicture.h"
+#include "runner/run/MainState.h"
 #include "tests/game/scores/ScoresGame.h"
 
 GAME_BUILTIN(application_surface_enable)
@@ -41,14 +42,6 @@ protected:
         game::Set(logic_, gv::mTutorialPaused, 1);
     }
 
-    void TearDown() override
-    {
-        // The switch outlives a game in this process; the next test's
-        // start-up sizes the application surface.
-        Call(bi::application_surface_enable, {true});
-        ScoresGame::TearDown();
-    }
-
     game::Value Capture()
     {
         game::Call(bi::application_surface_enable, nullptr, nullptr, {true});
@@ -81,6 +74,17 @@ TEST_F(ShareTest, ThePictureIsTheWindowsSizeOpaqueAndLeavesTheStateAsItWas)
         EXPECT_EQ(Call(bi::array_get, {writes, i}).Bool(), expected[i]) << i;
     EXPECT_FALSE(Call(bi::application_surface_is_enabled).Bool());
     Call(bi::gpu_set_colorwriteenable, {true, true, true, true});
+    EXPECT_TRUE(NoErrorSinceLastCheck());
+}
+
+// The capture leaves the application surface off; a game started again
+// in the same process sizes its surface at its first room.
+TEST_F(ShareTest, AGameStartedAgainAfterACaptureHasItsApplicationSurface)
+{
+    Capture();
+    Restart();
+    EXPECT_EQ(Run_Running, 1);
+    EXPECT_TRUE(Call(bi::application_surface_is_enabled).Bool());
     EXPECT_TRUE(NoErrorSinceLastCheck());
 }
 
