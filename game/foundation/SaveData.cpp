@@ -10,6 +10,7 @@
 #include "game/foundation/CloudFile.h"
 #include "game/foundation/ScreenShape.h"
 #include "game/foundation/StringSplitList.h"
+#include "game/scores/RewardProgress.h"
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/object/InstanceList.h"
@@ -338,6 +339,7 @@ void LoadFile(CInstance* self)
         good = LoadNumber(self, raw, *variable) && good;
     CheckCharacter(self);
     CheckLocale(self);
+    reward_progress::HoldToRange(self);
     LogLoaded(self, raw);
     if (!good)
         KeepBadCopy(fromCloud, modelText);

@@ -726,8 +726,10 @@ const VexaRow kVexaRows[] = {
     {"achievement_post_score", kVexaLater, 2}, {"achievement_post", kVexaLater, 2},
     {"achievement_increment", kVexaLater, 2}, {"achievement_event", kVexaLater, 1},
     {"achievement_login", kVexaLater, 0}, {"achievement_logout", kVexaLater, 0},
-    {"achievement_reset", kVexaLater, 0}, {"achievement_show_achievements", kVexaLater, 0},
-    {"achievement_show", kVexaLater, 2}, {"achievement_show_leaderboards", kVexaLater, 0},
+    // The desktop has no platform screen to open: a leaderboard or
+    // achievement button's press ends in these two, silently.
+    {"achievement_reset", kVexaLater, 0}, {"achievement_show_achievements", F_Nothing, 0},
+    {"achievement_show", kVexaLater, 2}, {"achievement_show_leaderboards", F_Nothing, 0},
     {"achievement_load_friends", kVexaLater, 0}, {"achievement_load_leaderboard", kVexaLater, 4},
     {"achievement_get_pic", kVexaLater, 1}, {"achievement_get_info", kVexaLater, 1},
     {"achievement_load_progress", kVexaLater, 0}, {"achievement_send_challenge", kVexaLater, 5},

@@ -17,6 +17,7 @@
 #include "runner/data/TexturePage.h"
 #include "runner/functions/PauseEvent.h"
 #include "runner/graphics/Device.h"
+#include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Text.h"
 #include "runner/motion/MotionAbsent.h"
@@ -139,6 +140,9 @@ void Runner_ResetGlobals()
     Run_StoppedAfterCreationCode = false;
     Run_DebuggerPaused = false;
     Run_DrawEnabled = true;
+    // A game that switched its application surface off (a share picture is
+    // captured that way) must not hand the next start a surface-less frame.
+    AppSurface = AppSurfaceState{};
     Run_RoomChangeCode = ROOM_CHANGE_NONE;
     Run_CurrentRoomIndex = -1;
     Run_PendingPersistence = false;

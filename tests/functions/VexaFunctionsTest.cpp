@@ -201,6 +201,20 @@ TEST_F(Vexa, FixedAnswersAndOtherPlatformsStubs)
     EXPECT_EQ(main.lines.size(), 1u);
 }
 
+// The leaderboard and achievement buttons end in these on the desktop: a
+// press must neither report an error nor answer anything.
+TEST_F(Vexa, ShowingLeaderboardsOrAchievementsDoesNothing)
+{
+    for (const char* name : {"achievement_show_leaderboards", "achievement_show_achievements"}) {
+        RValue result = calls->Call(name);
+        EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED) << name;
+        Value_Release(&result);
+        EXPECT_TRUE(calls->reports.empty()) << name << ": " << (calls->reports.empty() ? "" : calls->reports[0].text);
+        calls->reports.clear();
+    }
+    EXPECT_TRUE(main.lines.empty());
+}
+
 TEST(VexaMachineId, IsADigestOfTheIdAndTheSaveFolderNeverTheRawId)
 {
     EXPECT_EQ(MachineId_Sha1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");

@@ -23,6 +23,8 @@ GAME_BUILTIN(sprite_get_width)
 GAME_BUILTIN(ds_map_find_value)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
+GAME_BUILTIN_VARIABLE(xstart)
+GAME_BUILTIN_VARIABLE(ystart)
 GAME_BUILTIN_VARIABLE(id)
 GAME_BUILTIN_VARIABLE(room)
 GAME_BUILTIN_VARIABLE(depth)
@@ -251,8 +253,9 @@ TEST_F(RoomCreationTest, ScreensPlaceTheirControllersFromTheViewSize)
         GoTo(c.room);
         CInstance* made = First(c.object);
         ASSERT_NE(made, nullptr);
-        EXPECT_EQ(Real(made, bv::x), c.x);
-        EXPECT_EQ(Real(made, bv::y), c.y);
+        // Where the room code made it: some slide in from off the screen.
+        EXPECT_EQ(Real(made, bv::xstart), c.x);
+        EXPECT_EQ(Real(made, bv::ystart), c.y);
         EXPECT_TRUE(Exists(obj::o_CameraMan));
     }
 }
