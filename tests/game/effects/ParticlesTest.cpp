@@ -118,8 +118,9 @@ TEST_F(ParticlesTest, SmokeComesInTwoRingsTheInnerOnePale)
         const double direction = game::Call(bi::point_direction, nullptr, nullptr,
                                             {200, 100, Real(puff, bv::x), Real(puff, bv::y)})
                                      .Real();
-        if (i % 12 != 0)
+        if (i % 12 != 0) {
             EXPECT_NEAR(std::remainder(direction - previous - 30, 360), 0, 1e-3);
+        }
         previous = direction;
     }
 }
