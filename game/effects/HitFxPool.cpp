@@ -5,12 +5,15 @@
 #include "game/GameVariables.h"
 #include "game/effects/HitFx.h"
 #include "game/foundation/InstanceCompat.h"
+#include "runner/object/InstanceList.h"
 
 GAME_BUILTIN(event_inherited)
 GAME_BUILTIN(instance_activate_object)
 GAME_BUILTIN(instance_deactivate_object)
 GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(show_debug_message)
+GAME_BUILTIN(surface_exists)
+GAME_BUILTIN(surface_free)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
 
@@ -74,6 +77,22 @@ void kwl_Object_o_HitFxPool_Create_0(CInstance* self, CInstance* other)
         const game::Value fx = game::Run(kwl_Script_instance_create, self, other, {kParkedAt, kParkedAt, obj::o_HitFx});
         game::Set(self, gv::mFx, fx, i);
         game::Call(bi::instance_deactivate_object, self, other, {fx});
+    }
+}
+
+void kwl_Object_o_HitFxPool_CleanUp_0(CInstance* self, CInstance* other)
+{
+    GAME_ROUTINE();
+    const int size = game::Get(self, gv::mPoolSize).Int();
+    for (int i = 0; i < size; ++i) {
+        // Parked sparks are found by id all the same.
+        CInstance* fx = Instance_FindById(game::Get(self, gv::mFx, i).Int());
+        if (fx == nullptr)
+            continue;
+        const game::Value surface = game::Get(fx, gv::mSurface);
+        if (game::Call(bi::surface_exists, self, other, {surface}).Bool())
+            game::Call(bi::surface_free, self, other, {surface});
+        game::Set(fx, gv::mSurface, kNoone);
     }
 }
 

@@ -13,4 +13,8 @@ class CInstance;
 RValue& kwl_Script_get_hitfx_from_pool(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args);
 
 void kwl_Object_o_HitFxPool_Create_0(CInstance* self, CInstance* other);
+// Frees the parked sparks' surfaces: a room that ends (or a pool that goes)
+// removes parked sparks without their Destroy event, which would leave a
+// surface behind for each.
+void kwl_Object_o_HitFxPool_CleanUp_0(CInstance* self, CInstance* other);
 void kwl_Object_o_HitFxPool_PreCreate_0(CInstance* self, CInstance* other);

@@ -1,8 +1,8 @@
 // The pool of hit sparks on the built game: twenty sparks handed out in
 // ring order with nothing made on the way, a miss logged and answered with
 // noone, a spark's quarter second of game time with its flash position,
-// its tweens gone whenever it is parked or taken again, and its place in
-// the drawing order.
+// its tweens gone whenever it is parked or taken again, its surface gone
+// with the room, and its place in the drawing order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -133,6 +133,24 @@ TEST_F(HitFxPoolTest, ASparkParkedOrTakenAgainKeepsNoTweenOfItsEarlierUse)
         again = HandOut(0.5, 100, 100);
     ASSERT_EQ(again, taken);
     EXPECT_EQ(TweenStore_Count(), idle + 20 * 7);
+}
+
+// Leaving the room removes parked sparks without their Destroy event;
+// their surfaces used to stay behind, twenty for every visit.
+TEST_F(HitFxPoolTest, TheSparksSurfacesGoWithTheRoom)
+{
+    const double parked = HandOut(0.5, 100, 100);
+    Frames(30);
+    ASSERT_FALSE(Exists(parked));
+    const double showing = HandOut(0.5, 120, 100);
+    Frame();
+    const game::Value surfaces[] = {game::Get(Instance_FindById(int32_t(parked)), gv::mSurface),
+                                    game::GetOf(int32_t(showing), gv::mSurface)};
+    for (const game::Value& surface : surfaces)
+        ASSERT_TRUE(game::Call(bi::surface_exists, nullptr, nullptr, {surface}).Bool());
+    GoTo(rm::halloffame);
+    for (const game::Value& surface : surfaces)
+        EXPECT_FALSE(game::Call(bi::surface_exists, nullptr, nullptr, {surface}).Bool());
 }
 
 TEST_F(HitFxPoolTest, ASparkSitsBeforeTheBossOrJustBehindThePlayerOrKeepsItsDepth)
