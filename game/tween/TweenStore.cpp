@@ -270,6 +270,19 @@ void TweenStore_StepAll(double seconds)
     Compact();
 }
 
+int32_t TweenStore_EndTarget(int32_t target)
+{
+    int32_t ended = 0;
+    for (const std::unique_ptr<Tween>& tween : g_store.tweens) {
+        if (tween->state == TweenState::Done || tween->definition.target != target)
+            continue;
+        tween->state = TweenState::Done;
+        ++ended;
+    }
+    Compact();
+    return ended;
+}
+
 int32_t TweenStore_Count()
 {
     return int32_t(std::count_if(g_store.tweens.begin(), g_store.tweens.end(),

@@ -59,6 +59,13 @@ bool TweenStore_AddCallback(int32_t tween, int32_t event, int32_t target, int32_
 // advance by one), running setters and callbacks.
 void TweenStore_StepAll(double seconds);
 
+// Ends every tween of the instance without running anything more: its
+// setters get no further value and its callbacks never run. For an object
+// that is reused rather than destroyed (a pooled effect), whose tweens
+// would otherwise wait while it is deactivated and resume on its next use.
+// Answers how many were ended.
+int32_t TweenStore_EndTarget(int32_t target);
+
 // The tweens kept, finished ones excepted.
 int32_t TweenStore_Count();
 

@@ -41,6 +41,9 @@ protected:
         EXPECT_EQ(game::Get(First(obj::o_GlobalVars), bv::room).Real(), rm::temp);
         for (const int piece : {obj::o_Platform, obj::o_BaseTile})
             game::Call(bi::instance_destroy, nullptr, nullptr, {piece});
+        // Without the bursts and smoke its broken tiles leave over the floor.
+        for (const int effect : {obj::o_ExplodeFx, obj::o_DashSmokeParticles})
+            game::Call(bi::instance_destroy, nullptr, nullptr, {effect});
         for (double wx = left; wx <= right; wx += 16) {
             CInstance* wall = Create(obj::o_Wall);
             game::Set(wall, bv::x, wx);

@@ -121,6 +121,25 @@ TEST_F(TweenTest, ADestroyedTargetDropsItsTweensAndADeactivatedOneWaits)
     EXPECT_EQ(ReadSlot(OtherId, SLOT_M_OFFSET0).kind, VALUE_UNDEFINED);
 }
 
+TEST_F(TweenTest, EndingATargetsTweensStopsThemWhereTheyStandAndLeavesOthersRunning)
+{
+    Start();
+    const int32_t ended = Fire(BoxId, SCRIPT_Y_SETTER, SCRIPT_EASE_LINEAR, 0, 0, 0.1, 0, 100);
+    AddCallback(ended, TWEEN_EVENT_FINISH, OtherId, SCRIPT_M_OFFSET0_SETTER, {Number(1), Number(OtherId)});
+    Fire(BoxId, SCRIPT_M_OFFSET1_SETTER, SCRIPT_EASE_LINEAR, 0, 0.05, 0.1, 0, 100);  // still waiting
+    Fire(OtherId, SCRIPT_Y_SETTER, SCRIPT_EASE_LINEAR, 0, 0, 0.1, 0, 100);
+    Frame();
+    CallBuiltin("instance_deactivate_object", {Number(BoxId)});
+    EXPECT_EQ(TweenStore_EndTarget(BoxId), 2);
+    CallBuiltin("instance_activate_object", {Number(BoxId)});
+    Frames(6);
+    EXPECT_NEAR(ReadY(BoxId), 25.0, 1e-4);
+    EXPECT_EQ(ReadSlot(BoxId, SLOT_M_OFFSET1).kind, VALUE_UNDEFINED);
+    EXPECT_EQ(ReadSlot(OtherId, SLOT_M_OFFSET0).kind, VALUE_UNDEFINED) << "no finish callback";
+    EXPECT_EQ(ReadY(OtherId), 100.0);
+    EXPECT_EQ(TweenStore_EndTarget(BoxId), 0);
+}
+
 TEST_F(TweenTest, ACallbackWhoseTargetIsGoneIsDroppedAndABadTweenIdOrScriptDoesNothing)
 {
     Start();
