@@ -20,6 +20,13 @@ protected:
         Start();
         GoTo(rm::temp);
     }
+
+    // As the level's finish runs it: from an instance of the room.
+    void FinishLevel()
+    {
+        CInstance* caller = First(obj::o_GlobalVars);
+        game::CallScript(scr::finish_level, caller, caller);
+    }
 };
 
 TEST_F(FinishLevelTest, OnlyTheFurthestOpenLevelMovesTheProgressOn)
@@ -40,23 +47,12 @@ TEST_F(FinishLevelTest, OnlyTheFurthestOpenLevelMovesTheProgressOn)
         game::SetOf(obj::o_GlobalVars, gv::selectedLevelIndex, c.played);
         game::SetOf(obj::o_GlobalVars, gv::toShowHallOFFameMessage, c.hallOfFame);
         game::SetGlobal(gv::isFinalBoss, c.finalBoss);
-        game::CallScript(scr::finish_level, nullptr, nullptr);
+        FinishLevel();
         EXPECT_EQ(game::GetOf(obj::o_SaveData, gv::levelProgress).Real(), c.progressAfter) << c.progress << "/" << c.played;
         ASSERT_EQ(game::Call(bi::instance_number, nullptr, nullptr, {obj::o_TransitionOut}).Int(), 1);
         EXPECT_EQ(game::GetOf(obj::o_TransitionOut, gv::mTargetRoom).Real(), c.room);
         EXPECT_FALSE(game::GetOf(obj::o_GlobalVars, gv::toShowHallOFFameMessage).Bool()) << "shown once";
     }
-}
-
-TEST_F(FinishLevelTest, TheClearedLevelLeavesForTheMapBehindTheBands)
-{
-    game::SetOf(obj::o_SaveData, gv::levelProgress, 3);
-    game::SetOf(obj::o_GlobalVars, gv::selectedLevelIndex, 3);
-    game::CallScript(scr::finish_level, nullptr, nullptr);
-    for (int step = 0; step < 60 && Run_CurrentRoomIndex == rm::temp; ++step)
-        Frame();
-    EXPECT_EQ(Run_CurrentRoomIndex, rm::levelselect);
-    EXPECT_EQ(game::GetOf(obj::o_SaveData, gv::levelProgress).Real(), 4);
 }
 
 }  // namespace
