@@ -11,7 +11,6 @@
 #include "game/foundation/Text.h"
 #include "game/screens/GameOverFlow.h"
 #include "game/tween/TweenScripts.h"
-#include "game/ui/Button.h"
 
 GAME_BUILTIN(draw_self)
 GAME_BUILTIN(draw_set_colour)
