@@ -1,6 +1,7 @@
 #include "game/foundation/SaveData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,26 @@ void CheckLocale(CInstance* self)
     game::Set(self, gv::localeIndex, -1);
 }
 
+// The story counters index the 27 levels (27: all cleared). A save
+// edited or damaged outside that range would send the level map past its
+// buttons: each is held to a whole number within 0..27.
+void HoldLevels(CInstance* self)
+{
+    constexpr double kLastLevelCount = 27;
+    for (const CodeVariableRef* variable : {&gv::levelProgress, &gv::unlockedLevels, &gv::lastPlayedLevel}) {
+        const double stored = game::Get(self, *variable).Real();
+        double held = std::floor(stored);
+        if (!(held >= 0))
+            held = 0;
+        held = std::min(held, kLastLevelCount);
+        if (held == stored)
+            continue;
+        MainConsole->Output("Save field \"%s\" holds %g, outside the levels; %g is used\n", FieldOf(*variable).name,
+                            stored, held);
+        game::Set(self, *variable, held);
+    }
+}
+
 std::string Text(CInstance* self, const CodeVariableRef& variable)
 {
     return game::Call(bi::string, self, self, {game::Get(self, variable)}).Text();
@@ -385,6 +406,7 @@ void kwl_Object_o_SaveData_Create_0(CInstance* self, CInstance*)
         LoadFile(self);
     if (game::Equal(game::Get(self, gv::lastPlayedLevel).Real(), -1))
         game::Set(self, gv::lastPlayedLevel, game::Get(self, gv::levelProgress));
+    HoldLevels(self);
     DebugConsole->Output("LastPlayedLevel: %s\n", Text(self, gv::lastPlayedLevel).c_str());
     const game::Value fullscreen = game::Get(self, gv::fullscreen);
     if (!game::Equal(fullscreen.Real(), game::Call(bi::window_get_fullscreen, self, self).Real()) && game::Run(kwl_Script_for_pc, self, self).Bool())

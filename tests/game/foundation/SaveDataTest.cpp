@@ -222,6 +222,26 @@ TEST_F(SaveDataTest, ALanguageIndexOutsideTheTwelveLocalesMeansTheSystemLanguage
     }
 }
 
+TEST_F(SaveDataTest, StoryCountersOutsideTheLevelsAreHeldToThem)
+{
+    const struct {
+        const char *progress, *unlocked, *last;
+        double progressLoaded, unlockedLoaded, lastLoaded;
+    } cases[] = {
+        {"-2", "99", "-2", 0, 27, 0},
+        {"99", "5", "-1", 27, 5, 27},  // no level chosen yet: the progress, held
+        {"3.5", "3", "40", 3, 3, 27},
+        {"27", "27", "26", 27, 27, 26},
+    };
+    for (const auto& c : cases) {
+        Load(SaveText({{"data09", c.progress}, {"data10", c.unlocked}, {"data10_5", c.last}}));
+        EXPECT_EQ(Real(Save(), "levelProgress"), c.progressLoaded) << c.progress;
+        EXPECT_EQ(Real(Save(), "unlockedLevels"), c.unlockedLoaded) << c.unlocked;
+        EXPECT_EQ(Real(Save(), "lastPlayedLevel"), c.lastLoaded) << c.last;
+        End();
+    }
+}
+
 TEST_F(SaveDataTest, WithoutTheCloudTheLocalFileIsUsed)
 {
     Load(SaveText({{"data00", "5"}}));

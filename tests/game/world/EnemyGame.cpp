@@ -19,6 +19,9 @@ void EnemyGame::SetUp()
     PlayingGame::SetUp();
     Start();
     GoTo(rm::temp);
+    // The opening wipe goes at once (its Destroy lets go of the pause it
+    // holds): the scene starts without its 0.6 s of held steps.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TransitionIn});
 }
 
 CInstance* EnemyGame::Platform(double px, double py, double width)

@@ -40,6 +40,9 @@ void LevelRun::Prepare(double level, bool endless)
         game::SetGlobal(gv::topOffset, 0);
     game::Call(bi::random_set_seed, nullptr, nullptr, {kSeed});
     GoTo(rm::game);
+    // The opening wipe goes at once (its Destroy lets go of the pause it
+    // holds): the scene starts without its 0.6 s of held steps.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TransitionIn});
     last_ = std::chrono::steady_clock::now();
 }
 

@@ -20,6 +20,9 @@ namespace tile_row_test {
 void TileRowGame::Enter(int room)
 {
     GoTo(room);
+    // The opening wipe goes at once (its Destroy lets go of the pause it
+    // holds): the scene starts without its 0.6 s of held steps.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TransitionIn});
     if (First(obj::o_GameLogic) == nullptr)
         return;
     Controller();
