@@ -40,6 +40,10 @@ void LevelRun::Prepare(double level, bool endless)
         game::SetGlobal(gv::topOffset, 0);
     game::Call(bi::random_set_seed, nullptr, nullptr, {kSeed});
     GoTo(rm::game);
+    // The run as it stands once its start label has gone: the label holds
+    // the game paused for its first 1.5 s.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_GameStartLabel, false});
+    game::SetGlobal(gv::pause, 0);
     last_ = std::chrono::steady_clock::now();
 }
 
