@@ -4,6 +4,7 @@
 // less while the game is paused.
 #include <gtest/gtest.h>
 
+#include "runner/object/CommandInstance.h"
 #include "tests/game/bosses/FixedStepGame.h"
 
 namespace boss_test {
@@ -16,6 +17,10 @@ protected:
         PlayingGame::SetUp();
         StartFixed();
         GoTo(rm::game);
+        // Past the run-start label, which holds the game paused for 1.5 s.
+        while (CInstance* label = First(obj::o_GameStartLabel))
+            Command_InstanceDestroy(label);
+        game::SetGlobal(gv::pause, 0);
     }
 
     // Frames until no marker is left, and the game time they counted.

@@ -40,9 +40,12 @@ void LevelRun::Prepare(double level, bool endless)
         game::SetGlobal(gv::topOffset, 0);
     game::Call(bi::random_set_seed, nullptr, nullptr, {kSeed});
     GoTo(rm::game);
-    // The opening wipe goes at once (its Destroy lets go of the pause it
-    // holds): the scene starts without its 0.6 s of held steps.
+    // The run as it stands once its opening wipe and start label have gone:
+    // the wipe holds the game paused for 0.6 s and the label for its first
+    // 1.5 s (the wipe's Destroy lets go of the pause it holds).
     game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TransitionIn});
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_GameStartLabel, false});
+    game::SetGlobal(gv::pause, 0);
     last_ = std::chrono::steady_clock::now();
 }
 

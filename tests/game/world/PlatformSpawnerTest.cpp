@@ -173,6 +173,10 @@ TEST_F(PlatformSpawnerTest, StagesAdvanceOneAStepWithTheScrolledDistance)
 
     Enter(1);
     spawner = First(obj::o_PlatformSpawner);
+    // The counter's first step starts it at the player's place; the scene
+    // sets the distance after that.
+    Step();
+    ASSERT_EQ(Real(spawner, gv::mSpawnState), 0);
     game::Set(First(obj::o_DistanceCounter), gv::mBottomMeters, 120);
     // 120 m passes 25 and 100 at once: one stage a step.
     for (const double stage : {1, 2, 2}) {

@@ -419,7 +419,10 @@ TEST_F(RunControllerTest, OneStepRunsBeginStepStepCollisionEndStepInOrder)
                                              "collision:", "end step: playerScore"}));
     EXPECT_EQ(dY, dt * -100 * 1 * ramp * 1 * 0.6);
     EXPECT_EQ(game::Get(path, gv::mPlayerPosY, 0).Real(), 100 + dY) << "moved by this step's scroll";
-    EXPECT_EQ(Real(logic_, gv::playerScore), 12);
+    // The counter measures in its own step (never less than it had); the
+    // controller copies that in the end step.
+    EXPECT_EQ(Real(logic_, gv::playerScore), Real(counter, gv::mPlayerMeters));
+    EXPECT_GE(Real(logic_, gv::playerScore), 12);
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ void TileRowGame::Enter(int room)
     // its player and the spawner itself go, and the world holds still until
     // a test asks the controller to scroll.
     game::CallScript(scr::pause_scrolling, nullptr, nullptr, {1});
+    // Nor does the run-start label hold the game paused.
+    Clear(obj::o_GameStartLabel, false);
+    game::SetGlobal(gv::pause, 0);
     Clear(obj::o_PlatformSpawner, false);
     Clear(obj::o_Scrollables, true);
     Clear(obj::o_Player, false);
