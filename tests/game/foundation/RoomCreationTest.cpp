@@ -116,8 +116,9 @@ TEST_F(RoomCreationTest, GameResetsTheRunValuesEachTimeAndKeepsTheMenusChoices)
             EXPECT_EQ(Real(Globals(), *row.variable), row.value) << row.variable->name;
         for (const Row& row : kept)
             EXPECT_EQ(Real(Globals(), *row.variable), row.value) << row.variable->name;
-        // The spawner the room makes sets the chosen level up: its full distance.
-        EXPECT_EQ(Real(Globals(), gv::levelMaxDist), 150);
+        // The spawner the room makes sets the chosen course up: endless mode
+        // is kept, so the endless course and its full distance.
+        EXPECT_EQ(Real(Globals(), gv::levelMaxDist), 750);
         EXPECT_EQ(Real(First(obj::o_InputSystem), gv::mControllerLostEvent), 0);
         for (const int object : {obj::o_ScreenFilter, obj::o_GameLogic, obj::o_CameraMan, obj::o_HitFxPool,
                                  obj::o_TransitionIn, obj::o_Letterbox, obj::o_PlayerPath})
