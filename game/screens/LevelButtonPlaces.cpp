@@ -7,51 +7,61 @@
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(sprite_get_height)
 GAME_BUILTIN(sprite_get_width)
+GAME_BUILTIN_VARIABLE(FALL)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
-// The walker's state numbers are instance values of its own.
-GAME_BUILTIN_VARIABLE(FALL)
 
 namespace {
 
-constexpr double kWalkerFallState = 2;
-constexpr double kWalkerSwitchPhase = 2;
+constexpr int kLeavingPhase = 2;
 
-int32_t Button(int argc, RValue** args)
+double HalfOfPlainButton(CInstance* self, CInstance* other, const game::Builtin& size)
 {
-    return game::GetOf(obj::o_LevelSelector, gv::mButtons, game::Arg(argc, args, 0).Int()).Int();
+    return game::Call(size, self, other, {spr::spr_317}).Real() / 2;
 }
 
 }  // namespace
+
+namespace screens {
+
+int32_t ButtonOfLevel(int32_t level) { return game::GetOf(obj::o_LevelSelector, gv::mButtons, level).Int(); }
+
+double LevelButtonCentreX(CInstance* self, CInstance* other, int32_t level)
+{
+    return game::GetOf(ButtonOfLevel(level), bv::x).Real() + HalfOfPlainButton(self, other, bi::sprite_get_width);
+}
+
+double LevelButtonCentreY(CInstance* self, CInstance* other, int32_t level)
+{
+    return game::GetOf(ButtonOfLevel(level), bv::y).Real() + HalfOfPlainButton(self, other, bi::sprite_get_height);
+}
+
+}  // namespace screens
 
 RValue& kwl_Script_get_level_button_centerX(CInstance* self, CInstance* other, RValue& result, int argc,
                                             RValue** args)
 {
     GAME_ROUTINE();
-    const double width = game::Call(bi::sprite_get_width, self, other, {spr::spr_317}).Real();
-    return game::Return(result, game::GetOf(Button(argc, args), bv::x).Real() + width / 2);
+    return game::Return(result, screens::LevelButtonCentreX(self, other, game::Arg(argc, args, 0).Int()));
 }
 
 RValue& kwl_Script_get_level_button_centerY(CInstance* self, CInstance* other, RValue& result, int argc,
                                             RValue** args)
 {
     GAME_ROUTINE();
-    const double height = game::Call(bi::sprite_get_height, self, other, {spr::spr_317}).Real();
-    return game::Return(result, game::GetOf(Button(argc, args), bv::y).Real() + height / 2);
+    return game::Return(result, screens::LevelButtonCentreY(self, other, game::Arg(argc, args, 0).Int()));
 }
 
 RValue& kwl_Script_show_level_button(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args)
 {
     GAME_ROUTINE();
-    const double level = game::Arg(argc, args, 0).Real();
-    game::SetOf(Button(argc, args), gv::mDisabled, 0);
-    game::With(obj::o_LevelSelectChar, self, other, [&](CInstance* walker, CInstance*) {
-        game::Set(walker, gv::mInnerState, kWalkerSwitchPhase);
-        const game::Value fall = game::Get(walker, bv::FALL);
-        game::Set(walker, gv::mNextState, fall.IsUndefined() ? game::Value(kWalkerFallState) : fall);
-        game::Set(walker, gv::mButtonSrcIndex, level - 1);
-        game::Set(walker, gv::mButtonIndex, level);
-    });
+    const int32_t level = game::Arg(argc, args, 0).Int();
+    game::SetOf(screens::ButtonOfLevel(level), gv::mDisabled, false);
+    const int32_t walker = obj::o_LevelSelectChar;
+    game::SetOf(walker, gv::mInnerState, kLeavingPhase);
+    game::SetOf(walker, gv::mNextState, game::GetOf(walker, bv::FALL));
+    game::SetOf(walker, gv::mButtonSrcIndex, level - 1);
+    game::SetOf(walker, gv::mButtonIndex, level);
     game::Call(bi::instance_destroy, self, other);
     return game::Return(result, 0);
 }
