@@ -160,10 +160,17 @@ TEST_F(AttackPatternsTest, TheArrivalClosesTenTimesTheStepOfTheGapAndEndsWithinA
 {
     game::SetGlobal(gv::topOffset, 12);
     const game::Value camera = game::Get(player_, bv::view_camera, 0);
-    const double tx = game::Call(bi::camera_get_view_x, nullptr, nullptr, {camera}).Real() +
-                      game::Call(bi::camera_get_view_width, nullptr, nullptr, {camera}).Real() / 2;
-    const double ty = game::Call(bi::camera_get_view_y, nullptr, nullptr, {camera}).Real() +
-                      game::Call(bi::camera_get_view_height, nullptr, nullptr, {camera}).Real() - 70 - 12;
+    // The arrival shakes the camera: its target is the view as it stands
+    // when the step begins (the camera moves at the end of the frame).
+    double tx = 0;
+    double ty = 0;
+    const auto aim = [&] {
+        tx = game::Call(bi::camera_get_view_x, nullptr, nullptr, {camera}).Real() +
+             game::Call(bi::camera_get_view_width, nullptr, nullptr, {camera}).Real() / 2;
+        ty = game::Call(bi::camera_get_view_y, nullptr, nullptr, {camera}).Real() +
+             game::Call(bi::camera_get_view_height, nullptr, nullptr, {camera}).Real() - 70 - 12;
+    };
+    aim();
     Place(body_, tx + 40, ty + 200);
     Create(obj::o_BossFirstEntrance02);
     CInstance* head = First(obj::o_BossHead);
@@ -172,6 +179,7 @@ TEST_F(AttackPatternsTest, TheArrivalClosesTenTimesTheStepOfTheGapAndEndsWithinA
     EXPECT_EQ(X(body_), tx + 40);  // no game time, no movement
     int frames = 0;
     while (Count(obj::o_BossFirstEntrance02) > 0 && frames < 100) {
+        aim();
         const double bx = X(body_);
         const double by = Y(body_);
         ASSERT_GE(std::hypot(bx - tx, by - ty), 1);

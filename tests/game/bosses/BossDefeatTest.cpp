@@ -23,6 +23,7 @@
 GAME_BUILTIN(random_set_seed)
 GAME_BUILTIN(instance_find)
 GAME_BUILTIN(instance_exists)
+GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(audio_is_playing)
 GAME_BUILTIN_VARIABLE(id)
 GAME_BUILTIN_VARIABLE(x)
@@ -123,6 +124,9 @@ TEST_F(BossDefeatTest, PanBringsTheTailToTheCentreWhilePaused)
         double dy;
         int frames;  // 0: as the distance gives
     } cases[] = {{"far", 70, -30, 0}, {"centred", 0, 0, 1}, {"only below", 0, 50, 1}};
+    // The view held still: a shake (the room's own run may start one) moves
+    // the screen centre the pan aims at.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_CameraMan});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         game::SetGlobal(gv::pause, 1);
@@ -233,7 +237,7 @@ TEST_F(BossDefeatTest, LevelEndsAfterOneAndAHalfSeconds)
         double selected;
         double progress;
         double progressAfter;
-    } cases[] = {{false, 3, 3, 3}, {true, 25, 25, 26}, {true, 25, 26, 26}};
+    } cases[] = {{false, 3, 3, 4}, {true, 25, 25, 26}, {true, 25, 26, 26}};  // finishing the furthest level raises it
     for (const auto& c : cases) {
         SCOPED_TRACE(c.finalBoss);
         GoTo(rm::game);
