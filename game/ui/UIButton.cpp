@@ -3,12 +3,12 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
+#include "game/ui/HudText.h"
 #include "game/ui/MenuChrome.h"
 
 GAME_BUILTIN(draw_self)
 GAME_BUILTIN(event_inherited)
 GAME_BUILTIN(surface_reset_target)
-GAME_BUILTIN(surface_set_target)
 GAME_BUILTIN_VARIABLE(visible)
 GAME_BUILTIN_VARIABLE(y)
 
@@ -54,9 +54,10 @@ void kwl_Object_o_UIButton_Draw_0(CInstance* self, CInstance* other)
 void kwl_Object_o_UIButton_Draw_64(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (!game::Get(self, bv::visible).Bool() || !menu::Preprocessing(self, other))
+    // Nothing this frame while the colour pass has no surface yet (made in
+    // its pre-draw) or has lost it.
+    if (!game::Get(self, bv::visible).Bool() || !hud::TargetPreprocessing(self, other))
         return;
-    game::Call(bi::surface_set_target, self, other, {game::GetOf(obj::o_GfxPreprocessing, gv::mSurface2)});
     DrawLowered(self, other);
     game::Call(bi::surface_reset_target, self, other);
 }

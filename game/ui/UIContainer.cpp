@@ -6,6 +6,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
+#include "game/ui/HudText.h"
 #include "game/ui/MenuChrome.h"
 #include "game/player/InputQueries.h"
 
@@ -17,7 +18,6 @@ GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(random_range)
 GAME_BUILTIN(sprite_get_number)
 GAME_BUILTIN(surface_reset_target)
-GAME_BUILTIN(surface_set_target)
 GAME_BUILTIN_VARIABLE(image_alpha)
 GAME_BUILTIN_VARIABLE(sprite_index)
 GAME_BUILTIN_VARIABLE(x)
@@ -165,9 +165,10 @@ void kwl_Object_o_UIContainer_Draw_0(CInstance* self, CInstance* other)
 void kwl_Object_o_UIContainer_Draw_64(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (!menu::Preprocessing(self, other))
+    // Nothing this frame while the colour pass has no surface yet (made in
+    // its pre-draw) or has lost it.
+    if (!hud::TargetPreprocessing(self, other))
         return;
-    game::Call(bi::surface_set_target, self, other, {game::GetOf(obj::o_GfxPreprocessing, gv::mSurface2)});
     DrawIndicator(self, other);
     game::Call(bi::surface_reset_target, self, other);
 }

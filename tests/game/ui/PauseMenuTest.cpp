@@ -181,7 +181,8 @@ TEST_F(PauseMenuTest, HomeStartsOneWayOutToTheLevelMapAndPopsEachTime)
         EXPECT_EQ(game::GetOf(obj::o_TransitionOut, gv::mTargetRoom).Real(), rm::levelselect);
         EXPECT_GT(game::Get(home, bv::image_xscale).Real(), 1.05) << "press " << press;
         EXPECT_TRUE(game::Global(gv::pause).Bool()) << "the next room lifts the pause";
-        for (int step = 0; step < 30; ++step)
+        // Well inside the wipe's 0.35 s, which then leaves the room.
+        for (int step = 0; step < 10; ++step)
             Frame();
     }
 }
