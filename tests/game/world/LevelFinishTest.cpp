@@ -66,8 +66,10 @@ TEST_F(LevelFinishTest, TheLevelBreaksIntoDebrisAndTheRestStays)
 
 TEST_F(LevelFinishTest, TheLevelFinishesOnceTheLivePlayerIsPastTheBottom)
 {
-    CInstance* player = Make(obj::o_Player, 284, 100);
+    // The sequence steps before the player, so it reads the place set here
+    // before the falling player's own step moves it on.
     const double finish = Id(Make(obj::o_LevelFinishAnimation, 0, 0));
+    CInstance* player = Make(obj::o_Player, 284, 100);
     const struct {
         double below;
         int state;

@@ -359,6 +359,10 @@ TEST_F(RunControllerTest, ARunBeforeTheViewportSetUpHasNoBandAboveThePlayArea)
 TEST_F(RunControllerTest, ARunSetsUpSpikeRowsCounterAndLabel)
 {
     Enter(2);
+    // A fresh controller in the entered room: the scene's set-up took away
+    // the start label the room's own controller made.
+    ClearRun();
+    logic_ = Create(obj::o_GameLogic);
     // The band above the play area is what the room's viewport set-up left.
     const double top = Global(gv::topOffset);
     EXPECT_EQ(Real(logic_, gv::topOffset), top);

@@ -13,6 +13,8 @@
 
 GAME_BUILTIN(array_length_1d)
 GAME_BUILTIN(instance_destroy)
+GAME_BUILTIN(instance_find)
+GAME_BUILTIN(instance_number)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
 GAME_BUILTIN_VARIABLE(yprevious)
@@ -304,6 +306,16 @@ TEST_F(WalkingEnemyTest, DyingAnimationEndsInSmokeAndAShell)
     }
 }
 
+// Live instances of the object made after the one of that id.
+int NewerThan(int object, double id)
+{
+    int newer = 0;
+    const int count = game::Call(bi::instance_number, nullptr, nullptr, {object}).Int();
+    for (int i = 0; i < count; ++i)
+        newer += game::Call(bi::instance_find, nullptr, nullptr, {object, i}).Real() > id ? 1 : 0;
+    return newer;
+}
+
 struct Crush {
     const char* what;
     bool dying;
@@ -337,10 +349,15 @@ TEST_F(WalkingEnemyTest, CrushedAtTheCeilingOrWhenThePlatformIsGone)
                 game::Call(bi::instance_destroy, platform, platform);
             }
             const int shells = Count(w.shell);
+            // The last case's explosion may vanish in this step (it shows
+            // for a tenth of a second): only a newer one is this enemy's.
+            CInstance* last = Newest(obj::o_BigExplosionFx);
+            const double lastExplosion = last == nullptr ? -1 : Id(last);
             const int explosions = Count(obj::o_BigExplosionFx);
             Frame();
             EXPECT_FALSE(Exists(id));
-            EXPECT_EQ(Count(obj::o_BigExplosionFx), explosions + 1);
+            EXPECT_EQ(NewerThan(obj::o_BigExplosionFx, lastExplosion), 1);
+            EXPECT_LE(Count(obj::o_BigExplosionFx), explosions + 1);
             EXPECT_EQ(Count(w.shell), shells + (c.dying ? 1 : 0)) << "a shell only from a dying enemy";
             Destroy(spikes);
             Destroy(platformId);
