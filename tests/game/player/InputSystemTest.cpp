@@ -11,6 +11,8 @@
 #include "game/player/InputQueries.h"
 #include "tests/game/common/PlayingGame.h"
 
+GAME_BUILTIN(instance_destroy)
+
 namespace player_test {
 namespace {
 
@@ -107,6 +109,10 @@ TEST_F(InputSystemTest, ThePhraseTypedOnTheTitleScreenGrantsCoins)
     EXPECT_EQ(Real(save, gv::coins), coins) << "only on the title screen";
 
     GoTo(rm::title);
+    // Enter would press the play button and leave for the character
+    // selection (its persistent instances made anew there): the title
+    // without it, so that Enter only types.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_PlayButton});
     save = First(obj::o_SaveData);
     input = First(obj::o_InputSystem);
     ASSERT_NE(save, nullptr);
