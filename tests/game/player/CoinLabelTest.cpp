@@ -5,6 +5,7 @@
 
 #include "tests/game/common/PlayingGame.h"
 
+GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN_VARIABLE(depth)
 
 namespace player_test {
@@ -23,6 +24,9 @@ protected:
 
 TEST_F(CoinLabelTest, TheLabelGoesInFrontOfTheScreenGradient)
 {
+    // The room lays its own gradient: without it first.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_ScreenGradientFilter});
+    ASSERT_EQ(First(obj::o_ScreenGradientFilter), nullptr);
     EXPECT_EQ(Real(Create(obj::o_CoinLabel), bv::depth), 0);
     Create(obj::o_ScreenGradientFilter);
     CInstance* label = Create(obj::o_CoinLabel);

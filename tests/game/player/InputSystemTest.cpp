@@ -11,6 +11,8 @@
 #include "game/player/InputQueries.h"
 #include "tests/game/common/PlayingGame.h"
 
+GAME_BUILTIN(instance_destroy)
+
 namespace player_test {
 namespace {
 
@@ -107,6 +109,12 @@ TEST_F(InputSystemTest, ThePhraseTypedOnTheTitleScreenGrantsCoins)
     EXPECT_EQ(Real(save, gv::coins), coins) << "only on the title screen";
 
     GoTo(rm::title);
+    // Enter would press the play button, or the start prompt the title
+    // shows after its opening, and leave for the character selection (its
+    // persistent instances made anew there): the title without them, so
+    // that Enter only types.
+    for (const int leaves : {obj::o_PlayButton, obj::o_Title, obj::o_FlashingStartGameLabel})
+        game::Call(bi::instance_destroy, nullptr, nullptr, {leaves});
     save = First(obj::o_SaveData);
     input = First(obj::o_InputSystem);
     ASSERT_NE(save, nullptr);

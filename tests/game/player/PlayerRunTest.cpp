@@ -44,6 +44,12 @@ protected:
         // Without the bursts and smoke its broken tiles leave over the floor.
         for (const int effect : {obj::o_ExplodeFx, obj::o_DashSmokeParticles})
             game::Call(bi::instance_destroy, nullptr, nullptr, {effect});
+        // The room as it stands once its opening wipe has gone: the wipe
+        // holds the game paused (no time passes, the player hangs in the
+        // air) and its Destroy lets go of that pause.
+        game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TransitionIn});
+        game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_GameStartLabel, false});
+        game::SetGlobal(gv::pause, 0);
         for (double wx = left; wx <= right; wx += 16) {
             CInstance* wall = Create(obj::o_Wall);
             game::Set(wall, bv::x, wx);
