@@ -12,26 +12,20 @@
 // the 16.7 ms of a frame at 60 Hz, for the fight and for the defeat.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench/GameBench.h"
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "runner/core/CodeLink.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/InstanceList.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
 GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_number)
@@ -63,32 +57,7 @@ CInstance* Make(int object, double px, double py)
     return made;
 }
 
-struct Phase {
-    std::vector<double> ms;
-
-    void Report(benchmark::State& state, const char* name) const
-    {
-        if (ms.empty())
-            return;
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        double sum = 0;
-        for (const double m : ms)
-            sum += m;
-        const std::string prefix(name);
-        state.counters[prefix + "_frames"] = double(ms.size());
-        state.counters[prefix + "_mean_ms"] = sum / double(ms.size());
-        state.counters[prefix + "_p95_ms"] = sorted[size_t(double(sorted.size() - 1) * 0.95)];
-        state.counters[prefix + "_max_ms"] = sorted.back();
-    }
-};
-
-double TimedFrame()
-{
-    const auto start = std::chrono::steady_clock::now();
-    Run_Frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+using Phase = game_bench::FrameTimes;
 
 void ThrowBlackParticles(CInstance* boss)
 {
@@ -103,29 +72,12 @@ void ThrowBlackParticles(CInstance* boss)
 
 void BM_FinalBossFight(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-    }
+    game_bench::KeepVideoUp();
     for (auto _ : state) {
-        CodeLink_Current = nullptr;
-        ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE, "--fixed-step"}, false);
-        if (!Runner_InitSubsystems()) {
-            state.SkipWithError("the subsystems did not start");
+        if (const char* failure = game_bench::EnterFirstRoom(true)) {
+            state.SkipWithError(failure);
             break;
         }
-        FrameDisplay.pacing = false;
-        StartupSequence();
-        if (Run_Running != 1) {
-            state.SkipWithError("the game did not start");
-            break;
-        }
-        Run_Frame();
-        for (const int manager : {obj::o_SaveData, obj::o_CharacterData, obj::o_DtUpdater, obj::o_GlobalVars})
-            if (!Has(manager))
-                Make(manager, 0, 0);
         game::Call(bi::room_goto, nullptr, nullptr, {rm::game});
         Run_Frame();
         game::Call(bi::random_set_seed, nullptr, nullptr, {2026});
@@ -162,18 +114,15 @@ void BM_FinalBossFight(benchmark::State& state)
                 ThrowBlackParticles(FirstOf(obj::o_Boss));
                 thrown = true;
             }
-            (row == 7 ? defeat : fight).ms.push_back(TimedFrame());
+            (row == 7 ? defeat : fight).Frame();
         }
         state.PauseTiming();
-        fight.Report(state, "fight");
-        defeat.Report(state, "defeat");
+        fight.Report(state, "fight_");
+        defeat.Report(state, "defeat_");
         state.counters["reached_ending"] = Run_CurrentRoomIndex == rm::ending ? 1 : 0;
         state.counters["black_particles"] = thrown ? kBlackParticles : 0;
         (void)CountOf;
-        Run_End();
-        Runner_StopIO();
-        ShutdownRunner();
-        Runner_ResetGlobals();
+        game_bench::StopGame();
         state.ResumeTiming();
     }
 }

@@ -10,7 +10,6 @@
 // Counters: wall time and the main thread's CPU time per frame. Anchor:
 // FrameBench (the idle frame).
 #include <benchmark/benchmark.h>
-#include <SDL.h>
 
 #include <stdlib.h>
 
@@ -19,22 +18,17 @@
 #include <string>
 #include <vector>
 
-#include <time.h>
-
+#include "bench/GameBench.h"
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/foundation/InstanceCompat.h"
 #include "game/foundation/Text.h"
 #include "game/player/CharacterData.h"
-#include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
 GAME_BUILTIN(ds_list_add)
 GAME_BUILTIN(ds_map_create)
@@ -98,22 +92,9 @@ void SelectScreen()
 
 bool StartSelectScreen(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-    }
-    CodeLink_Current = nullptr;
-    ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE, "--fixed-step"}, false);
-    if (!Runner_InitSubsystems()) {
-        state.SkipWithError("the subsystems did not start");
-        return false;
-    }
-    FrameDisplay.pacing = false;
-    StartupSequence();
-    if (Run_Running != 1) {
-        state.SkipWithError("the game did not start");
+    game_bench::KeepVideoUp();
+    if (const char* failure = game_bench::LoadGame(true)) {
+        state.SkipWithError(failure);
         return false;
     }
     Run_Frame();
@@ -127,20 +108,8 @@ bool StartSelectScreen(benchmark::State& state)
     return true;
 }
 
-void StopGame()
-{
-    Run_End();
-    Runner_StopIO();
-    ShutdownRunner();
-    Runner_ResetGlobals();
-}
-
-double ThreadCpuMicros()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
+using game_bench::StopGame;
+using game_bench::ThreadCpuMicros;
 
 bool WarmUp(benchmark::State& state)
 {

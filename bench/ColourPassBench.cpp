@@ -9,26 +9,20 @@
 // 95th percentile and longest frame against the 16.7 ms of a frame at 60 Hz.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench/GameBench.h"
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "runner/core/CodeLink.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/InstanceList.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
 GAME_BUILTIN(camera_set_view_size)
 GAME_BUILTIN(display_set_gui_size)
@@ -58,32 +52,14 @@ constexpr Size kSizes[] = {{"569x320", 569, 320}, {"1920x1080", 1920, 1080}};
 
 bool Has(int object) { return game::Call(bi::instance_exists, nullptr, nullptr, {object}).Bool(); }
 
-double TimedFrame()
-{
-    const auto start = std::chrono::steady_clock::now();
-    Run_Frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Report(benchmark::State& state, const std::string& name, std::vector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    double sum = 0;
-    for (const double m : ms)
-        sum += m;
-    state.counters[name + "_mean_ms"] = sum / double(ms.size());
-    state.counters[name + "_p95_ms"] = ms[size_t(double(ms.size() - 1) * 0.95)];
-    state.counters[name + "_max_ms"] = ms.back();
-}
-
-std::vector<double> Measure()
+game_bench::FrameTimes Measure()
 {
     for (int i = 0; i < kWarmFrames; ++i)
         Run_Frame();
-    std::vector<double> ms;
+    game_bench::FrameTimes frames;
     for (int i = 0; i < kTimedFrames; ++i)
-        ms.push_back(TimedFrame());
-    return ms;
+        frames.Frame();
+    return frames;
 }
 
 // The room's view, port, window, GUI layer and application surface at the
@@ -105,54 +81,35 @@ void UseSize(const Size& size)
 
 void BM_ColourPass(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-    }
+    game_bench::KeepVideoUp();
     for (auto _ : state) {
-        CodeLink_Current = nullptr;
-        ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE, "--fixed-step"}, false);
-        if (!Runner_InitSubsystems()) {
-            state.SkipWithError("the subsystems did not start");
+        if (const char* failure = game_bench::EnterFirstRoom(true)) {
+            state.SkipWithError(failure);
             break;
         }
-        FrameDisplay.pacing = false;
-        StartupSequence();
-        if (Run_Running != 1) {
-            state.SkipWithError("the game did not start");
-            break;
-        }
-        Run_Frame();
-        for (const int manager : {obj::o_SaveData, obj::o_CharacterData, obj::o_DtUpdater, obj::o_GlobalVars})
-            if (!Has(manager))
-                Command_InstanceCreate(manager, 0, 0);
         game::Call(bi::window_set_fullscreen, nullptr, nullptr, {false});
         game::Call(bi::random_set_seed, nullptr, nullptr, {2046});
         for (const Size& size : kSizes) {
             game::Call(bi::room_goto, nullptr, nullptr, {rm::temp});
             Run_Frame();
             UseSize(size);
-            const std::vector<double> plain = Measure();
+            const game_bench::FrameTimes plain = Measure();
             // As the player's death and the game-over sequence make them.
             Command_InstanceCreate(obj::o_GfxPreprocessing, 0, 0);
             if (!Has(obj::o_GfxPostprocessing))
                 Command_InstanceCreate(obj::o_GfxPostprocessing, 0, 0);
             Command_InstanceCreate(obj::o_DoDesaturation, 0, 0);
-            const std::vector<double> pass = Measure();
+            const game_bench::FrameTimes pass = Measure();
             if (!Has(obj::o_GfxPreprocessing)) {
                 state.SkipWithError("the game surface did not last");
                 break;
             }
-            Report(state, std::string("plain_") + size.name, plain);
-            Report(state, std::string("pass_") + size.name, pass);
+            // No frame count: every size runs the same number of frames.
+            plain.Report(state, std::string("plain_") + size.name + "_", false);
+            pass.Report(state, std::string("pass_") + size.name + "_", false);
         }
         state.PauseTiming();
-        Run_End();
-        Runner_StopIO();
-        ShutdownRunner();
-        Runner_ResetGlobals();
+        game_bench::StopGame();
         state.ResumeTiming();
     }
 }

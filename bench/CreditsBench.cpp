@@ -9,29 +9,23 @@
 // save area is a folder of the bench's own, where the file is read first.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/GameBench.h"
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "runner/core/CodeLink.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/InstanceList.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/Main.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
 GAME_BUILTIN(array_length_1d)
 GAME_BUILTIN(instance_destroy)
@@ -53,27 +47,6 @@ bool Has(int object) { return game::Call(bi::instance_exists, nullptr, nullptr, 
 CInstance* FirstOf(int object)
 {
     return Instance_FindById(game::Call(bi::instance_find, nullptr, nullptr, {object, 0}).Int());
-}
-
-double TimedFrame()
-{
-    const auto start = std::chrono::steady_clock::now();
-    Run_Frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Report(benchmark::State& state, std::vector<double> ms)
-{
-    if (ms.empty())
-        return;
-    double sum = 0;
-    for (const double m : ms)
-        sum += m;
-    std::sort(ms.begin(), ms.end());
-    state.counters["frames"] = double(ms.size());
-    state.counters["mean_ms"] = sum / double(ms.size());
-    state.counters["p95_ms"] = ms[size_t(double(ms.size() - 1) * 0.95)];
-    state.counters["max_ms"] = ms.back();
 }
 
 // A save area of the bench's own holding the credits file.
@@ -112,30 +85,13 @@ void StartCredits()
 
 void BM_Credits(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-    }
+    game_bench::KeepVideoUp();
     const std::string saveArea = OwnSaveArea();
     for (auto _ : state) {
-        CodeLink_Current = nullptr;
-        ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE, "--fixed-step"}, false);
-        if (!Runner_InitSubsystems()) {
-            state.SkipWithError("the subsystems did not start");
+        if (const char* failure = game_bench::EnterFirstRoom(true)) {
+            state.SkipWithError(failure);
             break;
         }
-        FrameDisplay.pacing = false;
-        StartupSequence();
-        if (Run_Running != 1) {
-            state.SkipWithError("the game did not start");
-            break;
-        }
-        Run_Frame();
-        for (const int manager : {obj::o_SaveData, obj::o_CharacterData, obj::o_DtUpdater, obj::o_GlobalVars})
-            if (!Has(manager))
-                Command_InstanceCreate(manager, 0, 0);
         WriteCredits();
         StartCredits();
         CInstance* credits = FirstOf(obj::o_Credits);
@@ -145,25 +101,22 @@ void BM_Credits(benchmark::State& state)
         }
         const double lines = game::Call(bi::array_length_1d, credits, credits, {game::Get(credits, gv::mStrings)}).Real();
 
-        std::vector<double> ms;
+        game_bench::FrameTimes frames;
         for (int frame = 0; frame < kOpeningFrames && Has(obj::o_Credits); ++frame)
-            ms.push_back(TimedFrame());
+            frames.Frame();
         // The last line 60 pixels short of its mark above the play area.
         const double top = game::CallScript(scr::get_gamespace_top, nullptr, nullptr).Real();
         const double lastBelowFirst = 32 + 16 * (lines - 2);
         if (Has(obj::o_Credits))
             game::Set(credits, bv::y, top - 32 - lastBelowFirst + kBeforeTheEnd);
         for (int frame = 0; frame < kFrameLimit && Has(obj::o_Credits); ++frame)
-            ms.push_back(TimedFrame());
+            frames.Frame();
 
         state.PauseTiming();
-        Report(state, ms);
+        frames.Report(state, "");
         state.counters["lines"] = lines;
         state.counters["ended"] = Has(obj::o_Credits) ? 0 : 1;
-        Run_End();
-        Runner_StopIO();
-        ShutdownRunner();
-        Runner_ResetGlobals();
+        game_bench::StopGame();
         state.ResumeTiming();
     }
     std::filesystem::remove_all(saveArea);

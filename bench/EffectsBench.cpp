@@ -14,7 +14,6 @@
 // Reports the mean and longest frame against the 16.7 ms of a frame at
 // 60 Hz. Anchor: FallingCoinBench (the shower without shadows and sparks).
 #include <benchmark/benchmark.h>
-#include <SDL.h>
 
 #include <stdlib.h>
 
@@ -22,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GameBench.h"
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
@@ -29,15 +29,10 @@
 #include "game/effects/Shadow.h"
 #include "game/effects/Sparks.h"
 #include "game/foundation/InstanceCompat.h"
-#include "runner/core/CodeLink.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
-GAME_BUILTIN(room_goto)
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_number)
@@ -51,32 +46,11 @@ constexpr double kStep = 1.0 / 60;
 constexpr int kFloorY = 222;
 constexpr int kSparkEvery = 60;  // frames
 
-int64_t WallMicros()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
 bool StartGame(int room)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-    }
-    CodeLink_Current = nullptr;
-    ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE}, false);
-    if (!Runner_InitSubsystems())
+    game_bench::KeepVideoUp();
+    if (!game_bench::StartGame(room))
         return false;
-    FrameDisplay.pacing = false;
-    StartupSequence();
-    if (Run_Running != 1)
-        return false;
-    Run_Frame();
-    game::Call(bi::room_goto, nullptr, nullptr, {room});
-    Run_Frame();
     // A held step time makes every run the same.
     game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_DtUpdater});
     game::SetGlobal(gv::pause, 0);
@@ -86,26 +60,8 @@ bool StartGame(int room)
     return Run_Running == 1;
 }
 
-void StopGame()
-{
-    Run_End();
-    Runner_StopIO();
-    ShutdownRunner();
-    Runner_ResetGlobals();
-}
-
-struct Timing {
-    int64_t total = 0;
-    int64_t longest = 0;
-
-    void Frame()
-    {
-        const int64_t start = WallMicros();
-        Run_Frame();
-        const int64_t spent = WallMicros() - start;
-        total += spent;
-        longest = std::max(longest, spent);
-    }
+struct Timing : game_bench::WallTally {
+    void Frame() { Time(Run_Frame); }
 
     void Report(benchmark::State& state) const
     {
@@ -151,7 +107,7 @@ void BM_HitSparks(benchmark::State& state)
     }
     timing.Report(state);
     state.counters["sparks_shown_least"] = least;
-    StopGame();
+    game_bench::StopGame();
 }
 BENCHMARK(BM_HitSparks)->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -196,7 +152,7 @@ void BM_EndingShower(benchmark::State& state)
     timing.Report(state);
     state.counters["shadows"] = CountOf(obj::o_Shadow);
     state.counters["sparks_most"] = mostSparks;
-    StopGame();
+    game_bench::StopGame();
 }
 BENCHMARK(BM_EndingShower)
     ->Args({0, 0})

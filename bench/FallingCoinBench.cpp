@@ -10,27 +10,21 @@
 // (0: invisible, which leaves their steps alone). Reports the mean and
 // longest frame. Anchor: FrameBench (the idle loop).
 #include <benchmark/benchmark.h>
-#include <SDL.h>
 
 #include <stdlib.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "bench/GameBench.h"
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "runner/core/CodeLink.h"
 #include "runner/object/CommandInstance.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
-GAME_BUILTIN(room_goto)
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(instance_number)
 GAME_BUILTIN_VARIABLE(visible)
@@ -41,35 +35,6 @@ constexpr int kFrames = 600;
 constexpr int kWarmUp = 10;
 constexpr double kStep = 1.0 / 60;
 constexpr int kFloorY = 222;
-
-int64_t WallMicros()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
-bool StartGame()
-{
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-    }
-    CodeLink_Current = nullptr;
-    ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE}, false);
-    if (!Runner_InitSubsystems())
-        return false;
-    FrameDisplay.pacing = false;
-    StartupSequence();
-    if (Run_Running != 1)
-        return false;
-    Run_Frame();
-    game::Call(bi::room_goto, nullptr, nullptr, {rm::ending});
-    Run_Frame();
-    return Run_Running == 1;
-}
 
 // The room's own spawner and the frame-time updater go: the bench's coins
 // and a held step time make every run the same.
@@ -93,29 +58,20 @@ void LayShower(int coins, bool drawn)
 void BM_FallingCoins(benchmark::State& state)
 {
     const int coins = int(state.range(0));
-    if (!StartGame()) {
+    game_bench::KeepVideoUp();
+    if (!game_bench::StartGame(rm::ending)) {
         state.SkipWithError("the game did not start");
         return;
     }
     LayShower(coins, state.range(1) != 0);
-    int64_t total = 0;
-    int64_t longest = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kFrames && Run_Running == 1; ++i) {
-            const int64_t start = WallMicros();
-            Run_Frame();
-            const int64_t spent = WallMicros() - start;
-            total += spent;
-            longest = std::max(longest, spent);
-        }
-    }
-    state.counters["frame_ms_mean"] = double(total) / kFrames / 1000.0;
-    state.counters["frame_ms_max"] = double(longest) / 1000.0;
+    game_bench::WallTally frames;
+    for (auto _ : state)
+        for (int i = 0; i < kFrames && Run_Running == 1; ++i)
+            frames.Time(Run_Frame);
+    state.counters["frame_ms_mean"] = double(frames.total) / kFrames / 1000.0;
+    state.counters["frame_ms_max"] = double(frames.longest) / 1000.0;
     state.counters["coins_left"] = game::Call(bi::instance_number, nullptr, nullptr, {obj::o_FallingCoin}).Real();
-    Run_End();
-    Runner_StopIO();
-    ShutdownRunner();
-    Runner_ResetGlobals();
+    game_bench::StopGame();
 }
 BENCHMARK(BM_FallingCoins)
     ->Args({0, 1})

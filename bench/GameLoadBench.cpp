@@ -5,52 +5,25 @@
 // frame drawn off screen. Anchor: LoadBench, the load of a writer-made file
 // of about 5 MB.
 #include <benchmark/benchmark.h>
-#include <SDL.h>
 
-#include <stdlib.h>
-
-#include <string>
-#include <vector>
-
-#include "runner/core/CodeLink.h"
-#include "runner/run/CommandLine.h"
+#include "bench/GameBench.h"
 #include "runner/run/Frame.h"
-#include "runner/run/MainState.h"
-#include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
 namespace {
 
 void BM_GameLoadToFirstFrame(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Video stays up between runs, as the tests keep it: the GL driver is
-    // loaded once, not once per iteration.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-    }
+    // Video stays up between runs: the GL driver is loaded once, not once
+    // per iteration.
+    game_bench::KeepVideoUp();
     for (auto _ : state) {
-        CodeLink_Current = nullptr;
-        ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE}, false);
-        if (!Runner_InitSubsystems()) {
-            state.SkipWithError("the subsystems did not start");
-            break;
-        }
-        FrameDisplay.pacing = false;
-        StartupSequence();
-        if (Run_Running != 1) {
-            state.SkipWithError("the game did not start");
+        if (const char* failure = game_bench::LoadGame()) {
+            state.SkipWithError(failure);
             break;
         }
         Run_Frame();
         state.PauseTiming();
-        Run_End();
-        Runner_StopIO();
-        ShutdownRunner();
-        Runner_ResetGlobals();
+        game_bench::StopGame();
         state.ResumeTiming();
     }
 }

@@ -9,27 +9,21 @@
 // at 60 Hz.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench/GameBench.h"
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/ui/UIElements.h"
-#include "runner/core/CodeLink.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/InstanceList.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
 GAME_BUILTIN(event_perform)
 GAME_BUILTIN(instance_destroy)
@@ -57,25 +51,7 @@ CInstance* FirstOf(int object)
 CInstance* Make(int object, double px, double py) { return Command_InstanceCreate(object, float(px), float(py)); }
 CInstance* FirstOrMake(int object) { return Has(object) ? FirstOf(object) : Make(object, 0, 0); }
 
-struct Phase {
-    std::vector<double> ms;
-
-    void Report(benchmark::State& state, const char* name) const
-    {
-        if (ms.empty())
-            return;
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        double sum = 0;
-        for (const double m : ms)
-            sum += m;
-        const std::string prefix(name);
-        state.counters[prefix + "_frames"] = double(ms.size());
-        state.counters[prefix + "_mean_ms"] = sum / double(ms.size());
-        state.counters[prefix + "_p95_ms"] = sorted[size_t(double(sorted.size() - 1) * 0.95)];
-        state.counters[prefix + "_max_ms"] = sorted.back();
-    }
-};
+using Phase = game_bench::FrameTimes;
 
 // The pre-processing surface the menus and meters draw into. Until the
 // colour pass keeps its own, the bench makes it (again after a display
@@ -94,9 +70,7 @@ void KeepSurface()
 double TimedFrame()
 {
     KeepSurface();
-    const auto start = std::chrono::steady_clock::now();
-    Run_Frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return game_bench::TimedFrame();
 }
 
 void Play(Phase& play)
@@ -105,7 +79,7 @@ void Play(Phase& play)
     for (int frame = 0; frame < kPlayFrames && Run_CurrentRoomIndex == rm::game; ++frame) {
         if (frame % 30 == 0 && Has(obj::o_PlayerCoinCounter))
             game::Call(bi::event_perform, coins, coins, {7, 10});
-        play.ms.push_back(TimedFrame());
+        play.Add(TimedFrame());
     }
 }
 
@@ -113,7 +87,7 @@ void Pause(Phase& pause)
 {
     CInstance* menu = Make(obj::o_UIPauseContainer, 284, 110);
     for (int frame = 0; frame < kPauseFrames && Run_CurrentRoomIndex == rm::game; ++frame)
-        pause.ms.push_back(TimedFrame());
+        pause.Add(TimedFrame());
     game::Call(bi::instance_destroy, menu, menu);
 }
 
@@ -136,34 +110,17 @@ void GameOver(Phase& over)
         game::Run(kwl_Script_add_ui_element, menu, menu, {me, entries[i], 0, 24 + 35 * i});
     game::Run(kwl_Script_start_ui, menu, menu, {me, 2});
     for (int frame = 0; frame < kGameOverFrames && Run_CurrentRoomIndex == rm::game; ++frame)
-        over.ms.push_back(TimedFrame());
+        over.Add(TimedFrame());
 }
 
 void BM_HudFrames(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-    }
+    game_bench::KeepVideoUp();
     for (auto _ : state) {
-        CodeLink_Current = nullptr;
-        ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE, "--fixed-step"}, false);
-        if (!Runner_InitSubsystems()) {
-            state.SkipWithError("the subsystems did not start");
+        if (const char* failure = game_bench::EnterFirstRoom(true)) {
+            state.SkipWithError(failure);
             break;
         }
-        FrameDisplay.pacing = false;
-        StartupSequence();
-        if (Run_Running != 1) {
-            state.SkipWithError("the game did not start");
-            break;
-        }
-        Run_Frame();
-        for (const int manager : {obj::o_SaveData, obj::o_CharacterData, obj::o_DtUpdater, obj::o_GlobalVars})
-            if (!Has(manager))
-                Make(manager, 0, 0);
         game::Call(bi::random_set_seed, nullptr, nullptr, {2026});
         game::SetOf(obj::o_GlobalVars, gv::selectedLevelIndex, 3);
         game::SetOf(obj::o_GlobalVars, gv::isEndless, 0);
@@ -177,14 +134,11 @@ void BM_HudFrames(benchmark::State& state)
         Pause(pause);
         GameOver(over);
         state.PauseTiming();
-        play.Report(state, "play");
-        pause.Report(state, "pause");
-        over.Report(state, "gameover");
+        play.Report(state, "play_");
+        pause.Report(state, "pause_");
+        over.Report(state, "gameover_");
         state.counters["budget_ms"] = 1000.0 / 60.0;
-        Run_End();
-        Runner_StopIO();
-        ShutdownRunner();
-        Runner_ResetGlobals();
+        game_bench::StopGame();
         state.ResumeTiming();
     }
 }

@@ -14,7 +14,6 @@
 //     the top), against the 16.7-ms frame and the game's 1-ms share.
 // Argument: the level (-1 endless, 26 the final level).
 #include <benchmark/benchmark.h>
-#include <SDL.h>
 
 #include <stdlib.h>
 
@@ -23,18 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/GameBench.h"
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "runner/core/CodeLink.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/InstanceList.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
 GAME_BUILTIN(room_goto)
 GAME_BUILTIN(instance_destroy)
@@ -47,44 +43,14 @@ namespace {
 
 constexpr double kStep = 1.0 / 60;
 
-int64_t WallMicros()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
 bool StartGame()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-    }
-    CodeLink_Current = nullptr;
-    ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE}, false);
-    if (!Runner_InitSubsystems())
-        return false;
-    FrameDisplay.pacing = false;
-    StartupSequence();
-    if (Run_Running != 1)
-        return false;
-    Run_Frame();
-    // The managers the first room makes (persistent from room to room).
-    for (const int manager : {obj::o_SaveData, obj::o_CharacterData, obj::o_DtUpdater, obj::o_GlobalVars})
-        if (game::Call(bi::instance_number, nullptr, nullptr, {manager}).Int() == 0)
-            Command_InstanceCreate(manager, 0, 0);
-    return true;
+    game_bench::KeepVideoUp();
+    return game_bench::EnterFirstRoom() == nullptr;
 }
 
-void StopGame()
-{
-    Run_End();
-    Runner_StopIO();
-    ShutdownRunner();
-    Runner_ResetGlobals();
-}
+using game_bench::StopGame;
+using game_bench::WallMicros;
 
 CInstance* First(int object)
 {
@@ -141,8 +107,7 @@ void BM_Course(benchmark::State& state)
         return;
     }
     int steps = 0;
-    int64_t total = 0;
-    int64_t longest = 0;
+    game_bench::WallTally tally;
     int peak = 0;
     for (auto _ : state) {
         EnterRoom(level);
@@ -155,11 +120,7 @@ void BM_Course(benchmark::State& state)
         double metres = 0;
         while (metres < end && Run_Running == 1) {
             game::SetGlobal(gv::dt, kStep);
-            const int64_t start = WallMicros();
-            Run_Frame();
-            const int64_t spent = WallMicros() - start;
-            total += spent;
-            longest = std::max(longest, spent);
+            tally.Time(Run_Frame);
             ++steps;
             metres += std::fabs(game::Get(logic, gv::dY).Real()) * 0.1;
             if (counter != nullptr)
@@ -168,9 +129,9 @@ void BM_Course(benchmark::State& state)
         }
     }
     state.counters["steps"] = steps;
-    state.counters["steps_per_s"] = steps / (double(total) / 1e6);
-    state.counters["step_ms_mean"] = double(total) / std::max(steps, 1) / 1000.0;
-    state.counters["step_ms_max"] = double(longest) / 1000.0;
+    state.counters["steps_per_s"] = steps / (double(tally.total) / 1e6);
+    state.counters["step_ms_mean"] = double(tally.total) / std::max(steps, 1) / 1000.0;
+    state.counters["step_ms_max"] = double(tally.longest) / 1000.0;
     state.counters["peak_instances"] = peak;
     StopGame();
 }
@@ -188,26 +149,21 @@ void BM_GeneratorRun(benchmark::State& state)
     CInstance* spawner = First(obj::o_PlatformSpawner);
     game::Set(logic, gv::dY, 0);
     const int script = game::Get(spawner, gv::mPlatformUpdateFunc).Int();
-    int64_t total = 0;
-    int64_t longest = 0;
+    game_bench::WallTally tally;
     int runs = 0;
     for (auto _ : state) {
         game::Set(spawner, gv::mDistElapsed, 55.11);
         game::Set(spawner, gv::mSpawnState, level < 0 ? 7 : 1);
-        const int64_t start = WallMicros();
-        game::CallScript(script, spawner, spawner);
-        const int64_t spent = WallMicros() - start;
-        total += spent;
-        longest = std::max(longest, spent);
+        tally.Time([&] { game::CallScript(script, spawner, spawner); });
         ++runs;
         // The world moves on by one row; rows past the top leave.
         state.PauseTiming();
         Run_Frame();
         state.ResumeTiming();
     }
-    state.counters["run_us_mean"] = double(total) / std::max(runs, 1);
-    state.counters["run_us_max"] = double(longest);
-    state.counters["share_of_1ms"] = double(total) / std::max(runs, 1) / 1000.0;
+    state.counters["run_us_mean"] = double(tally.total) / std::max(runs, 1);
+    state.counters["run_us_max"] = double(tally.longest);
+    state.counters["share_of_1ms"] = double(tally.total) / std::max(runs, 1) / 1000.0;
     StopGame();
 }
 BENCHMARK(BM_GeneratorRun)->Arg(12)->Arg(24)->Arg(-1)->Iterations(2000);

@@ -13,29 +13,22 @@
 // the 16.7 ms of a frame at 60 Hz) and the main thread's CPU time per frame.
 // Anchor: GameLoadBench (load to the first frame) and FrameBench.
 #include <benchmark/benchmark.h>
-#include <SDL.h>
 
 #include <stdlib.h>
-#include <time.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bench/GameBench.h"
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/foundation/InstanceCompat.h"
-#include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
 GAME_BUILTIN(display_set_gui_size)
 GAME_BUILTIN(instance_activate_all)
@@ -63,22 +56,9 @@ void Make(int object)
 
 bool StartLevelMap(benchmark::State& state, int gui)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-    }
-    CodeLink_Current = nullptr;
-    ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE, "--fixed-step"}, false);
-    if (!Runner_InitSubsystems()) {
-        state.SkipWithError("the subsystems did not start");
-        return false;
-    }
-    FrameDisplay.pacing = false;
-    StartupSequence();
-    if (Run_Running != 1) {
-        state.SkipWithError("the game did not start");
+    game_bench::KeepVideoUp();
+    if (const char* failure = game_bench::LoadGame(true)) {
+        state.SkipWithError(failure);
         return false;
     }
     Run_Frame();
@@ -101,20 +81,8 @@ bool StartLevelMap(benchmark::State& state, int gui)
     return Has(obj::o_LevelSelector);
 }
 
-void StopGame()
-{
-    Run_End();
-    Runner_StopIO();
-    ShutdownRunner();
-    Runner_ResetGlobals();
-}
-
-double ThreadCpuMicros()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
-}
+using game_bench::StopGame;
+using game_bench::ThreadCpuMicros;
 
 bool WarmUp(benchmark::State& state)
 {
@@ -156,29 +124,19 @@ void BM_LevelMapFrame(benchmark::State& state)
         for (const int object : {obj::o_LevelSelector, obj::o_LevelButton, obj::o_LevelButtonHighlight,
                                  obj::o_LevelSelectChar, obj::o_ToEndlessButton, obj::o_ToEndlessLocked})
             game::Call(bi::instance_deactivate_object, nullptr, nullptr, {object});
-    std::vector<double> ms;
-    ms.reserve(kFrames);
+    game_bench::FrameTimes frames;
+    frames.ms.reserve(kFrames);
     const double cpu = ThreadCpuMicros();
     for (auto _ : state)
         for (int i = 0; i < kFrames && Run_Running == 1; ++i) {
             if (state.range(1) != 0)
                 Scroll(i);
-            const auto start = std::chrono::steady_clock::now();
-            Run_Frame();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            frames.Frame();
         }
     const double cpuMs = (ThreadCpuMicros() - cpu) / 1000;
-    if (!ms.empty()) {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        double sum = 0;
-        for (const double m : ms)
-            sum += m;
-        state.counters["frames"] = double(ms.size());
-        state.counters["mean_ms"] = sum / double(ms.size());
-        state.counters["p95_ms"] = sorted[size_t(double(sorted.size() - 1) * 0.95)];
-        state.counters["max_ms"] = sorted.back();
-        state.counters["main_cpu_ms"] = cpuMs / double(ms.size());
+    if (!frames.ms.empty()) {
+        frames.Report(state, "");
+        state.counters["main_cpu_ms"] = cpuMs / double(frames.ms.size());
         state.counters["budget_ms"] = 1000.0 / 60;
     }
     game::Call(bi::instance_activate_all, nullptr, nullptr);

@@ -8,28 +8,21 @@
 // the 16.7 ms of a frame at 60 Hz.
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
+#include "bench/GameBench.h"
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "runner/core/CodeLink.h"
 #include "runner/object/CommandInstance.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
 GAME_BUILTIN(display_set_gui_size)
-GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(room_goto)
 GAME_BUILTIN(window_set_fullscreen)
 GAME_BUILTIN(window_set_size)
@@ -43,62 +36,21 @@ constexpr int kFrames = 300;
 // silhouette.
 constexpr double kAllLayersPhase = -0.5;
 
-double TimedFrame()
+game_bench::FrameTimes Measure(int count)
 {
-    const auto start = std::chrono::steady_clock::now();
-    Run_Frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-struct Figures {
-    double mean = 0, p95 = 0, max = 0;
-};
-
-Figures Measure(int frames)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < frames; ++i)
-        ms.push_back(TimedFrame());
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    Figures f;
-    for (const double m : ms)
-        f.mean += m;
-    f.mean /= double(ms.size());
-    f.p95 = sorted[size_t(double(sorted.size() - 1) * 0.95)];
-    f.max = sorted.back();
-    return f;
-}
-
-bool StartGame()
-{
-    CodeLink_Current = nullptr;
-    ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE, "--fixed-step"}, false);
-    if (!Runner_InitSubsystems())
-        return false;
-    FrameDisplay.pacing = false;
-    StartupSequence();
-    if (Run_Running != 1)
-        return false;
-    Run_Frame();
-    for (const int manager : {obj::o_SaveData, obj::o_CharacterData, obj::o_DtUpdater, obj::o_GlobalVars})
-        if (!game::Call(bi::instance_exists, nullptr, nullptr, {manager}).Bool())
-            Command_InstanceCreate(manager, 0, 0);
-    return true;
+    game_bench::FrameTimes frames;
+    for (int i = 0; i < count; ++i)
+        frames.Frame();
+    return frames;
 }
 
 void BM_LevelStartWipe(benchmark::State& state)
 {
     const int width = int(state.range(0));
     const int height = int(state.range(1));
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        SDL_GL_LoadLibrary(nullptr);
-    }
+    game_bench::KeepVideoUp();
     for (auto _ : state) {
-        if (!StartGame()) {
+        if (game_bench::EnterFirstRoom(true) != nullptr) {
             state.SkipWithError("the game did not start");
             break;
         }
@@ -109,24 +61,19 @@ void BM_LevelStartWipe(benchmark::State& state)
         game::Call(bi::display_set_gui_size, nullptr, nullptr, {width, height});
         for (int i = 0; i < kWarmFrames; ++i)
             Run_Frame();
-        const Figures without = Measure(kFrames);
+        const game_bench::FrameTimes without = Measure(kFrames);
         // Idle (no room named), so it never leaves; its phase held with
         // every layer on screen.
         CInstance* wipe = Command_InstanceCreate(obj::o_TransitionOut2, 0, 0);
         game::Set(wipe, gv::mT, kAllLayersPhase);
         for (int i = 0; i < kWarmFrames; ++i)
             Run_Frame();
-        const Figures with = Measure(kFrames);
+        const game_bench::FrameTimes with = Measure(kFrames);
         state.PauseTiming();
-        state.counters["wipe_mean_ms"] = with.mean;
-        state.counters["wipe_p95_ms"] = with.p95;
-        state.counters["wipe_max_ms"] = with.max;
-        state.counters["room_mean_ms"] = without.mean;
+        with.Report(state, "wipe_", false);
+        state.counters["room_mean_ms"] = without.Mean();
         state.counters["budget_ms"] = 1000.0 / 60.0;
-        Run_End();
-        Runner_StopIO();
-        ShutdownRunner();
-        Runner_ResetGlobals();
+        game_bench::StopGame();
         state.ResumeTiming();
     }
 }

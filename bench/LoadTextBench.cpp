@@ -3,23 +3,19 @@
 // refilled line by line with the file built-ins, the map and the debug
 // console, as a language switch does. The aim is under 5 ms a load.
 #include <benchmark/benchmark.h>
-#include <SDL.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/GameBench.h"
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/foundation/Text.h"
-#include "runner/core/CodeLink.h"
 #include "runner/object/CommandInstance.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
 GAME_BUILTIN_VARIABLE(mTexts)
 GAME_BUILTIN(ds_map_create)
@@ -47,18 +43,8 @@ std::string LargestLocale()
 
 void BM_LoadText(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    CodeLink_Current = nullptr;
-    ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE}, false);
-    if (!Runner_InitSubsystems()) {
-        state.SkipWithError("the runner did not start");
-        return;
-    }
-    FrameDisplay.pacing = false;
-    StartupSequence();
-    if (Run_Running != 1) {
-        state.SkipWithError("the game did not load");
+    if (const char* failure = game_bench::LoadGame()) {
+        state.SkipWithError(failure);
         return;
     }
     CInstance* manager = Command_InstanceCreate(obj::o_TextManager, 0, 0);
@@ -71,10 +57,7 @@ void BM_LoadText(benchmark::State& state)
     state.counters["entries"] =
         game::Call(bi::ds_map_size, manager, manager, {game::Get(manager, bv::mTexts)}).Real();
     state.SetLabel(code + ".txt");
-    Run_End();
-    Runner_StopIO();
-    ShutdownRunner();
-    Runner_ResetGlobals();
+    game_bench::StopGame();
 }
 BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
 

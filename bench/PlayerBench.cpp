@@ -20,19 +20,17 @@
 #include <thread>
 #include <vector>
 
+#include "bench/GameBench.h"
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "runner/core/Console.h"
 #include "runner/core/StackTrace.h"
 #include "runner/object/CommandInstance.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/Main.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
 GAME_BUILTIN(room_goto)
 GAME_BUILTIN(instance_exists)
@@ -124,21 +122,12 @@ void PlayerFrame(benchmark::State& state, bool boss)
         return;
     }
     setenv("XDG_DATA_HOME", name.data(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     Main_ResetPaths();
     DummyConsole quiet;
     tagIConsole* savedOutput = OutputConsole;
     OutputConsole = &quiet;
-    ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE}, false);
-    if (!Runner_InitSubsystems()) {
-        state.SkipWithError("the runner did not start");
-        return;
-    }
-    FrameDisplay.pacing = false;
-    StartupSequence();
-    if (Run_Running != 1) {
-        state.SkipWithError("the game did not start");
+    if (const char* failure = game_bench::LoadGame()) {
+        state.SkipWithError(failure);
     } else {
         Run_Frame();
         game::Call(bi::room_goto, nullptr, nullptr, {rm::temp});
@@ -171,11 +160,8 @@ void PlayerFrame(benchmark::State& state, bool boss)
         state.counters["game_code_percent"] = 100 * sampler.Share();
         state.counters["game_code_us"] = sampler.Share() * micros / double(frames);
         }
+        game_bench::StopGame();
     }
-    Run_End();
-    Runner_StopIO();
-    ShutdownRunner();
-    Runner_ResetGlobals();
     OutputConsole = savedOutput;
     std::filesystem::remove_all(name.data());
 }

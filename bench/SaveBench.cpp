@@ -12,22 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/GameBench.h"
 #include "game/foundation/SaveData.h"
 #include "runner/core/BuiltinTable.h"
-#include "runner/core/CodeLink.h"
 #include "runner/core/Value.h"
 #include "runner/data/DataFile.h"
 #include "runner/core/RefArray.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/VariableAccess.h"
 #include "runner/object/VariableNames.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/Main.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
 namespace {
 
@@ -89,19 +86,13 @@ void SaveWrite(benchmark::State& state)
         return;
     }
     setenv("XDG_DATA_HOME", folder, 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     Main_ResetPaths();
-    ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE}, false);
-    if (!Runner_InitSubsystems()) {
-        state.SkipWithError("the runner did not start");
+    if (const char* failure = game_bench::LoadGame()) {
+        state.SkipWithError(failure);
+        std::filesystem::remove_all(folder);
         return;
     }
-    FrameDisplay.pacing = false;
-    StartupSequence();
-    CInstance* save = nullptr;
-    if (Run_Running == 1)
-        save = Instance_FindById(int32_t(CallBuiltin("instance_create_depth", {Number(0), Number(0), Number(0), Number(kSaveData)})));
+    CInstance* save = Instance_FindById(int32_t(CallBuiltin("instance_create_depth", {Number(0), Number(0), Number(0), Number(kSaveData)})));
     if (save == nullptr) {
         state.SkipWithError("no save data in the game");
     } else {
@@ -113,10 +104,7 @@ void SaveWrite(benchmark::State& state)
             Value_Release(&result);
         }
     }
-    Run_End();
-    Runner_StopIO();
-    ShutdownRunner();
-    Runner_ResetGlobals();
+    game_bench::StopGame();
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(SaveWrite)->Unit(benchmark::kMillisecond)->UseRealTime();

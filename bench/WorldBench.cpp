@@ -13,19 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/GameBench.h"
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/foundation/InstanceCompat.h"
 #include "runner/core/Console.h"
 #include "runner/object/InstanceList.h"
-#include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/Main.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(instance_exists)
@@ -52,20 +50,11 @@ void SpawnerCreate(benchmark::State& state, double level)
         return;
     }
     setenv("XDG_DATA_HOME", folder.data(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     DummyConsole quiet;
     tagIConsole* const saved[] = {MainConsole, DebugConsole};
     Main_ResetPaths();
-    ParseCommandLine(std::vector<std::string>{"runner", "-game", GAME_DATA_FILE}, false);
-    if (!Runner_InitSubsystems()) {
-        state.SkipWithError("the runner did not start");
-        return;
-    }
-    FrameDisplay.pacing = false;
-    StartupSequence();
-    if (Run_Running != 1) {
-        state.SkipWithError("the game did not start");
+    if (const char* failure = game_bench::LoadGame()) {
+        state.SkipWithError(failure);
     } else {
         Run_Frame();
         for (const int manager : {obj::o_SaveData, obj::o_CharacterData, obj::o_DtUpdater, obj::o_GlobalVars})
@@ -98,11 +87,8 @@ void SpawnerCreate(benchmark::State& state, double level)
         }
         MainConsole = saved[0];
         DebugConsole = saved[1];
+        game_bench::StopGame();
     }
-    Run_End();
-    Runner_StopIO();
-    ShutdownRunner();
-    Runner_ResetGlobals();
     std::filesystem::remove_all(folder.data());
 }
 

@@ -1,0 +1,76 @@
+#pragma once
+// What every game bench does the same way: the game built from content/
+// (its data.win beside the runner) started off screen through the real
+// start-up, unpaced; a wall clock; and the frame times of a phase reported
+// as Google Benchmark counters.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace game_bench {
+
+// The off-screen video and dummy audio drivers, unless the caller's
+// environment names others.
+void UseOffscreenDrivers();
+// Video and the GL driver loaded once for the process, as the tests keep
+// them, rather than once per start.
+void KeepVideoUp();
+
+// The built game through the real start-up (command line, subsystems, the
+// start-up sequence), unpaced; `fixedStep` runs the clock in fixed steps.
+// Answers why it did not start (the runner already stopped again where its
+// subsystems had started), or nullptr once it runs.
+const char* LoadGame(bool fixedStep = false);
+// LoadGame, its first frame, then the managers the first room makes (see
+// MakeManagers): the failure as LoadGame answers it.
+const char* EnterFirstRoom(bool fixedStep = false);
+// LoadGame, its first frame, then `room` entered and its first frame run:
+// true when the game still runs.
+bool StartGame(int room, bool fixedStep = false);
+// The managers the first room makes (persistent from room to room), each
+// made where the game has none.
+void MakeManagers();
+// The game ended and the runner's state reset for the next start.
+void StopGame();
+
+// Monotonic wall time and the calling thread's CPU time, in microseconds.
+int64_t WallMicros();
+double ThreadCpuMicros();
+// One `Run_Frame`, its wall time in milliseconds.
+double TimedFrame();
+
+// The total and longest wall time of timed runs, in microseconds.
+struct WallTally {
+    int64_t total = 0;
+    int64_t longest = 0;
+
+    // Runs `work` and adds its wall time.
+    template <typename Work>
+    void Time(Work&& work)
+    {
+        const int64_t start = WallMicros();
+        work();
+        const int64_t spent = WallMicros() - start;
+        total += spent;
+        longest = spent > longest ? spent : longest;
+    }
+};
+
+// The frame times of one phase of a bench, in milliseconds.
+struct FrameTimes {
+    std::vector<double> ms;
+
+    void Add(double frameMs) { ms.push_back(frameMs); }
+    // Runs one frame and keeps its time.
+    void Frame() { ms.push_back(TimedFrame()); }
+    // The mean frame time; 0 without frames.
+    double Mean() const;
+    // <prefix>frames, <prefix>mean_ms, <prefix>p95_ms and <prefix>max_ms;
+    // `withCount` false leaves out the frame count. Nothing without frames.
+    void Report(benchmark::State& state, const std::string& prefix, bool withCount = true) const;
+};
+
+}  // namespace game_bench
