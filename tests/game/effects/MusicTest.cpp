@@ -27,7 +27,7 @@ protected:
     {
         EffectsGame::SetUp();
         StartFixed();
-        GoTo(rm::temp);
+        Enter(rm::temp);
         save_ = First(obj::o_SaveData);
         ASSERT_NE(save_, nullptr);
         for (const CodeVariableRef* on : {&gv::playSound, &gv::playMusic})
