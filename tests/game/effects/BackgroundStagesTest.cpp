@@ -31,10 +31,10 @@ protected:
         game::Set(globals, gv::selectedLevelIndex, 1);
         game::Set(globals, gv::isEndless, false);
         game::Set(globals, gv::scrollSpeedModifier, 1);
-        GoTo(rm::game);
+        Enter(rm::game);
         // Only the score is left of the run: nothing moves or ends it.
         for (const int object : {obj::o_PlatformSpawner, obj::o_Scrollables, obj::o_Player, obj::o_SpikeDown,
-                                 obj::o_SpikeUp, obj::o_DistanceCounter, obj::o_GameStartLabel})
+                                 obj::o_SpikeUp, obj::o_DistanceCounter})
             game::Call(bi::instance_destroy, nullptr, nullptr, {object, false});
         manager_ = First(obj::o_BackgroundManager);
         ASSERT_NE(manager_, nullptr) << "the play room places its manager";

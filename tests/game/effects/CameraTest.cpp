@@ -27,7 +27,7 @@ protected:
     {
         EffectsGame::SetUp();
         StartFixed();
-        GoTo(rm::temp);
+        Enter(rm::temp);
         camera_ = First(obj::o_CameraMan);
         ASSERT_NE(camera_, nullptr);
     }

@@ -32,7 +32,7 @@ protected:
     {
         EffectsGame::SetUp();
         StartFixed();
-        GoTo(rm::temp);
+        Enter(rm::temp);
         Frame();
     }
 

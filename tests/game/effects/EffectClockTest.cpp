@@ -22,7 +22,7 @@ class EffectClockTest : public EffectsGame {};
 TEST_F(EffectClockTest, WhilePausedOnlyTheRealTimeEffectsMove)
 {
     StartFixed();
-    GoTo(rm::temp);
+    Enter(rm::temp);
     struct Row {
         const char* name;
         std::function<CInstance*()> start;

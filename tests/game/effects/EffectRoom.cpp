@@ -20,6 +20,9 @@ void EffectRoom::SetUp()
     PlayingGame::SetUp();
     Start();
     GoTo(rm::temp);
+    // The room's opening wipe holds the game paused and covers the view.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TransitionIn});
+    game::SetGlobal(gv::pause, 0);
 }
 
 void EffectRoom::HoldTime(double dt)

@@ -8,6 +8,7 @@
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/gl/GLDevice.h"
 
+GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_number)
 GAME_BUILTIN(random_set_seed)
@@ -44,6 +45,14 @@ void EffectsGame::StartFixed()
     extraArgs_ = {"--fixed-step"};
     Start();
     game::Call(bi::random_set_seed, nullptr, nullptr, {kSeed});
+}
+
+void EffectsGame::Enter(int room)
+{
+    GoTo(room);
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TransitionIn});
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_GameStartLabel, false});
+    game::SetGlobal(gv::pause, 0);
 }
 
 void EffectsGame::Frames(int count)

@@ -32,6 +32,10 @@ Rgb Blend(Rgb over, Rgb under, double opacity);
 class EffectsGame : public game_test::PlayingGame {
 protected:
     void StartFixed();
+    // The room as it stands once its opening wipe (and, in the play room,
+    // the start label) has gone: both hold the game paused and the wipe
+    // covers the view while it runs.
+    void Enter(int room);
     void Frames(int count);
 
     // The window's last frame; `At` counts from its top-left pixel.

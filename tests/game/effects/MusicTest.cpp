@@ -15,6 +15,7 @@ GAME_BUILTIN(audio_is_playing)
 GAME_BUILTIN(audio_sound_gain)
 GAME_BUILTIN(audio_sound_get_gain)
 GAME_BUILTIN(audio_sound_get_pitch)
+GAME_BUILTIN(instance_destroy)
 
 namespace music_test {
 namespace {
@@ -27,7 +28,7 @@ protected:
     {
         EffectsGame::SetUp();
         StartFixed();
-        GoTo(rm::temp);
+        Enter(rm::temp);
         save_ = First(obj::o_SaveData);
         ASSERT_NE(save_, nullptr);
         for (const CodeVariableRef* on : {&gv::playSound, &gv::playMusic})
@@ -205,7 +206,10 @@ TEST_F(MusicTest, TracksFollowTheRoomsAndAContinueAtABossResumesItsTrack)
     GoTo(rm::endless);
     EXPECT_EQ(Voice(), map) << "the map's screens share one track";
 
-    GoTo(rm::title);
+    Enter(rm::title);
+    // The title's own start (its track once its letters have landed) is
+    // played below by hand, at a known moment.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_Title, false});
     EXPECT_FALSE(Playing(map));
     Play({snd::mus_28});  // as the title starts its music: anew
     const double title = Voice();

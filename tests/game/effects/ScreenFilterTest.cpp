@@ -36,7 +36,7 @@ protected:
     void Enter(int room)
     {
         StartFixed();
-        GoTo(room);
+        EffectsGame::Enter(room);
         Frame();
         ReadFrame();
     }
