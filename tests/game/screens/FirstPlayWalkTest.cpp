@@ -2,8 +2,8 @@
 // meets it: a fresh save area, the real start-up on the built data.win, the
 // clock in fixed steps and every input a key event. The splash gives way to
 // the intro (first play), the intro to the title, Enter on the title to the
-// character select, Enter there to the level map and Enter on the map to
-// the first level's room, where a player stands and the game runs. At each
+// character select, Enter there to the level map, Enter on the map to the
+// first level's tip room and Enter there to the run, where a player stands. At each
 // hand-over the new room's opening wipe holds the game paused and lets go.
 #include <gtest/gtest.h>
 
@@ -51,7 +51,12 @@ TEST_F(FirstPlayWalkTest, ANewPlayerWalksFromTheSplashIntoTheFirstLevel)
     StartFixed();
     ASSERT_TRUE(ReachRoom(rm::splash, 2)) << "room " << Room();
     ASSERT_TRUE(ReachRoom(rm::intro, 4)) << "a first play shows the intro, room " << Room();
-    ASSERT_TRUE(ReachRoom(rm::title, 60)) << "room " << Room();
+    // The scene hands the character over and waits for the player to walk
+    // it into the broken ground; held right, it falls and the title follows.
+    KeyDown(SDLK_RIGHT);
+    const bool titled = ReachRoom(rm::title, 30);
+    KeyUp(SDLK_RIGHT);
+    ASSERT_TRUE(titled) << "room " << Room();
     ASSERT_TRUE(Settles(2));
 
     // The title answers once its flash has shown the prompt.
@@ -66,10 +71,15 @@ TEST_F(FirstPlayWalkTest, ANewPlayerWalksFromTheSplashIntoTheFirstLevel)
 
     ASSERT_TRUE(ConfirmInto(rm::tutorial, 4)) << "level 0 is played in its own room, room " << Room();
     ASSERT_TRUE(Settles(4));
-    EXPECT_NE(First(obj::o_Player), nullptr) << "a player stands in the first level";
-    EXPECT_EQ(Global(gv::pause), 0);
     Frames(kSecond);
-    EXPECT_EQ(Room(), rm::tutorial) << "and the level runs";
+
+    // Level 0's room shows the tip; confirm there starts the run itself.
+    ASSERT_TRUE(ConfirmInto(rm::game, 2)) << "room " << Room();
+    ASSERT_TRUE(Settles(4));
+    EXPECT_NE(First(obj::o_Player), nullptr) << "a player stands in the first level";
+    ASSERT_GT(FramesUntil([] { return Global(gv::pause) == 0 && Count(obj::o_GameStartLabel) == 0; }, 4 * kSecond), 0);
+    Frames(kSecond);
+    EXPECT_EQ(Room(), rm::game) << "and the level runs";
 }
 
 }  // namespace
