@@ -32,6 +32,10 @@ protected:
     {
         PlayingGame::SetUp();
         Start();
+        // A room that stays put: the first room hands over to the splash
+        // after its own time, and a room change makes the persistent text
+        // manager anew and ends the tester.
+        GoTo(rm::temp);
         manager_ = First(obj::o_TextManager);
         ASSERT_NE(manager_, nullptr);
         texts_ = game::Get(manager_, gv::mTexts);
