@@ -42,11 +42,6 @@ const Border kRight{Edge::Right, 20, 200, spr::spr_393};
 // side rows.
 const CodeVariableRef& Scroll(const Border& border) { return border.edge == Edge::Bottom ? gv::mOffsetX : gv::mOffsetY; }
 
-double Screen(RValue& (*edge)(CInstance*, CInstance*, RValue&, int, RValue**), CInstance* self, CInstance* other)
-{
-    return game::Run(edge, self, other).Real();
-}
-
 void Create(CInstance* self, CInstance* other, const Border& border)
 {
     game::Set(self, Scroll(border), 0);
@@ -76,12 +71,13 @@ void Draw(CInstance* self, CInstance* other, const Border& border)
         return;  // no such sprite: nothing to tile, and no endless row
     const double scroll = game::Get(self, Scroll(border)).Real();
     const double offset = game::Get(self, gv::mOffset).Real();
-    const double far = bottom ? Screen(kwl_Script_get_screen_right, self, other) : Screen(kwl_Script_get_screen_bottom, self, other);
+    const double far = bottom ? game::Run(kwl_Script_get_screen_right, self, other).Real()
+                              : game::Run(kwl_Script_get_screen_bottom, self, other).Real();
     double across = 0;
     switch (border.edge) {
-    case Edge::Bottom: across = Screen(kwl_Script_get_screen_bottom, self, other) + offset; break;
-    case Edge::Left: across = Screen(kwl_Script_get_screen_left, self, other) - offset; break;
-    case Edge::Right: across = Screen(kwl_Script_get_screen_right, self, other) + offset; break;
+    case Edge::Bottom: across = game::Run(kwl_Script_get_screen_bottom, self, other).Real() + offset; break;
+    case Edge::Left: across = game::Run(kwl_Script_get_screen_left, self, other).Real() - offset; break;
+    case Edge::Right: across = game::Run(kwl_Script_get_screen_right, self, other).Real() + offset; break;
     }
     const double count = std::ceil((far - scroll) / size);
     for (double i = 0; i < count; ++i) {

@@ -31,13 +31,6 @@ constexpr double kActionAfterReturn = 0.5;
 constexpr double kPlatformReach = 79;
 constexpr double kContinueTiles = 3;
 
-using ScriptFn = RValue& (*)(CInstance*, CInstance*, RValue&, int, RValue**);
-
-double ScreenValue(ScriptFn script, CInstance* self, CInstance* other)
-{
-    return game::Run(script, self, other).Real();
-}
-
 bool Exists(CInstance* self, CInstance* other, int object)
 {
     return game::Call(bi::instance_exists, self, other, {object}).Bool();
@@ -70,7 +63,7 @@ void DestroyWhenDone(CInstance* self, CInstance* other, const game::Value& tween
 void DropLabelIn(CInstance* self, CInstance* other, int32_t label, bool coinLabel)
 {
     game::With(label, self, other, [&](CInstance* me, CInstance* caller) {
-        const double top = ScreenValue(kwl_Script_get_screen_top, me, caller);
+        const double top = game::Run(kwl_Script_get_screen_top, me, caller).Real();
         if (coinLabel)
             game::Set(me, gv::mDrawGUI, true);
         TweenY(me, caller, game::Get(me, bv::id), scr::EaseOutBack, 1, 0.5, top - kLabelDrop,
@@ -82,11 +75,11 @@ void DropLabelIn(CInstance* self, CInstance* other, int32_t label, bool coinLabe
 void BuildGameOverScreen(CInstance* self, CInstance* other)
 {
     const bool endless = game::CallScript(scr::is_endless, self, other).Bool();
-    const double cx = ScreenValue(kwl_Script_get_screencenter_x, self, other);
-    const double cy = ScreenValue(kwl_Script_get_screencenter_y, self, other);
+    const double cx = game::Run(kwl_Script_get_screencenter_x, self, other).Real();
+    const double cy = game::Run(kwl_Script_get_screencenter_y, self, other).Real();
     Make(self, other, 0, 0, obj::o_ToastedLabel);
     Make(self, other, cx, cy - 20, endless ? obj::o_EndlessProgressMeter : obj::o_ProgressMeter);
-    double labelY = ScreenValue(kwl_Script_get_screen_top, self, other);
+    double labelY = game::Run(kwl_Script_get_screen_top, self, other).Real();
     if (!endless && game::CallScript(scr::is_long_screen_not_ipX, self, other).Bool())
         labelY += game::Global(gv::topOffset).Real();
     DropLabelIn(self, other, Make(self, other, 0, labelY, endless ? obj::o_HiScoreLabel : obj::o_CoinLabel),
@@ -114,7 +107,7 @@ void SendOff(CInstance* self, CInstance* other, int object, double above)
 {
     game::With(object, self, other, [&](CInstance* me, CInstance* caller) {
         const game::Value target = game::Get(me, bv::id);
-        const double to = ScreenValue(kwl_Script_get_screen_top, me, caller) - above;
+        const double to = game::Run(kwl_Script_get_screen_top, me, caller).Real() - above;
         const game::Value tween =
             TweenY(me, caller, target, scr::EaseInBack, kReturnDelay, 0.2, game::Get(me, bv::y).Real(), to);
         DestroyWhenDone(me, caller, tween, target);
@@ -156,7 +149,7 @@ RValue& kwl_Script_start_continue_anim(CInstance* self, CInstance* other, RValue
         const game::Value target = game::Get(menu, bv::id);
         const game::Value tween =
             TweenY(menu, caller, target, scr::EaseLinear, 0, 0.25, game::Get(menu, bv::y).Real(),
-                   ScreenValue(kwl_Script_get_screen_bottom, menu, caller) + 100);
+                   game::Run(kwl_Script_get_screen_bottom, menu, caller).Real() + 100);
         DestroyWhenDone(menu, caller, tween, target);
     });
     // The death counted a round; the continue takes it back.
@@ -190,7 +183,7 @@ int32_t LayContinuePlatform(CInstance* self, CInstance* other, double y)
     const double width = game::GetOf(platform, gv::platformWidth).Real();
     // x is the left edge: the whole platform lies within reach of the centre.
     const double offset = game::Call(bi::random_range, self, other, {-kPlatformReach, kPlatformReach - width}).Real();
-    const double left = ScreenValue(kwl_Script_get_screencenter_x, self, other) + offset;
+    const double left = game::Run(kwl_Script_get_screencenter_x, self, other).Real() + offset;
     game::SetOf(platform, bv::x, left);
     game::CallScript(scr::spawn_smoke, self, other, {left + width / 2, game::GetOf(platform, bv::y).Real() + 4});
     return platform;

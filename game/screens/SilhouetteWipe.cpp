@@ -43,11 +43,6 @@ constexpr int kBmDestColour = 9;
 
 double Num(CInstance* self, const CodeVariableRef& variable) { return game::Get(self, variable).Real(); }
 
-double Edge(RValue& (*script)(CInstance*, CInstance*, RValue&, int, RValue**), CInstance* self, CInstance* other)
-{
-    return game::Run(script, self, other).Real();
-}
-
 // One layer: the surface cleared to the layer's colour with the silhouette
 // cut in, laid over the screen (even layers multiply: black outside, the
 // room unchanged inside; odd ones add dark blue outside).
@@ -104,8 +99,8 @@ void kwl_Object_o_TransitionOut2_Step_1(CInstance* self, CInstance* other)
 void kwl_Object_o_TransitionOut2_Draw_64(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    const double w = Edge(kwl_Script_get_screen_right, self, other);
-    const double h = Edge(kwl_Script_get_screen_bottom, self, other);
+    const double w = game::Run(kwl_Script_get_screen_right, self, other).Real();
+    const double h = game::Run(kwl_Script_get_screen_bottom, self, other).Real();
     // Made once; made again only if the display lost it.
     const game::Value surface = game::Get(self, gv::mSurface);
     if (game::Equal(surface, kNoSurface) || !game::Call(bi::surface_exists, self, other, {surface}).Bool())

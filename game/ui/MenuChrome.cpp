@@ -31,8 +31,6 @@ constexpr double kPopSeconds = 0.35;
 constexpr int kPopOnce = 0;
 constexpr int kPopInSeconds = 1;
 
-double Edge(CompiledScriptFn edge, CInstance* self, CInstance* other) { return game::Run(edge, self, other).Real(); }
-
 }  // namespace
 
 namespace menu {
@@ -58,10 +56,12 @@ int32_t AddEntry(CInstance* self, CInstance* other, int object, double y)
 void DimView(CInstance* self, CInstance* other)
 {
     game::Call(bi::draw_set_alpha, self, other, {kDimAlpha});
+    const double left = game::Run(kwl_Script_get_screen_left, self, other).Real();
+    const double top = game::Run(kwl_Script_get_screen_top, self, other).Real();
+    const double right = game::Run(kwl_Script_get_screen_right, self, other).Real();
+    const double bottom = game::Run(kwl_Script_get_screen_bottom, self, other).Real();
     game::Call(bi::draw_rectangle_color, self, other,
-               {Edge(kwl_Script_get_screen_left, self, other), Edge(kwl_Script_get_screen_top, self, other),
-                Edge(kwl_Script_get_screen_right, self, other), Edge(kwl_Script_get_screen_bottom, self, other),
-                kBlack, kBlack, kBlack, kBlack, false});
+               {left, top, right, bottom, kBlack, kBlack, kBlack, kBlack, false});
     game::Call(bi::draw_set_alpha, self, other, {1});
 }
 
