@@ -13,6 +13,9 @@ namespace game {
 
 namespace {
 
+// Resolved with the game's other built-ins when the runner starts.
+Builtin instanceExists{"instance_exists"};
+
 constexpr double kScriptEpsilon = 0.00001;
 
 Builtin*& BuiltinHead()
@@ -221,6 +224,11 @@ Value Run(CompiledScriptFn script, CInstance* self, CInstance* other, std::initi
         Placeholder(result);
         script(self, other, result, argc, list);
     });
+}
+
+bool Exists(CInstance* self, CInstance* other, const Value& target)
+{
+    return Call(instanceExists, self, other, {target}).Bool();
 }
 
 Value Arg(int argc, RValue** args, int i)

@@ -128,6 +128,9 @@ Value Call(const Builtin& function, CInstance* self, CInstance* other, std::init
 Value CallScript(int32_t scriptIndex, CInstance* self, CInstance* other, std::initializer_list<Value> args = {});
 // A script routine called directly.
 Value Run(CompiledScriptFn script, CInstance* self, CInstance* other, std::initializer_list<Value> args = {});
+// `instance_exists(target)`: an instance id, or an object with any live
+// instance of it or of its children.
+bool Exists(CInstance* self, CInstance* other, const Value& target);
 
 // ---- inside a script routine -----------------------------------------------------
 

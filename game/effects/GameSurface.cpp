@@ -31,10 +31,6 @@ bool SurfaceExists(CInstance* self, CInstance* other, const game::Value& surface
     return game::Call(bi::surface_exists, self, other, {surface}).Bool();
 }
 
-bool Exists(CInstance* self, CInstance* other, int object)
-{
-    return game::Call(bi::instance_exists, self, other, {object}).Bool();
-}
 
 void BindView(CInstance* self, CInstance* other, const game::Value& surface)
 {
@@ -116,7 +112,7 @@ void kwl_Object_o_GfxPreprocessing_Draw_72(CInstance* self, CInstance* other)
         // Takes effect from the next frame: this one is being drawn already.
         BindView(self, other, surface);
         // The coin label's GUI drawing comes right after the colour pass.
-        if (Exists(self, other, obj::o_CoinLabel) && Exists(self, other, obj::o_GfxPostprocessing))
+        if (game::Exists(self, other, obj::o_CoinLabel) && game::Exists(self, other, obj::o_GfxPostprocessing))
             game::SetOf(obj::o_CoinLabel, bv::depth, game::GetOf(obj::o_GfxPostprocessing, bv::depth).Real() - 1);
     } else {
         game::Set(self, gv::mSurface, NewSurface(self, other));

@@ -32,10 +32,6 @@ constexpr double kInRoomShade = 0.7;
 constexpr double kBlack = 0;
 constexpr double kBackAlpha = 0.5;
 
-bool Exists(CInstance* self, CInstance* other, int32_t object)
-{
-    return game::Call(bi::instance_exists, self, other, {object}).Bool();
-}
 
 // The caption and the coin count, set up once for every line of a draw.
 struct Label {
@@ -81,7 +77,7 @@ void kwl_Object_o_CoinLabel_Create_0(CInstance* self, CInstance* other)
     game::Set(self, gv::mOffsetY, 0);
     game::Set(self, gv::mElapsed, 0);
     game::Set(self, gv::mDrawGUI, false);
-    game::Set(self, bv::depth, Exists(self, other, obj::o_ScreenGradientFilter) ? kGradientDepth : 0);
+    game::Set(self, bv::depth, game::Exists(self, other, obj::o_ScreenGradientFilter) ? kGradientDepth : 0);
 }
 
 void kwl_Object_o_CoinLabel_Step_0(CInstance* self, CInstance*)
@@ -96,8 +92,8 @@ void kwl_Object_o_CoinLabel_Step_0(CInstance* self, CInstance*)
 void kwl_Object_o_CoinLabel_Draw_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    const bool processed = Exists(self, other, obj::o_GfxPreprocessing);
-    if ((game::Get(self, gv::mDrawGUI).Bool() && !processed) || Exists(self, other, obj::o_UnlockAnimation))
+    const bool processed = game::Exists(self, other, obj::o_GfxPreprocessing);
+    if ((game::Get(self, gv::mDrawGUI).Bool() && !processed) || game::Exists(self, other, obj::o_UnlockAnimation))
         return;
     if (processed)
         game::Call(bi::surface_set_target, self, other, {game::GetOf(obj::o_GfxPreprocessing, gv::mSurface2)});
@@ -114,11 +110,11 @@ void kwl_Object_o_CoinLabel_Draw_0(CInstance* self, CInstance* other)
 void kwl_Object_o_CoinLabel_Draw_64(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (!game::Get(self, gv::mDrawGUI).Bool() || Exists(self, other, obj::o_GfxPreprocessing))
+    if (!game::Get(self, gv::mDrawGUI).Bool() || game::Exists(self, other, obj::o_GfxPreprocessing))
         return;
     // Just above the post-processing pass when there is one; without it
     // the label keeps its depth.
-    if (Exists(self, other, obj::o_GfxPostprocessing))
+    if (game::Exists(self, other, obj::o_GfxPostprocessing))
         game::Set(self, bv::depth, game::GetOf(obj::o_GfxPostprocessing, bv::depth).Real() - 2);
     const Label label = SetUp(self, other);
     const game::Value alpha = game::Get(self, bv::image_alpha);

@@ -29,10 +29,6 @@ constexpr int kDeathSound = 4;
 
 double Num(CInstance* self, const CodeVariableRef& variable) { return game::Get(self, variable).Real(); }
 
-bool Exists(CInstance* self, CInstance* other, int object)
-{
-    return game::Call(bi::instance_exists, self, other, {object}).Bool();
-}
 
 // The run is over: scrolling stops and the run controller ends the run.
 void EndTheRun(CInstance* self, CInstance* other)
@@ -56,7 +52,7 @@ void Enter(CInstance* self, CInstance* other, player_state::Character who)
     game::Call(bi::application_surface_enable, self, other, {1});
     game::Set(self, gv::mToCaptureScreen, 1);
     game::SetOf(obj::o_GlobalVars, gv::lostGame, 1);
-    if (Exists(self, other, obj::o_AdManager))
+    if (game::Exists(self, other, obj::o_AdManager))
         game::SetOf(obj::o_AdManager, gv::mRoundCount, game::GetOf(obj::o_AdManager, gv::mRoundCount).Real() + 1);
     game::Run(kwl_Script_instance_create, self, other, {0, 0, obj::o_GfxPreprocessing});
     game::Run(kwl_Script_instance_create, self, other, {0, 0, obj::o_GfxPostprocessing});
@@ -70,7 +66,7 @@ void Enter(CInstance* self, CInstance* other, player_state::Character who)
     game::CallScript(scr::camera_shake, self, other, {0.025, 0.2, 1});
     game::CallScript(scr::camera_flash, self, other, {0.2, 0.5});
     const bool free = game::GetOf(obj::o_GlobalVars, gv::freeBossContinue).Bool() &&
-                      Exists(self, other, obj::o_BossController);
+                      game::Exists(self, other, obj::o_BossController);
     game::CallScript(scr::start_gameover_anim, self, other, {free ? 0 : 1});
     if (free) {
         game::SetOf(obj::o_GlobalVars, gv::freeBossContinue, 0);

@@ -26,10 +26,6 @@ constexpr double kBobRate = 10;
 constexpr double kRock = 3;
 constexpr double kRockRate = 8;
 
-bool Exists(CInstance* self, CInstance* other, int32_t object)
-{
-    return game::Call(bi::instance_exists, self, other, {object}).Bool();
-}
 
 // A flag the base button's events keep; unset until its create event has
 // given it a value.
@@ -53,7 +49,7 @@ game::Value Pitch(CInstance* self, CInstance* other, double high)
 // The base button's step, and a new pitch for each step a press is held.
 void ArrowStep(CInstance* self, CInstance* other, double high)
 {
-    if (Exists(self, other, obj::o_OptionPanel))
+    if (game::Exists(self, other, obj::o_OptionPanel))
         return;
     game::Call(bi::event_inherited, self, other);
     if (Flag(self, gv::mIsTriggered))
@@ -122,14 +118,14 @@ void kwl_Object_o_GoButton_Create_0(CInstance* self, CInstance* other)
 void kwl_Object_o_GoButton_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (!game::Get(self, gv::mActive).Bool() || Exists(self, other, obj::o_OptionPanel))
+    if (!game::Get(self, gv::mActive).Bool() || game::Exists(self, other, obj::o_OptionPanel))
         return;
     game::Call(bi::event_inherited, self, other);
     const double elapsed = game::Get(self, gv::mElapsed).Real() + game::Global(gv::dt).Real();
     game::Set(self, gv::mElapsed, elapsed);
     game::Set(self, bv::y, game::Get(self, bv::ystart).Real() + kBob * std::sin(kBobRate * elapsed));
     game::Set(self, bv::image_angle, kRock * std::sin(kRockRate * elapsed));
-    if (!Flag(self, gv::mIsTriggered) || Exists(self, other, obj::o_TransitionOut))
+    if (!Flag(self, gv::mIsTriggered) || game::Exists(self, other, obj::o_TransitionOut))
         return;
     const int32_t transition =
         game::Run(kwl_Script_instance_create, self, other, {0, 0, obj::o_TransitionOut}).Int();

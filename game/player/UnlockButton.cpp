@@ -33,10 +33,6 @@ constexpr double kFlashSeconds = 0.5;
 constexpr double kCaptionDrop = 9;
 constexpr double kPressedCaptionDrop = 18;
 
-bool Exists(CInstance* self, CInstance* other, int32_t object)
-{
-    return game::Call(bi::instance_exists, self, other, {object}).Bool();
-}
 
 // A flag the base button's events keep; unset until its create event has
 // given it a value.
@@ -50,7 +46,7 @@ bool Flag(CInstance* self, const CodeVariableRef& variable)
 // pay for: the only one the button may start an unlock for.
 bool Offered(CInstance* self, CInstance* other)
 {
-    if (!Exists(self, other, obj::o_CharacterDisplay))
+    if (!game::Exists(self, other, obj::o_CharacterDisplay))
         return false;
     const int32_t index = game::GetOf(obj::o_CharacterDisplay, gv::mCharIndex).Int();
     const int32_t sprite = game::GetOf(obj::o_CharacterDisplay, gv::mSprites, index).Int();
@@ -119,7 +115,7 @@ void kwl_Object_o_UnlockButton_Create_0(CInstance* self, CInstance* other)
 void kwl_Object_o_UnlockButton_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (!game::Get(self, gv::mActive).Bool() || Exists(self, other, obj::o_OptionPanel) || !Offered(self, other))
+    if (!game::Get(self, gv::mActive).Bool() || game::Exists(self, other, obj::o_OptionPanel) || !Offered(self, other))
         return;
     game::Call(bi::event_inherited, self, other);
     const double elapsed = game::Get(self, gv::mElapsed).Real() + game::Global(gv::dt).Real() * kShineRate;

@@ -93,7 +93,7 @@ RValue& kwl_Script_do_interstitial_ads(CInstance* self, CInstance* other, RValue
         // Only a due interstitial with ads on redirects a running room
         // change; with ads off the change goes where it was going.
         if (AdsOnInPlayRoom(manager, by) && game::Get(manager, gv::mIsVideoAdAvailable).Bool() &&
-            scores::Exists(manager, by, obj::o_TransitionOut)) {
+            game::Exists(manager, by, obj::o_TransitionOut)) {
             game::SetOf(obj::o_GlobalVars, gv::macroRewardTargetRoom, TransitionTarget());
             game::SetOf(obj::o_TransitionOut, gv::mTargetRoom, kRewardRoom);
             game::Call(bi::event_perform, manager, by, {kEventOther, kUserEvent1});
@@ -111,7 +111,7 @@ void kwl_Object_o_AdLoadingMessage_Create_0(CInstance* self, CInstance* other)
     // over) still steps: its flash starts from rest.
     game::Set(self, gv::mFlashElapsed, 0);
     game::Set(self, gv::mFlashState, 0);
-    if (AdsOnInPlayRoom(self, other) && scores::Exists(self, other, obj::o_AdManager) &&
+    if (AdsOnInPlayRoom(self, other) && game::Exists(self, other, obj::o_AdManager) &&
         game::GetOf(obj::o_AdManager, gv::mIsVideoAdAvailable).Bool()) {
         game::Set(self, bv::depth, kMessageDepth);
         const std::string run = "s_" + std::string(game::GetOf(obj::o_SaveData, gv::charName).Text()) + "_run";
@@ -122,14 +122,14 @@ void kwl_Object_o_AdLoadingMessage_Create_0(CInstance* self, CInstance* other)
         const game::Value id = scores::IdOf(self);
         scores::Tween(self, other, id, scr::image_xscale__, scr::EaseOutBack, kPopDelay, kPopSeconds, 0, kPopScale);
         game::Set(self, gv::mOffset, 0);
-        if (scores::Exists(self, other, obj::o_TransitionOut)) {
+        if (game::Exists(self, other, obj::o_TransitionOut)) {
             const game::Value wait =
                 scores::Tween(self, other, id, scr::mOffset__, scr::EaseLinear, kPopDelay, kWaitSeconds, 0, 1);
             scores::WhenFinished(self, other, wait, id, scr::do_interstitial_ads, TransitionTarget());
         }
         return;
     }
-    if (scores::Exists(self, other, obj::o_TransitionOut))
+    if (game::Exists(self, other, obj::o_TransitionOut))
         game::Run(kwl_Script_do_interstitial_ads, self, other, {TransitionTarget()});
 }
 

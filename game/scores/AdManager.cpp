@@ -132,7 +132,7 @@ void RewardedAnswer(CInstance* self, CInstance* other, const std::string& status
     if (status == "loaded") {
         Log(self, other, ">>>>>>>>>>>>>>>>>>REWARDED VIDEO LOADED");
         game::Set(self, gv::mRewardedVideoLoaded, 1);
-        if (scores::Exists(self, other, obj::o_ContinueVideo) &&
+        if (game::Exists(self, other, obj::o_ContinueVideo) &&
             game::GetOf(obj::o_ContinueVideo, gv::mDisabled).Bool() &&
             !game::GetOf(obj::o_GlobalVars, gv::videoContinued).Bool()) {
             game::SetOf(obj::o_ContinueVideo, gv::mDisabled, 0);

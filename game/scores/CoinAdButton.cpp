@@ -45,7 +45,7 @@ void kwl_Object_o_CoinAdButton_Create_0(CInstance* self, CInstance* other)
 void kwl_Object_o_CoinAdButton_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (!game::Get(self, gv::mActive).Bool() || scores::Exists(self, other, obj::o_OptionPanel))
+    if (!game::Get(self, gv::mActive).Bool() || game::Exists(self, other, obj::o_OptionPanel))
         return;
     game::Call(bi::event_inherited, self, other);
     const double elapsed = game::Get(self, gv::mElapsed).Real() + game::Global(gv::dt).Real() * kShineRate;

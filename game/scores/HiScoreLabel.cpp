@@ -42,7 +42,7 @@ void kwl_Object_o_HiScoreLabel_Create_0(CInstance* self, CInstance* other)
     game::Set(self, gv::mOffsetX, 0);
     game::Set(self, gv::mOffsetY, 0);
     game::Set(self, gv::mElapsed, 0);
-    game::Set(self, bv::depth, scores::Exists(self, other, obj::o_ScreenGradientFilter) ? kInFrontOfGradient : 0);
+    game::Set(self, bv::depth, game::Exists(self, other, obj::o_ScreenGradientFilter) ? kInFrontOfGradient : 0);
 }
 
 void kwl_Object_o_HiScoreLabel_Step_0(CInstance* self, CInstance*)
@@ -60,7 +60,7 @@ void kwl_Object_o_HiScoreLabel_Draw_0(CInstance* self, CInstance* other)
     // Into the colour pass's surface while it has one, so that the pass
     // greys the label with the game.
     game::Value surface;
-    if (scores::Exists(self, other, obj::o_GfxPreprocessing))
+    if (game::Exists(self, other, obj::o_GfxPreprocessing))
         surface = game::GetOf(obj::o_GfxPreprocessing, gv::mSurface2);
     const bool processed = !surface.IsUndefined() && game::Call(bi::surface_exists, self, other, {surface}).Bool();
     if (processed)

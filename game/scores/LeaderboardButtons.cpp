@@ -37,7 +37,7 @@ void SetUpButton(CInstance* self, CInstance* other, int32_t idle, int32_t down)
 // small buttons keep still while the options panel is open.
 void StepButton(CInstance* self, CInstance* other, const game::Builtin& show, bool optionsGuard)
 {
-    if (optionsGuard && scores::Exists(self, other, obj::o_OptionPanel))
+    if (optionsGuard && game::Exists(self, other, obj::o_OptionPanel))
         return;
     game::Call(bi::event_inherited, self, other);
     if (!game::Get(self, gv::mIsTriggered).Bool())

@@ -55,7 +55,7 @@ void kwl_Object_o_RewardsMsg_Create_0(CInstance* self, CInstance* other)
 void kwl_Object_o_RewardsMsg_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (!scores::Exists(self, other, obj::o_RewardsBar) || game::Get(self, gv::mIsTransiting).Bool() ||
+    if (!game::Exists(self, other, obj::o_RewardsBar) || game::Get(self, gv::mIsTransiting).Bool() ||
         !game::Equal(game::GetOf(obj::o_RewardsBar, gv::mState), kBarLeaving))
         return;
     game::Set(self, gv::mIsTransiting, 1);

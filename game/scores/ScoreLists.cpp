@@ -192,7 +192,7 @@ void kwl_Object_o_ScoreList_Create_0(CInstance* self, CInstance* other)
         game::Set(self, *list, game::Call(bi::ds_list_create, self, other));
     // In front of the colour pass when there is one; a room without it
     // keeps the table at its own depth.
-    if (scores::Exists(self, other, obj::o_GfxPostprocessing))
+    if (game::Exists(self, other, obj::o_GfxPostprocessing))
         game::Set(self, bv::depth, game::GetOf(obj::o_GfxPostprocessing, bv::depth).Real() - 1);
     game::Set(self, gv::mCaption, "TEST");
     game::Set(self, gv::mDataReceived, false);

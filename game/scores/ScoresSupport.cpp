@@ -8,11 +8,6 @@ GAME_BUILTIN_VARIABLE(id)
 
 namespace scores {
 
-bool Exists(CInstance* self, CInstance* other, int32_t target)
-{
-    return game::Call(bi::instance_exists, self, other, {target}).Bool();
-}
-
 game::Value Tween(CInstance* self, CInstance* other, const game::Value& target, int32_t setter, int32_t ease,
                   double delay, double duration, const game::Value& start, const game::Value& destination)
 {

@@ -17,8 +17,6 @@ constexpr double kInSeconds = 1;
 constexpr double kTweenFinished = 1;
 constexpr int32_t kNoone = -4;
 
-bool Exists(CInstance* self, CInstance* other, int32_t target);
-
 // TweenFire (target, setter, ease, once, in seconds, delay, duration,
 // start, destination): the new tween's id.
 game::Value Tween(CInstance* self, CInstance* other, const game::Value& target, int32_t setter, int32_t ease,

@@ -55,7 +55,7 @@ bool HasPicture(CInstance* self, CInstance* other, const game::Value& sprite)
 // picture is stored.
 game::Value PictureSprite(CInstance* self, CInstance* other)
 {
-    const game::Value surface = scores::Exists(self, other, obj::o_GameLogic)
+    const game::Value surface = game::Exists(self, other, obj::o_GameLogic)
                                     ? game::GetOf(obj::o_GameLogic, gv::mScreenShotSurface)
                                     : game::Value(scores::kNoone);
     if (surface.IsUndefined() || game::Equal(surface, scores::kNoone) ||
@@ -126,7 +126,7 @@ void kwl_Object_o_ShareImage_Destroy_0(CInstance* self, CInstance* other)
 void kwl_Object_o_ShareImage_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (scores::Exists(self, other, obj::o_ShareManager) || scores::Exists(self, other, obj::o_TransitionOut))
+    if (game::Exists(self, other, obj::o_ShareManager) || game::Exists(self, other, obj::o_TransitionOut))
         return;
     const double elapsed = game::Get(self, gv::mElapsed).Real() + game::Global(gv::dt2).Real();
     game::Set(self, gv::mElapsed, elapsed);
@@ -136,7 +136,7 @@ void kwl_Object_o_ShareImage_Step_0(CInstance* self, CInstance* other)
     if (!HasPicture(self, other, game::Get(self, gv::mSprite)))
         return;  // nothing to share
     for (int device = 0; device < kPointers; ++device) {
-        if (PointerOnCard(self, other, device) && !scores::Exists(self, other, obj::o_ShareManager))
+        if (PointerOnCard(self, other, device) && !game::Exists(self, other, obj::o_ShareManager))
             game::Run(kwl_Script_instance_create, self, other, {0, 0, obj::o_ShareManager});
     }
 }

@@ -53,7 +53,7 @@ struct CardPose {
 
 CardPose Card(CInstance* self, CInstance* other)
 {
-    if (!scores::Exists(self, other, obj::o_ShareImage))
+    if (!game::Exists(self, other, obj::o_ShareImage))
         return {Script(self, other, scr::get_screencenter_y), 0, kCardScale};
     return {game::GetOf(obj::o_ShareImage, bv::y).Real(), game::GetOf(obj::o_ShareImage, gv::mAngle).Real(),
             game::GetOf(obj::o_ShareImage, gv::mScale).Real()};
@@ -98,7 +98,7 @@ void kwl_Object_o_ShareManager_Create_0(CInstance* self, CInstance* other)
     game::Set(self, bv::depth, kPanelDepth);
     game::Set(self, gv::mAlpha, 0);
     game::Set(self, gv::mAlphaDir, 1);
-    game::Set(self, gv::mSprite, scores::Exists(self, other, obj::o_ShareImage)
+    game::Set(self, gv::mSprite, game::Exists(self, other, obj::o_ShareImage)
                                      ? game::GetOf(obj::o_ShareImage, gv::mSprite)
                                      : game::Value(scores::kNoone));
     const CardPose card = Card(self, other);

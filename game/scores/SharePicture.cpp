@@ -122,7 +122,7 @@ void Compose(const Picture& p)
     const game::Value frame = game::Get(p.self, bv::application_surface);
     if (p.Call(bi::surface_exists, {frame}).Bool())
         p.Call(bi::draw_surface_stretched, {frame, 0, 0, p.w, p.h});
-    if (scores::Exists(p.self, p.other, obj::o_PlayerPath) && scores::Exists(p.self, p.other, obj::o_Player))
+    if (game::Exists(p.self, p.other, obj::o_PlayerPath) && game::Exists(p.self, p.other, obj::o_Player))
         DrawTrail(p);
     p.Call(bi::draw_sprite_ext, {spr::spr_197, 0, 0, 0, p.w, p.s, 0, kBlack, kBandAlpha});
     p.Call(bi::draw_sprite_stretched_ext, {spr::spr_196, 0, 0, 0, p.w, p.h, kWhite, kFrameAlpha});
@@ -152,7 +152,7 @@ RValue& kwl_Script_capture_screen(CInstance* self, CInstance* other, RValue& res
     p.w = p.Call(bi::window_get_width).Real();
     p.h = p.Call(bi::window_get_height).Real();
     const double viewWidth = p.Call(bi::camera_get_view_width, {game::Get(self, bv::view_camera, 0)}).Real();
-    if (!scores::Exists(self, other, obj::o_GameLogic) || !(p.w >= 1 && p.h >= 1 && viewWidth > 0)) {
+    if (!game::Exists(self, other, obj::o_GameLogic) || !(p.w >= 1 && p.h >= 1 && viewWidth > 0)) {
         MainConsole->Output("No share picture: %s\n", viewWidth > 0 && p.w >= 1 && p.h >= 1
                                                           ? "no run controller keeps it"
                                                           : "the window or the view has no size");

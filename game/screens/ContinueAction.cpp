@@ -30,10 +30,6 @@ constexpr double kBelowTop = 100;
 // midway in the band the first search takes.
 constexpr double kOwnPlatformAboveBottom = 100;
 
-bool Exists(CInstance* self, CInstance* other, int object)
-{
-    return game::Call(bi::instance_exists, self, other, {object}).Bool();
-}
 
 double Num(int32_t instance, const CodeVariableRef& variable) { return game::GetOf(instance, variable).Real(); }
 
@@ -111,7 +107,7 @@ void kwl_Object_o_ContinueAction_Step_1(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
     // At a boss, the controller must have taken note of the death first.
-    if (Exists(self, other, obj::o_BossController) &&
+    if (game::Exists(self, other, obj::o_BossController) &&
         !game::Equal(game::GetOf(obj::o_BossController, gv::mState), kBossPlayerDied))
         return;
     if (!game::Equal(game::GetOf(obj::o_MusicMan, gv::mPrevState), kMusicFadedOut))
@@ -149,9 +145,9 @@ void kwl_Object_o_ResumeScrolling_Create_0(CInstance* self, CInstance* other)
 void kwl_Object_o_ResumeScrolling_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (Exists(self, other, obj::o_GameStartLabel))
+    if (game::Exists(self, other, obj::o_GameStartLabel))
         return;
-    if (!Exists(self, other, obj::o_GameLogic)) {
+    if (!game::Exists(self, other, obj::o_GameLogic)) {
         game::Call(bi::instance_destroy, self, other);
         return;
     }

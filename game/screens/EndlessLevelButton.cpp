@@ -27,10 +27,6 @@ constexpr double kFrameSeconds = 0.1;
 constexpr int kWhite = 16777215;
 constexpr int kEndlessRun = -1;
 
-bool Exists(CInstance* self, CInstance* other, int object)
-{
-    return game::Call(bi::instance_exists, self, other, {object}).Bool();
-}
 
 // Ten frames a second of game time, at most one a step.
 void Animate(CInstance* self, CInstance* other)
@@ -74,8 +70,8 @@ void kwl_Object_o_EndlessLevelButton_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
     Animate(self, other);
-    if (game::Run(kwl_Script_is_confirm_pressed, self, other).Bool() && !Exists(self, other, obj::o_TransitionOut) &&
-        !Exists(self, other, obj::o_UIContainer))
+    if (game::Run(kwl_Script_is_confirm_pressed, self, other).Bool() && !game::Exists(self, other, obj::o_TransitionOut) &&
+        !game::Exists(self, other, obj::o_UIContainer))
         StartEndlessRun(self, other);
 }
 

@@ -31,10 +31,6 @@ constexpr double kActionAfterReturn = 0.5;
 constexpr double kPlatformReach = 79;
 constexpr double kContinueTiles = 3;
 
-bool Exists(CInstance* self, CInstance* other, int object)
-{
-    return game::Call(bi::instance_exists, self, other, {object}).Bool();
-}
 
 int32_t Make(CInstance* self, CInstance* other, double px, double py, int object)
 {
@@ -153,7 +149,7 @@ RValue& kwl_Script_start_continue_anim(CInstance* self, CInstance* other, RValue
         DestroyWhenDone(menu, caller, tween, target);
     });
     // The death counted a round; the continue takes it back.
-    if (Exists(self, other, obj::o_AdManager))
+    if (game::Exists(self, other, obj::o_AdManager))
         game::SetOf(obj::o_AdManager, gv::mRoundCount, game::GetOf(obj::o_AdManager, gv::mRoundCount).Real() - 1);
     game::SetOf(obj::o_GlobalVars, gv::lostGame, false);
     game::Run(kwl_Script_resume_game_from_gameover, self, other);
@@ -175,9 +171,9 @@ namespace game_over {
 
 int32_t LayContinuePlatform(CInstance* self, CInstance* other, double y)
 {
-    if (Exists(self, other, obj::o_PlatformSpawner))
+    if (game::Exists(self, other, obj::o_PlatformSpawner))
         game::SetOf(obj::o_PlatformSpawner, gv::mPlatformTileCount, kContinueTiles);
-    else if (Exists(self, other, obj::o_BossPlatformSpawner))
+    else if (game::Exists(self, other, obj::o_BossPlatformSpawner))
         game::SetOf(obj::o_BossPlatformSpawner, gv::mPlatformTileCount, kContinueTiles);
     const int32_t platform = Make(self, other, 0, y, obj::o_Platform);
     const double width = game::GetOf(platform, gv::platformWidth).Real();

@@ -79,10 +79,6 @@ double SaveProgress(const CodeVariableRef& variable)
     return std::clamp(std::floor(SaveNumber(variable)), 0.0, double(kFinalProgress));
 }
 
-bool Exists(CInstance* self, CInstance* other, int object)
-{
-    return game::Call(bi::instance_exists, self, other, {object}).Bool();
-}
 
 double HalfButtonWidth(CInstance* self, CInstance* other)
 {
@@ -240,9 +236,9 @@ void StartSelectedLevel(CInstance* self, CInstance* other)
 bool MayStartLevel(CInstance* self, CInstance* other)
 {
     return game::Run(kwl_Script_is_confirm_pressed, self, other).Bool() &&
-           !Exists(self, other, obj::o_TransitionOut) &&
+           !game::Exists(self, other, obj::o_TransitionOut) &&
            !game::Greater(game::Get(self, gv::mButtonIndex), SaveNumber(gv::unlockedLevels)) &&
-           !Exists(self, other, obj::o_UIContainer);
+           !game::Exists(self, other, obj::o_UIContainer);
 }
 
 // The path line follows the scroll exactly and grows toward a newly
@@ -300,7 +296,7 @@ void kwl_Object_o_LevelSelector_Step_1(CInstance* self, CInstance* other)
     game::Set(self, gv::mTargetY, target + eased);
     game::Call(bi::layer_y, self, other,
                {game::Call(bi::layer_get_id, self, other, {"Background"}), (target + eased) * kParallax});
-    if (Exists(self, other, obj::o_TransitionIn) || Exists(self, other, obj::o_UIContainer))
+    if (game::Exists(self, other, obj::o_TransitionIn) || game::Exists(self, other, obj::o_UIContainer))
         return;
     const int dir = int(game::Run(kwl_Script_is_up_down, self, other).Bool()) -
                     int(game::Run(kwl_Script_is_down_down, self, other).Bool());
@@ -318,7 +314,7 @@ void kwl_Object_o_LevelSelector_Step_1(CInstance* self, CInstance* other)
 void kwl_Object_o_LevelSelector_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (!Exists(self, other, obj::o_TransitionIn) &&
+    if (!game::Exists(self, other, obj::o_TransitionIn) &&
         game::Greater(SaveProgress(gv::levelProgress), game::Get(self, gv::mLevelsUnlocked)))
         game::Call(bi::event_perform, self, other, {kUserEvent, kRevealEvent});
 }

@@ -70,7 +70,7 @@ void kwl_Object_o_PlayerCoinCounter_Other_11(CInstance* self, CInstance* other)
 void kwl_Object_o_PlayerCoinCounter_Draw_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (!hud::Exists(self, other, obj::o_Player) || !game::Get(self, bv::visible).Bool())
+    if (!game::Exists(self, other, obj::o_Player) || !game::Get(self, bv::visible).Bool())
         return;
     hud::SetFont(self, other, fnt::fnt_small, hud::kAlignCentre);
     const game::Value text = game::Call(bi::string, self, other, {game::GetOf(obj::o_GlobalVars, gv::currCoins)});

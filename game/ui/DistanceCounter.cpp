@@ -80,7 +80,7 @@ bool EndTest(CInstance* self, CInstance* other)
 
 void HandOverToGameOver(CInstance* self, CInstance* other)
 {
-    if (!hud::Exists(self, other, obj::o_DistanceCounterGUI))
+    if (!game::Exists(self, other, obj::o_DistanceCounterGUI))
         game::Run(kwl_Script_instance_create, self, other,
                   {game::Get(self, bv::x), game::Get(self, bv::y), obj::o_DistanceCounterGUI});
     game::SetOf(obj::o_DistanceCounterGUI, gv::mPlayerMeters, game::Get(self, gv::mPlayerMeters));
@@ -88,7 +88,7 @@ void HandOverToGameOver(CInstance* self, CInstance* other)
 
 bool Hidden(CInstance* self, CInstance* other)
 {
-    return hud::Exists(self, other, obj::o_GameStartLabel) ||
+    return game::Exists(self, other, obj::o_GameStartLabel) ||
            game::Run(kwl_Script_is_capturing_screen, self, other).Bool();
 }
 
@@ -118,7 +118,7 @@ void kwl_Object_o_DistanceCounter_Destroy_0(CInstance* self, CInstance* other)
 void kwl_Object_o_DistanceCounter_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    const bool player = hud::Exists(self, other, obj::o_Player);
+    const bool player = game::Exists(self, other, obj::o_Player);
     if (game::Get(self, gv::mFirstStep).Bool()) {
         // The line the distances count from is where the player starts; a
         // counter made before the player waits for one.
@@ -127,7 +127,7 @@ void kwl_Object_o_DistanceCounter_Step_0(CInstance* self, CInstance* other)
         game::Set(self, gv::mFirstStep, false);
         game::Set(self, gv::mBottomMeters, PlayerMetres());
     }
-    if (!hud::Exists(self, other, obj::o_GameLogic) || game::Get(self, gv::mIsTweeningOut).Bool())
+    if (!game::Exists(self, other, obj::o_GameLogic) || game::Get(self, gv::mIsTweeningOut).Bool())
         return;
     const double scrolled = std::fabs(game::GetOf(obj::o_GameLogic, gv::dY).Real());
     game::Set(self, gv::mBottomMeters, game::Get(self, gv::mBottomMeters).Real() + kMetresPerPixel * scrolled);

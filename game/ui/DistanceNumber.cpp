@@ -54,7 +54,7 @@ void kwl_Object_o_DistanceCounterGUI_Create_0(CInstance* self, CInstance* other)
     game::Set(self, gv::mPosY, kOffScreen);
     game::Set(self, gv::mTextScale, 0.75);
     // In front of the colour pass; without one it keeps its own depth.
-    if (hud::Exists(self, other, obj::o_GfxPostprocessing))
+    if (game::Exists(self, other, obj::o_GfxPostprocessing))
         game::Set(self, bv::depth, game::GetOf(obj::o_GfxPostprocessing, bv::depth).Real() - 2);
 }
 
@@ -70,14 +70,14 @@ void kwl_Object_o_DistanceCounterGUI_Draw_0(CInstance* self, CInstance* other)
         return;
     const bool surface = hud::TargetPreprocessing(self, other);
     DrawNumber(self, other);
-    if (surface && hud::Exists(self, other, obj::o_GfxPreprocessing))
+    if (surface && game::Exists(self, other, obj::o_GfxPreprocessing))
         game::Call(bi::surface_reset_target, self, other);
 }
 
 void kwl_Object_o_DistanceCounterGUI_Draw_64(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (!Shown(self, other) || hud::Exists(self, other, obj::o_GfxPreprocessing))
+    if (!Shown(self, other) || game::Exists(self, other, obj::o_GfxPreprocessing))
         return;
     DrawNumber(self, other);
 }

@@ -36,7 +36,7 @@ int HomeRoom(CInstance* self, CInstance* other)
     return game::CallScript(scr::is_endless, self, other).Bool() ? rm::endless : rm::levelselect;
 }
 
-bool SharePanelOpen(CInstance* self, CInstance* other) { return hud::Exists(self, other, obj::o_ShareManager); }
+bool SharePanelOpen(CInstance* self, CInstance* other) { return game::Exists(self, other, obj::o_ShareManager); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ void SlideIn(CInstance* self, CInstance* other, int idle, int down)
 bool Triggered(CInstance* self, CInstance* other)
 {
     game::Call(bi::event_inherited, self, other);
-    return game::Get(self, gv::mIsTriggered).Bool() && !hud::Exists(self, other, obj::o_TransitionOut);
+    return game::Get(self, gv::mIsTriggered).Bool() && !game::Exists(self, other, obj::o_TransitionOut);
 }
 
 void DrawOnGui(CInstance* self, CInstance* other)

@@ -42,7 +42,7 @@ bool CycleUsedUp(CInstance* self) { return !game::Less(Rounds(self), MaxRounds(s
 RValue& kwl_Script_show_hearts(CInstance* self, CInstance* other, RValue& result, int, RValue**)
 {
     GAME_ROUTINE();
-    if (!hud::Exists(self, other, obj::o_HeartContainer))
+    if (!game::Exists(self, other, obj::o_HeartContainer))
         game::Run(kwl_Script_instance_create, self, other,
                   {game::Run(kwl_Script_get_screencenter_x, self, other),
                    game::Run(kwl_Script_get_screencenter_y, self, other), obj::o_HeartContainer});
@@ -53,7 +53,7 @@ RValue& kwl_Script_show_hearts(CInstance* self, CInstance* other, RValue& result
 void kwl_Object_o_HeartContainer_Create_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (!hud::Exists(self, other, obj::o_AdManager)) {
+    if (!game::Exists(self, other, obj::o_AdManager)) {
         game::Call(bi::instance_destroy, self, other);
         return;
     }
@@ -82,7 +82,7 @@ void kwl_Object_o_HeartContainer_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
     if (game::Get(self, gv::mActivated).Bool() || !CycleUsedUp(self) ||
-        !hud::Exists(self, other, obj::o_TransitionOut))
+        !game::Exists(self, other, obj::o_TransitionOut))
         return;
     game::Set(self, gv::mActivated, 1);
     game::Run(kwl_Script_instance_create, self, other,

@@ -41,14 +41,9 @@ double HalfViewWidth(CInstance* self, CInstance* other)
     return game::Call(bi::camera_get_view_width, self, other, {camera}).Real() / 2;
 }
 
-bool Exists(CInstance* self, CInstance* other, int object)
-{
-    return game::Call(bi::instance_exists, self, other, {object}).Bool();
-}
-
 bool TargetPreprocessing(CInstance* self, CInstance* other)
 {
-    if (!Exists(self, other, obj::o_GfxPreprocessing))
+    if (!game::Exists(self, other, obj::o_GfxPreprocessing))
         return false;
     const game::Value surface = game::GetOf(obj::o_GfxPreprocessing, gv::mSurface2);
     if (surface.IsUndefined() || !game::Call(bi::surface_exists, self, other, {surface}).Bool())

@@ -36,8 +36,6 @@ void SetLocaleFont(CInstance* self, CInstance* other, int englishFont, int align
 // Half the width of camera 0's view: the centre of the run's texts.
 double HalfViewWidth(CInstance* self, CInstance* other);
 
-bool Exists(CInstance* self, CInstance* other, int object);
-
 // Draws from here on go into the pre-processing surface; false (and the
 // target unchanged) while there is no such object or its surface is gone.
 bool TargetPreprocessing(CInstance* self, CInstance* other);

@@ -54,9 +54,9 @@ void CreateMeter(CInstance* self, CInstance* other, double target, double riseDe
 // In front of the colour pass; without one the meter keeps its own depth.
 void TakeDepthAndHideNumber(CInstance* self, CInstance* other)
 {
-    if (hud::Exists(self, other, obj::o_GfxPostprocessing))
+    if (game::Exists(self, other, obj::o_GfxPostprocessing))
         game::Set(self, bv::depth, game::GetOf(obj::o_GfxPostprocessing, bv::depth).Real() - 1);
-    if (hud::Exists(self, other, obj::o_DistanceCounterGUI)) {
+    if (game::Exists(self, other, obj::o_DistanceCounterGUI)) {
         game::SetOf(obj::o_DistanceCounterGUI, gv::mPosX, kOffScreen);
         game::SetOf(obj::o_DistanceCounterGUI, gv::mPosY, kOffScreen);
     }
@@ -145,7 +145,7 @@ void kwl_Object_o_ProgressMeter_Step_0(CInstance* self, CInstance* other)
         const double filled = std::ceil(game::Get(self, gv::mCurrentPercentage).Real() *
                                         game::Get(self, gv::mBarLength).Real());
         game::Set(self, gv::mYellowBarLength, filled);
-        if (hud::Exists(self, other, obj::o_DistanceCounterGUI)) {
+        if (game::Exists(self, other, obj::o_DistanceCounterGUI)) {
             CountNumber(self);
             game::SetOf(obj::o_DistanceCounterGUI, gv::mPosX, game::Get(self, gv::mSX).Real() + filled);
             game::SetOf(obj::o_DistanceCounterGUI, gv::mPosY, game::Get(self, bv::y).Real() - kStoryNumberAbove);
@@ -217,7 +217,7 @@ void kwl_Object_o_EndlessProgressMeter_Step_0(CInstance* self, CInstance* other)
         WaitThenFill(self, other);
         return;
     }
-    if (!hud::Exists(self, other, obj::o_DistanceCounterGUI))
+    if (!game::Exists(self, other, obj::o_DistanceCounterGUI))
         return;
     game::SetOf(obj::o_DistanceCounterGUI, gv::mTextScale, kEndlessNumberScale);
     CountNumber(self);

@@ -50,14 +50,10 @@ const ActionInput kBackInput{gv::mBackBtnSprite, gv::mBackKey, spr::spr_360, "[E
 const ActionInput kOptionsInput{gv::mOptionsBtnSprite, gv::mOptionsKey, spr::spr_361, "[TAB]"};
 const ActionInput kUnlockInput{gv::mUnlockBtnSprite, gv::mUnlockKey, spr::spr_359, "[X]"};
 
-bool Exists(CInstance* self, CInstance* other, int object)
-{
-    return game::Call(bi::instance_exists, self, other, {object}).Bool();
-}
 
 bool ScreenChanging(CInstance* self, CInstance* other)
 {
-    return Exists(self, other, obj::o_TransitionOut) || Exists(self, other, obj::o_TransitionIn);
+    return game::Exists(self, other, obj::o_TransitionOut) || game::Exists(self, other, obj::o_TransitionIn);
 }
 
 // The parent's defaults, then this label's caption and control.
@@ -65,7 +61,7 @@ void LabelCreate(CInstance* self, CInstance* other, const char* captionKey, cons
 {
     game::Call(bi::event_inherited, self, other);
     game::Set(self, gv::mCaption, game::Run(kwl_Script_get_text, self, other, {captionKey}));
-    if (Exists(self, other, obj::o_InputSystem)) {
+    if (game::Exists(self, other, obj::o_InputSystem)) {
         game::Set(self, gv::mButtonSprite, game::GetOf(obj::o_InputSystem, input.glyph));
         game::Set(self, gv::mKeyName, game::GetOf(obj::o_InputSystem, input.key));
     } else {
@@ -84,7 +80,7 @@ void CornerLabel(CInstance* self, CInstance* other, const char* alignment)
     game::Run(kwl_Script_TweenFire, self, other,
               {game::Get(self, bv::id), scr::mMovementOffsetY__, scr::EaseOutBack, kTweenOnce, kTweenInSeconds, 0,
                kSlideInSeconds, kSlideFromY, 0});
-    game::Set(self, bv::depth, Exists(self, other, obj::o_ScreenGradientFilter) ? kInFrontOfFilter : 0);
+    game::Set(self, bv::depth, game::Exists(self, other, obj::o_ScreenGradientFilter) ? kInFrontOfFilter : 0);
 }
 
 void Leave(CInstance* self, CInstance* other, const game::Value& target, const game::Value& sound)
@@ -101,7 +97,7 @@ int RoomNow(CInstance* self) { return game::Get(self, bv::room).Int(); }
 // The corner labels are not drawn while a character is being unlocked.
 void DrawUnlessUnlocking(CInstance* self, CInstance* other)
 {
-    if (!Exists(self, other, obj::o_UnlockAnimation))
+    if (!game::Exists(self, other, obj::o_UnlockAnimation))
         game::Call(bi::event_inherited, self, other);
 }
 
@@ -128,7 +124,7 @@ void kwl_Object_o_FlashingStartGameLabel_Step_0(CInstance* self, CInstance* othe
     GAME_ROUTINE();
     Inherit(self, other);
     if (!game::Run(kwl_Script_is_confirm_pressed, self, other).Bool() || game::Get(self, gv::mIsTriggered).Bool() ||
-        ScreenChanging(self, other) || Exists(self, other, obj::o_UIQuitContainer))
+        ScreenChanging(self, other) || game::Exists(self, other, obj::o_UIQuitContainer))
         return;
     Leave(self, other, rm::charselect, snd::snd_31);
 }
@@ -158,7 +154,7 @@ void kwl_Object_o_FlashingConfirmLabel_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
     Inherit(self, other);
-    if (!game::Run(kwl_Script_is_confirm_pressed, self, other).Bool() || Exists(self, other, obj::o_UIContainer))
+    if (!game::Run(kwl_Script_is_confirm_pressed, self, other).Bool() || game::Exists(self, other, obj::o_UIContainer))
         return;
     if (game::Get(self, gv::mIsTriggered).Bool() || ScreenChanging(self, other))
         return;
@@ -194,7 +190,7 @@ void kwl_Object_o_GoBackLabel_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
     if (!game::Run(kwl_Script_is_back_pressed, self, other).Bool() || game::Get(self, gv::mIsTriggered).Bool() ||
-        ScreenChanging(self, other) || Exists(self, other, obj::o_UIContainer))
+        ScreenChanging(self, other) || game::Exists(self, other, obj::o_UIContainer))
         return;
     game::SetOf(obj::o_GlobalVars, gv::isEndless, false);
     Leave(self, other, game::Get(self, gv::mTargetRoom), snd::snd_02);
@@ -229,7 +225,7 @@ void kwl_Object_o_OptionsLabel_Step_0(CInstance* self, CInstance* other)
     if (!game::Run(kwl_Script_is_option_pressed, self, other).Bool())
         return;
     const bool opened = game::Get(self, gv::mIsTriggered).Bool();
-    if (!opened && !Exists(self, other, obj::o_UIOptionsContainer)) {
+    if (!opened && !game::Exists(self, other, obj::o_UIOptionsContainer)) {
         const double x = game::Run(kwl_Script_get_screencenter_x, self, other).Real();
         const double y = game::Run(kwl_Script_get_screencenter_y, self, other).Real() - 50;
         game::Run(kwl_Script_instance_create, self, other, {x, y, obj::o_UIOptionsContainer});

@@ -26,7 +26,7 @@ constexpr const char* kFailure = "Error: Unable to share. Sorry =(";
 // again.
 void SavePicture(CInstance* self, CInstance* other)
 {
-    if (!hud::Exists(self, other, obj::o_GameLogic) || game::GetOf(obj::o_GameLogic, gv::mScreenShotSaved).Bool())
+    if (!game::Exists(self, other, obj::o_GameLogic) || game::GetOf(obj::o_GameLogic, gv::mScreenShotSaved).Bool())
         return;
     const game::Value surface = game::GetOf(obj::o_GameLogic, gv::mScreenShotSurface);
     if (!game::Call(bi::surface_exists, self, other, {surface}).Bool()) {
@@ -40,7 +40,7 @@ void SavePicture(CInstance* self, CInstance* other)
 
 game::Value ShareText(CInstance* self, CInstance* other)
 {
-    if (!game::CallScript(scr::is_endless, self, other).Bool() || !hud::Exists(self, other, obj::o_GameLogic))
+    if (!game::CallScript(scr::is_endless, self, other).Bool() || !game::Exists(self, other, obj::o_GameLogic))
         return kTag;
     const std::string score = game::Call(bi::string, self, other, {game::GetOf(obj::o_GameLogic, gv::playerScore)}).Text();
     return game::Value(("I scored " + score + " in endless mode! " + kTag).c_str());

@@ -47,7 +47,7 @@ void kwl_Object_o_ToastedLabel_Create_0(CInstance* self, CInstance* other)
     game::Set(self, gv::mTitlePieces, kNoInstance);
     game::Set(self, bv::y, kStartY);
     const double centre = game::Run(kwl_Script___view_get, self, other, {kViewWidth, 0}).Real() / 2;
-    const bool colourPass = hud::Exists(self, other, obj::o_GfxPostprocessing);
+    const bool colourPass = game::Exists(self, other, obj::o_GfxPostprocessing);
     for (int i = 0; i < kLetters; ++i) {
         const int32_t piece =
             game::Run(kwl_Script_instance_create, self, other, {centre, kStartY, obj::o_BouncingObjGui}).Int();

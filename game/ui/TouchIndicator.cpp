@@ -32,7 +32,7 @@ void kwl_Object_o_TouchIndicator_Create_0(CInstance* self, CInstance*)
 void kwl_Object_o_TouchIndicator_Draw_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (hud::Exists(self, other, obj::o_ContinuePanel) || !hud::Exists(self, other, obj::o_Player))
+    if (game::Exists(self, other, obj::o_ContinuePanel) || !game::Exists(self, other, obj::o_Player))
         return;
     if (game::Equal(game::GetOf(obj::o_Player, gv::mState), kDyingState))
         return;

@@ -39,10 +39,6 @@ int OrbCount(CInstance* self, CInstance* other)
     return game::Call(bi::array_length_1d, self, other, {game::Get(self, gv::mFireOrbs)}).Int();
 }
 
-bool Exists(CInstance* self, CInstance* other, const game::Value& instance)
-{
-    return game::Call(bi::instance_exists, self, other, {instance}).Bool();
-}
 
 }  // namespace
 
@@ -91,7 +87,7 @@ void kwl_Object_o_FireOrbChain_Step_2(CInstance* self, CInstance* other)
     const int count = OrbCount(self, other);
     for (int i = 0; i < count; ++i) {
         const game::Value orb = game::Get(self, gv::mFireOrbs, i);
-        if (!Exists(self, other, orb))
+        if (!game::Exists(self, other, orb))
             continue;
         const double length = kOrbSpacing * (i + 1);
         game::SetOf(orb.Int(), bv::x, px + game::Call(bi::lengthdir_x, self, other, {length, angle}).Real());

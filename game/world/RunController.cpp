@@ -43,10 +43,6 @@ constexpr int kVolleyPriority = 40;
 constexpr int kUserEvent0 = 10;
 constexpr int kOtherEvents = 7;
 
-bool Exists(CInstance* self, CInstance* other, int32_t target)
-{
-    return game::Call(bi::instance_exists, self, other, {target}).Bool();
-}
 
 bool IsEndless(CInstance* self, CInstance* other)
 {
@@ -61,7 +57,7 @@ bool IsOpeningLevel(CInstance* self, CInstance* other)
 
 double LevelFactor(CInstance* self, CInstance* other)
 {
-    if (Exists(self, other, obj::o_PlatformSpawner))
+    if (game::Exists(self, other, obj::o_PlatformSpawner))
         return game::GetOf(obj::o_PlatformSpawner, gv::mScrollSpeedMod).Real();
     if (game::Global(gv::hasBossThisLevel).Bool() && !game::Global(gv::isFinalBoss).Bool())
         return kBossFactor;
@@ -70,7 +66,7 @@ double LevelFactor(CInstance* self, CInstance* other)
 
 void TogglePauseMenu(CInstance* self, CInstance* other)
 {
-    if (Exists(self, other, obj::o_UIPauseContainer)) {
+    if (game::Exists(self, other, obj::o_UIPauseContainer)) {
         game::CallScript(scr::game_pause, self, other, {0});
         player_with::Each(self, other, obj::o_UIPauseContainer, [](CInstance* menu, CInstance* with) {
             game::Call(bi::instance_destroy, menu, with);
@@ -88,7 +84,7 @@ void TogglePauseMenu(CInstance* self, CInstance* other)
 
 void FireVolley(CInstance* self, CInstance* other)
 {
-    if (!Exists(self, other, obj::o_BulletSpawner))
+    if (!game::Exists(self, other, obj::o_BulletSpawner))
         return;
     player_with::Each(self, other, obj::o_BulletSpawner, [](CInstance* spawner, CInstance* with) {
         game::Call(bi::event_perform, spawner, with, {kOtherEvents, kUserEvent0});
@@ -157,7 +153,7 @@ void kwl_Object_o_GameLogic_Destroy_0(CInstance* self, CInstance* other)
 void kwl_Object_o_GameLogic_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (game::Run(kwl_Script_is_pause_pressed, self, other).Bool() && !Exists(self, other, obj::o_DoDesaturation))
+    if (game::Run(kwl_Script_is_pause_pressed, self, other).Bool() && !game::Exists(self, other, obj::o_DoDesaturation))
         TogglePauseMenu(self, other);
 
     game::Set(self, gv::bulletElapsed, game::Get(self, gv::bulletElapsed).Real() + game::Global(gv::dt).Real());
@@ -193,7 +189,7 @@ void kwl_Object_o_GameLogic_Step_1(CInstance* self, CInstance* other)
 void kwl_Object_o_GameLogic_Step_2(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (Exists(self, other, obj::o_DistanceCounter))
+    if (game::Exists(self, other, obj::o_DistanceCounter))
         game::Set(self, gv::playerScore, game::GetOf(obj::o_DistanceCounter, gv::mPlayerMeters));
     // The opening hold ends once, when the player has climbed past it;
     // holds that others start later are theirs to release.

@@ -19,18 +19,14 @@ constexpr double kWarningDelay = 0.225;
 constexpr int kWarningPriority = 49;
 constexpr int kTrapPriority = 50;
 
-bool Exists(CInstance* self, CInstance* other, int32_t object)
-{
-    return game::Call(bi::instance_exists, self, other, {object}).Bool();
-}
 
 // Centre tiles: the spawner's own count for spike rows, else the boss
 // platform spawner's count, else none.
 double CentreTiles(CInstance* self, CInstance* other)
 {
-    if (Exists(self, other, obj::o_PlatformSpawner))
+    if (game::Exists(self, other, obj::o_PlatformSpawner))
         return game::GetOf(obj::o_PlatformSpawner, gv::mSpikePlatformTileCount).Real();
-    if (Exists(self, other, obj::o_BossPlatformSpawner))
+    if (game::Exists(self, other, obj::o_BossPlatformSpawner))
         return game::GetOf(obj::o_BossPlatformSpawner, gv::mPlatformTileCount).Real();
     return 0;
 }
@@ -56,7 +52,7 @@ void kwl_Object_o_SpikePlatform_Create_0(CInstance* self, CInstance* other)
 void kwl_Object_o_SpikePlatform_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    const double dy = Exists(self, other, obj::o_GameLogic) ? game::GetOf(obj::o_GameLogic, gv::dY).Real() : 0;
+    const double dy = game::Exists(self, other, obj::o_GameLogic) ? game::GetOf(obj::o_GameLogic, gv::dY).Real() : 0;
     game::Set(self, bv::y, game::Get(self, bv::y).Real() + dy);
     platform_row::Lay(self);
     switch (platform_row::Test(self, other)) {
