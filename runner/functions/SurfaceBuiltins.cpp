@@ -74,10 +74,12 @@ void F_SurfaceResize(RValue& result, CInstance*, CInstance*, int, Args args)
         Error_Show("Invalid surface dimensions", false);
         return;
     }
-    // Before the first frame has made the application surface its id reads
-    // -1; the size is kept for the surface the frame will make (the first
-    // room's creation code sizes it before any frame).
-    if (id == Surface_GetApplicationSurface() && (id >= 0 || AppSurface.enabled)) {
+    // While no application surface exists (before the first frame makes it,
+    // or while it is switched off) its id reads -1; the size is kept for the
+    // surface a later frame makes: the first room's creation code sizes it
+    // before any frame, and a room entered after the game-over capture has
+    // switched it off sizes it again.
+    if (id == Surface_GetApplicationSurface()) {
         AppSurface_RequestResize(width, height);
         Builtin_SetNumber(result, 1.0);
         return;

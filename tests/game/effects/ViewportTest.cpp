@@ -6,8 +6,10 @@
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/effects/Viewport.h"
+#include "runner/core/Error.h"
 #include "tests/game/common/PlayingGame.h"
 
+GAME_BUILTIN(application_surface_enable)
 GAME_BUILTIN(camera_get_view_height)
 GAME_BUILTIN(camera_get_view_width)
 GAME_BUILTIN(camera_set_view_pos)
@@ -108,6 +110,29 @@ TEST_F(ViewportTest, FittingMakesEveryRoomOneViewLargeAtAWholeScaleOrTheWholeDis
         EXPECT_EQ(game::Get(caller, bv::room_height).Real(), 320);
     }
     game::Call(bi::window_set_fullscreen, caller, caller, {false});
+}
+
+// The game-over capture switches the application surface off; the next run
+// (a restart, or any room whose creation code fits the viewport) sizes it
+// all the same, and the surface made when it is switched on has that size.
+TEST_F(ViewportTest, FittingWhileTheApplicationSurfaceIsOffSizesTheOneMadeWhenItComesBack)
+{
+    Start();
+    GoTo(rm::temp);
+    CInstance* caller = First(obj::o_GlobalVars);
+    ASSERT_NE(caller, nullptr);
+    game::Call(bi::application_surface_enable, caller, caller, {false});
+    Frame();
+    ASSERT_EQ(game::Get(caller, bv::application_surface).Real(), -1);
+    Error_Occurred = false;
+    game_test::Answer(kwl_Script_adjust_viewport, caller);
+    EXPECT_FALSE(Error_Occurred) << "the room's fitting ends in an error report";
+    game::Call(bi::application_surface_enable, caller, caller, {true});
+    Frame();
+    const game::Value surface = game::Get(caller, bv::application_surface);
+    ASSERT_GE(surface.Real(), 0);
+    EXPECT_EQ(game::Call(bi::surface_get_width, caller, caller, {surface}).Real(), 569);
+    EXPECT_EQ(game::Call(bi::surface_get_height, caller, caller, {surface}).Real(), 320);
 }
 
 }  // namespace
