@@ -645,6 +645,31 @@ TEST_F(GLTexturedTest, SamplerStatesChooseFilterAndAddressMode)
     EXPECT_GT(middle[2], 60);
 }
 
+TEST_F(GLTexturedTest, ProgramAndTextureSwitchesCountOnlyChangesBetweenDraws)
+{
+    Quad(0, 0, 4, 4, kRed);
+    VertexBatchFlush();
+    struct Step {
+        bool textured;
+        uint64_t programSwitches, textureSwitches;
+    };
+    // Each draw is flushed alone: only a change from the draw before counts.
+    const Step steps[] = {{false, 0, 0}, {true, 1, 1}, {true, 0, 0}, {false, 1, 1}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const uint64_t programs = m_device->ProgramSwitches();
+        const uint64_t textures = m_device->TextureSwitches();
+        const uint64_t draws = m_device->DrawCalls();
+        if (steps[i].textured)
+            TexturedQuad(1);
+        else
+            Quad(0, 0, 4, 4, kGreen);
+        VertexBatchFlush();
+        EXPECT_EQ(m_device->DrawCalls() - draws, 1u) << "step " << i;
+        EXPECT_EQ(m_device->ProgramSwitches() - programs, steps[i].programSwitches) << "step " << i;
+        EXPECT_EQ(m_device->TextureSwitches() - textures, steps[i].textureSwitches) << "step " << i;
+    }
+}
+
 TEST_F(GLDeviceTest, DepthTestKeepsTheNearerQuadWhateverTheOrder)
 {
     RenderState_Set(RS_ZEnable, 1);

@@ -564,14 +564,18 @@ void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, in
             m_heldNewer = true;
         }
     }
+    uint32_t program = 0;
     if (m_userProgram != nullptr) {
-        glUseProgram(m_userProgram->deviceProgram);
+        program = m_userProgram->deviceProgram;
+        glUseProgram(program);
         m_shaders.UploadUserUniforms(*m_userProgram, values, true);
     } else {
         const uint32_t variant = (values.alphaTest ? ShaderVariant_AlphaTest : 0u) |
                                  (values.pixelFog && values.vertexFog ? ShaderVariant_Fog : 0u);
-        glUseProgram(m_shaders.Program(shader, variant));
+        program = m_shaders.Program(shader, variant);
+        glUseProgram(program);
     }
+    CountSwitches(program);
     m_shaders.BindLayout(format, layout, buffer);
     m_state->Apply(m_userProgram == nullptr, true);
     const GLint first = static_cast<GLint>(offset / layout.stride);
@@ -587,6 +591,16 @@ void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, in
     const GLenum mode = direct && primitive == Primitive_TriangleFan ? GL_TRIANGLE_FAN : Topology(primitive);
     GL_CHECK(glDrawArrays(mode, first, static_cast<GLsizei>(count)));
     ++m_drawCalls;
+}
+
+void GLDevice::CountSwitches(uint32_t program)
+{
+    if (program != m_drawnProgram)
+        ++m_programSwitches;
+    if (m_boundTexture[0] != m_drawnTexture)
+        ++m_textureSwitches;
+    m_drawnProgram = program;
+    m_drawnTexture = m_boundTexture[0];
 }
 
 void GLDevice::Program_Release(ShaderProgram& program)

@@ -178,6 +178,11 @@ public:
     DisplayPacing& Pacing() { return m_pacing; }
     // Draw calls sent to GL since the device was made.
     uint64_t DrawCalls() const { return m_drawCalls; }
+    // Draws since the device was made whose program, or whose stage-0
+    // texture, differs from the draw before: the state changes a frame's
+    // draw order costs the driver.
+    uint64_t ProgramSwitches() const { return m_programSwitches; }
+    uint64_t TextureSwitches() const { return m_textureSwitches; }
     uint64_t FramesBegun() const { return m_framesBegun; }
     size_t VertexBufferCount() const { return m_ring.BufferCount(); }
 
@@ -211,6 +216,8 @@ private:
     // four vertices for `count` six-vertex triangle-list vertices.
     void DrawPrimitives(int primitive, uint32_t count, uint32_t offset, int32_t format, uint32_t buffer,
                         bool direct = false, int quadPattern = GLQuadIndices::Pattern_None);
+    // Counts the draw's program and texture against the last draw's.
+    void CountSwitches(uint32_t program);
     void CopyVertices(void* out, const void* vertices, uint32_t count, uint32_t stride, bool fan) const;
 
     SDL_Window* m_window = nullptr;
@@ -293,6 +300,10 @@ private:
     bool m_framesParity = false;
     uint64_t m_framesBegun = 0;
     uint64_t m_drawCalls = 0;
+    uint64_t m_programSwitches = 0;
+    uint64_t m_textureSwitches = 0;
+    uint32_t m_drawnProgram = 0;  // the program and texture of the last draw
+    uint32_t m_drawnTexture = 0;
     uint32_t m_boundTexture[StateManager_Stages]{};
     std::unordered_set<GpuVertexBuffer*> m_vertexBuffers;
 };
