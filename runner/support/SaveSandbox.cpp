@@ -136,8 +136,12 @@ bool IsPlainFolderName(const char* name)
 std::string SaveFolder()
 {
     const char* name = GameHeader.gameName;
+    // Before a game is loaded (opening the data file itself) there is no save
+    // area yet, and nothing wrong to report.
+    if (name == nullptr)
+        return std::string();
     if (!IsPlainFolderName(name)) {
-        const std::string shown = name != nullptr ? name : "";
+        const std::string shown = name;
         if (!g_saveNameReported || shown != g_reportedSaveName) {
             MainConsole->Output("Error! the save folder name '%s' is not one plain folder name: nothing can be saved.\n",
                                 shown.c_str());

@@ -94,6 +94,18 @@ TEST_F(SaveSandboxTest, ASaveFolderNameThatIsNotOnePlainNameRefusesEveryWrite)
     EXPECT_FALSE(std::filesystem::exists(root + "/save.sav"));
 }
 
+// Opening the data file comes before its header names the save folder: the
+// read is anchored in the game folder and no error is reported.
+TEST_F(SaveSandboxTest, BeforeAGameIsLoadedReadsWorkAndNothingIsReported)
+{
+    Write(game + "/data.win", "x");
+    GameHeader.gameName = nullptr;
+    Main_ResetPaths();
+    EXPECT_EQ(SaveSandbox_ReadPath("data.win"), game + "/data.win");
+    EXPECT_EQ(Logged().find("Error!"), std::string::npos) << Logged();
+    EXPECT_EQ(SaveSandbox_WritePath("save.sav"), "") << "nowhere to write yet";
+}
+
 TEST_F(SaveSandboxTest, PickedLiftedAndLaunchingPathsPass)
 {
     const std::string elsewhere = root + "/picked/File.txt";
