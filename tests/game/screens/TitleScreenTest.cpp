@@ -13,6 +13,7 @@
 
 GAME_BUILTIN(sprite_get_name)
 GAME_BUILTIN_VARIABLE(depth)
+GAME_BUILTIN_VARIABLE(visible)
 GAME_BUILTIN_VARIABLE(sprite_index)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
@@ -81,9 +82,7 @@ TEST_F(TitleScreenTest, PiecesFollowTheLocaleGroup)
     }
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(TitleScreenTest, DISABLED_FirstCycleBeepsSixTimesBoomsOnceAndShowsTheTitleOnce)
+TEST_F(TitleScreenTest, FirstCycleBeepsSixTimesBoomsOnceAndShowsTheTitleOnce)
 {
     Enter();
     const int32_t mark = SoundMark();
@@ -105,14 +104,18 @@ TEST_F(TitleScreenTest, DISABLED_FirstCycleBeepsSixTimesBoomsOnceAndShowsTheTitl
         EXPECT_EQ(began[i] - began[i - 1], 3) << "0.05 s apart, piece " << i;
     EXPECT_EQ(began[7] - began[1], 21) << "the second word 0.4 s into the cycle";
     EXPECT_EQ(shownAt, began[7]) << "in the Step of the frame the second word began";
-    EXPECT_EQ(SoundMark() - mark, 6 + 1 + 1) << "six beeps, one boom, and the mark";
+    // The title music is started on a voice of its own, once.
+    const int32_t music = game::GetOf(obj::o_MusicMan, gv::mMusicID).Int();
+    EXPECT_GT(music, mark);
+    EXPECT_EQ(SoundMark() - mark, 6 + 1 + 1 + 1) << "six beeps, one boom, the music and the mark";
 
     // Two more cycles: silent, the title shown once, the pieces counted on.
     for (int cycle = 0; cycle < 2; ++cycle) {
         NextCycle();
         Frames(60);
     }
-    EXPECT_EQ(SoundMark() - mark, 6 + 1 + 2);
+    EXPECT_EQ(SoundMark() - mark, 6 + 1 + 1 + 2);
+    EXPECT_EQ(game::GetOf(obj::o_MusicMan, gv::mMusicID).Int(), music) << "the same track plays on";
     EXPECT_EQ(Count(obj::o_FlashingStartGameLabel), 1);
     EXPECT_EQ(Bounces(0), 0);
     for (int i = 1; i <= 7; ++i)
