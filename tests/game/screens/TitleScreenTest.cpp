@@ -191,3 +191,37 @@ TEST_F(TitleScreenTest, ThePlayButtonStartsOneWayToTheCharacterSelection)
 
 }  // namespace
 }  // namespace screens_test
+
+namespace screens_test {
+namespace {
+
+// The title's words drawn in the room through their first cycle: the first
+// word's pieces at (284.5, 80), 32 x 32 at scale 2, the second word at
+// (284.5, 130), 128 x 32 at scale 2, over the dark backdrop and then over
+// the room's own ground.
+TEST_F(TitleScreenTest, TheWordsShowWhereTheTitleStands)
+{
+    const Rgb backdrop{20, 20, 20}, ground{24, 56, 88};
+    const auto differs = [](Rgb p, Rgb from) { return p.r != from.r || p.g != from.g || p.b != from.b; };
+    Enter();
+    Frames(10);
+    ASSERT_EQ(Real(title_, gv::mMusicPlayed), 0);
+    Grab();
+    EXPECT_TRUE(differs(At(284, 80), backdrop)) << "the first word drops in over the backdrop";
+    EXPECT_EQ(CountOf(backdrop, 160, 125, 408, 140, 0), 249 * 16) << "the second word has not begun";
+
+    Frames(60);
+    ASSERT_EQ(Real(title_, gv::mMusicPlayed), 1);
+    Grab();
+    // At rest: the first word's 64 px high piece around (284, 80).
+    for (const int y : {52, 80, 108})
+        EXPECT_TRUE(differs(At(284, y), ground)) << y;
+    EXPECT_EQ(CountOf(ground, 284, 40, 284, 44, 0), 5) << "nothing above the first word";
+    // The second word, 256 x 64 around (284, 130), in front of the first.
+    EXPECT_EQ(CountOf(ground, 160, 100, 408, 160, 0), 0);
+    EXPECT_EQ(CountOf(ground, 140, 100, 150, 160, 0), 11 * 61) << "nothing left of the second word";
+    EXPECT_EQ(CountOf(ground, 420, 100, 430, 160, 0), 11 * 61) << "nothing right of it";
+}
+
+}  // namespace
+}  // namespace screens_test
