@@ -44,9 +44,7 @@ TEST_F(GameOverFlowTest, AContinueCostsTheShareOfTheCoinsHeldTo50To999)
     }
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(GameOverFlowTest, DISABLED_TheGameOverScreenOfAStoryLevelAndOfEndlessMode)
+TEST_F(GameOverFlowTest, TheGameOverScreenOfAStoryLevelAndOfEndlessMode)
 {
     const struct {
         bool endless;
@@ -66,7 +64,9 @@ TEST_F(GameOverFlowTest, DISABLED_TheGameOverScreenOfAStoryLevelAndOfEndlessMode
         EXPECT_EQ(Count(obj::o_DoDesaturation), 1);
         EXPECT_EQ(Count(obj::o_ToastedLabel), 1);
         ASSERT_EQ(Count(c.meter), 1) << c.endless;
-        EXPECT_EQ(game::GetOf(c.meter, bv::y).Real(), Script(scr::get_screencenter_y) - 20);
+        // Its resting place: the meter's own Create moves it below the view
+        // to rise from there.
+        EXPECT_EQ(game::GetOf(c.meter, gv::mTargetY).Real(), Script(scr::get_screencenter_y) - 20);
         ASSERT_EQ(Count(c.label), 1) << c.endless;
         // Waiting 40 px above the view until it drops in after a second.
         EXPECT_EQ(game::GetOf(c.label, bv::y).Real(), top - 40);
@@ -81,7 +81,6 @@ TEST_F(GameOverFlowTest, DISABLED_TheGameOverScreenOfAStoryLevelAndOfEndlessMode
             EXPECT_EQ(game::Get(menu, gv::mUIElementsY, int32_t(i)).Real(), c.buttons[i].second) << i;
         }
         EXPECT_TRUE(game::Call(bi::file_exists, nullptr, nullptr, {"save.sav"}).Bool()) << "the save is written";
-        DropMenuButtons();
         double elapsed = 0;
         while (elapsed < 1.6) {
             Frame();
@@ -99,15 +98,16 @@ TEST_F(GameOverFlowTest, OnlyGreyWithoutTheScreen)
         EXPECT_EQ(Count(object), 0) << object;
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(GameOverFlowTest, DISABLED_APaidContinueTakesOneRoundBackAndStartsTheReturn)
+TEST_F(GameOverFlowTest, APaidContinueTakesOneRoundBackAndStartsTheReturn)
 {
-    CInstance* ads = Make(obj::o_AdManager);
+    // The ad manager lives from the game's start on, from room to room.
+    CInstance* ads = First(obj::o_AdManager);
+    if (ads == nullptr)
+        ads = Make(obj::o_AdManager);
+    ASSERT_EQ(Count(obj::o_AdManager), 1);
     game::Set(ads, gv::mRoundCount, 5);
     game::SetOf(obj::o_GlobalVars, gv::lostGame, true);
     Script(scr::start_gameover_anim, {1});
-    DropMenuButtons();
     const double menu = Id(First(obj::o_UIGameOverContainer));
     const double title = Id(First(obj::o_ToastedLabel));
     Script(scr::start_continue_anim, {menu});

@@ -20,9 +20,7 @@ protected:
     }
 };
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(PauseClocksTest, DISABLED_WipesRunOnRealTimeAndTheRevivalOnGameTime)
+TEST_F(PauseClocksTest, WipesRunOnRealTimeAndTheRevivalOnGameTime)
 {
     struct Row {
         const char* what;
@@ -43,7 +41,6 @@ TEST_F(PauseClocksTest, DISABLED_WipesRunOnRealTimeAndTheRevivalOnGameTime)
         {"the game-over labels fly off",
          [] {
              Script(scr::start_gameover_anim, {1});
-             DropMenuButtons();
              Script(scr::resume_game_from_gameover);
          },
          [] { return Count(obj::o_ToastedLabel) == 0; }, true},

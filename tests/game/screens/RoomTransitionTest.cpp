@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "tests/game/screens/GuiOverFrame.h"
 #include "tests/game/screens/ScreenFlowGame.h"
 
 GAME_BUILTIN(display_get_gui_height)
@@ -101,9 +102,7 @@ TEST_F(RoomTransitionTest, WithoutARoomTheTransitionWaitsAndUserEventZeroLeavesA
     }
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(RoomTransitionTest, DISABLED_TheOpeningWipeHoldsTheScreenBlackAndTheGamePausedUntilItHasGone)
+TEST_F(RoomTransitionTest, TheOpeningWipeHoldsTheScreenBlackAndTheGamePausedUntilItHasGone)
 {
     // The endless room: nothing of its own draws in front of the wipe.
     GoTo(rm::endless);
@@ -119,15 +118,21 @@ TEST_F(RoomTransitionTest, DISABLED_TheOpeningWipeHoldsTheScreenBlackAndTheGameP
     while (elapsed < 0.25 - 1e-9) {
         EXPECT_EQ(game::Get(wipe, gv::h).Real(), held) << elapsed;
         EXPECT_EQ(game::Global(gv::pause).Real(), 1) << elapsed;
-        EXPECT_EQ(NotBlack(0, 0, ScreenWidth() - 1, ScreenHeight() - 1), 0) << elapsed;
+        // The room's own picture is there under the GUI layer, and the
+        // wipe's bands hide all of it.
+        EXPECT_GT(NotBlack(0, 0, ScreenWidth() - 1, ScreenHeight() - 1), 0) << elapsed;
+        EXPECT_EQ(NotBlackUnderGui(wipe), 0) << elapsed;
         Frame();
         elapsed += Step();
     }
+    bool opened = false;
     while (Exists(id) && elapsed < 1) {
         EXPECT_EQ(game::Global(gv::pause).Real(), 1) << elapsed;
+        opened = opened || NotBlackUnderGui(wipe) > 0;
         Frame();
         elapsed += Step();
     }
+    EXPECT_TRUE(opened) << "the room shows between the opening bands";
     EXPECT_FALSE(Exists(id));
     // A quarter-second hold, then 0.35 s of opening, counted from the step
     // after the one that entered the room.
@@ -146,12 +151,9 @@ TEST_F(RoomTransitionTest, ARoomChangeBeforeTheWipeHasOpenedLeavesNoPause)
     EXPECT_EQ(game::Global(gv::pause).Real(), 0);
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(RoomTransitionTest, DISABLED_TheLevelStartWipeIsBlackWhenItsRoomChanges)
+TEST_F(RoomTransitionTest, TheLevelStartWipeIsBlackWhenItsRoomChanges)
 {
-    // The test room's score tables draw in front of every wipe; in the
-    // endless room only its prompts along the top do.
+    // The room's own picture under the wipe is not black.
     Enter(rm::endless);
     CInstance* wipe = Leave(obj::o_TransitionOut2);
     Frame();
@@ -160,7 +162,8 @@ TEST_F(RoomTransitionTest, DISABLED_TheLevelStartWipeIsBlackWhenItsRoomChanges)
         if (game::Get(wipe, gv::mT).Real() < -1.34) {
             // The last frames before the change: no layer has a
             // silhouette left and the last one blacks the screen out.
-            EXPECT_EQ(NotBlack(0, 45, ScreenWidth() - 1, ScreenHeight() - 1), 0);
+            EXPECT_GT(NotBlack(0, 0, ScreenWidth() - 1, ScreenHeight() - 1), 0);
+            EXPECT_EQ(NotBlackUnderGui(wipe), 0);
             ++checked;
         }
         Frame();

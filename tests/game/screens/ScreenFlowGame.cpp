@@ -78,12 +78,6 @@ std::vector<CInstance*> ScreenFlowGame::All(int object)
 
 void ScreenFlowGame::Destroy(int object) { game::Call(bi::instance_destroy, nullptr, nullptr, {object}); }
 
-void ScreenFlowGame::DropMenuButtons()
-{
-    for (const int button : {obj::o_GameOverRestartButton, obj::o_GameOverContinueButton, obj::o_GameOverHomeButton})
-        Destroy(button);
-}
-
 int ScreenFlowGame::Room() { return Run_CurrentRoomIndex; }
 
 double ScreenFlowGame::Step() { return game::Global(gv::dt2).Real(); }

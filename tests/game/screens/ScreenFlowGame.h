@@ -28,9 +28,6 @@ protected:
     static int Count(int object);
     static std::vector<CInstance*> All(int object);
     static void Destroy(int object);
-    // The game-over menu's buttons go (their own code is not part of this
-    // flow); the menu itself stays.
-    static void DropMenuButtons();
     static int Room();
     // The real time of the last step (global `dt2`) and its game time (`dt`).
     static double Step();

@@ -13,6 +13,7 @@
 
 GAME_BUILTIN(sprite_get_name)
 GAME_BUILTIN_VARIABLE(depth)
+GAME_BUILTIN_VARIABLE(visible)
 GAME_BUILTIN_VARIABLE(sprite_index)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
@@ -81,9 +82,7 @@ TEST_F(TitleScreenTest, PiecesFollowTheLocaleGroup)
     }
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(TitleScreenTest, DISABLED_FirstCycleBeepsSixTimesBoomsOnceAndShowsTheTitleOnce)
+TEST_F(TitleScreenTest, FirstCycleBeepsSixTimesBoomsOnceAndShowsTheTitleOnce)
 {
     Enter();
     const int32_t mark = SoundMark();
@@ -105,14 +104,18 @@ TEST_F(TitleScreenTest, DISABLED_FirstCycleBeepsSixTimesBoomsOnceAndShowsTheTitl
         EXPECT_EQ(began[i] - began[i - 1], 3) << "0.05 s apart, piece " << i;
     EXPECT_EQ(began[7] - began[1], 21) << "the second word 0.4 s into the cycle";
     EXPECT_EQ(shownAt, began[7]) << "in the Step of the frame the second word began";
-    EXPECT_EQ(SoundMark() - mark, 6 + 1 + 1) << "six beeps, one boom, and the mark";
+    // The title music is started on a voice of its own, once.
+    const int32_t music = game::GetOf(obj::o_MusicMan, gv::mMusicID).Int();
+    EXPECT_GT(music, mark);
+    EXPECT_EQ(SoundMark() - mark, 6 + 1 + 1 + 1) << "six beeps, one boom, the music and the mark";
 
     // Two more cycles: silent, the title shown once, the pieces counted on.
     for (int cycle = 0; cycle < 2; ++cycle) {
         NextCycle();
         Frames(60);
     }
-    EXPECT_EQ(SoundMark() - mark, 6 + 1 + 2);
+    EXPECT_EQ(SoundMark() - mark, 6 + 1 + 1 + 2);
+    EXPECT_EQ(game::GetOf(obj::o_MusicMan, gv::mMusicID).Int(), music) << "the same track plays on";
     EXPECT_EQ(Count(obj::o_FlashingStartGameLabel), 1);
     EXPECT_EQ(Bounces(0), 0);
     for (int i = 1; i <= 7; ++i)
@@ -184,6 +187,40 @@ TEST_F(TitleScreenTest, ThePlayButtonStartsOneWayToTheCharacterSelection)
     EXPECT_EQ(game::GetOf(obj::o_TransitionOut, gv::mTargetRoom).Real(), rm::charselect);
     Tap(284, 192);
     EXPECT_EQ(Count(obj::o_TransitionOut), 1) << "a second press adds nothing";
+}
+
+}  // namespace
+}  // namespace screens_test
+
+namespace screens_test {
+namespace {
+
+// The title's words drawn in the room through their first cycle: the first
+// word's pieces at (284.5, 80), 32 x 32 at scale 2, the second word at
+// (284.5, 130), 128 x 32 at scale 2, over the dark backdrop and then over
+// the room's own ground.
+TEST_F(TitleScreenTest, TheWordsShowWhereTheTitleStands)
+{
+    const Rgb backdrop{20, 20, 20}, ground{24, 56, 88};
+    const auto differs = [](Rgb p, Rgb from) { return p.r != from.r || p.g != from.g || p.b != from.b; };
+    Enter();
+    Frames(10);
+    ASSERT_EQ(Real(title_, gv::mMusicPlayed), 0);
+    Grab();
+    EXPECT_TRUE(differs(At(284, 80), backdrop)) << "the first word drops in over the backdrop";
+    EXPECT_EQ(CountOf(backdrop, 160, 125, 408, 140, 0), 249 * 16) << "the second word has not begun";
+
+    Frames(60);
+    ASSERT_EQ(Real(title_, gv::mMusicPlayed), 1);
+    Grab();
+    // At rest: the first word's 64 px high piece around (284, 80).
+    for (const int y : {52, 80, 108})
+        EXPECT_TRUE(differs(At(284, y), ground)) << y;
+    EXPECT_EQ(CountOf(ground, 284, 40, 284, 44, 0), 5) << "nothing above the first word";
+    // The second word, 256 x 64 around (284, 130), in front of the first.
+    EXPECT_EQ(CountOf(ground, 160, 100, 408, 160, 0), 0);
+    EXPECT_EQ(CountOf(ground, 140, 100, 150, 160, 0), 11 * 61) << "nothing left of the second word";
+    EXPECT_EQ(CountOf(ground, 420, 100, 430, 160, 0), 11 * 61) << "nothing right of it";
 }
 
 }  // namespace
