@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 
+#include "runner/core/BuiltinTable.h"
 #include "tests/room/LayerTestSupport.h"
 
 using namespace layer_test;
@@ -104,6 +105,25 @@ protected:
     {
         EXPECT_TRUE(Load(GameWithLayers())) << Wad_LoadError();
         return Room_Get(0);
+    }
+
+    // Loads `bytes` after letting the previous load go as the shut-down
+    // does. The header chunk fills the built-in table at every load: kept
+    // from load to load it grew by the whole registry each time, and every
+    // growth copied it all.
+    bool LoadAgain(const std::vector<uint8_t>& bytes)
+    {
+        Room_FreeAll();
+        Wad_Free();
+        Wad_ClearLoadError();
+        Function_ClearTable();
+        return Load(bytes);
+    }
+
+    void TearDown() override
+    {
+        Function_ClearTable();
+        LayerFixture::TearDown();
     }
 };
 
@@ -347,10 +367,7 @@ TEST_F(LayerLoadTest, DamagedRecordsAreRefusedNamingTheRoom)
     for (const Damage& d : cases) {
         std::vector<uint8_t> bytes = good;
         d.patch(bytes, list);
-        Room_FreeAll();
-        Wad_Free();
-        Wad_ClearLoadError();
-        EXPECT_FALSE(Load(bytes)) << d.what;
+        EXPECT_FALSE(LoadAgain(bytes)) << d.what;
         EXPECT_THAT(std::string(Wad_LoadError()), HasSubstr("room r_layers: layer")) << d.what;
         EXPECT_THAT(std::string(Wad_LoadError()), HasSubstr(d.message)) << d.what;
     }
@@ -371,10 +388,7 @@ TEST_F(LayerLoadTest, RandomlyDamagedLayerRecordsNeverReadOutsideTheFile)
             const uint32_t at = list + 4 * uint32_t(random() % ((end - list) / 4));
             PutU32(bytes, at, words[random() % std::size(words)]);
         }
-        Room_FreeAll();
-        Wad_Free();
-        Wad_ClearLoadError();
-        if (!Load(bytes)) {
+        if (!LoadAgain(bytes)) {
             EXPECT_THAT(std::string(Wad_LoadError()), HasSubstr("room r_layers")) << round;
         }
     }

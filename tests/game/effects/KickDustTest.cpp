@@ -36,9 +36,10 @@ TEST_F(KickDustTest, APuffGoesAtTheEndOfItsAnimationSoALongRunStaysFlat)
     Frame();
     EXPECT_EQ(Count(obj::o_KickDust), 0);
 
-    // A kick every eight steps for a minute of play.
+    // A kick every eight steps for four seconds of play: thirty kicks, so
+    // puffs that outlived their animation would pile up to thirty here.
     int most = 0;
-    for (int step = 0; step < 3600; ++step) {
+    for (int step = 0; step < 240; ++step) {
         if (step % 8 == 0)
             game::Run(kwl_Script_start_kickdust, nullptr, nullptr, {140, 90, step % 16 == 0});
         Frame();

@@ -26,13 +26,17 @@ protected:
         GoTo(rm::title);
     }
 
-    // The button with its box under the press point, risen into place.
+    // The button with its box under the press point, risen into place:
+    // stepped until it stands there (the big one rises for 0.35 s; the
+    // small ones stand there at once), at most 25 steps.
     CInstance* Place(int object)
     {
         CInstance* button = Command_InstanceCreate(object, kPressX - 10, kPressY - 10);
         EXPECT_NE(button, nullptr);
-        for (int i = 0; i < 25; ++i)
-            Frame();
+        if (button == nullptr)
+            return nullptr;
+        Frame();
+        FramesUntil([button] { return Real(button, bv::y) == kPressY - 10; }, 24);
         return button;
     }
 
@@ -70,7 +74,8 @@ TEST_F(LeaderboardButtonsTest, APressShowsThePressedLookAndEndsQuietly)
         {obj::o_BigHighscoreButton, spr::spr_088, spr::spr_089, true, true},
     };
     for (const auto& c : cases) {
-        GoTo(rm::title);
+        if (&c != cases)  // the set-up entered the first title room
+            GoTo(rm::title);
         if (c.options)
             Create(obj::o_OptionPanel);
         CInstance* button = Place(c.object);

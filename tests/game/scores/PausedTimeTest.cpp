@@ -13,7 +13,6 @@ using PausedTimeTest = ScoresGame;
 
 TEST_F(PausedTimeTest, GameTimeStandsStillAndRealTimeRunsWhilePaused)
 {
-    GoTo(rm::title);
     const struct {
         int object;
         const CodeVariableRef* clock;
@@ -23,7 +22,8 @@ TEST_F(PausedTimeTest, GameTimeStandsStillAndRealTimeRunsWhilePaused)
         {obj::o_AdLoadingMessage, &gv::mFlashElapsed, true}, {obj::o_ShareImage, &gv::mElapsed, true},
         {obj::o_ShareManager, &gv::mAlpha, true},
     };
-    // One at a time: an open panel would freeze the card.
+    // One at a time, each in a fresh title room: an open panel would
+    // freeze the card.
     for (const auto& c : cases) {
         GoTo(rm::title);
         CInstance* made = Create(c.object);

@@ -75,6 +75,8 @@ TEST_F(RewardProgressTest, AMissingOrDamagedCounterLoadsAsTheDefaultsAndIsLogged
     }
 }
 
+// The holder made afresh reads the save as the start-up's does (the test
+// above goes through the start-up itself), without a restart per case.
 TEST_F(RewardProgressTest, ImpossibleStoredCountersAreHeldToWhatTheRulesGive)
 {
     const struct {
@@ -86,9 +88,9 @@ TEST_F(RewardProgressTest, ImpossibleStoredCountersAreHeldToWhatTheRulesGive)
     };
     for (const auto& c : cases) {
         main_.lines.clear();
-        RestartWithSave({{"data07", c.progress}, {"data08", c.requirement}});
-        EXPECT_EQ(Progress(), c.progressLoaded) << c.progress << "/" << c.requirement;
-        EXPECT_EQ(Requirement(), c.requirementLoaded) << c.progress << "/" << c.requirement;
+        CInstance* save = ReloadWithSave({{"data07", c.progress}, {"data08", c.requirement}});
+        EXPECT_EQ(Real(save, gv::rewardProgress), c.progressLoaded) << c.progress << "/" << c.requirement;
+        EXPECT_EQ(Real(save, gv::rewardTarget), c.requirementLoaded) << c.progress << "/" << c.requirement;
         bool logged = false;
         for (const std::string& line : main_.lines)
             logged = logged || line.find("reward progress") != std::string::npos;

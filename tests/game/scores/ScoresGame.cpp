@@ -11,6 +11,7 @@
 #include "runner/run/Main.h"
 
 GAME_BUILTIN(base64_encode)
+GAME_BUILTIN(instance_destroy)
 
 namespace scores_test {
 
@@ -66,17 +67,37 @@ void ScoresGame::Restart()
     AddEnglishTexts();
 }
 
-void ScoresGame::RestartWithSave(const std::vector<std::pair<std::string, std::string>>& keys)
+namespace {
+
+std::string SaveText(const std::vector<std::pair<std::string, std::string>>& keys)
 {
     std::string text = "[data]\r\n";
     for (const auto& [key, value] : keys)
         text += key + "=\"" + game::Call(bi::base64_encode, nullptr, nullptr, {value.c_str()}).Text() + "\"\r\n";
+    return text;
+}
+
+}  // namespace
+
+void ScoresGame::RestartWithSave(const std::vector<std::pair<std::string, std::string>>& keys)
+{
+    const std::string text = SaveText(keys);
     const std::string folder = GetSavePrePend();
     // Written once the game has ended: its last room end saves its own.
     StopGame();
     std::ofstream(folder + "save.sav", std::ios::binary) << text;
     Start();
     AddEnglishTexts();
+}
+
+CInstance* ScoresGame::ReloadWithSave(const std::vector<std::pair<std::string, std::string>>& keys)
+{
+    std::ofstream(GetSavePrePend() + "save.sav", std::ios::binary) << SaveText(keys);
+    CInstance* old = First(obj::o_SaveData);
+    CInstance* fresh = Create(obj::o_SaveData);
+    if (old != nullptr)
+        game::Call(bi::instance_destroy, old, old);
+    return fresh;
 }
 
 double ScoresGame::Progress() { return Real(First(obj::o_SaveData), gv::rewardProgress); }

@@ -37,6 +37,10 @@ protected:
     void RestartWithSave(const std::vector<std::pair<std::string, std::string>>& keys);
     // Ends the game and starts it again on the same save area.
     void Restart();
+    // Writes `save.sav` with these keys while the game runs and makes a
+    // new save holder, which loads it as the first room's does; the old
+    // holder goes. Answers the new one.
+    CInstance* ReloadWithSave(const std::vector<std::pair<std::string, std::string>>& keys);
 
     // The reward counter of the save holder.
     double Progress();

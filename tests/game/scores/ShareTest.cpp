@@ -150,8 +150,8 @@ TEST_F(ShareTest, APanelWhoseCardHasGoneDrawsNoPicture)
         Frame();
     EXPECT_TRUE(NoErrorSinceLastCheck());
     game::Call(bi::event_perform, panel, panel, {7, 10});
-    for (int i = 0; i < 40; ++i)
-        Frame();
+    // Its backdrop fades out first; stepped until it has gone, at most 40.
+    FramesUntil([] { return First(obj::o_ShareManager) == nullptr; }, 40);
     EXPECT_TRUE(NoErrorSinceLastCheck());
     EXPECT_EQ(First(obj::o_ShareManager), nullptr) << "closing still removes the panel";
 }
