@@ -24,7 +24,8 @@ protected:
     void SetUp() override
     {
         ScreenFlowGame::SetUp();
-        Enter(rm::temp);
+        // The opening wipe has long gone when a panel has landed.
+        GoTo(rm::temp);
         AddEnglishTexts();
     }
 
@@ -79,7 +80,8 @@ TEST_F(ContinuePanelTest, TheCoinButtonTakesExactlyThePriceAndNoLess)
         bool boughtBefore, usable;
     } cases[] = {{50, false, true}, {49, false, false}, {5000, true, false}};
     for (const auto& c : cases) {
-        Enter(rm::temp);
+        if (&c != cases)
+            GoTo(rm::temp);  // the last case's panel gone
         Coins(c.coins);
         game::SetOf(obj::o_GlobalVars, gv::coinContinued, c.boughtBefore);
         LandedPanel();

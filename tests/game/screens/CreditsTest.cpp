@@ -73,13 +73,15 @@ TEST_F(CreditsTest, LastLineLeavesThirtyTwoPixelsAboveThePlayArea)
         SCOPED_TRACE(c.file);
         WriteCredits(c.file);
         Quiet();
-        const double top = Answer(kwl_Script_get_gamespace_top), start = top + 20;
+        // A second of scrolling (12 pixels) short of the mark: a wrong
+        // layout or rate still moves the leaving frame off the expected one.
+        const double top = Answer(kwl_Script_get_gamespace_top), start = top - c.lastBelowFirst - 32 + 12;
         CInstance* credits = Credits(start);
         const game::Value lines = game::Get(credits, gv::mStrings);
         EXPECT_EQ(game::Call(bi::array_length_1d, nullptr, nullptr, {lines}).Int(), c.lines);
         int frames = 0;
         double scrolled = 0;
-        for (; frames < 2000 && Exists(obj::o_Credits); ++frames) {
+        for (; frames < 200 && Exists(obj::o_Credits); ++frames) {
             Frame();
             scrolled += Step() * 12;
         }

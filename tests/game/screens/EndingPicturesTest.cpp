@@ -42,11 +42,16 @@ TEST_F(EndingPicturesTest, FirstClosingLineInThePromptColours)
     Frames(30);
     Grab();
     ExpectNotBlack(kPlayArea * 9 / 10);  // the opening white, still strong
+    // The rest of the white's fade is not looked at: the landing comes in
+    // the next steps, the line 2 s after it.
+    game::Set(First(obj::o_WhiteScreenIn), bv::image_alpha, 0.01);
     for (int i = 0; i < 1200 && !Exists(obj::o_EndingText1); ++i)
         Frame();
     ASSERT_TRUE(Exists(obj::o_EndingText1));
-    Frames(90);  // faded in, held
-    ASSERT_EQ(Real(First(obj::o_EndingText1), gv::mState), 1) << "holding";
+    CInstance* line = First(obj::o_EndingText1);
+    for (int i = 0; i < 90 && Real(line, gv::mState) == 0; ++i)
+        Frame();
+    ASSERT_EQ(Real(line, gv::mState), 1) << "faded in, holding";
     Grab();
     const double cx = Answer(kwl_Script_get_screencenter_x);
     // "THE END?" at half size: the face 2 pixels over the shadow at y 50.
@@ -98,7 +103,7 @@ TEST_F(EndingPicturesTest, TipsShowThePictureAndGreyText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.room);
         GoTo(c.room);
-        Frames(60);  // past the room's opening wipe
+        PastOpeningWipe();
         CInstance* tip = First(c.tip);
         ASSERT_NE(tip, nullptr);
         Grab();

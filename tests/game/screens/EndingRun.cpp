@@ -56,6 +56,14 @@ bool EndingRun::FramesUntilExists(int object, int limit, int& frames)
     return Exists(object);
 }
 
+void EndingRun::PastOpeningWipe()
+{
+    int frames = 0;
+    for (; frames < 120 && Exists(obj::o_TransitionIn); ++frames)
+        Frame();
+    ASSERT_FALSE(Exists(obj::o_TransitionIn)) << "the opening wipe never went";
+}
+
 void EndingRun::WriteCredits(const std::string& bytes)
 {
     const std::string folder = GetSavePrePend();

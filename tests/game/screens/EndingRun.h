@@ -30,6 +30,9 @@ protected:
     // passed (false); `frames` counts them.
     bool FramesUntilExists(int object, int limit, int& frames);
 
+    // Frames until the room's opening wipe has gone (asserted).
+    void PastOpeningWipe();
+
     // "credits.txt" in the save area, with exactly these bytes.
     static void WriteCredits(const std::string& bytes);
 

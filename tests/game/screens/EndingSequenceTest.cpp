@@ -15,6 +15,7 @@
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN_VARIABLE(image_alpha)
 GAME_BUILTIN_VARIABLE(room)
+GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
 
 namespace ending_test {
@@ -50,6 +51,19 @@ protected:
             t += Tick();
         EXPECT_FALSE(Exists(obj::o_WhiteScreenIn));
         return t;
+    }
+
+    // The shower falling and the manager waiting on it, made at once rather
+    // than waited for: when they come is the first test's concern. The
+    // opening white goes first, so that its landing schedules nothing more.
+    CInstance* ShowerWithManager()
+    {
+        Destroy(obj::o_WhiteScreenIn);
+        CInstance* spawner = Create(obj::o_FallingCoinSpawner);
+        game::Set(spawner, bv::x, Answer(kwl_Script_get_screencenter_x));
+        game::Set(spawner, bv::y, Answer(kwl_Script_get_gamespace_top) - 10);
+        Create(obj::o_EndingManager);
+        return spawner;
     }
 
     // Game time from now until the object exists (-1: not within `limit`).
@@ -108,8 +122,7 @@ TEST_F(EndingSequenceTest, LinesShowerAndManagerFollowTheLanding)
 TEST_F(EndingSequenceTest, WhiteOutComesThreeSecondsAfterTheLastCoin)
 {
     Enter();
-    RunToLanding();
-    ASSERT_GE(Until(obj::o_EndingManager, 10), 0);
+    ShowerWithManager();
     Frames(2);
     ASSERT_FALSE(Exists(obj::o_WhiteScreenOut)) << "the shower is still falling";
     // Every coin caught.
@@ -124,15 +137,23 @@ TEST_F(EndingSequenceTest, WhiteOutComesThreeSecondsAfterTheLastCoin)
 TEST_F(EndingSequenceTest, UncaughtCoinsStopHoldingTheEndingAfterTheTimeout)
 {
     Enter();
-    RunToLanding();
-    ASSERT_GE(Until(obj::o_EndingManager, 10), 0);
     // A shower that never ends.
-    CInstance* spawner = First(obj::o_FallingCoinSpawner);
-    ASSERT_NE(spawner, nullptr);
+    CInstance* spawner = ShowerWithManager();
     game::Set(spawner, gv::mDropAmount, 1e9);
     game::Set(spawner, gv::mDropInterval, 1e9);
+    CInstance* manager = First(obj::o_EndingManager);
+    ASSERT_NE(manager, nullptr);
+    // The wait counts game time from the manager's making, step by step...
+    double waited = 0;
+    for (int i = 0; i < 60; ++i)
+        waited += Tick();
+    EXPECT_NEAR(Real(manager, gv::mElapsed), waited, 1e-9);
+    ASSERT_FALSE(Exists(obj::o_WhiteScreenOut));
+    // ...so its last second runs from kShowerTimeout - 1 as it would have
+    // after the 19 s before it, without stepping them.
+    game::Set(manager, gv::mElapsed, ending_manager::kShowerTimeout - 1);
     const double step = Step();
-    EXPECT_NEAR(Until(obj::o_WhiteScreenOut, 40), ending_manager::kShowerTimeout + 3, 3 * step);
+    EXPECT_NEAR(Until(obj::o_WhiteScreenOut, 40), 1 + 3, 3 * step);
     EXPECT_TRUE(Exists(obj::o_FallingCoinSpawner));
 }
 

@@ -25,7 +25,9 @@ protected:
     void SetUp() override
     {
         ScreenFlowGame::SetUp();
-        Enter(rm::temp);
+        // A quiet room; nothing here looks at the screen, so its opening
+        // wipe is not waited out.
+        GoTo(rm::temp);
     }
 
     // A level map of stand-ins: the selector's button list holding an

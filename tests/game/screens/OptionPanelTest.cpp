@@ -26,7 +26,7 @@ protected:
         EndingRun::SetUp();
         Start();
         GoTo(rm::endless);
-        Frames(60);  // past the room's opening wipe
+        PastOpeningWipe();
         height_ = Answer(kwl_Script_get_screen_bottom) - Answer(kwl_Script_get_screen_top);
         middle_ = (Answer(kwl_Script_get_screen_right) - Answer(kwl_Script_get_screen_left)) / 2;
     }
@@ -113,8 +113,11 @@ TEST_F(OptionPanelTest, CreditLineIsSmallerInTheNonLatinScripts)
         SCOPED_TRACE(c.localeIndex);
         game::Set(First(obj::o_TextManager), bv::localeIndex, c.localeIndex);
         game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_OptionPanel});
-        Create(obj::o_OptionPanel);
-        Frames(40);
+        CInstance* panel = Create(obj::o_OptionPanel);
+        // Drawn where it comes to rest.
+        for (int i = 0; i < 60 && Real(panel, bv::y) != 0; ++i)
+            Frame();
+        ASSERT_EQ(Real(panel, bv::y), 0);
         Grab();
         // The first lit row of each text row, in the band of the line.
         const double cx = Answer(kwl_Script_get_screencenter_x), top = 0.12 * height_;

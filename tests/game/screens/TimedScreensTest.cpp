@@ -48,10 +48,17 @@ TEST_F(TimedScreensTest, SplashShowsTwoAndAHalfSecondsThenTheIntroOnlyWhenDueOnA
         EXPECT_DOUBLE_EQ(Real(logo, bv::image_xscale), 1.25);
         EXPECT_DOUBLE_EQ(Real(logo, bv::y), 320 / 2 - 20);
         // Counted in game time, frame by frame: 2.5 s is 150 steps and the
-        // screen changes in the first step past it.
+        // screen changes in the first step past it. The first case counts
+        // them all; the others, which differ only in where the screen
+        // leads, count the last ten.
+        int due = 150;
+        if (&k != cases) {
+            due = 10;
+            ShortOf(logo, 2.5, due * kStep);
+        }
         const int frames = FramesUntil([] { return Room() != rm::splash; }, 200);
-        EXPECT_GE(frames, 150);
-        EXPECT_LE(frames, 151);
+        EXPECT_GE(frames, due);
+        EXPECT_LE(frames, due + 1);
         EXPECT_EQ(Room(), k.room);
     }
 }
@@ -111,9 +118,16 @@ TEST_F(TimedScreensTest, HallOfFameClearsThePauseAndLeavesAfterFourSecondsByTheF
         Frames(59);
         EXPECT_EQ(Real(fame, bv::image_xscale), 0);
         EXPECT_EQ(Real(fame, gv::mPlayedMusic), 0);
+        // 4 s is 240 steps; as with the splash, the second case counts only
+        // the last ten.
+        int due = 240 - 59;
+        if (&k != cases) {
+            due = 10;
+            ShortOf(fame, 4, due * kStep);
+        }
         const int frames = FramesUntil([] { return Room() != rm::halloffame; }, 250);
-        EXPECT_GE(59 + frames, 240);
-        EXPECT_LE(59 + frames, 241);
+        EXPECT_GE(frames, due);
+        EXPECT_LE(frames, due + 1);
         EXPECT_EQ(Room(), k.room);
     }
 }
@@ -160,12 +174,17 @@ TEST_F(TimedScreensTest, PausedGameTimeHoldsEveryScreenTimer)
         {rm::intro, obj::o_IntroTransition, &gv::mElapsed},
         {rm::intro, obj::o_IntroDebris, &gv::mVelY},
     };
+    // The timers of one room are looked at in one visit to it.
+    int entered = -1;
     for (const Timer& t : timers) {
         SCOPED_TRACE(t.object);
-        if (t.room == rm::title)
-            EnterTitle();
-        else
-            GoTo(t.room);
+        if (t.room != entered) {
+            if (t.room == rm::title)
+                EnterTitle();
+            else
+                GoTo(t.room);
+            entered = t.room;
+        }
         // The intro's character keeps its own frame time while it lives;
         // the scenery counts the game's once it has fallen out.
         if (t.room == rm::intro)
