@@ -456,5 +456,4 @@ TEST_F(LayerLoadTest, SavedTilemapsWhoseSidesOverflowTheirCellCountAreRefused)
     EXPECT_NE(Layer_FindByName(&target, "kept"), nullptr);
 }
 
-}  // namespace#include "runner/data/GameHeader.h"
-
+}  // namespace
