@@ -43,7 +43,7 @@ protected:
     {
         PlayingGame::SetUp();
         StartFixed();
-        GoTo(rm::game);
+        EnterPlayRoom();
         game::Call(bi::random_set_seed, nullptr, nullptr, {11});
     }
 
@@ -268,10 +268,10 @@ TEST_F(BossDefeatTest, LevelEndsAfterOneAndAHalfSeconds)
     }
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(BossDefeatTest, DISABLED_WhitePlayAreaWithBlackSilhouettes)
+TEST_F(BossDefeatTest, WhitePlayAreaWithBlackSilhouettes)
 {
+    constexpr double kUnderStrip = 4;      // pixels in from the column's sides
+    constexpr double kUnderGradient = 12;  // pixels in from its top and bottom
     const double left = Script(scr::get_gamespace_left);
     const double top = Script(scr::get_gamespace_top);
     const auto jawAt = [this](double px, double py) {
@@ -304,8 +304,17 @@ TEST_F(BossDefeatTest, DISABLED_WhitePlayAreaWithBlackSilhouettes)
         const uint8_t* p = pixels + (sy * width + sx) * 4;
         return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     };
-    EXPECT_EQ(at(left, top), 0xFFFFFFu);
-    EXPECT_EQ(at(left + 179, top + 319), 0xFFFFFFu);
+    // The play room's overlays are drawn in front of the white screen
+    // (depth -11): the letterbox's edge strips (depth -10000) over the
+    // column's outer 3 pixels on each side, and the gradient (depth -100),
+    // whose opaque first and last rows are stretched over about 10 pixels
+    // at the top and the bottom. Between them the play area is white.
+    EXPECT_EQ(at(left + kUnderStrip, top + kUnderGradient), 0xFFFFFFu);
+    EXPECT_EQ(at(left + 179 - kUnderStrip, top + 319 - kUnderGradient), 0xFFFFFFu);
+    EXPECT_NE(at(left + 1, top + 160), 0xFFFFFFu) << "the left edge strip in front of the white";
+    EXPECT_NE(at(left + 178, top + 160), 0xFFFFFFu) << "the right edge strip in front of the white";
+    EXPECT_NE(at(left + 90, top + 2), 0xFFFFFFu) << "the gradient's top in front of the white";
+    EXPECT_NE(at(left + 90, top + 317), 0xFFFFFFu) << "the gradient's bottom in front of the white";
     EXPECT_EQ(at(left + 45, top + 60), 0xFFFFFFu) << "what lies behind is covered";
     EXPECT_EQ(at(left + 95, top + 160), 0x000000u) << "the jaw in black in front of it";
     if ((left + 190 - viewLeft) * scaleX < width) {
