@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "runner/core/MemoryManager.h"
@@ -18,13 +19,14 @@
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/run/RoomSwitch.h"
+#include "runner/sound/AudioEngine.h"
 #include "tests/game/bosses/FixedStepGame.h"
 
 GAME_BUILTIN(random_set_seed)
 GAME_BUILTIN(instance_find)
 GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_destroy)
-GAME_BUILTIN(audio_is_playing)
+GAME_BUILTIN(audio_get_name)
 GAME_BUILTIN_VARIABLE(id)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
@@ -328,12 +330,23 @@ TEST_F(BossDefeatTest, WhitePlayAreaWithBlackSilhouettes)
 // game is paused: it comes on real time instead of never.
 TEST_F(BossDefeatTest, ClosingBlastComesOnRealTimeWhilePaused)
 {
+    constexpr int32_t kVoicesLooked = 32;  // far more than the explosion starts
     game::SetOf(obj::o_SaveData, gv::playSound, 1);
     game::SetGlobal(gv::pause, 1);
     Body(1, CentreX(), CentreY());
     Create(obj::o_WhiteScreen);
     Create(obj::o_BossNodeDeath);
-    const auto blasting = [] { return game::Call(bi::audio_is_playing, nullptr, nullptr, {snd::snd_26}).Bool(); };
+    // Whether a voice of the blast has been started since the test began:
+    // by the voices' ids rather than by what is still sounding, as a frame
+    // of a loaded machine can outlast the 0.15 s sound.
+    const int32_t mark = Audio_NextVoiceId();
+    const std::string blast = game::Call(bi::audio_get_name, nullptr, nullptr, {snd::snd_26}).Text();
+    const auto blasting = [&] {
+        for (int32_t voice = mark + 1; voice <= mark + kVoicesLooked; ++voice)
+            if (game::Call(bi::audio_get_name, nullptr, nullptr, {voice}).Text() == blast)
+                return true;
+        return false;
+    };
     Frame();
     ASSERT_FALSE(Exists(obj::o_BossNodeDeath)) << "the head of a one-segment boss goes at once";
     EXPECT_FALSE(blasting());
