@@ -8,7 +8,6 @@
 #include "game/GameVariables.h"
 
 GAME_BUILTIN(event_inherited)
-GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(point_distance)
 GAME_BUILTIN_VARIABLE(id)
@@ -22,11 +21,9 @@ constexpr double kPanArrived = 0.01;
 constexpr int kPanOnce = 0;
 constexpr int kPanInSeconds = 1;
 
-bool HasBoss(CInstance* self) { return game::Call(bi::instance_exists, self, self, {obj::o_Boss}).Bool(); }
-
 int32_t PanSegmentCount(CInstance* self)
 {
-    return HasBoss(self) ? int32_t(game::GetOf(obj::o_Boss, gv::mPartsCount).Real()) : 0;
+    return game::Exists(self, self, obj::o_Boss) ? int32_t(game::GetOf(obj::o_Boss, gv::mPartsCount).Real()) : 0;
 }
 
 int32_t PanSegment(int32_t i) { return game::GetOf(obj::o_Boss, gv::mParts, i).Int(); }
@@ -62,7 +59,7 @@ void kwl_Object_o_BossCamPanToTail_Create_0(CInstance* self, CInstance* other)
     const double seconds = game::Call(bi::point_distance, self, other, {0, 0, targetX, targetY}).Real() / kPanSpeed;
     Pan(self, scr::mDispX__, targetX, seconds);
     Pan(self, scr::mDispY__, targetY, seconds);
-    if (HasBoss(self)) {
+    if (game::Exists(self, self, obj::o_Boss)) {
         game::Set(self, gv::mInitialBossPosX, game::GetOf(obj::o_Boss, bv::x));
         game::Set(self, gv::mInitialBossPosY, game::GetOf(obj::o_Boss, bv::y));
     }
@@ -85,7 +82,7 @@ void kwl_Object_o_BossCamPanToTail_Step_0(CInstance* self, CInstance* other)
         game::SetOf(segment, bv::x, game::Get(self, gv::mInitialPosX, i).Real() + dispX);
         game::SetOf(segment, bv::y, game::Get(self, gv::mInitialPosY, i).Real() + dispY);
     }
-    if (HasBoss(self)) {
+    if (game::Exists(self, self, obj::o_Boss)) {
         game::SetOf(obj::o_Boss, bv::x, game::Get(self, gv::mInitialBossPosX).Real() + dispX);
         game::SetOf(obj::o_Boss, bv::y, game::Get(self, gv::mInitialBossPosY).Real() + dispY);
     }

@@ -74,7 +74,7 @@ void RunColumn(CInstance* self, CInstance* other, int32_t state)
     if (game::Get(self, gv::mToCreateInstance).Bool()) {
         boss::Script(scr::instance_create, self, other, {0, 0, object});
         game::Set(self, gv::mToCreateInstance, false);
-    } else if (!boss::Exists(self, object)) {
+    } else if (!game::Exists(self, self, object)) {
         game::Set(self, gv::mToCreateInstance, true);
         game::Set(self, gv::mSequenceIndex, column + 1);
     }
@@ -119,7 +119,7 @@ void ChooseNext(CInstance* self, int32_t state)
 // Whether any top or bottom shell is left; the head does not count.
 bool ShellsLeft(CInstance* self)
 {
-    return boss::Exists(self, obj::o_BossTopShell) || boss::Exists(self, obj::o_BossBottomShell);
+    return game::Exists(self, self, obj::o_BossTopShell) || game::Exists(self, self, obj::o_BossBottomShell);
 }
 
 // Every shell broken: the running attack goes (its Destroy runs), the run
@@ -132,7 +132,7 @@ void TestBeaten(CInstance* self, CInstance* other)
     const int32_t column = game::Get(self, gv::mSequenceIndex).Int();
     if (state >= kEntrance && state <= kSideRight && column >= 0 && column < RowLength(self, state)) {
         const int32_t object = Entry(self, state, column);
-        if (boss::Exists(self, object))
+        if (game::Exists(self, self, object))
             boss::With(self, other, object, [](CInstance* attack, CInstance*) {
                 game::Call(bi::instance_destroy, attack, attack);
             });

@@ -6,7 +6,6 @@
 #include "game/bosses/BossSupport.h"
 
 GAME_BUILTIN(event_inherited)
-GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_deactivate_object)
 GAME_BUILTIN(room_goto)
 GAME_BUILTIN_VARIABLE(id)
@@ -16,11 +15,9 @@ namespace {
 constexpr double kEndingWait = 1.5;
 constexpr int kBeatFinalBossAchievements = 2;
 
-bool Has(CInstance* self, int object) { return game::Call(bi::instance_exists, self, self, {object}).Bool(); }
-
 void ReachEnding(CInstance* self, CInstance* other)
 {
-    if (Has(self, obj::o_GlobalVars) && Has(self, obj::o_SaveData)) {
+    if (game::Exists(self, self, obj::o_GlobalVars) && game::Exists(self, self, obj::o_SaveData)) {
         const game::Value progress = game::GetOf(obj::o_SaveData, gv::levelProgress);
         if (game::Equal(game::GetOf(obj::o_GlobalVars, gv::selectedLevelIndex), progress))
             game::SetOf(obj::o_SaveData, gv::levelProgress, progress.Real() + 1);

@@ -9,7 +9,6 @@
 #include "game/bosses/WhiteScreen.h"
 
 GAME_BUILTIN(event_inherited)
-GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(random_range)
 GAME_BUILTIN(lengthdir_x)
@@ -89,7 +88,7 @@ void ExplodeSegment(CInstance* self, CInstance* other, int32_t node)
 void HideHead(CInstance* self, CInstance* other)
 {
     for (const int32_t object : {obj::o_BossHead, obj::o_BossJawL, obj::o_BossJawR})
-        if (game::Call(bi::instance_exists, self, other, {object}).Bool())
+        if (game::Exists(self, other, object))
             game::SetOf(object, bv::visible, false);
 }
 
@@ -137,7 +136,7 @@ void kwl_Object_o_BossNodeDeath_Create_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
     // Without a body the stage ends in its first step.
-    const bool body = game::Call(bi::instance_exists, self, other, {obj::o_Boss}).Bool();
+    const bool body = game::Exists(self, other, obj::o_Boss);
     game::Set(self, gv::mLastNodeIndex, body ? std::max(0.0, game::GetOf(obj::o_Boss, gv::mPartsCount).Real() - 1) : 0);
     game::Set(self, gv::mTimeInterval, kExplosionInterval);
     game::Set(self, gv::mElapsed, kExplosionInterval);
@@ -147,7 +146,7 @@ void kwl_Object_o_BossNodeDeath_Create_0(CInstance* self, CInstance* other)
 void kwl_Object_o_BossNodeDeath_Step_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (!game::Call(bi::instance_exists, self, other, {obj::o_Boss}).Bool()) {
+    if (!game::Exists(self, other, obj::o_Boss)) {
         game::Call(bi::instance_destroy, self, other);
         return;
     }

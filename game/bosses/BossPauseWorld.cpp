@@ -5,7 +5,6 @@
 #include "game/GameVariables.h"
 
 GAME_BUILTIN(event_inherited)
-GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN_VARIABLE(image_alpha)
 
@@ -23,7 +22,7 @@ constexpr double kSlowDownSeconds = 2;
 void kwl_Object_o_BossPauseWorld_Create_0(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (game::Call(bi::instance_exists, self, other, {obj::o_Player}).Bool()) {
+    if (game::Exists(self, other, obj::o_Player)) {
         game::SetOf(obj::o_Player, gv::mState, kPlayerBeatenBoss);
         game::SetOf(obj::o_Player, gv::mInnerState, 0);
     }
@@ -44,7 +43,7 @@ void kwl_Object_o_BossPauseWorld_Step_0(CInstance* self, CInstance* other)
         game::CallScript(scr::game_pause, self, other, {1});
     }
     // Without a white screen there is nothing to wait for.
-    if (!game::Call(bi::instance_exists, self, other, {obj::o_WhiteScreen}).Bool() ||
+    if (!game::Exists(self, other, obj::o_WhiteScreen) ||
         !game::Less(game::GetOf(obj::o_WhiteScreen, bv::image_alpha), 1))
         game::Call(bi::instance_destroy, self, other);
 }

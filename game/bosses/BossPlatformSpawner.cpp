@@ -10,7 +10,6 @@
 #include "runner/object/InstanceList.h"
 
 GAME_BUILTIN(event_inherited)
-GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_number)
 GAME_BUILTIN(random)
 GAME_BUILTIN(irandom_range)
@@ -45,17 +44,12 @@ double Bound(CInstance* self, int32_t row, int32_t column)
     return game::Get(self, gv::mSections, Section(row, column)).Real();
 }
 
-bool SpawnerSees(CInstance* self, int32_t object)
-{
-    return game::Call(bi::instance_exists, self, self, {object}).Bool();
-}
-
 double Chance(CInstance* self) { return game::Call(bi::random, self, self, {1}).Real(); }
 
 // A game logic value, 0 when there is no run controller.
 double GameLogic(CInstance* self, const CodeVariableRef& variable)
 {
-    return SpawnerSees(self, obj::o_GameLogic) ? game::GetOf(obj::o_GameLogic, variable).Real() : 0;
+    return game::Exists(self, self, obj::o_GameLogic) ? game::GetOf(obj::o_GameLogic, variable).Real() : 0;
 }
 
 bool Is(const game::Value& value, double number) { return game::Equal(value, number); }
@@ -127,7 +121,7 @@ void MaybeBulletSpawner(CInstance* self, int32_t platform)
 {
     double chance = kBulletChance;
     game::Set(self, gv::mMaxBulletSpawner, 2);
-    const bool fighting = SpawnerSees(self, obj::o_BossController);
+    const bool fighting = game::Exists(self, self, obj::o_BossController);
     if (fighting) {
         const game::Value sideAttacks = game::GetOf(obj::o_BossController, gv::mBossSideAttackCount);
         if (Is(sideAttacks, 0)) {
@@ -175,7 +169,7 @@ void SpawnPlatform(CInstance* self, CInstance* other)
 void kwl_Object_o_BossPlatformSpawner_Create_0(CInstance* self, CInstance*)
 {
     GAME_ROUTINE();
-    if (SpawnerSees(self, obj::o_GameLogic))
+    if (game::Exists(self, self, obj::o_GameLogic))
         game::SetOf(obj::o_GameLogic, gv::initialScrollSpeedModifier, kBoostedScroll);
     game::Set(self, gv::mSpawnBuffer, kSpawnBuffer);
     game::Set(self, gv::mDistSpawnInterval, kSpawnInterval);

@@ -59,7 +59,7 @@ void kwl_Object_o_BossPart_Step_2(CInstance* self, CInstance*)
     const int32_t count = game::Call(bi::array_length_1d, self, self, {game::Get(self, gv::mShellTargets)}).Int();
     for (int32_t i = 0; i < count; ++i) {
         const int32_t piece = game::Get(self, gv::mShellTargets, i).Int();
-        if (!boss::Exists(self, piece))
+        if (!game::Exists(self, self, piece))
             continue;
         game::SetOf(piece, bv::x, game::Get(self, bv::x));
         game::SetOf(piece, bv::y, game::Get(self, bv::y));

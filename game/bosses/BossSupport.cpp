@@ -3,7 +3,6 @@
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 
-GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_destroy)
 
 namespace boss {
@@ -18,8 +17,6 @@ bool IsFinalBoss()
 
 double RealTime() { return game::Global(gv::dt2).Real(); }
 
-bool Exists(CInstance* self, int32_t target) { return game::Call(bi::instance_exists, self, self, {target}).Bool(); }
-
 void DestroySelf(CInstance* self) { game::Call(bi::instance_destroy, self, self); }
 
 game::Value Script(int32_t script, CInstance* self, CInstance* other, std::initializer_list<game::Value> args)
@@ -29,10 +26,10 @@ game::Value Script(int32_t script, CInstance* self, CInstance* other, std::initi
 
 game::Value ReadOf(CInstance* self, int32_t object, const CodeVariableRef& variable)
 {
-    return Exists(self, object) ? game::GetOf(object, variable) : game::Value(0);
+    return game::Exists(self, self, object) ? game::GetOf(object, variable) : game::Value(0);
 }
 
-bool HitStop(CInstance* self) { return Exists(self, obj::o_DamagePause); }
+bool HitStop(CInstance* self) { return game::Exists(self, self, obj::o_DamagePause); }
 
 double ScrollStep(CInstance* self) { return ReadOf(self, obj::o_GameLogic, gv::dY).Real(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What every boss routine reads and does in the same way: the step's game
-// time, whether an object has a live instance, the edges of the view and
+// time, the edges of the view and
 // of the play area (asked of the game's own position scripts each time, as
 // the camera may have moved), scripts called by index, and `with`.
 
@@ -25,7 +25,6 @@ bool IsFinalBoss();
 // The global `dt2`: the step's real time, counted also while paused.
 double RealTime();
 
-bool Exists(CInstance* self, int32_t target);
 void DestroySelf(CInstance* self);
 
 // A script of the game by its index, with `self` and `other` as the caller's.

@@ -46,7 +46,7 @@ void Sink(CInstance* self, CInstance* other, double dt)
 {
     const double sink = kSinkSpeed * dt;
     game::Set(self, gv::mHeadLoweredAmt, Number(self, gv::mHeadLoweredAmt) + sink);
-    if (boss::Exists(self, obj::o_Boss))
+    if (game::Exists(self, self, obj::o_Boss))
         game::SetOf(obj::o_Boss, bv::y, game::GetOf(obj::o_Boss, bv::y).Real() + sink);
     Tremble(self, other);
 }

@@ -9,7 +9,6 @@
 #include "game/player/WithEach.h"
 
 GAME_BUILTIN(event_inherited)
-GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(draw_sprite_ext)
 GAME_BUILTIN_VARIABLE(id)
 GAME_BUILTIN_VARIABLE(depth)
@@ -60,7 +59,7 @@ void CountDownClosingBlast(CInstance* self, CInstance* other, double seconds)
 
 bool white_screen::ScheduleClosingBlast(CInstance* self, CInstance* other, double delay)
 {
-    if (!game::Call(bi::instance_exists, self, other, {obj::o_WhiteScreen}).Bool())
+    if (!game::Exists(self, other, obj::o_WhiteScreen))
         return false;
     game::SetOf(game::GetOf(obj::o_WhiteScreen, bv::id).Int(), gv::mDelayAmt, delay);
     return true;

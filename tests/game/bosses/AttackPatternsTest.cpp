@@ -156,9 +156,10 @@ TEST_F(AttackPatternsTest, PlayAudioHonoursTheSoundSwitchAndSetsAPitchOtherThanO
     EXPECT_EQ(game::CallScript(scr::play_audio, nullptr, nullptr, {snd::snd_17, 10, false, 1}).Real(), -4);
 }
 
-// Set aside: with the live camera's shake it passes in one run and fails in
-// the next; to rebuild on a still camera.
-TEST_F(AttackPatternsTest, DISABLED_TheArrivalClosesTenTimesTheStepOfTheGapAndEndsWithinAPixel)
+// The arrival shakes the camera, and its target follows the view: each
+// step is measured against the view as that step found it, so that the
+// test holds whatever the shake's offsets.
+TEST_F(AttackPatternsTest, TheArrivalClosesTenTimesTheStepOfTheGapAndEndsWithinAPixel)
 {
     game::SetGlobal(gv::topOffset, 12);
     const game::Value camera = game::Get(player_, bv::view_camera, 0);
@@ -180,17 +181,21 @@ TEST_F(AttackPatternsTest, DISABLED_TheArrivalClosesTenTimesTheStepOfTheGapAndEn
     Step(0);
     EXPECT_EQ(X(body_), tx + 40);  // no game time, no movement
     int frames = 0;
-    while (Count(obj::o_BossFirstEntrance02) > 0 && frames < 100) {
+    bool arriving = true;
+    while (arriving && frames < 100) {
         aim();
         const double bx = X(body_);
         const double by = Y(body_);
-        ASSERT_GE(std::hypot(bx - tx, by - ty), 1);
         Step(0.02);
         ++frames;
+        SCOPED_TRACE(frames);
         EXPECT_EQ(X(body_), Stored(bx + (tx - bx) * 10 * 0.02));
         EXPECT_EQ(Y(body_), Stored(by + (ty - by) * 10 * 0.02));
+        // It ends in the step that brings the body within a pixel, and only then.
+        arriving = Count(obj::o_BossFirstEntrance02) > 0;
+        EXPECT_EQ(std::hypot(X(body_) - tx, Y(body_) - ty) < 1, !arriving);
     }
-    EXPECT_LT(std::hypot(X(body_) - tx, Y(body_) - ty), 1);
+    EXPECT_FALSE(arriving);
     EXPECT_EQ(game::Get(head, gv::mJawAngleOffset).Real(), -10);  // the closing tween starts from open
 }
 

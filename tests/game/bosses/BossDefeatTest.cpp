@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "runner/core/MemoryManager.h"
@@ -18,13 +19,14 @@
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/run/RoomSwitch.h"
+#include "runner/sound/AudioEngine.h"
 #include "tests/game/bosses/FixedStepGame.h"
 
 GAME_BUILTIN(random_set_seed)
 GAME_BUILTIN(instance_find)
 GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_destroy)
-GAME_BUILTIN(audio_is_playing)
+GAME_BUILTIN(audio_get_name)
 GAME_BUILTIN_VARIABLE(id)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
@@ -43,7 +45,7 @@ protected:
     {
         PlayingGame::SetUp();
         StartFixed();
-        GoTo(rm::game);
+        EnterPlayRoom();
         game::Call(bi::random_set_seed, nullptr, nullptr, {11});
     }
 
@@ -268,10 +270,10 @@ TEST_F(BossDefeatTest, LevelEndsAfterOneAndAHalfSeconds)
     }
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(BossDefeatTest, DISABLED_WhitePlayAreaWithBlackSilhouettes)
+TEST_F(BossDefeatTest, WhitePlayAreaWithBlackSilhouettes)
 {
+    constexpr double kUnderStrip = 4;      // pixels in from the column's sides
+    constexpr double kUnderGradient = 12;  // pixels in from its top and bottom
     const double left = Script(scr::get_gamespace_left);
     const double top = Script(scr::get_gamespace_top);
     const auto jawAt = [this](double px, double py) {
@@ -304,8 +306,17 @@ TEST_F(BossDefeatTest, DISABLED_WhitePlayAreaWithBlackSilhouettes)
         const uint8_t* p = pixels + (sy * width + sx) * 4;
         return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     };
-    EXPECT_EQ(at(left, top), 0xFFFFFFu);
-    EXPECT_EQ(at(left + 179, top + 319), 0xFFFFFFu);
+    // The play room's overlays are drawn in front of the white screen
+    // (depth -11): the letterbox's edge strips (depth -10000) over the
+    // column's outer 3 pixels on each side, and the gradient (depth -100),
+    // whose opaque first and last rows are stretched over about 10 pixels
+    // at the top and the bottom. Between them the play area is white.
+    EXPECT_EQ(at(left + kUnderStrip, top + kUnderGradient), 0xFFFFFFu);
+    EXPECT_EQ(at(left + 179 - kUnderStrip, top + 319 - kUnderGradient), 0xFFFFFFu);
+    EXPECT_NE(at(left + 1, top + 160), 0xFFFFFFu) << "the left edge strip in front of the white";
+    EXPECT_NE(at(left + 178, top + 160), 0xFFFFFFu) << "the right edge strip in front of the white";
+    EXPECT_NE(at(left + 90, top + 2), 0xFFFFFFu) << "the gradient's top in front of the white";
+    EXPECT_NE(at(left + 90, top + 317), 0xFFFFFFu) << "the gradient's bottom in front of the white";
     EXPECT_EQ(at(left + 45, top + 60), 0xFFFFFFu) << "what lies behind is covered";
     EXPECT_EQ(at(left + 95, top + 160), 0x000000u) << "the jaw in black in front of it";
     if ((left + 190 - viewLeft) * scaleX < width) {
@@ -319,12 +330,23 @@ TEST_F(BossDefeatTest, DISABLED_WhitePlayAreaWithBlackSilhouettes)
 // game is paused: it comes on real time instead of never.
 TEST_F(BossDefeatTest, ClosingBlastComesOnRealTimeWhilePaused)
 {
+    constexpr int32_t kVoicesLooked = 32;  // far more than the explosion starts
     game::SetOf(obj::o_SaveData, gv::playSound, 1);
     game::SetGlobal(gv::pause, 1);
     Body(1, CentreX(), CentreY());
     Create(obj::o_WhiteScreen);
     Create(obj::o_BossNodeDeath);
-    const auto blasting = [] { return game::Call(bi::audio_is_playing, nullptr, nullptr, {snd::snd_26}).Bool(); };
+    // Whether a voice of the blast has been started since the test began:
+    // by the voices' ids rather than by what is still sounding, as a frame
+    // of a loaded machine can outlast the 0.15 s sound.
+    const int32_t mark = Audio_NextVoiceId();
+    const std::string blast = game::Call(bi::audio_get_name, nullptr, nullptr, {snd::snd_26}).Text();
+    const auto blasting = [&] {
+        for (int32_t voice = mark + 1; voice <= mark + kVoicesLooked; ++voice)
+            if (game::Call(bi::audio_get_name, nullptr, nullptr, {voice}).Text() == blast)
+                return true;
+        return false;
+    };
     Frame();
     ASSERT_FALSE(Exists(obj::o_BossNodeDeath)) << "the head of a one-segment boss goes at once";
     EXPECT_FALSE(blasting());

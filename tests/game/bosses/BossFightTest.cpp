@@ -34,14 +34,16 @@ protected:
     {
         PlayingGame::SetUp();
         StartFixed();
-        GoTo(rm::game);
+        EnterPlayRoom();
         game::Call(bi::random_set_seed, nullptr, nullptr, {4343});
-        logic_ = Create(obj::o_GameLogic);
+        // The room's own run controller and player: the game reads the
+        // first of each (its scroll step, its death).
+        logic_ = First(obj::o_GameLogic) != nullptr ? First(obj::o_GameLogic) : Create(obj::o_GameLogic);
         game::Set(logic_, gv::dY, 0);
         game::Set(logic_, gv::scrollSpeedModifier, 1);
         game::Set(logic_, gv::destroyedBossShells, 0);
         game::Set(logic_, gv::pauseScrolling, 0);
-        CInstance* player = Create(obj::o_Player);
+        CInstance* player = First(obj::o_Player) != nullptr ? First(obj::o_Player) : Create(obj::o_Player);
         game::Set(player, gv::mCharacterName, "Player");
         game::Set(player, bv::sprite_index, spr::s_Player_idle);
         game::Set(player, gv::mState, player_state::kFrozen);
@@ -123,9 +125,7 @@ protected:
     std::set<int32_t> debris_;
 };
 
-// Set aside while its scene is rebuilt for the course and run controller
-// the play room now makes itself.
-TEST_F(BossFightTest, DISABLED_OrdinaryBossIsBeatenAndTheLevelEnds)
+TEST_F(BossFightTest, OrdinaryBossIsBeatenAndTheLevelEnds)
 {
     Fight(10, false);
     ASSERT_FALSE(HasFatalFailure());
@@ -137,12 +137,25 @@ TEST_F(BossFightTest, DISABLED_OrdinaryBossIsBeatenAndTheLevelEnds)
     EXPECT_EQ(stages_, (std::vector<int>{obj::o_BossPauseWorld, obj::o_BossCamPanToTail, obj::o_BossNodeDeath,
                                          obj::o_BossGoToEnding}));
     EXPECT_EQ(debris_.size(), 9u + 3u) << "nine segments and the head's three pieces";
-    EXPECT_EQ(Run_CurrentRoomIndex, rm::game);
-    Frames(60);
-    EXPECT_FALSE(Exists(obj::o_BossGoToEnding)) << "the last stage stays inactive";
-    EXPECT_EQ(Real(First(obj::o_BossController), gv::mState), 7) << "and the controller idle";
-    for (const int stage : {obj::o_BossPauseWorld, obj::o_BossCamPanToTail, obj::o_BossNodeDeath})
-        EXPECT_FALSE(Exists(stage));
+    ASSERT_EQ(Run_CurrentRoomIndex, rm::game);
+    // The level ends through its closing wipe to the level map. The last
+    // stage stays inactive, so that it is asked for once, and the
+    // controller stays idle until the room is left.
+    ASSERT_EQ(Count(obj::o_TransitionOut), 1);
+    EXPECT_EQ(Real(First(obj::o_TransitionOut), gv::mTargetRoom), rm::levelselect);
+    const int wipeStart = frames_;
+    while (Run_CurrentRoomIndex == rm::game && frames_ - wipeStart < 120) {
+        EXPECT_EQ(Count(obj::o_TransitionOut), 1);
+        EXPECT_FALSE(Exists(obj::o_BossGoToEnding)) << "the last stage stays inactive";
+        CInstance* controller = First(obj::o_BossController);
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(Real(controller, gv::mState), 7) << "and the controller idle";
+        for (const int stage : {obj::o_BossPauseWorld, obj::o_BossCamPanToTail, obj::o_BossNodeDeath})
+            EXPECT_FALSE(Exists(stage));
+        Frame();
+        ++frames_;
+    }
+    EXPECT_EQ(Run_CurrentRoomIndex, rm::levelselect);
 }
 
 TEST_F(BossFightTest, FinalBossIsBeatenAndTheEndingFollows)

@@ -26,8 +26,15 @@ double Answer(int32_t script) { return game::CallScript(script, nullptr, nullptr
 void BossStage::SetUp()
 {
     PlayingGame::SetUp();
+    // Fixed steps, so that what runs on the measured frame time (the
+    // opening wipe, tweens) takes the same course in every run.
+    extraArgs_ = {"--fixed-step"};
     Start();
     GoTo(rm::game);
+    // The run as it stands once the opening wipe (whose Destroy lets go of
+    // the pause it holds) and the start label have gone.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TransitionIn});
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_GameStartLabel, false});
     Destroy(First(obj::o_DtUpdater));
     game::Call(bi::random_set_seed, nullptr, nullptr, {20261214});
     game::SetGlobal(gv::pause, 0);

@@ -1,7 +1,8 @@
 #pragma once
-// The built game in the play room with the boss raised by its own spawner,
-// stepped with a chosen game time per frame: the frame-time updater is
-// removed so that `dt` and `dt2` are what the test sets. A player frozen
+// The built game in the play room, past its opening wipe and start label,
+// with the boss raised by its own spawner, stepped in fixed steps with a
+// chosen game time per frame: the frame-time updater is removed so that
+// `dt` and `dt2` are what the test sets. A player frozen
 // in place stands in for the run (its depth places the boss; its death
 // state holds the fight).
 

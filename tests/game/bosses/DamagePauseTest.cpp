@@ -4,7 +4,6 @@
 // less while the game is paused.
 #include <gtest/gtest.h>
 
-#include "runner/object/CommandInstance.h"
 #include "tests/game/bosses/FixedStepGame.h"
 
 namespace boss_test {
@@ -16,11 +15,7 @@ protected:
     {
         PlayingGame::SetUp();
         StartFixed();
-        GoTo(rm::game);
-        // Past the run-start label, which holds the game paused for 1.5 s.
-        while (CInstance* label = First(obj::o_GameStartLabel))
-            Command_InstanceDestroy(label);
-        game::SetGlobal(gv::pause, 0);
+        EnterPlayRoom();
     }
 
     // Frames until no marker is left, and the game time they counted.
@@ -54,9 +49,7 @@ TEST_F(DamagePauseTest, LastsTwoTenthsOfGameTime)
     }
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(DamagePauseTest, DISABLED_HoldsWhileTheGameIsPausedAndTheLaterMarkerLasts)
+TEST_F(DamagePauseTest, HoldsWhileTheGameIsPausedAndTheLaterMarkerLasts)
 {
     game::SetGlobal(gv::pause, 1);
     Create(obj::o_DamagePause);

@@ -3,7 +3,6 @@
 #include "game/GameApi.h"
 #include "runner/object/InstanceList.h"
 
-GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_number)
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN_VARIABLE(x)
@@ -54,6 +53,16 @@ void FixedStepGame::Frames(int count)
         Frame();
 }
 
+void FixedStepGame::EnterPlayRoom()
+{
+    GoTo(rm::game);
+    // The wipe's Destroy lets go of the pause it holds; the label goes
+    // without its own.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TransitionIn});
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_GameStartLabel, false});
+    game::SetGlobal(gv::pause, 0);
+}
+
 CInstance* FixedStepGame::Body(int segments, double bx, double by)
 {
     for (const int object : {obj::o_Boss, obj::o_BossPart, obj::o_BossBaseShell, obj::o_BossJawL, obj::o_BossJawR})
@@ -98,7 +107,7 @@ double FixedStepGame::Global(const CodeVariableRef& variable) { return game::Glo
 
 bool FixedStepGame::Exists(int object)
 {
-    return game::Call(bi::instance_exists, nullptr, nullptr, {object}).Bool();
+    return game::Exists(nullptr, nullptr, object);
 }
 
 int FixedStepGame::Count(int object)

@@ -16,6 +16,10 @@ protected:
     void StartFixed();
     // `count` frames.
     void Frames(int count);
+    // The play room as its run stands once the opening wipe and the start
+    // label have gone: both hold the game paused at first (the wipe for
+    // 0.6 s of real time, the label for 1.5 s).
+    void EnterPlayRoom();
 
     // An `o_Boss` with `segments` spiked segments from (x, y) downwards,
     // 20 apart, the head and its jaws on the front one. A body that builds
