@@ -1,7 +1,8 @@
 #!/bin/sh
-# The interpreter against Lua 5.4 on four programs: fib(30) by recursion, a
-# 30-million-iteration counting loop, 100,000 string concatenations and
-# 1,000,000 map insertions. Each program is a game whose room creation code
+# The interpreter against Lua 5.4 on five programs: fib(30) by recursion, a
+# 30-million-iteration counting loop, 100,000 string concatenations,
+# 1,000,000 map insertions and a sieve of Eratosthenes over an array of
+# 1,000,000 entries filled one store at a time. Each program is a game whose room creation code
 # is the byte code of bench/vm/NAME.json (the writer's assembly), run by the
 # release runner with -headless; the game times its own work with get_timer
 # and prints the microseconds last, so the runner's start-up is not counted.
@@ -13,8 +14,8 @@
 #   bench/vm/compare.sh [RELEASE_BUILD_DIR]
 #
 # Without a build directory the release preset is configured and built.
-# BENCH_CPU=N pins both sides to CPU N (taskset), which steadies the times
-# on a shared machine.
+# BENCH_CPU=N (or a list, 6,7) pins both sides to those CPUs (taskset),
+# which steadies the times on a shared machine.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -41,7 +42,7 @@ now() { date +%s%N; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 printf "%-8s %10s %10s %8s\n" program runner_s lua_s ratio
-for name in fib loop concat map; do
+for name in fib loop concat map sieve; do
   "$build/make-datafile" "$here/$name.json" "$work/$name.win" >/dev/null
   : >"$work/ours"
   : >"$work/theirs"

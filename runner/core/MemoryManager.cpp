@@ -1,5 +1,6 @@
 #include "runner/core/MemoryManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cstdarg>
@@ -495,7 +496,25 @@ void MemoryManager_Free(void* p)
     std::free(p);
 }
 
-void* MemoryManager_Realloc(void* p, uint32_t size, const char* file, int line)
+namespace {
+
+// Storage that grows a little at a time gets room in proportion to its size:
+// twice the block up to 64 MB, a quarter more beyond, where doubling would
+// ask for memory nobody may use. Never more than a tracked block can hold.
+constexpr uint32_t kRoomyDoublingLimit = 64u << 20;
+constexpr uint32_t kRoomyLargest = UINT32_MAX - 2 * kHeaderBytes;
+
+uint32_t RoomyBlockSize(uint32_t capacity, uint32_t size)
+{
+    const uint64_t extra = capacity < kRoomyDoublingLimit ? capacity : capacity / 4;
+    const uint64_t roomy = std::min<uint64_t>(uint64_t(capacity) + extra, kRoomyLargest);
+    return uint32_t(std::max<uint64_t>(roomy, size));
+}
+
+// A block of at least `size` bytes holding what `p` held: `p` itself when it
+// is large enough, else a new zeroed block of `size` bytes, or of the roomy
+// size for `roomy`.
+void* GrowBlock(void* p, uint32_t size, bool roomy, const char* file, int line)
 {
     if (p == nullptr)
         return MemoryManager_Alloc(size, file, line, true);
@@ -508,12 +527,24 @@ void* MemoryManager_Realloc(void* p, uint32_t size, const char* file, int line)
     }
     if (capacity >= size)
         return p;
-    void* grown = MemoryManager_Alloc(size, file, line, true);
+    void* grown = MemoryManager_Alloc(roomy ? RoomyBlockSize(capacity, size) : size, file, line, true);
     if (grown == nullptr)
         return nullptr;
     std::memcpy(grown, p, capacity);
     MemoryManager_Free(p);
     return grown;
+}
+
+}  // namespace
+
+void* MemoryManager_Realloc(void* p, uint32_t size, const char* file, int line)
+{
+    return GrowBlock(p, size, false, file, line);
+}
+
+void* MemoryManager_Grow(void* p, uint32_t size, const char* file, int line)
+{
+    return GrowBlock(p, size, true, file, line);
 }
 
 bool MemoryManager_IsTracked(const void* p)

@@ -32,6 +32,11 @@ void MemoryManager_Free(void* p);
 // is reported on the main console and gives null (the block is untouched).
 // On a failed grow the result is null and the old block stays valid.
 void* MemoryManager_Realloc(void* p, uint32_t size, const char* file, int line);
+// As `MemoryManager_Realloc`, for storage grown a little at a time: a block
+// that has to move is given room in proportion to its size, so that growing
+// by one record n times moves it O(log n) times instead of n. A first block
+// (null `p`) is exactly `size`.
+void* MemoryManager_Grow(void* p, uint32_t size, const char* file, int line);
 // Reallocates the pointer held in `variable` and stores the result back. A
 // failed grow leaves the variable holding the old, still valid block.
 template <typename T>

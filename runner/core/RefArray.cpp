@@ -50,12 +50,14 @@ void RecordFailedAccess(const RefArray* array, ElementIndex at)
 }
 
 // Grows a zero-filled block of `oldCount` records to `newCount`; the new
-// records are all-zero bytes (for values: the number 0).
+// records are all-zero bytes (for values: the number 0). Scripts fill arrays
+// one store past the end at a time, so the block is grown with room to
+// spare: a copy per store would make a fill quadratic.
 template <typename T>
 T* GrowZeroed(T* block, int32_t oldCount, int32_t newCount)
 {
     T* grown = static_cast<T*>(
-        MemoryManager_Realloc(block, uint32_t(sizeof(T)) * uint32_t(newCount), __FILE__, __LINE__));
+        MemoryManager_Grow(block, uint32_t(sizeof(T)) * uint32_t(newCount), __FILE__, __LINE__));
     if (grown == nullptr)
         return nullptr;
     std::memset(static_cast<void*>(grown + oldCount), 0, sizeof(T) * size_t(newCount - oldCount));

@@ -7,12 +7,17 @@ namespace {
 constexpr int32_t kStackQueueGrowth = 16;
 constexpr int32_t kQueueCompactHead = 16;
 
-// Reallocates a block of values to `capacity` slots, the new ones real 0.
+// Grows a block of values to `capacity` slots, the new ones real 0. The
+// capacity steps by 16 slots, but the block underneath grows with room to
+// spare: moving it every 16 pushes would make a long fill quadratic.
 bool StackQueueGrow(RValue*& items, int32_t oldCapacity, int64_t capacity)
 {
     if (capacity > INT32_MAX || capacity * int64_t(sizeof(RValue)) > int64_t(UINT32_MAX))
         return false;
-    MemoryManager_ReallocPtr(items, uint32_t(capacity * int64_t(sizeof(RValue))), __FILE__, __LINE__);
+    void* grown = MemoryManager_Grow(items, uint32_t(capacity * int64_t(sizeof(RValue))), __FILE__, __LINE__);
+    if (grown == nullptr)
+        return false;
+    items = static_cast<RValue*>(grown);
     for (int64_t i = oldCapacity; i < capacity; ++i) {
         items[i].v64 = 0;
         items[i].flags = 0;

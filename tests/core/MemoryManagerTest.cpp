@@ -1,5 +1,5 @@
-// The allocator: size classes, tracked blocks, growth by reallocation,
-// aligned blocks, standalone pools and the out-of-memory paths.
+// The allocator: size classes, tracked blocks, growth by reallocation (exact
+// and roomy), aligned blocks, standalone pools and the out-of-memory paths.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -150,6 +150,32 @@ TEST(MemoryManagerTest, ReallocPtrKeepsTheOldBlockWhenTheGrowFails)
     EXPECT_EQ(variable, foreign + 32);
     std::free(foreign);
     MemoryManager_Free(held);
+}
+
+TEST(MemoryManagerTest, GrowLeavesRoomSoThatGrowingByOneRarelyMoves)
+{
+    // 100,000 growths by one 16-byte record, the way a script fills an
+    // array: each growth keeps what was written and adds zeros.
+    constexpr uint32_t kRecords = 100000;
+    unsigned char* block = nullptr;
+    int moves = 0;
+    for (uint32_t n = 1; n <= kRecords; ++n) {
+        auto* grown = static_cast<unsigned char*>(MemoryManager_Grow(block, n * 16, __FILE__, __LINE__));
+        ASSERT_NE(grown, nullptr);
+        moves += grown != block ? 1 : 0;
+        ASSERT_EQ(grown[(n - 1) * 16], 0) << n;
+        grown[(n - 1) * 16] = static_cast<unsigned char>(n);
+        block = grown;
+    }
+    // A block grown to the exact size moves on every growth once it leaves
+    // the pools; room in proportion to the size makes the moves logarithmic.
+    EXPECT_LE(moves, 40);
+    for (uint32_t n = 1; n <= kRecords; ++n)
+        ASSERT_EQ(block[(n - 1) * 16], static_cast<unsigned char>(n)) << n;
+    EXPECT_GE(MemoryManager_TrackedSize(block), kRecords * 16);
+    // A size the block already holds leaves it in place.
+    EXPECT_EQ(MemoryManager_Grow(block, 16, __FILE__, __LINE__), block);
+    MemoryManager_Free(block);
 }
 
 TEST(MemoryManagerTest, AlignedBlocksAreAlignedAndFreedThroughTheMarker)
