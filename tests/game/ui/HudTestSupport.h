@@ -30,6 +30,10 @@ protected:
         PlayingGame::SetUp();
         Start();
         GoTo(rm::temp);
+        // The room as it stands once its opening wipe has gone: the wipe
+        // holds the game paused for its 0.6 s and lets go when destroyed.
+        game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TransitionIn});
+        game::SetGlobal(gv::pause, 0);
         AddEnglishTexts();
         game::SetOf(obj::o_SaveData, gv::playSound, 1);
         // What the level set-up leaves for a run controller's steps.
