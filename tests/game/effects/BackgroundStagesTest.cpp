@@ -39,9 +39,6 @@ protected:
         manager_ = First(obj::o_BackgroundManager);
         ASSERT_NE(manager_, nullptr) << "the play room places its manager";
         ASSERT_NE(First(obj::o_GameLogic), nullptr);
-        Score(201);
-        if (game::CallScript(scr::get_overall_score, nullptr, nullptr).Real() != 201)
-            GTEST_SKIP() << "the overall score is still to be built on this branch";
         Score(0);
     }
 

@@ -2,7 +2,7 @@
 // `o_DtUpdater` sets `dt2` and `dt` before the delay objects count them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <vector>
 
 #include "game/foundation/DelayedAction.h"
 #include "runner/object/EventDispatch.h"
@@ -15,19 +15,6 @@ namespace foundation_test {
 namespace {
 
 class FrameTimeTest : public FoundationGame {};
-
-// Delays are made and run through the game's `instance_create`; while that
-// routine is still a placeholder there is nothing to observe.
-bool InstanceCreateBuilt()
-{
-    const std::string list = game_test::ReadText(
-        (std::filesystem::path(GAME_DESCRIPTION_FILE).parent_path() / "placeholders.txt").c_str());
-    return list.find("\nkwl_Script_instance_create ") == std::string::npos;
-}
-
-#define NEEDS_INSTANCE_CREATE() \
-    if (!InstanceCreateBuilt()) \
-    GTEST_SKIP() << "instance_create is not built yet"
 
 TEST_F(FrameTimeTest, StepTimeBecomesCappedSecondsScaledByTheModifier)
 {
@@ -104,7 +91,6 @@ void MakeDelayed(CInstance* self, double x, double y, double object, double dela
 
 TEST_F(FrameTimeTest, ADelayedInstanceAppearsInTheTenthStepOfAQuarterSecond)
 {
-    NEEDS_INSTANCE_CREATE();
     ASSERT_TRUE(Start(InRoom({kDtUpdater})));
     MakeDelayed(Self(), 30, 40, kGlobalVars, 0.25);
     CInstance* delay = First(kDelayObj);
@@ -124,7 +110,6 @@ TEST_F(FrameTimeTest, ADelayedInstanceAppearsInTheTenthStepOfAQuarterSecond)
 
 TEST_F(FrameTimeTest, APausedGameHoldsEveryDelay)
 {
-    NEEDS_INSTANCE_CREATE();
     ASSERT_TRUE(Start(InRoom({kDtUpdater})));
     MakeDelayed(Self(), 0, 0, kGlobalVars, 0.05);
     SetGlobal("pause", 1);
@@ -136,7 +121,6 @@ TEST_F(FrameTimeTest, APausedGameHoldsEveryDelay)
 
 TEST_F(FrameTimeTest, ADelayedSoundHoldsPlayAudioWithItsFourArguments)
 {
-    NEEDS_INSTANCE_CREATE();
     ASSERT_TRUE(Start(InRoom({kDtUpdater})));
     RValue args[] = {Number(12), Number(5), Number(1), Number(1.5), Number(0.02)};
     RValue* pointers[] = {&args[0], &args[1], &args[2], &args[3], &args[4]};
@@ -163,7 +147,6 @@ TEST_F(FrameTimeTest, ADelayedSoundHoldsPlayAudioWithItsFourArguments)
 
 TEST_F(FrameTimeTest, OnlyThreeOrFourParametersRunTheCallback)
 {
-    NEEDS_INSTANCE_CREATE();
     ASSERT_TRUE(Start(InRoom({kDtUpdater})));
     // Two parameters, five, a number instead of an array, no callback; then
     // three, which runs `instance_create` of o_GlobalVars.

@@ -97,7 +97,6 @@ TEST_F(GameOverMenuTest, HomeLeadsToTheLevelMap)
 
 TEST_F(GameOverMenuTest, AContinueIsPaidAtThePriceAskedAgainBeforeTheShareRises)
 {
-    NEEDS_BUILT("kwl_Script_get_continue_cost");
     struct Case {
         double coins, share, left, shareAfter;
     };
@@ -121,7 +120,6 @@ TEST_F(GameOverMenuTest, AContinueIsPaidAtThePriceAskedAgainBeforeTheShareRises)
 
 TEST_F(GameOverMenuTest, AContinueThePlayerCannotPayIsRefusedAndTheMenuStays)
 {
-    NEEDS_BUILT("kwl_Script_get_continue_cost");
     CInstance* menu = Open(49, 0.2);
     CInstance* button = Element(menu, 1);
     Frame();
@@ -146,7 +144,6 @@ TEST_F(GameOverMenuTest, AContinueThePlayerCannotPayIsRefusedAndTheMenuStays)
 
 TEST_F(GameOverMenuTest, InEndlessModeHomeLeadsToTheEndlessScreen)
 {
-    NEEDS_BUILT("kwl_Script_is_endless");
     game::SetOf(obj::o_GlobalVars, gv::isEndless, 1);
     CInstance* menu = Create(obj::o_UIGameOverContainer);
     const game::Value me = game::Get(menu, bv::id);

@@ -201,25 +201,29 @@ TEST_F(GameOverScreenTest, SharingWritesThePictureOnceIntoTheSaveAreaAndOnlyLogs
     EXPECT_EQ(Run_Running, 1) << "the game goes on";
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(GameOverScreenTest, DISABLED_TheBackButtonClosesTheSharePanel)
+// The panel slides away over half a second and then goes.
+TEST_F(GameOverScreenTest, TheBackButtonClosesTheSharePanel)
 {
     Place(obj::o_ShareBackButton);
-    Create(obj::o_ShareManager);
+    CInstance* panel = Create(obj::o_ShareManager);
+    Frames(10);
+    Error_Occurred = false;
     Click();
-    if (hud_test::Built("kwl_Object_o_ShareManager_Other_10")) {
-        EXPECT_FALSE(Exists(obj::o_ShareManager));
-    }
+    EXPECT_EQ(Real(panel, gv::mAlphaDir), -1) << "the backdrop fades";
+    Frames(28);
+    EXPECT_TRUE(Exists(obj::o_ShareManager)) << "still on its way out";
+    Frames(4);
+    EXPECT_FALSE(Exists(obj::o_ShareManager));
     EXPECT_FALSE(Error_Occurred);
 }
 
 // The player's input reading keeps which half is held (on the desktop the
-// direction keys) and, on touch screens, the finger's height, set here.
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(GameOverScreenTest, DISABLED_TouchBarsShowOnlyForALivePlayerWithoutTheContinuePanel)
+// direction keys) and, on touch screens, the finger's height, set here. The
+// room's letterbox draws its strips on the play area's edges, where the bars
+// stand: it is taken away.
+TEST_F(GameOverScreenTest, TouchBarsShowOnlyForALivePlayerWithoutTheContinuePanel)
 {
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_Letterbox});
     CInstance* player = First(obj::o_Player) != nullptr ? First(obj::o_Player) : Create(obj::o_Player);
     game::Set(player, bv::x, 20);
     game::Set(player, bv::y, 300);
@@ -240,14 +244,19 @@ TEST_F(GameOverScreenTest, DISABLED_TouchBarsShowOnlyForALivePlayerWithoutTheCon
     KeyDown(SDLK_RIGHT);
     Frame();
     EXPECT_GT(Brightness(right, 150), 500) << "both at once";
-    game::Set(player, gv::mState, 3);
-    Frame();
-    EXPECT_LT(Brightness(left, 100), 100) << "not while dying";
-    game::Set(player, gv::mState, 0);
     CInstance* panel = Create(obj::o_ContinuePanel);
     Frame();
     EXPECT_LT(Brightness(left, 100), 100) << "not under the continue panel";
     Destroy(panel);
+    Frame();
+    EXPECT_GT(Brightness(left, 100), 500) << "back once the panel has gone";
+    // A player already falling: past the death's first step, whose screen
+    // capture would end the frame's own surface.
+    game::Set(player, gv::mState, 3);
+    game::Set(player, gv::mInnerState, 1);
+    Frame();
+    EXPECT_LT(Brightness(left, 100), 100) << "not while dying";
+    EXPECT_LT(Brightness(right, 150), 100) << "not while dying";
     KeyUp(SDLK_LEFT);
     KeyUp(SDLK_RIGHT);
     Destroy(player);

@@ -1,13 +1,15 @@
 // The advert-cycle hearts through the real start-up: one row at the view's
 // centre, the rounds played faded, the rounds left counted, the loading
-// message once when the cycle is used up and the room is being left, and
-// nothing at all without an advert manager.
+// message (which with ads off hands the room change over at once) only when
+// the cycle is used up and the room is being left, and nothing at all
+// without an advert manager.
 #include <gtest/gtest.h>
 
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/ui/HeartDisplay.h"
+#include "runner/run/RoomSwitch.h"
 #include "tests/game/ui/HudTestSupport.h"
 
 GAME_BUILTIN_VARIABLE(image_alpha)
@@ -49,34 +51,39 @@ TEST_F(HeartDisplayTest, OneRowWithThePlayedRoundsFadedAndTheRestCounted)
     EXPECT_EQ(Count(obj::o_HeartCounter), 0);
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(HeartDisplayTest, DISABLED_TheLoadingMessageComesOnceWhenTheCycleIsUsedUpAndTheRoomIsLeft)
+// With ads off the loading message hands the room change over at once
+// (and goes with it), so the message shows as the room being left before
+// the wipe has closed; a cycle not used up leaves the wipe to finish.
+TEST_F(HeartDisplayTest, TheLoadingMessageComesWhenTheCycleIsUsedUpAndTheRoomIsLeft)
 {
     struct Case {
         double rounds, maxRounds;
         bool message;
     };
-    for (const Case& c : {Case{3, 4, true}, Case{2, 4, false}}) {
+    // The room is left in the last case.
+    for (const Case& c : {Case{2, 4, false}, Case{3, 4, true}}) {
         Manager(c.rounds, c.maxRounds);
         ShowHearts();
         Frame();
-        EXPECT_FALSE(Exists(obj::o_AdLoadingMessage)) << "not before the room is left";
+        ASSERT_EQ(Run_CurrentRoomIndex, rm::temp) << "not before the room is left";
         CInstance* transition = Create(obj::o_TransitionOut);
+        game::Set(transition, gv::mTargetRoom, rm::halloffame);
+        // The wipe itself would take 0.35 s to close.
         Frame();
         Frame();
-        EXPECT_EQ(Count(obj::o_AdLoadingMessage), c.message ? 1 : 0) << c.rounds << " of " << c.maxRounds;
+        EXPECT_EQ(Run_CurrentRoomIndex, c.message ? rm::halloffame : rm::temp) << c.rounds << " of " << c.maxRounds;
+        if (c.message)
+            break;
         Destroy(transition);
         Destroy(First(obj::o_HeartContainer));
-        while (CInstance* message = First(obj::o_AdLoadingMessage))
-            Destroy(message);
     }
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(HeartDisplayTest, DISABLED_WithoutAnAdvertManagerNothingShows)
+// The first room leaves a manager for the whole game: here it is taken away.
+TEST_F(HeartDisplayTest, WithoutAnAdvertManagerNothingShows)
 {
+    while (CInstance* manager = First(obj::o_AdManager))
+        Destroy(manager);
     ShowHearts();
     EXPECT_FALSE(Exists(obj::o_HeartContainer));
     EXPECT_FALSE(Exists(obj::o_HeartCounter));

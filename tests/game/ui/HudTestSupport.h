@@ -1,8 +1,9 @@
 #pragma once
 // The run's display through the real start-up at a fixed step (1/60 s a
-// frame) in the empty temp room: the objects under test are made there,
-// the run's controller and the player with them where needed, and the
-// game's voices, placeholders and surfaces read back.
+// frame) in the temp room (its player, platform, score lists and letterbox
+// stay; its opening wipe goes): the objects under test are made there, the
+// run's controller with them where needed, and the game's voices and
+// surfaces read back.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,10 @@ protected:
         PlayingGame::SetUp();
         Start();
         GoTo(rm::temp);
+        // The room as it stands once its opening wipe has gone: the wipe
+        // holds the game paused for its 0.6 s and lets go when destroyed.
+        game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TransitionIn});
+        game::SetGlobal(gv::pause, 0);
         AddEnglishTexts();
         game::SetOf(obj::o_SaveData, gv::playSound, 1);
         // What the level set-up leaves for a run controller's steps.

@@ -79,9 +79,7 @@ protected:
     CInstance* number_ = nullptr;
 };
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(ProgressMeterTest, DISABLED_TheBarWaitsThenFillsToTheRunsShareWithTheNumberOnTheFill)
+TEST_F(ProgressMeterTest, TheBarWaitsThenFillsToTheRunsShareWithTheNumberOnTheFill)
 {
     struct Case {
         double metres, share, seconds, filled;
@@ -136,9 +134,7 @@ TEST_F(ProgressMeterTest, ARunOverAtZeroMetresShowsZero)
     EXPECT_EQ(Real(meter, gv::mYellowBarLength), 0);
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(ProgressMeterTest, DISABLED_ThePausedGameHoldsTheWait)
+TEST_F(ProgressMeterTest, ThePausedGameHoldsTheWait)
 {
     CInstance* meter = StoryMeter(50);
     Frames(60);
@@ -148,9 +144,7 @@ TEST_F(ProgressMeterTest, DISABLED_ThePausedGameHoldsTheWait)
     EXPECT_NEAR(UntilFilling(meter), kStartFrame - 60, 1) << "game time stood still while paused";
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(ProgressMeterTest, DISABLED_TheEndlessMeterCountsTheNumberUpLargerInTheMiddle)
+TEST_F(ProgressMeterTest, TheEndlessMeterCountsTheNumberUpLargerInTheMiddle)
 {
     number_ = Create(obj::o_DistanceCounterGUI);
     game::Set(number_, gv::mPlayerMeters, 1234.5);

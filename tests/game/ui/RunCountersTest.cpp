@@ -53,9 +53,7 @@ protected:
     CInstance* player_ = nullptr;
 };
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(RunCountersTest, DISABLED_CoinsAreBookedIntoTheRunAndThePurseAndPopUpForASecond)
+TEST_F(RunCountersTest, CoinsAreBookedIntoTheRunAndThePurseAndPopUpForASecond)
 {
     struct Case {
         int event, worth;
@@ -136,8 +134,6 @@ TEST_F(RunCountersTest, TheLevelEndsOnceBothScrollAndPlayerArePastTheEndInEither
 
 TEST_F(RunCountersTest, TheBossLevelEndFadesTheMusic)
 {
-    NEEDS_BUILT("kwl_Script_fade_out_music");
-    NEEDS_BUILT("kwl_Script_play_music");
     game::CallScript(scr::play_music, nullptr, nullptr, {snd::mus_12, 1});
     CInstance* counter = StoryRun(10, true);
     game::Set(player_, bv::y, 320 + 200);

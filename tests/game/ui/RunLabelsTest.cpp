@@ -63,8 +63,6 @@ TEST_F(RunLabelsTest, TheStartLabelFlashesBetweenFullAndHalfAlpha)
 
 TEST_F(RunLabelsTest, AFreshRunStartsItsMusicWhenTheLabelEnds)
 {
-    NEEDS_BUILT("kwl_Script_play_music");
-    NEEDS_BUILT("kwl_Script_get_overall_score");
     struct Case {
         double score;
         bool music;
@@ -84,9 +82,7 @@ TEST_F(RunLabelsTest, AFreshRunStartsItsMusicWhenTheLabelEnds)
     }
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(RunLabelsTest, DISABLED_TheEndlessTitleStandsStillWhilePaused)
+TEST_F(RunLabelsTest, TheEndlessTitleStandsStillWhilePaused)
 {
     CInstance* title = Create(obj::o_EndlessModeLabel);
     EXPECT_EQ(Text(title, gv::mCaption), "ENDLESS MODE");

@@ -183,10 +183,11 @@ int MarkedPixels(int left, int top, int right, int bottom)
     return marked;
 }
 
-// Set aside until its scene is rebuilt for the merged game, where every
-// room now opens with its wipe and runs its live effects and menus.
-TEST_F(UIContainerTest, DISABLED_TheIndicatorSwaysBesideTheSelectionOnlyOnceTheMenuIsActive)
+// The room's letterbox band ends inside the boxes looked at: it is taken
+// away.
+TEST_F(UIContainerTest, TheIndicatorSwaysBesideTheSelectionOnlyOnceTheMenuIsActive)
 {
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_Letterbox});
     CInstance* container = Menu(false);
     Frame();
     // 70 left of the selected entry, swaying 4 either way; the entries

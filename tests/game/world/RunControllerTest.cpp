@@ -66,16 +66,6 @@ protected:
         return count;
     }
 
-    // Whether the game's sound script plays anything yet.
-    bool SoundIsPlayed()
-    {
-        NewVoices(snd::snd_16);
-        game::CallScript(scr::play_audio, nullptr, nullptr, {snd::snd_16, 40, 0, 1});
-        const bool played = NewVoices(snd::snd_16) == 1;
-        Audio_StopAll(true);
-        return played;
-    }
-
     int32_t seenVoice_ = -1;
 };
 
@@ -253,7 +243,7 @@ TEST_F(RunControllerTest, VolleysFallOnTheFirstStepThenEveryOneAndAQuarterSecond
     // a floor that stays.
     QuietCourse();
     CInstance* player = PlayerOnFloor(284, 200);
-    const bool sounds = SoundIsPlayed();
+    NewVoices(snd::snd_16);
     Create(obj::o_BulletSpawner);
     Create(obj::o_BulletSpawner);
     EXPECT_EQ(Real(logic_, gv::bulletElapsed), 1.25);
@@ -269,9 +259,7 @@ TEST_F(RunControllerTest, VolleysFallOnTheFirstStepThenEveryOneAndAQuarterSecond
         if (step == 0) {
             EXPECT_EQ(due, 1) << "the first volley falls in the first step";
         }
-        if (sounds) {
-            EXPECT_EQ(NewVoices(snd::snd_16), due) << "one sound a volley, step " << step;
-        }
+        EXPECT_EQ(NewVoices(snd::snd_16), due) << "one sound a volley, step " << step;
         volleys += due;
     }
     EXPECT_GE(clock, 0);
@@ -287,8 +275,6 @@ TEST_F(RunControllerTest, VolleysFallOnTheFirstStepThenEveryOneAndAQuarterSecond
         EXPECT_LT(Real(logic_, gv::bulletElapsed), 0.03) << "the clock runs on";
         EXPECT_EQ(NewVoices(snd::snd_16), 0) << (dead ? "dead player" : "no spawner");
     }
-    if (!sounds)
-        GTEST_SKIP() << "the sound script still plays nothing: the volleys' sound is not checked";
 }
 
 TEST_F(RunControllerTest, CoinsAreCountedAndAStoryRunKeepsTheHighscore)
