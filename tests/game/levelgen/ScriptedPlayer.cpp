@@ -40,9 +40,10 @@ constexpr double kOrbRadius = 5;
 constexpr double kPi = 3.14159265358979323846;
 // What the scripted player allows itself.
 constexpr double kOrbMargin = 3;
+constexpr double kTurnRoom = 3;  // pixels kept from a platform's end when turning back under it
 constexpr double kFlyerMargin = 4;
 constexpr int kHorizon = 150;   // steps a plan is followed ahead
-constexpr int kStayHorizon = 60;  // steps standing still must stay safe to be a plan
+constexpr int kStayHorizon = 20;  // steps standing still must stay safe to be a plan
 constexpr int kSettle = 20;     // steps it must stand safely after landing
 constexpr double kFallbackStep = 1.0 / 60;
 constexpr double kGoalValue = 1e6;
@@ -208,16 +209,22 @@ public:
         return -1;
     }
 
-    // The direction a plan holds: off the platform it stands on the planned
-    // way, then for the target.
-    int Direction(const Body& b, double target, int exit, bool onStart) const
+    // The direction a plan holds: off the platform it stands on (`from`,
+    // -1 in the air) the planned way, then for the target, without turning
+    // back into the platform's end while still level with it.
+    int Direction(const Body& b, double target, int exit, int from) const
     {
-        if (onStart && exit != 0)
+        const Ledge* start = from >= 0 ? &s_.ledges[size_t(from)] : nullptr;
+        const Box ledge = start != nullptr ? LedgeBox(*start) : Box{};
+        if (start != nullptr && exit != 0 && Overlap(BodyAt(b.x, b.y), {ledge.left, b.y - 1, ledge.right, b.y + 1}))
             return exit;
         const double grip = (b.air >= kFloorSteps ? kAirGrip : kGroundGrip) * Step();
         const double drift = b.vx * Step() * (1 - grip) / grip;
         const double miss = Across(b.x, target) - drift;
-        return miss > 1 ? 1 : miss < -1 ? -1 : 0;
+        const int d = miss > 1 ? 1 : miss < -1 ? -1 : 0;
+        if (start != nullptr && d != 0 && Overlap(BodyAt(b.x + d * kTurnRoom, b.y), ledge))
+            return 0;
+        return d;
     }
 
     // One step of the player's movement holding `d`; answers the ledge it
@@ -279,7 +286,8 @@ public:
         for (size_t i = 0; i < walkers_.size(); ++i) {
             if (stomped_[i] || !Overlap(box, walkers_[i].box))
                 continue;
-            if (previousY - walkers_[i].box.top > kStompReach)
+            // A stomp counts only where the player surely meets the walker.
+            if (previousY - walkers_[i].box.top > kStompReach || !Overlap(Shifted(s_.feet, b.x, b.y), walkers_[i].box))
                 return true;
             b.y = walkers_[i].box.top;
             b.vy = kBounce;
@@ -326,19 +334,19 @@ public:
     Trial Run(double target, int exit, int start, double flagX, int horizon)
     {
         Body b{s_.x, s_.y, s_.vx, s_.vy, s_.airCount};
-        bool onStart = start >= 0;
+        int from = start;
         Trial trial;
         int landedAt = 0;
         for (int n = 1; n <= horizon + kSettle; ++n) {
             trial.steps = n;
             MoveWalkers();
-            int d = Direction(b, target, exit, onStart);
+            int d = Direction(b, target, exit, from);
             if (trial.landed >= 0)
-                d = s_.ledges[size_t(trial.landed)].goal ? Direction(b, flagX, 0, false) : 0;
+                d = s_.ledges[size_t(trial.landed)].goal ? Direction(b, flagX, 0, -1) : 0;
             const double previousY = b.y;
             const int landed = Move(b, d, n);
-            if (onStart && Below(b.y, s_.ledges[size_t(start)]))
-                onStart = false;
+            if (from >= 0 && Below(b.y, s_.ledges[size_t(from)]))
+                from = -1;
             if (landed >= 0 && landed != start && trial.landed < 0) {
                 // A walker left on that platform comes for the player sooner
                 // or later: only a platform without one is a place to stand.
@@ -455,7 +463,7 @@ int ScriptedPlayer::Act(const Scene& scene, const Plan& plan, int start) const
 {
     Model model(scene);
     const Body b{scene.x, scene.y, scene.vx, scene.vy, scene.airCount};
-    return model.Direction(b, plan.target, plan.exit, start >= 0);
+    return model.Direction(b, plan.target, plan.exit, start);
 }
 
 int ScriptedPlayer::Choose(const Scene& scene)

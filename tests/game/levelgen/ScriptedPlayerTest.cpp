@@ -113,9 +113,11 @@ TEST_P(ScriptedPlayerTest, ReachesTheFlagAndFinishesTheLevel)
     EXPECT_GT(outcome.presses, 10) << at << ": played with the keys";
 }
 
-// Level 1: plain platforms and walking enemies at 60 px/s, 150 m.
+// Level 1: plain platforms and walking enemies at 60 px/s, 150 m, in about
+// 1,800 steps. Level 20: walkers on nearly every platform, bullet spawners
+// firing along the rows, at 100 px/s, 600 m, in about 3,900 steps.
 INSTANTIATE_TEST_SUITE_P(StoryLevels, ScriptedPlayerTest,
-                         ::testing::Values(Case{1, 2424, 2400}),
+                         ::testing::Values(Case{1, 2424, 2400}, Case{20, 2424, 4800}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return "Level" + std::to_string(info.param.level);
                          });
