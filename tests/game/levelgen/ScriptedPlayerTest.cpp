@@ -115,7 +115,11 @@ TEST_P(ScriptedPlayerTest, ReachesTheFlagAndFinishesTheLevel)
 
 // Level 1: plain platforms and walking enemies at 60 px/s, 150 m, in about
 // 1,800 steps. Level 20: walkers on nearly every platform, bullet spawners
-// firing along the rows, at 100 px/s, 600 m, in about 3,900 steps.
+// firing along the rows, at 100 px/s, 600 m, in about 3,900 steps. Level 24
+// (turning fire chains over the rows, runs of four spike platforms) is beyond
+// this player: with seeds 1 to 7 and 2424 it is caught between a chain and
+// the ceiling, or on a spike platform with no way off, within 6 to 75 % of
+// the course.
 INSTANTIATE_TEST_SUITE_P(StoryLevels, ScriptedPlayerTest,
                          ::testing::Values(Case{1, 2424, 2400}, Case{20, 2424, 4800}),
                          [](const ::testing::TestParamInfo<Case>& info) {
