@@ -128,6 +128,16 @@ public:
           m_boxWasStale((self->flags & INSTANCE_BBOX_DIRTY) != 0),
           m_box{self->bbox_left, self->bbox_top, self->bbox_right, self->bbox_bottom}
     {
+        // The tree moves an entry from the box the instance last had to the
+        // one it has now: an instance that moved since then is brought up to
+        // date there first, or the box made at the tested position below
+        // would count as already entered and the tree would keep the
+        // instance where it stood before its move.
+        if (m_boxWasStale) {
+            Collision_UpdateDirty();
+            m_boxWasStale = (self->flags & INSTANCE_BBOX_DIRTY) != 0;
+            m_box = {self->bbox_left, self->bbox_top, self->bbox_right, self->bbox_bottom};
+        }
         self->SetPosition(x, y);
         if ((self->flags & INSTANCE_BBOX_DIRTY) != 0)
             Instance_ComputeBoundingBox(self, false);

@@ -290,6 +290,23 @@ TEST_P(CommandPlacementTest, PlaceTestsStandSelfAtThePositionAndPutItBack)
     EXPECT_TRUE(Command_PlaceEmpty(ball, 58, 8, 99));
 }
 
+// A platform moves its tiles, then tests its first tile against the ceiling
+// where it stands: the tile must be found at its new place afterwards, in
+// the tree as in the scans.
+TEST_P(CommandPlacementTest, APlaceTestWhereAMovedInstanceStandsLeavesItFoundThere)
+{
+    CInstance* ball = Make(O_BALL, S_SMALL, 100, 100);
+    CInstance* wall = Make(O_WALL, S_BIG, 0, 0);
+    ASSERT_EQ(Command_InstancePlace(ball, 4, 4, O_WALL, -1), wall);
+    for (const float x : {50.0f, 60.0f}) {
+        SCOPED_TRACE(testing::Message() << "moved to " << x);
+        wall->SetPosition(x, 0);
+        EXPECT_FALSE(Command_PlaceMeeting(wall, O_MARKER, x, 0));
+        EXPECT_EQ(Command_InstancePlace(ball, x + 4, 4, O_WALL, -1), wall);
+        EXPECT_EQ(Command_InstancePlace(ball, 4, 4, O_WALL, -1), nullptr) << "nor where it stood";
+    }
+}
+
 // A deactivated instance still on the lists is passed over by the tree and
 // by every query, but the place tests' scans leave the choice to the
 // instance test, which only refuses destroyed instances.
