@@ -109,7 +109,10 @@ void kwl_Object_o_ToEndlessButton_Step_0(CInstance* self, CInstance*)
 void kwl_Object_o_ToEndlessButton_Step_2(CInstance* self, CInstance* other)
 {
     GAME_ROUTINE();
-    if (!game::Get(self, gv::mActivated).Bool() && game::Run(kwl_Script_is_right_pressed, self, other).Bool()) {
+    // Right while a level already starts (its wipe is under way) would take
+    // the player into endless mode instead of the level just chosen.
+    if (!game::Get(self, gv::mActivated).Bool() && !game::Exists(self, other, obj::o_TransitionOut) &&
+        game::Run(kwl_Script_is_right_pressed, self, other).Bool()) {
         game::Set(self, gv::mActivated, true);
         const int32_t transition =
             game::Run(kwl_Script_instance_create, self, other, {0, 0, obj::o_TransitionOutRightToLeft}).Int();

@@ -235,8 +235,11 @@ void StartSelectedLevel(CInstance* self, CInstance* other)
 
 bool MayStartLevel(CInstance* self, CInstance* other)
 {
+    // Nor while the slide into endless mode is under way: confirm would then
+    // start a level as well.
     return game::Run(kwl_Script_is_confirm_pressed, self, other).Bool() &&
            !game::Exists(self, other, obj::o_TransitionOut) &&
+           !game::Exists(self, other, obj::o_TransitionOutRightToLeft) &&
            !game::Greater(game::Get(self, gv::mButtonIndex), SaveNumber(gv::unlockedLevels)) &&
            !game::Exists(self, other, obj::o_UIContainer);
 }

@@ -67,6 +67,31 @@ TEST_F(EndlessEntryTest, RightTakesTheButtonOnceIntoTheEndlessScreen)
     EXPECT_EQ(Count(obj::o_TransitionOutRightToLeft), 1) << "one transition only";
 }
 
+// Once one way off the map is taken, the other input does not take the
+// second: right during a level's start wipe keeps the chosen level, and
+// confirm during the slide into endless mode starts no level.
+TEST_F(EndlessEntryTest, OneWayOffTheMapAtATime)
+{
+    Progress(26, 26, 10);
+    Enter();
+    Frame();
+    Press(SDLK_RETURN);
+    ASSERT_EQ(Count(obj::o_TransitionOut2), 1);
+    Press(SDLK_RIGHT);
+    EXPECT_EQ(Count(obj::o_TransitionOutRightToLeft), 0);
+    EXPECT_FALSE(game::GetOf(obj::o_GlobalVars, gv::isEndless).Bool());
+    EXPECT_EQ(game::GetOf(obj::o_GlobalVars, gv::selectedLevelIndex).Real(), 10);
+
+    Progress(26, 26, 4);
+    Enter();
+    Frame();
+    Press(SDLK_RIGHT);
+    ASSERT_EQ(Count(obj::o_TransitionOutRightToLeft), 1);
+    Press(SDLK_RETURN);
+    EXPECT_EQ(Count(obj::o_TransitionOut2), 0);
+    EXPECT_EQ(game::Get(Save(), gv::lastPlayedLevel).Real(), 4);
+}
+
 TEST_F(EndlessEntryTest, TheButtonGlidesUpOnlyUntilEndlessModeWasFirstEntered)
 {
     Progress(14, 14, 0);
