@@ -84,13 +84,12 @@ endfunction()
 # start-up installs.
 function(game_test_program target)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
+  configure_file(${CMAKE_SOURCE_DIR}/tests/game/GamePaths.cpp.in ${CMAKE_BINARY_DIR}/generated/GamePaths.cpp @ONLY)
+  add_executable(${target} ${ARG_SOURCES} ${CMAKE_BINARY_DIR}/generated/GamePaths.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${GAME_GENERATED_DIR})
   target_link_libraries(${target} PRIVATE runner_engine datafile_writer input_script GTest::gtest GTest::gtest_main
                                           GTest::gmock)
-  target_compile_definitions(${target} PRIVATE GAME_DESCRIPTION_FILE="${GAME_DESCRIPTION}"
-                                               GAME_DATA_FILE="${GAME_DATA_FILE}"
-                                               GAME_PYTHON="${GAME_PYTHON}")
+  target_compile_definitions(${target} PRIVATE GAME_PYTHON="${GAME_PYTHON}")
   add_dependencies(${target} game_data runner)
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   runner_add_test_suites(${target} ENVIRONMENT ${RUNNER_TEST_ENV} TIMEOUT 900)

@@ -11,6 +11,7 @@
 #include "common/CallBuiltin.h"
 #include "game/GameAssets.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/GamePaths.h"
 
 namespace {
 

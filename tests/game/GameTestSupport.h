@@ -28,6 +28,7 @@
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/Description.h"
+#include "tests/game/GamePaths.h"
 
 namespace game_test {
 

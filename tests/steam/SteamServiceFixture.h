@@ -26,6 +26,7 @@
 #include "runner/net/Steam.h"
 #include "runner/net/SteamRemoteStorage.h"
 #include "support/SandboxFixture.h"
+#include "tests/common/SteamDoubleDir.h"
 
 // One delivered asynchronous event (or a map nested in one): its kind and
 // every key of its map, texts apart from numbers (64-bit integers are also

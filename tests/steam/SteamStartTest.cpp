@@ -14,6 +14,7 @@
 #include "runner/functions/SteamBuiltins.h"
 #include "runner/net/Steam.h"
 #include "runner/net/SteamCallback.h"
+#include "tests/common/SteamDoubleDir.h"
 
 namespace fs = std::filesystem;
 

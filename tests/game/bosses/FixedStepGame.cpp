@@ -2,6 +2,7 @@
 
 #include "game/GameApi.h"
 #include "runner/object/InstanceList.h"
+#include "tests/game/GamePaths.h"
 
 GAME_BUILTIN(instance_number)
 GAME_BUILTIN(instance_destroy)

@@ -14,6 +14,7 @@
 #include "game/foundation/SaveData.h"
 #include "runner/net/Steam.h"
 #include "tests/game/foundation/FoundationGame.h"
+#include "tests/common/SteamDoubleDir.h"
 
 namespace foundation_test {
 namespace {

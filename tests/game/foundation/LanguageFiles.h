@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "tests/game/GamePaths.h"
 
 namespace language_files {
 

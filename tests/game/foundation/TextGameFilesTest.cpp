@@ -22,6 +22,7 @@
 #include "runner/sound/AudioEngine.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/foundation/TextTestSupport.h"
+#include "tests/game/GamePaths.h"
 
 GAME_BUILTIN_VARIABLE(mTexts)
 GAME_BUILTIN(ds_map_create)

@@ -7,6 +7,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/graphics/Screenshot.h"
 #include "tools/inputscript/InputScript.h"
+#include "tests/game/GamePaths.h"
 
 namespace game_test {
 

@@ -6,6 +6,7 @@
 #include "game/player/CharacterData.h"
 #include "runner/object/InstanceList.h"
 #include "runner/platform/Window.h"
+#include "tests/game/GamePaths.h"
 
 GAME_BUILTIN(camera_get_view_x)
 GAME_BUILTIN(camera_get_view_y)

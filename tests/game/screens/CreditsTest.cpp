@@ -13,6 +13,7 @@
 #include "game/effects/Viewport.h"
 #include "runner/core/Error.h"
 #include "tests/game/screens/EndingRun.h"
+#include "tests/game/GamePaths.h"
 
 GAME_BUILTIN(array_length_1d)
 GAME_BUILTIN(instance_destroy)
