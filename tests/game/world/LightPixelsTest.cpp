@@ -2,7 +2,8 @@
 // flag) keeps 0.8 of its colour far from every light and brightens near the
 // nearest coin or burning orb and the latest hit's flash, by
 // (0.5 + 0.25 x strength) x clamp(1 - d / 160, 0, 1) for each, d measured
-// in room pixels from the pixel's centre, each channel at most full.
+// in room pixels from the pixel's centre, each channel at most full; the
+// light stays where the room has it when the camera moves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +86,7 @@ TEST_F(LightPixelsTest, ALitSpriteIsItsColourTimesTheLightOfCoinOrbAndFlash)
         const char* name;
         std::optional<Light> coin, orb;  // the orb burning, large (strength 2.1)
         Light flash;
+        double viewY = 0;  // the camera's place; the flag shows that much higher
     };
     const Case cases[] = {
         {"no light near", Light{300, 40}, std::nullopt, {kFar, kFar}},
@@ -93,7 +95,10 @@ TEST_F(LightPixelsTest, ALitSpriteIsItsColourTimesTheLightOfCoinOrbAndFlash)
         {"a burning orb beside it", std::nullopt, Light{140, 180}, {kFar, kFar}},
         {"the hit flash on it", std::nullopt, std::nullopt, {100, 188}},
         {"coin and flash", Light{60, 200}, std::nullopt, {150, 170}},
+        {"a coin on it, the camera lower", Light{100, 188}, std::nullopt, {kFar, kFar}, 30},
     };
+    CInstance* camera = First(obj::o_CameraMan);
+    ASSERT_NE(camera, nullptr);
     for (const Case& c : cases) {
         if (c.coin)
             Source(obj::o_Coin, *c.coin);
@@ -104,6 +109,7 @@ TEST_F(LightPixelsTest, ALitSpriteIsItsColourTimesTheLightOfCoinOrbAndFlash)
         }
         game::SetOf(obj::o_GlobalVars, gv::flashPosX, c.flash.x);
         game::SetOf(obj::o_GlobalVars, gv::flashPosY, c.flash.y);
+        game::Set(camera, gv::mPosY, c.viewY);
         Frame();
         for (const Spot& s : kSpots) {
             double light = 0.8 + Glow(s, c.flash, 1);
@@ -111,7 +117,7 @@ TEST_F(LightPixelsTest, ALitSpriteIsItsColourTimesTheLightOfCoinOrbAndFlash)
                 light += Glow(s, *c.coin, 0);
             if (c.orb)
                 light += Glow(s, *c.orb, 2.1);
-            const std::vector<int> drawn = Channels(s);
+            const std::vector<int> drawn = Channels({s.x, s.y - int(c.viewY)});
             for (int i = 0; i < 3; ++i) {
                 const double expected = std::min(kFlagColour[i] * light, 255.0);
                 EXPECT_NEAR(drawn[size_t(i)], expected, 2)
