@@ -4,6 +4,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
+#include "runner/functions/DialogBuiltins.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/functions/NotAvailable.h"
 #include "runner/run/InputState.h"
@@ -126,8 +127,8 @@ const InputRow kFirstRows[] = {
     {"splash_set_cursor", kInputLater, 1},      {"splash_set_interrupt", kInputLater, 1},  {"splash_set_stop_key", kInputLater, 1},
     {"splash_set_stop_mouse", kInputLater, 1},  {"splash_show_video", kInputLater, 2},     {"splash_show_image", kInputLater, 2},
     {"splash_show_text", kInputLater, 2},       {"show_image", kInputLater, 3},            {"show_video", kInputLater, 3},
-    {"show_text", kInputLater, 4},              {"show_message", kInputLater, 1},          {"show_question", kInputLater, 1},
-    {"show_message_async", kInputLater, 1},     {"show_question_async", kInputLater, 1},   {"show_error", kInputLater, 2},
+    {"show_text", kInputLater, 4},              {"show_message", F_ShowMessage, 1},        {"show_question", F_ShowQuestion, 1},
+    {"show_message_async", F_ShowMessageAsync, 1}, {"show_question_async", F_ShowQuestionAsync, 1},   {"show_error", kInputLater, 2},
     {"show_info", kInputLater, 0},              {"load_info", kInputLater, 1},             {"highscore_show", kInputLater, 1},
     {"highscore_set_background", kInputLater, 1}, {"highscore_set_border", kInputLater, 1}, {"highscore_set_font", kInputLater, 3},
     {"highscore_set_strings", kInputLater, 3},  {"highscore_set_colors", kInputLater, 3},  {"highscore_show_ext", kInputLater, 7},
