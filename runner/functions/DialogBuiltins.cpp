@@ -1,5 +1,8 @@
 #include "runner/functions/DialogBuiltins.h"
 
+#include <iterator>
+
+#include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/SupportVarious.h"
 #include "runner/functions/BuiltinResult.h"
@@ -20,6 +23,38 @@ std::string DialogArgumentText(int argc, const RValue* args)
 
 // The key or click that closed a dialog must not reach the game.
 void DialogClearInput() { IO_Clear(); }
+
+enum class DialogFixedAnswer { None, Zero, One, EmptyText };
+
+struct DialogFixedSpec {
+    const char* line;
+    DialogFixedAnswer answer;
+    bool clearsInput;
+};
+
+// In the order of DialogFixedRow; the lines are the ones scripts have
+// always seen on the debug console, spelling included.
+constexpr DialogFixedSpec kDialogFixedSpecs[] = {
+    {"get_color(def) is not implemented\n", DialogFixedAnswer::Zero, true},
+    {"get_directory(dname) not implemented.\n", DialogFixedAnswer::EmptyText, true},
+    {"get_directory_alt(capt,root) not implemented.\n", DialogFixedAnswer::EmptyText, true},
+    {"show_menu(str,default) not implemented.\n", DialogFixedAnswer::Zero, true},
+    {"show_menu_pos(X,Y,str,default) not implemented.\n", DialogFixedAnswer::Zero, true},
+    {"show_message_ext(str,but1,but2,but3) not impleneted\n", DialogFixedAnswer::One, true},
+    {"show_info(str) not supported\n", DialogFixedAnswer::None, true},
+    {"message_background(back) not impleneted\n", DialogFixedAnswer::None, false},
+    {"message_button(spr) not impleneted\n", DialogFixedAnswer::None, false},
+    {"message_alpha(alpha) not impleneted\n", DialogFixedAnswer::None, false},
+    {"message_text_font(name,size,color,style) not impleneted\n", DialogFixedAnswer::None, false},
+    {"message_button_font(name,size,color,style) not impleneted\n", DialogFixedAnswer::None, false},
+    {"message_input_font(name,size,color,style) not impleneted\n", DialogFixedAnswer::None, false},
+    {"message_mouse_color(col) not impleneted\n", DialogFixedAnswer::None, false},
+    {"message_input_color(col) not impleneted\n", DialogFixedAnswer::None, false},
+    {"message_position(x,y) not impleneted\n", DialogFixedAnswer::None, false},
+    {"message_size(w,h)not impleneted\n", DialogFixedAnswer::None, false},
+    {"message_caption(show,str) not impleneted\n", DialogFixedAnswer::None, false},
+};
+static_assert(std::size(kDialogFixedSpecs) == DialogFixed_MessageCaption + 1);
 
 }  // namespace
 
@@ -65,3 +100,37 @@ void F_ShowQuestionAsync(RValue& result, CInstance*, CInstance*, int argc, RValu
     DialogClearInput();
     Builtin_SetNumber(result, double(id));
 }
+
+template <int Row>
+void F_DialogFixed(RValue& result, CInstance*, CInstance*, int, RValue*)
+{
+    const DialogFixedSpec& spec = kDialogFixedSpecs[Row];
+    DebugConsole->Output("%s", spec.line);
+    if (spec.clearsInput)
+        DialogClearInput();
+    switch (spec.answer) {
+    case DialogFixedAnswer::Zero: Builtin_SetNumber(result, 0.0); break;
+    case DialogFixedAnswer::One: Builtin_SetNumber(result, 1.0); break;
+    case DialogFixedAnswer::EmptyText: Value_SetString(&result, ""); break;
+    case DialogFixedAnswer::None: break;
+    }
+}
+
+template void F_DialogFixed<DialogFixed_GetColor>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_GetDirectory>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_GetDirectoryAlt>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_ShowMenu>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_ShowMenuPos>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_ShowMessageExt>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_ShowInfo>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_MessageBackground>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_MessageButton>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_MessageAlpha>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_MessageTextFont>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_MessageButtonFont>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_MessageInputFont>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_MessageMouseColor>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_MessageInputColor>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_MessagePosition>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_MessageSize>(RValue&, CInstance*, CInstance*, int, RValue*);
+template void F_DialogFixed<DialogFixed_MessageCaption>(RValue&, CInstance*, CInstance*, int, RValue*);

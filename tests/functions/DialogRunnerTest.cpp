@@ -215,4 +215,43 @@ TEST(DialogRunner, AMessageShowsTheValuesTextWithHashLineBreaksOfOlderGames)
     }
 }
 
+struct FixedCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* answer;  // as string() prints it
+    const char* line;    // on the debug console
+};
+
+// The built-ins that show nothing here answer their fixed value and say so
+// on the debug console, which "-debugoutput" makes print.
+TEST(DialogRunner, DialogsThatShowNothingAnswerTheirFixedValueAndSaySo)
+{
+    const std::string t = Str("t");
+    const FixedCase cases[] = {
+        {"get_color", {Num(255)}, "0", "get_color(def) is not implemented\n"},
+        {"get_directory", {t}, "", "get_directory(dname) not implemented.\n"},
+        {"get_directory_alt", {t, t}, "", "get_directory_alt(capt,root) not implemented.\n"},
+        {"show_menu", {t, Num(2)}, "0", "show_menu(str,default) not implemented.\n"},
+        {"show_menu_pos", {Num(1), Num(2), t, Num(2)}, "0", "show_menu_pos(X,Y,str,default) not implemented.\n"},
+        {"show_message_ext", {t, t, t, t}, "1", "show_message_ext(str,but1,but2,but3) not impleneted\n"},
+        {"show_info", {}, "undefined", "show_info(str) not supported\n"},
+        {"message_background", {Num(0)}, "undefined", "message_background(back) not impleneted\n"},
+        {"message_size", {Num(1), Num(2)}, "undefined", "message_size(w,h)not impleneted\n"},
+        {"message_caption", {Num(1), t}, "undefined", "message_caption(show,str) not impleneted\n"},
+    };
+    std::string create;
+    for (const FixedCase& c : cases)
+        create += Print(Str(c.name)) + Print(Call("string", {Call(c.name, c.args)}));
+    char log[] = "/tmp/dialog-debug-XXXXXX";
+    const int fd = mkstemp(log);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const auto result = RunFrames(AskerGame(create), "fixed", 1, std::string("-debugoutput ") + log);
+    unlink(log);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    for (const FixedCase& c : cases)
+        EXPECT_THAT(result.output, HasSubstr(std::string(c.name) + "\n" + c.line + c.answer + "\n"))
+            << c.name << "\n" << result.output;
+}
+
 }  // namespace dialog_runner
