@@ -2,10 +2,14 @@
 
 #include <iterator>
 
+#include "runner/core/Arguments.h"
 #include "runner/core/Console.h"
+#include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/SupportVarious.h"
+#include "runner/data/GameHeader.h"
 #include "runner/functions/BuiltinResult.h"
+#include "runner/net/NetworkAbsent.h"
 #include "runner/platform/InputQuery.h"
 #include "runner/run/InputState.h"
 #include "runner/run/WindowFunctions.h"
@@ -23,6 +27,22 @@ std::string DialogArgumentText(int argc, const RValue* args)
 
 // The key or click that closed a dialog must not reach the game.
 void DialogClearInput() { IO_Clear(); }
+
+constexpr int32_t kDialogDebugEventKind = 1;
+
+// A connected debugger hears of the dialogs that hold the game, in the
+// newer format's release files.
+void DialogTellDebugger(const char* what)
+{
+    if (Game_NewObjectModel() && GameHeader.debugByte == 0)
+        Debug_AddEventMessage(kDialogDebugEventKind, what);
+}
+
+void DialogTellDebuggerOfModal()
+{
+    if (Debug_IsConnected())
+        DialogTellDebugger("Show modal dialog");
+}
 
 enum class DialogFixedAnswer { None, Zero, One, EmptyText };
 
@@ -73,6 +93,7 @@ std::string Dialog_MessageText(const RValue* value)
 void F_ShowMessage(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     const std::string text = DialogArgumentText(argc, args);
+    DialogTellDebuggerOfModal();
     InputQuery_ShowMessage(text.c_str());
     DialogClearInput();
 }
@@ -80,6 +101,7 @@ void F_ShowMessage(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 void F_ShowQuestion(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     const std::string text = DialogArgumentText(argc, args);
+    DialogTellDebuggerOfModal();
     const bool yes = InputQuery_ShowQuestion(Window_GetCaption(), text.c_str());
     DialogClearInput();
     Builtin_SetNumber(result, yes ? 1.0 : 0.0);
@@ -99,6 +121,17 @@ void F_ShowQuestionAsync(RValue& result, CInstance*, CInstance*, int argc, RValu
     const int32_t id = InputQuery_ShowQuestionAsync(Window_GetCaption(), text.c_str());
     DialogClearInput();
     Builtin_SetNumber(result, double(id));
+}
+
+// The run-time error report with the script's text; a non-fatal one offers
+// Ignore and the game goes on. Input is left as it is.
+void F_ShowError(RValue&, CInstance*, CInstance*, int argc, RValue* args)
+{
+    BuiltinArgs<2> a(argc, args);
+    const char* text = VXGS(a.values, 0);
+    const bool fatal = VXGB(a.values, 1);
+    Error_Show(text, fatal);
+    DialogTellDebugger("Show error");
 }
 
 template <int Row>

@@ -19,6 +19,7 @@ void F_ShowMessage(RValue& result, CInstance* self, CInstance* other, int argc, 
 void F_ShowQuestion(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_ShowMessageAsync(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_ShowQuestionAsync(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_ShowError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 
 // The dialog built-ins that show nothing on the desktop: each writes its
 // line to the debug console, clears input where its row says so, and

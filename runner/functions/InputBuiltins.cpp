@@ -130,7 +130,7 @@ const InputRow kFirstRows[] = {
     {"splash_show_image", kInputLater, 2}, {"splash_show_text", kInputLater, 2}, {"show_image", kInputLater, 3},
     {"show_video", kInputLater, 3}, {"show_text", kInputLater, 4}, {"show_message", F_ShowMessage, 1},
     {"show_question", F_ShowQuestion, 1}, {"show_message_async", F_ShowMessageAsync, 1},
-    {"show_question_async", F_ShowQuestionAsync, 1}, {"show_error", kInputLater, 2},
+    {"show_question_async", F_ShowQuestionAsync, 1}, {"show_error", F_ShowError, 2},
     {"show_info", F_DialogFixed<DialogFixed_ShowInfo>, 0}, {"load_info", kInputLater, 1},
     {"highscore_show", kInputLater, 1}, {"highscore_set_background", kInputLater, 1},
     {"highscore_set_border", kInputLater, 1}, {"highscore_set_font", kInputLater, 3},

@@ -254,4 +254,25 @@ TEST(DialogRunner, DialogsThatShowNothingAnswerTheirFixedValueAndSaySo)
             << c.name << "\n" << result.output;
 }
 
+// show_error reports the script's text as a run-time error: a non-fatal
+// report lets the game go on, a fatal one ends it.
+TEST(DialogRunner, ShowErrorReportsTheTextAndEndsTheGameOnlyWhenFatal)
+{
+    for (const bool fatal : {false, true}) {
+        const std::string abort = fatal ? "push.b true\nconv.b.v\n" : "push.b false\nconv.b.v\n";
+        const std::string create = Call("show_error", {Str("broken tile"), abort}) + "popz.v\n" + Print(Str("went on"));
+        const auto result = RunFrames(AskerGame(create), "error", 2, "");
+        EXPECT_THAT(result.output, HasSubstr("broken tile")) << result.output;
+        if (fatal) {
+            EXPECT_NE(result.exitCode, 0) << result.output;
+            EXPECT_THAT(result.output, Not(HasSubstr("step\n"))) << result.output;
+        } else {
+            // The run still ends with the failure code of a run that met an
+            // error, but only after its frames.
+            EXPECT_THAT(result.output, HasSubstr("went on\n")) << result.output;
+            EXPECT_THAT(result.output, HasSubstr("step\n")) << result.output;
+        }
+    }
+}
+
 }  // namespace dialog_runner
