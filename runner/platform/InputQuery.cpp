@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "runner/core/Console.h"
@@ -106,7 +107,15 @@ void QueryShow(QueryRequest* request)
         request->answer->done = true;
         return;
     }
-    request->box = std::thread(QueryRunBox, request->kind, request->caption, request->text, request->answer);
+    try {
+        request->box = std::thread(QueryRunBox, request->kind, request->caption, request->text, request->answer);
+    } catch (const std::system_error&) {
+        // No thread to hold the box: answered as a run without a box is.
+        MainConsole->Output("No dialog can be shown, answered as cancelled: %s: %s\n", request->caption.c_str(),
+                            request->text.c_str());
+        request->answer->yes = request->kind == QueryKind::Message ? kQueryYes : kQueryNo;
+        request->answer->done = true;
+    }
 }
 
 // Every visit of the asynchronous stage: shows the oldest waiting dialog
