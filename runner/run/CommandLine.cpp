@@ -130,6 +130,16 @@ void Screenshot(const std::string* v)
     O().screenshotFile = v[0];
 }
 
+void DialogAnswer(const std::string* v)
+{
+    if (v[0] == "yes" || v[0] == "no") {
+        O().dialogAnswer = v[0] == "yes" ? 1 : 0;
+        return;
+    }
+    if (O().automationError.empty())
+        O().automationError = "--dialog-answer: \"" + v[0] + "\" is neither yes nor no";
+}
+
 // Every option of the command line, in the order they are documented.
 const OptionRow kOptions[] = {
     {"-debug", 0, Debug},
@@ -168,6 +178,7 @@ const OptionRow kOptions[] = {
     {"--frames", 1, Frames},
     {"--screenshot", 1, Screenshot},
     {"--fixed-step", 0, [](const std::string*) { O().fixedStep = true; }},
+    {"--dialog-answer", 1, DialogAnswer},
 };
 
 const char kLaunchPrefix[] = "kwplayer:";

@@ -69,6 +69,9 @@ struct CommandLineOptions {
     // the same start in every run (runner/core/Timing.h), so that a played
     // back run draws the same frames.
     bool fixedStep = false;
+    // "--dialog-answer yes|no": every question is answered so (1 or 0), and
+    // every message as read, without showing anything; -1 shows them.
+    int32_t dialogAnswer = -1;
     // Why an automation option cannot be honoured ("" when it can): the run
     // then ends with this message and exit code 1 before the window opens.
     std::string automationError;

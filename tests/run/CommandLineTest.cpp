@@ -70,6 +70,10 @@ TEST_F(CommandLineTest, EachOptionSetsWhatItNames)
         {{"--screenshot"}, [](O o) { return !o.automationError.empty(); }},
         {{"-sleepmargin", "-99999999999"}, [](O o) { return o.sleepMargin == 0 && o.sleepMarginGiven; }},
         {{"--screenshot", "last.png"}, [](O o) { return o.screenshotFile == "last.png"; }},
+        {{"--dialog-answer", "yes"}, [](O o) { return o.dialogAnswer == 1 && o.automationError.empty(); }},
+        {{"--dialog-answer", "no"}, [](O o) { return o.dialogAnswer == 0 && o.automationError.empty(); }},
+        {{"--dialog-answer", "Yes"}, [](O o) { return o.dialogAnswer == -1 && !o.automationError.empty(); }},
+        {{"--dialog-answer"}, [](O o) { return o.dialogAnswer == -1 && !o.automationError.empty(); }},
         // A lone option at the end reads an empty value.
         {{"-game"}, [](O o) { return o.gameFileGiven && o.gameFile.empty(); }},
         {{"-profiledump", "only"}, [](O o) { return o.profileFile == "only" && o.profileInterval == 0; }},

@@ -1,0 +1,278 @@
+// The message and question built-ins, called from byte code in the real
+// runner over several frames: the blocking forms never block a run that
+// cannot show a box, and the asynchronous forms answer an id at once and
+// deliver their answer through the asynchronous dialog event (other event
+// 63) at a later frame, one dialog at a time, with `async_load` holding
+// exactly the keys of its kind. "--dialog-answer" gives the answer a player
+// would; without it the offscreen run answers No.
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+#include "vm/VmTestSupport.h"
+
+namespace dialog_runner {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kPrint = "call.i show_debug_message 1\npopz.v\n";
+
+std::string Num(double x)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << "push.d " << x << "\nconv.d.v\n";
+    return out.str();
+}
+
+std::string Str(const std::string& text) { return "push.s \"" + text + "\"\nconv.s.v\n"; }
+
+std::string Call(const std::string& name, const std::vector<std::string>& args)
+{
+    std::string code;
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        code += *it;
+    return code + "call.i " + name + " " + std::to_string(args.size()) + "\n";
+}
+
+std::string Print(const std::string& valueCode) { return valueCode + kPrint; }
+
+// Prints "dialog", then the map's id, status, result and value (undefined
+// where the map has no such key) and its size.
+std::string PrintAsyncLoad()
+{
+    std::string code = Print(Str("dialog"));
+    for (const char* key : {"id", "status", "result", "value"})
+        code += Print(Str(key) + "push.v builtin.async_load\ncall.i ds_map_find_value 2\ncall.i string 1\n");
+    return code + Print("push.v builtin.async_load\ncall.i ds_map_size 1\n");
+}
+
+// One room with o_asker, whose creation runs `create`; every step prints
+// "step" and the dialog event prints what `async_load` holds.
+datafile::DataFileDesc AskerGame(const std::string& create, int32_t objectModel = 2)
+{
+    datafile::DataFileDesc desc;
+    desc.header.roomOrder = {0};
+    desc.header.windowWidth = 32;
+    desc.header.windowHeight = 32;
+    desc.header.lastInstanceId = 100001;
+    desc.header.objectModel = objectModel;
+    const char* names[] = {"kwl_Object_o_asker_Create_0", "kwl_Object_o_asker_Step_0", "kwl_Object_o_asker_Other_63"};
+    for (const char* name : names)
+        desc.code.push_back({.name = name});
+    datafile::ObjectDesc asker;
+    asker.name = "o_asker";
+    asker.events = {{0, 0, 0}, {3, 0, 1}, {7, 63, 2}};
+    desc.objects = {asker};
+    const std::vector<datafile::AsmSource> sources = {
+        {0, create, names[0]},
+        {1, Print(Str("step")), names[1]},
+        {2, PrintAsyncLoad(), names[2]},
+    };
+    datafile::RoomDesc room;
+    room.name = "r0";
+    room.width = 32;
+    room.height = 32;
+    room.instances = {{.x = 0, .y = 0, .object = 0, .id = 100001}};
+    room.layers = {{.name = "Instances", .id = 1, .kind = 2, .depth = 0, .instances = {100001}}};
+    desc.rooms = {room};
+    datafile::Asm_AssembleAll(desc, sources, [](const std::string& name) { return name == "o_asker" ? 0 : -1; });
+    return desc;
+}
+
+// The runner beside the test program on the game for `frames` frames, on
+// the offscreen driver (nothing to show a box on): what it printed.
+vm_test::RunnerResult RunFrames(const datafile::DataFileDesc& desc, const std::string& name, int frames,
+                                const std::string& options)
+{
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder(self, size_t(length > 0 ? length : 0));
+    folder = folder.substr(0, folder.find_last_of('/'));
+    const std::string game = folder + "/dialog_test_" + name + ".win";
+    const std::vector<uint8_t> bytes = datafile::DataFile_Build(desc);
+    std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string command = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" + folder + "/runner' -game '" +
+                                game + "' -noerrors --frames " + std::to_string(frames) + " " + options + " 2>&1";
+    vm_test::RunnerResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, got);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    unlink(game.c_str());
+    return result;
+}
+
+// The number printed on the line after `label`.
+std::string NumberAfter(const std::string& output, const std::string& label)
+{
+    const size_t at = output.find(label + "\n");
+    if (at == std::string::npos)
+        return "none";
+    const size_t start = at + label.size() + 1;
+    const size_t end = output.find('\n', start);
+    return end == std::string::npos ? "none" : output.substr(start, end - start);
+}
+
+// How many "step" lines come before `text`.
+int StepsBefore(const std::string& output, const std::string& text)
+{
+    const size_t end = output.find(text);
+    int steps = 0;
+    for (size_t at = output.find("step\n"); at < end; at = output.find("step\n", at + 1))
+        ++steps;
+    return steps;
+}
+
+struct AnswerCase {
+    const char* options;
+    const char* modal;      // what show_question answers
+    const char* finished;   // the log line of the answer
+    const char* delivered;  // status, result, value of the asynchronous answer
+};
+
+TEST(DialogRunner, AQuestionAnswersAtOnceWhenModalAndAtALaterFrameWhenAsynchronous)
+{
+    const AnswerCase cases[] = {
+        {"--dialog-answer yes", "1", "IDOK", "1\n1\n1\n"},
+        {"--dialog-answer no", "0", "IDCANCEL", "0\n\n0\n"},
+        {"", "0", "IDCANCEL", "0\n\n0\n"},  // nothing to show a box on: cancelled
+    };
+    const std::string create = Print(Str("modal")) + Print(Call("show_question", {Str("Sure?")})) +
+                               Print(Str("asked")) + Print(Call("show_question_async", {Str("Quit?")}));
+    for (const AnswerCase& c : cases) {
+        const auto result = RunFrames(AskerGame(create), "question", 4, c.options);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const std::string& out = result.output;
+        EXPECT_THAT(out, HasSubstr(std::string("Finished dialog - ") + c.finished + "\n" + c.modal + "\nasked\n")) << c.options << "\n" << out;
+        const std::string id = NumberAfter(out, "asked");
+        // The map holds the four keys only.
+        EXPECT_THAT(out, HasSubstr(std::string("Finished dialog - ") + c.finished + "\ndialog\n" + id + "\n" +
+                                   c.delivered + "4\n"))
+            << c.options << "\n" << out;
+        // Asked at the room's start, shown in the first frame's stage and
+        // answered in the next frame's.
+        EXPECT_EQ(StepsBefore(out, "dialog\n"), 2) << c.options << "\n" << out;
+        EXPECT_EQ(out.find("dialog\n"), out.rfind("dialog\n")) << "one answer only\n" << out;
+    }
+    const auto quiet = RunFrames(AskerGame(create), "question", 2, "");
+    EXPECT_THAT(quiet.output, HasSubstr("answered as cancelled: game: Sure?\n")) << quiet.output;
+    EXPECT_THAT(quiet.output, HasSubstr("answered as cancelled: game: Quit?\n")) << quiet.output;
+    const auto told = RunFrames(AskerGame(create), "question", 2, "--dialog-answer yes");
+    EXPECT_THAT(told.output, Not(HasSubstr("answered as cancelled"))) << told.output;
+}
+
+TEST(DialogRunner, AsynchronousMessagesAreShownOneAtATimeOldestFirst)
+{
+    const char* texts[] = {"one", "two", "three"};
+    std::string create;
+    for (const char* text : texts)
+        create += Print(Str(std::string("asked ") + text)) + Print(Call("show_message_async", {Str(text)}));
+    const auto result = RunFrames(AskerGame(create), "messages", 6, "--dialog-answer no");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string& out = result.output;
+    const int first = std::stoi(NumberAfter(out, "asked one"));
+    EXPECT_EQ(NumberAfter(out, "asked two"), std::to_string(first + 1)) << out;
+    EXPECT_EQ(NumberAfter(out, "asked three"), std::to_string(first + 2)) << out;
+    // Each is shown (its text logged, as no box is shown) only once the one
+    // before it was delivered, and answered in the next frame; a message
+    // knows no answer but OK: {"id", "status": 1}.
+    std::string expected = "step\none\nstep\n";
+    for (int i = 0; i < 3; ++i) {
+        expected += "dialog\n" + std::to_string(first + i) + "\n1\nundefined\nundefined\n2\n";
+        expected += i < 2 ? std::string(texts[i + 1]) + "\nstep\n" : "step\n";
+    }
+    EXPECT_THAT(out, HasSubstr(expected)) << out;
+}
+
+struct TextCase {
+    std::string value;  // code that leaves the message's value
+    int32_t objectModel;
+    const char* shown;
+};
+
+// Without a box the message text goes to the console, where it can be read.
+TEST(DialogRunner, AMessageShowsTheValuesTextWithHashLineBreaksOfOlderGames)
+{
+    const TextCase cases[] = {
+        {Str("a#b"), 1, "a\nb"},
+        {Str("a\\\\#b"), 1, "a#b"},
+        {Str("a#b"), 2, "a#b"},
+        {Num(5), 2, "5"},
+        {Num(0.5), 2, "0.50"},
+    };
+    for (const TextCase& c : cases) {
+        const std::string create =
+            Print(Str("<")) + Call("show_message", {c.value}) + "popz.v\n" + Print(Str(">"));
+        const auto result = RunFrames(AskerGame(create, c.objectModel), "text", 1, "");
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(std::string("<\n") + c.shown + "\n>\n")) << c.shown << "\n" << result.output;
+    }
+}
+
+struct FixedCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* answer;  // as string() prints it
+    const char* line;    // on the debug console
+};
+
+// The built-ins that show nothing here answer their fixed value and say so
+// on the debug console, which "-debugoutput" makes print.
+TEST(DialogRunner, DialogsThatShowNothingAnswerTheirFixedValueAndSaySo)
+{
+    const std::string t = Str("t");
+    const FixedCase cases[] = {
+        {"get_color", {Num(255)}, "0", "get_color(def) is not implemented\n"},
+        {"get_directory", {t}, "", "get_directory(dname) not implemented.\n"},
+        {"get_directory_alt", {t, t}, "", "get_directory_alt(capt,root) not implemented.\n"},
+        {"show_menu", {t, Num(2)}, "0", "show_menu(str,default) not implemented.\n"},
+        {"show_menu_pos", {Num(1), Num(2), t, Num(2)}, "0", "show_menu_pos(X,Y,str,default) not implemented.\n"},
+        {"show_message_ext", {t, t, t, t}, "1", "show_message_ext(str,but1,but2,but3) not impleneted\n"},
+        {"show_info", {}, "undefined", "show_info(str) not supported\n"},
+        {"message_background", {Num(0)}, "undefined", "message_background(back) not impleneted\n"},
+        {"message_size", {Num(1), Num(2)}, "undefined", "message_size(w,h)not impleneted\n"},
+        {"message_caption", {Num(1), t}, "undefined", "message_caption(show,str) not impleneted\n"},
+    };
+    std::string create;
+    for (const FixedCase& c : cases)
+        create += Print(Str(c.name)) + Print(Call("string", {Call(c.name, c.args)}));
+    char log[] = "/tmp/dialog-debug-XXXXXX";
+    const int fd = mkstemp(log);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const auto result = RunFrames(AskerGame(create), "fixed", 1, std::string("-debugoutput ") + log);
+    unlink(log);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    for (const FixedCase& c : cases)
+        EXPECT_THAT(result.output, HasSubstr(std::string(c.name) + "\n" + c.line + c.answer + "\n"))
+            << c.name << "\n" << result.output;
+}
+
+// show_error reports the script's text as a run-time error: a non-fatal
+// report lets the game go on, a fatal one ends it.
+TEST(DialogRunner, ShowErrorReportsTheTextAndEndsTheGameOnlyWhenFatal)
+{
+    for (const bool fatal : {false, true}) {
+        const std::string abort = fatal ? "push.b true\nconv.b.v\n" : "push.b false\nconv.b.v\n";
+        const std::string create = Call("show_error", {Str("broken tile"), abort}) + "popz.v\n" + Print(Str("went on"));
+        const auto result = RunFrames(AskerGame(create), "error", 2, "");
+        EXPECT_THAT(result.output, HasSubstr("broken tile")) << result.output;
+        if (fatal) {
+            EXPECT_NE(result.exitCode, 0) << result.output;
+            EXPECT_THAT(result.output, Not(HasSubstr("step\n"))) << result.output;
+        } else {
+            // The run still ends with the failure code of a run that met an
+            // error, but only after its frames.
+            EXPECT_THAT(result.output, HasSubstr("went on\n")) << result.output;
+            EXPECT_THAT(result.output, HasSubstr("step\n")) << result.output;
+        }
+    }
+}
+
+}  // namespace dialog_runner
