@@ -368,15 +368,9 @@ void ReportRun(benchmark::State& state)
 
 void BM_DenseRoom(benchmark::State& state)
 {
-    const std::string pattern = "/tmp/bench-dense-XXXXXX";
-    std::vector<char> folder(pattern.begin(), pattern.end());
-    folder.push_back('\0');
-    if (mkdtemp(folder.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
+    const std::string folder = game_bench::UseOwnSaveArea(state, "bench-dense");
+    if (folder.empty())
         return;
-    }
-    setenv("XDG_DATA_HOME", folder.data(), 1);
-    Main_ResetPaths();
     // The start-up's log and the game's debug messages stay out of the figures.
     DummyConsole quiet;
     tagIConsole* const saved[] = {MainConsole, DebugConsole, OutputConsole};
@@ -410,7 +404,7 @@ void BM_DenseRoom(benchmark::State& state)
     MainConsole = saved[0];
     DebugConsole = saved[1];
     OutputConsole = saved[2];
-    std::filesystem::remove_all(folder.data());
+    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_DenseRoom)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
@@ -13,6 +16,7 @@
 #include "runner/object/CommandInstance.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
+#include "runner/run/Main.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Shutdown.h"
@@ -22,6 +26,20 @@ GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(room_goto)
 
 namespace game_bench {
+
+std::string UseOwnSaveArea(benchmark::State& state, const char* tag)
+{
+    const std::string pattern = (std::filesystem::temp_directory_path() / (std::string(tag) + "-XXXXXX")).string();
+    std::vector<char> folder(pattern.begin(), pattern.end());
+    folder.push_back('\0');
+    if (mkdtemp(folder.data()) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return std::string();
+    }
+    setenv("XDG_DATA_HOME", folder.data(), 1);
+    Main_ResetPaths();
+    return folder.data();
+}
 
 void UseOffscreenDrivers()
 {

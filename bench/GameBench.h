@@ -19,6 +19,12 @@ void UseOffscreenDrivers();
 // them, rather than once per start.
 void KeepVideoUp();
 
+// A new empty save area for this run: XDG_DATA_HOME pointed at a fresh
+// folder under the temporary folder, named after `tag`, and the runner's
+// paths made anew: the folder, for the bench to remove at its end; empty
+// (the bench skipped with the reason) when no folder could be made.
+std::string UseOwnSaveArea(benchmark::State& state, const char* tag);
+
 // The built game through the real start-up (command line, subsystems, the
 // start-up sequence), unpaced; `fixedStep` runs the clock in fixed steps.
 // Answers why it did not start (the runner already stopped again where its

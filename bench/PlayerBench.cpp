@@ -114,15 +114,9 @@ void PlaceBoss()
 
 void PlayerFrame(benchmark::State& state, bool boss)
 {
-    const std::string folder = (std::filesystem::temp_directory_path() / "bench-player-XXXXXX").string();
-    std::vector<char> name(folder.begin(), folder.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
+    const std::string folder = game_bench::UseOwnSaveArea(state, "bench-player");
+    if (folder.empty())
         return;
-    }
-    setenv("XDG_DATA_HOME", name.data(), 1);
-    Main_ResetPaths();
     DummyConsole quiet;
     tagIConsole* savedOutput = OutputConsole;
     OutputConsole = &quiet;
@@ -163,7 +157,7 @@ void PlayerFrame(benchmark::State& state, bool boss)
         game_bench::StopGame();
     }
     OutputConsole = savedOutput;
-    std::filesystem::remove_all(name.data());
+    std::filesystem::remove_all(folder);
 }
 
 void BM_PlayerFrame(benchmark::State& state) { PlayerFrame(state, false); }

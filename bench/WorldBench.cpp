@@ -42,17 +42,11 @@ CInstance* Make(int object, double x = 0, double y = 0)
 
 void SpawnerCreate(benchmark::State& state, double level)
 {
-    const std::string pattern = "/tmp/bench-world-XXXXXX";
-    std::vector<char> folder(pattern.begin(), pattern.end());
-    folder.push_back('\0');
-    if (mkdtemp(folder.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
+    const std::string folder = game_bench::UseOwnSaveArea(state, "bench-world");
+    if (folder.empty())
         return;
-    }
-    setenv("XDG_DATA_HOME", folder.data(), 1);
     DummyConsole quiet;
     tagIConsole* const saved[] = {MainConsole, DebugConsole};
-    Main_ResetPaths();
     if (const char* failure = game_bench::LoadGame()) {
         state.SkipWithError(failure);
     } else {
@@ -89,7 +83,7 @@ void SpawnerCreate(benchmark::State& state, double level)
         DebugConsole = saved[1];
         game_bench::StopGame();
     }
-    std::filesystem::remove_all(folder.data());
+    std::filesystem::remove_all(folder);
 }
 
 void BM_SpawnerCreate(benchmark::State& state) { SpawnerCreate(state, 3); }

@@ -8,6 +8,7 @@
 
 #include <sstream>
 
+#include "tests/common/AsmCalls.h"
 #include "vm/VmTestSupport.h"
 
 // A named namespace: the unity build joins this file with others whose
@@ -16,27 +17,10 @@ namespace bool_result_runner {
 
 using ::testing::HasSubstr;
 
-std::string Num(double x)
-{
-    std::ostringstream out;
-    out.precision(17);
-    out << "push.d " << x << "\nconv.d.v\n";
-    return out.str();
-}
-
-std::string Str(const std::string& text) { return "push.s \"" + text + "\"\nconv.s.v\n"; }
-
-// A call that leaves its result on the stack; the arguments are code that
-// each leave one value, pushed last first as compiled calls do.
-std::string Call(const std::string& name, const std::vector<std::string>& args)
-{
-    std::string code;
-    for (auto it = args.rbegin(); it != args.rend(); ++it)
-        code += *it;
-    return code + "call.i " + name + " " + std::to_string(args.size()) + "\n";
-}
-
-constexpr const char* kPrint = "call.i show_debug_message 1\npopz.v\n";
+using asm_calls::Call;
+using asm_calls::kPrint;
+using asm_calls::Num;
+using asm_calls::Str;
 
 // Prints `label`, then for the value the code leaves: is_bool, the
 // interpreter's truth (T or F) and real().

@@ -10,6 +10,7 @@
 
 #include <sstream>
 
+#include "tests/common/AsmCalls.h"
 #include "vm/VmTestSupport.h"
 
 namespace dialog_runner {
@@ -17,27 +18,11 @@ namespace dialog_runner {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr const char* kPrint = "call.i show_debug_message 1\npopz.v\n";
-
-std::string Num(double x)
-{
-    std::ostringstream out;
-    out.precision(17);
-    out << "push.d " << x << "\nconv.d.v\n";
-    return out.str();
-}
-
-std::string Str(const std::string& text) { return "push.s \"" + text + "\"\nconv.s.v\n"; }
-
-std::string Call(const std::string& name, const std::vector<std::string>& args)
-{
-    std::string code;
-    for (auto it = args.rbegin(); it != args.rend(); ++it)
-        code += *it;
-    return code + "call.i " + name + " " + std::to_string(args.size()) + "\n";
-}
-
-std::string Print(const std::string& valueCode) { return valueCode + kPrint; }
+using asm_calls::Call;
+using asm_calls::kPrint;
+using asm_calls::Num;
+using asm_calls::Print;
+using asm_calls::Str;
 
 // Prints "dialog", then the map's id, status, result and value (undefined
 // where the map has no such key) and its size.
@@ -87,25 +72,8 @@ datafile::DataFileDesc AskerGame(const std::string& create, int32_t objectModel 
 vm_test::RunnerResult RunFrames(const datafile::DataFileDesc& desc, const std::string& name, int frames,
                                 const std::string& options)
 {
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string folder(self, size_t(length > 0 ? length : 0));
-    folder = folder.substr(0, folder.find_last_of('/'));
-    const std::string game = folder + "/dialog_test_" + name + ".win";
-    const std::vector<uint8_t> bytes = datafile::DataFile_Build(desc);
-    std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    const std::string command = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 '" + folder + "/runner' -game '" +
-                                game + "' -noerrors --frames " + std::to_string(frames) + " " + options + " 2>&1";
-    vm_test::RunnerResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, got);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    unlink(game.c_str());
-    return result;
+    return vm_test::RunRunner(desc, "dialog_" + name, "-noerrors --frames " + std::to_string(frames) + " " + options,
+                              "SDL_VIDEODRIVER=offscreen");
 }
 
 // The number printed on the line after `label`.

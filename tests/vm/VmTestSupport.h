@@ -167,7 +167,10 @@ struct RunnerResult {
     int exitCode = -1;
 };
 
-inline RunnerResult RunRunner(const datafile::DataFileDesc& desc, const std::string& name)
+// The runner beside the test program on the game: what it printed. `options`
+// follow "-game FILE"; `environment` goes before the command (NAME=value ...).
+inline RunnerResult RunRunner(const datafile::DataFileDesc& desc, const std::string& name,
+                              const std::string& options = "-headless -noerrors", const std::string& environment = "")
 {
     char self[4096] = {};
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -177,8 +180,8 @@ inline RunnerResult RunRunner(const datafile::DataFileDesc& desc, const std::str
     std::vector<uint8_t> bytes = datafile::DataFile_Build(desc);
     std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     // The runner's own leak report at exit is not what these tests look at.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + folder + "/runner' -game '" + game +
-                                "' -headless -noerrors 2>&1";
+    const std::string command = environment + " ASAN_OPTIONS=detect_leaks=0 '" + folder + "/runner' -game '" + game +
+                                "' " + options + " 2>&1";
     RunnerResult result;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
