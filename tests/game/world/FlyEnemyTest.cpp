@@ -13,6 +13,7 @@
 #include "game/world/FlyEnemySpawning.h"
 #include "tests/game/world/EnemyGame.h"
 
+GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(random_range)
 GAME_BUILTIN(object_get_parent)
 GAME_BUILTIN(object_get_visible)
@@ -243,6 +244,9 @@ TEST_F(FlyEnemyTest, CrushedAtTheCeilingWithAShellOnlyWhenDying)
             EXPECT_EQ(Count(obj::o_BigExplosionFx), explosions + 1);
             EXPECT_EQ(Count(f.shell), shells + (dying ? 1 : 0));
             Destroy(Id(spikes));
+            // An older explosion ending in the next case's frame would hide
+            // that case's new one from the count.
+            game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_BigExplosionFx});
             Frame();
         }
     }
