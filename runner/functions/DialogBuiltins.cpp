@@ -46,7 +46,7 @@ void DialogTellDebuggerOfModal()
 
 enum class DialogFixedAnswer { None, Zero, One, EmptyText };
 
-struct DialogFixedSpec {
+struct FixedDialog {
     const char* line;
     DialogFixedAnswer answer;
     bool clearsInput;
@@ -54,7 +54,7 @@ struct DialogFixedSpec {
 
 // In the order of DialogFixedRow; the lines are the ones scripts have
 // always seen on the debug console, spelling included.
-constexpr DialogFixedSpec kDialogFixedSpecs[] = {
+constexpr FixedDialog kFixedDialogs[] = {
     {"get_color(def) is not implemented\n", DialogFixedAnswer::Zero, true},
     {"get_directory(dname) not implemented.\n", DialogFixedAnswer::EmptyText, true},
     {"get_directory_alt(capt,root) not implemented.\n", DialogFixedAnswer::EmptyText, true},
@@ -74,7 +74,7 @@ constexpr DialogFixedSpec kDialogFixedSpecs[] = {
     {"message_size(w,h)not impleneted\n", DialogFixedAnswer::None, false},
     {"message_caption(show,str) not impleneted\n", DialogFixedAnswer::None, false},
 };
-static_assert(std::size(kDialogFixedSpecs) == DialogFixed_MessageCaption + 1);
+static_assert(std::size(kFixedDialogs) == DialogFixed_MessageCaption + 1);
 
 }  // namespace
 
@@ -137,11 +137,11 @@ void F_ShowError(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 template <int Row>
 void F_DialogFixed(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
-    const DialogFixedSpec& spec = kDialogFixedSpecs[Row];
-    DebugConsole->Output("%s", spec.line);
-    if (spec.clearsInput)
+    const FixedDialog& dialog = kFixedDialogs[Row];
+    DebugConsole->Output("%s", dialog.line);
+    if (dialog.clearsInput)
         DialogClearInput();
-    switch (spec.answer) {
+    switch (dialog.answer) {
     case DialogFixedAnswer::Zero: Builtin_SetNumber(result, 0.0); break;
     case DialogFixedAnswer::One: Builtin_SetNumber(result, 1.0); break;
     case DialogFixedAnswer::EmptyText: Value_SetString(&result, ""); break;
