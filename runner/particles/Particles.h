@@ -1,29 +1,20 @@
 #pragma once
-// The particle systems as the rest of the engine calls them. Particles are
-// not built yet: every call answers as a game with no particle system.
+// The particle systems as the rest of the engine calls them: start-up and
+// shut-down, the step's update and depth moves, room start and end, and
+// the room drawing. Main thread only.
 
-#include <cstdint>
+#include "runner/particles/Effects.h"
+#include "runner/particles/ParticleDraw.h"
+#include "runner/particles/ParticleLayers.h"
+#include "runner/particles/ParticleUpdate.h"
 
 struct CLayerElement;
 struct GraphicsRect;
 
-void Particle_InitDefaults();
-void Particle_CreateTextures();
-// Once per step, after the end-step events.
-void Particles_UpdateAll();
-// A system whose depth changed moves to the layer of that depth.
-void Particles_MoveToDepthLayer(int32_t system);
-// Room start and end: systems join the room's layers by name and leave them.
-void Particles_AttachToRoomLayers();
-void Particles_DetachFromRoomLayers();
+// Start-up: every type and system freed, the tables empty.
+void Particle_ResetTables();
+// Shut-down: every system, type and shape texture freed.
 void Particle_FreeAll();
-
-// Room drawing: the systems drawn automatically by depth in rooms without
-// layers, and the particle-system elements of layers. Main thread only.
-// The greatest depth of an automatically drawn particle system strictly
-// below `below`; -1e8 or less: none.
-float ParticleSystem_MaxDrawDepth(float below);
-// Draws the automatically drawn particle systems at `depth`.
-void ParticleSystem_DrawAtDepth(float depth);
-// Draws a layer's particle-system element.
+// Draws a layer's particle-system element when its system exists and is
+// drawn automatically.
 void ParticleSystem_DrawElement(const GraphicsRect& view, CLayerElement* element);

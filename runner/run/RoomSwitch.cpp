@@ -14,7 +14,6 @@
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/graphics/DrawState.h"
-#include "runner/graphics/GraphicsAbsent.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Text.h"
@@ -380,7 +379,7 @@ void StartRoom(int32_t index, bool newGame)
         CameraManager.BeginRoom();
         Layer_BindRoom(room);
     }
-    Particles_AttachToRoomLayers();
+    ParticleSystem_AttachToRoomLayers();
     Graphics_UpdateScreenSize();
     ArriveCarried(room);
     if (newlyBuilt)
@@ -417,7 +416,7 @@ void Room_End(bool gameEnding)
         }
     }
     Run_RoomChangeCode = savedCode;
-    Particles_DetachFromRoomLayers();
+    ParticleSystem_DetachFromRoomLayers();
     IO_ClearVirtualKeys();
     CarryPersistent(room);
     Step_ActiveListChanged = true;

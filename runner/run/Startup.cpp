@@ -58,6 +58,7 @@
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableNames.h"
+#include "runner/particles/ParticleBuiltins.h"
 #include "runner/particles/Particles.h"
 #include "runner/platform/ErrorDialog.h"
 #include "runner/platform/EventPump.h"
@@ -152,7 +153,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"Resource..", InitResourceFunctions},
     {"Interaction..", Function_Interaction_Register},
     {"3D..", nullptr},
-    {"Particle..", nullptr},
+    {"Particle..", InitParticleFunctions},
     {"Misc..", Function_Misc_Register},
     {"DS..", InitDataStructuresFunctions},
     {"Sound..", InitSoundFunctions},
@@ -237,7 +238,7 @@ bool Runner_InitSubsystems()
     Variable_BuiltIn_Init();
     Window_ResetDefaults();
     Draw_ResetCirclePrecision();
-    Particle_InitDefaults();
+    Particle_ResetTables();
     Run_InitGlobals();
     Highscore_Clear();
     Step_ClearPendingLists();

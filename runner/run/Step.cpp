@@ -222,7 +222,7 @@ void DoAStep()
         if (ChangePending())
             return;
     }
-    Particles_UpdateAll();
+    ParticleSystem_UpdateAll();
 
     room = Room_GetCurrent();
     if (room != nullptr)
@@ -445,6 +445,6 @@ void UpdateActiveLists()
         std::vector<int32_t> systems;
         systems.swap(g_particleSystems);
         for (int32_t system : systems)
-            Particles_MoveToDepthLayer(system);
+            ParticleSystem_MoveToDepthLayer(system);
     }
 }
