@@ -1,0 +1,162 @@
+// Particles in the real runner: writer-made games whose room creation code
+// (byte code) makes a system, a type and an emitter burst. The burst shows
+// in the last frame's screenshot with and without room layers; a billion
+// particles asked for and a type that is its own death type end neither
+// the program nor the update; systems made to last go to the same-named
+// layer of the next room.
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "common/AsmCalls.h"
+#include "common/AsmGame.h"
+#include "runner/graphics/Image.h"
+#include "vm/VmTestSupport.h"
+
+namespace particle_runner {
+
+using asm_calls::Call;
+using asm_calls::Num;
+using asm_calls::Print;
+using asm_calls::Str;
+using ::testing::HasSubstr;
+
+constexpr int kWidth = 64, kHeight = 48;
+
+// A call whose result is dropped.
+std::string Do(const std::string& name, std::initializer_list<double> args)
+{
+    std::vector<std::string> values;
+    for (double a : args)
+        values.push_back(Num(a));
+    return Call(name, values) + "popz.v\n";
+}
+
+// System 0 with type 0 (white squares of 8 x 8 pixels that stay put) and
+// emitter 0 bursting 30 of them over x 16..32, y 16..24.
+std::string BurstCode()
+{
+    return Do("part_system_create", {}) + Do("part_type_create", {}) + Do("part_type_shape", {0, 2}) +
+           Do("part_type_size", {0, 0.125, 0.125, 0, 0}) + Do("part_type_colour1", {0, 0xFFFFFF}) +
+           Do("part_type_life", {0, 100, 100}) + Do("part_emitter_create", {0}) +
+           Do("part_emitter_region", {0, 0, 16, 32, 16, 24, 0, 0}) + Do("part_emitter_burst", {0, 0, 0, 30});
+}
+
+datafile::DataFileDesc BurstGame(int32_t objectModel)
+{
+    AsmGame game;
+    game.desc.header.objectModel = objectModel;
+    game.AddRoom(BurstCode());
+    return game.Assemble();
+}
+
+struct Shot {
+    int32_t width = -1, height = -1;
+    std::vector<uint8_t> pixels;
+    bool Lit(int x, int y) const
+    {
+        const uint8_t* p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return p[0] + p[1] + p[2] > 0;
+    }
+};
+
+// Two frames of the game in the runner beside the test program; the last
+// one as it was saved.
+Shot RunAndCapture(const datafile::DataFileDesc& desc, const std::string& name, std::string* output)
+{
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder(self, size_t(length > 0 ? length : 0));
+    folder = folder.substr(0, folder.find_last_of('/'));
+    const std::string shot = folder + "/particle_runner_" + name + ".png";
+    std::remove(shot.c_str());
+    *output = vm_test::RunRunner(desc, "particles_" + name, "-noerrors --frames 2 --screenshot '" + shot + "'",
+                               "SDL_VIDEODRIVER=offscreen")
+                  .output;
+    std::ifstream file(shot, std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Shot frame;
+    if (const uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &frame.width, &frame.height, false))
+        frame.pixels.assign(pixels, pixels + size_t(frame.width) * size_t(frame.height) * 4);
+    Image_FreeDecoded();
+    unlink(shot.c_str());
+    return frame;
+}
+
+TEST(ParticleRunner, ABurstIsDrawnWhereItsParticlesAreWithAndWithoutRoomLayers)
+{
+    for (int32_t objectModel : {2, 0}) {
+        std::string output;
+        const Shot shot = RunAndCapture(BurstGame(objectModel), "burst" + std::to_string(objectModel), &output);
+        ASSERT_EQ(shot.width, kWidth) << output;
+        ASSERT_EQ(shot.height, kHeight) << output;
+        int lit = 0;
+        for (int y = 16; y < 24; ++y)
+            for (int x = 16; x < 32; ++x)
+                lit += shot.Lit(x, y) ? 1 : 0;
+        EXPECT_GT(lit, 64) << "object model " << objectModel << "\n" << output;
+        // Nothing beyond the region and the squares' half side of 4.
+        for (auto [x, y] : {std::array{2, 2}, std::array{60, 44}, std::array{40, 20}, std::array{24, 32}})
+            EXPECT_FALSE(shot.Lit(x, y)) << "object model " << objectModel << " at " << x << ", " << y;
+    }
+}
+
+TEST(ParticleRunner, RunawayParticleRequestsEndNeitherTheProgramNorTheUpdate)
+{
+    const std::string code =
+        // A billion particles of type 0 in system 0.
+        Do("part_system_create", {}) + Do("part_type_create", {}) +
+        Do("part_particles_create", {0, 0, 0, 0, 1e9}) + Print(Call("part_particles_count", {Num(0)})) +
+        // Type 1 lives one step and makes one of itself when it dies.
+        Do("part_type_create", {}) + Do("part_type_life", {1, 1, 1}) + Do("part_type_death", {1, 1, 1}) +
+        Do("part_system_create", {}) + Do("part_particles_create", {1, 0, 0, 1, 5}) +
+        Do("part_system_update", {1}) + Print(Call("part_particles_count", {Num(1)})) + Print(Str("done"));
+    AsmGame game;
+    game.AddRoom(code);
+    const vm_test::RunnerResult result = vm_test::RunRunner(game.Assemble(), "particles_runaway");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("1000000\n"));
+    EXPECT_THAT(result.output, HasSubstr("0\ndone\n"));
+}
+
+// Room r0 holds layer "Sparks"; r1 holds "sparks" at another depth.
+datafile::DataFileDesc TwoRoomGame()
+{
+    AsmGame game;
+    game.desc.header.roomOrder = {0, 1};
+    const std::string create =
+        Call("part_system_create_layer", {Str("Sparks"), Num(1)}) + "popz.v\n" +
+        Call("part_system_create_layer", {Str("Sparks"), Num(0)}) + "popz.v\n" +
+        Print(Call("part_system_create_layer", {Str("Nowhere"), Num(1)})) +
+        Print(Call("part_system_get_layer", {Num(0)})) + Do("room_goto", {1});
+    const std::string arrive = Print(Str("arrived")) + Print(Call("part_system_get_layer", {Num(0)})) +
+                               Print(Call("layer_get_id", {Str("sparks")})) +
+                               Print(Call("part_system_exists", {Num(1)}));
+    datafile::RoomDesc& r0 = game.AddRoom(create);
+    r0.layers = {{.name = "Other", .id = 1, .depth = 0}, {.name = "Sparks", .id = 2, .depth = 100}};
+    datafile::RoomDesc r1;
+    r1.name = "r1";
+    r1.width = kWidth;
+    r1.height = kHeight;
+    r1.creationCode = int32_t(game.AddCode("kwl_Room_r1_Create", arrive));
+    r1.layers = {{.name = "sparks", .id = 7, .depth = -20}, {.name = "Other", .id = 8, .depth = 0}};
+    game.desc.rooms.push_back(r1);
+    return game.Assemble();
+}
+
+TEST(ParticleRunner, ASystemMadeToLastJoinsTheSameNamedLayerOfTheNextRoom)
+{
+    const vm_test::RunnerResult result = vm_test::RunRunner(TwoRoomGame(), "particles_rooms", "-noerrors --frames 3",
+                                                            "SDL_VIDEODRIVER=offscreen");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // A missing layer makes no system; system 0 sits on layer 2, then on
+    // layer 7 of the next room; system 1 lasted only its room.
+    EXPECT_THAT(result.output, HasSubstr("-1\n2\n")) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("arrived\n7\n7\n0\n")) << result.output;
+}
+
+}  // namespace particle_runner
