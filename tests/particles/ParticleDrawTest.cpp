@@ -9,6 +9,8 @@
 
 #include "graphics/DeviceTestSupport.h"
 #include "runner/graphics/DrawDepth.h"
+#include "runner/graphics/EmbeddedImageData.h"
+#include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureQuads.h"
 
 namespace {
@@ -74,6 +76,27 @@ TEST_F(ParticleDrawTest, AShapeIsASixtyFourPixelSquareOnWholePixelsAroundThePart
         EXPECT_EQ(v[i].z, 7.0f);
         EXPECT_EQ(v[i].colour, 0xFF123456u);
     }
+}
+
+TEST_F(ParticleDrawTest, EachShapeDrawsWithItsOwnBuiltInImage)
+{
+    ASSERT_TRUE(EmbeddedImages_Install());
+    Particle_CreateTextures();
+    for (int32_t shape : {0, 6, 13}) {
+        scope_.device.Forget();
+        ParticleType_Shape(type_, shape);
+        ParticleSystem_ClearParticles(system_);
+        Add(0, 0);
+        ParticleSystem_Draw(system_);
+        ASSERT_EQ(DrawCalls(), 1);
+        GraphicsTexture* texture = scope_.device.draws[0].texture;
+        ASSERT_NE(texture, nullptr) << shape;
+        EXPECT_EQ(texture, Particle_ShapeTexture(shape));
+        EXPECT_EQ(texture->width, 64);
+    }
+    EXPECT_NE(Particle_ShapeTexture(0), Particle_ShapeTexture(13));
+    Particle_FreeTextures();
+    EXPECT_EQ(Particle_ShapeTexture(0), nullptr);
 }
 
 TEST_F(ParticleDrawTest, SizeScaleOffsetTurnAndAlphaShapeTheQuad)

@@ -1,6 +1,7 @@
 // Particles in the real runner: writer-made games whose room creation code
 // (byte code) makes a system, a type and an emitter burst. The burst shows
-// in the last frame's screenshot with and without room layers; a billion
+// in the last frame's screenshot with and without room layers, and without
+// layers in front of or behind an instance by depth; a billion
 // particles asked for and a type that is its own death type end neither
 // the program nor the update; systems made to last go to the same-named
 // layer of the next room.
@@ -102,6 +103,47 @@ TEST(ParticleRunner, ABurstIsDrawnWhereItsParticlesAreWithAndWithoutRoomLayers)
         // Nothing beyond the region and the squares' half side of 4.
         for (auto [x, y] : {std::array{2, 2}, std::array{60, 44}, std::array{40, 20}, std::array{24, 32}})
             EXPECT_FALSE(shot.Lit(x, y)) << "object model " << objectModel << " at " << x << ", " << y;
+    }
+}
+
+// Rooms without layers: the burst's system at `depth` and an instance at
+// depth 0 that fills the view with red in its draw event.
+datafile::DataFileDesc InterleavedGame(double depth)
+{
+    AsmGame game;
+    game.desc.header.objectModel = 0;
+    game.desc.header.lastInstanceId = 100001;
+    datafile::ObjectDesc wall;
+    wall.name = "o_wall";
+    const uint32_t draw = game.AddCode("kwl_Object_o_wall_Draw_0", Do("draw_set_colour", {255}) +
+                                                                      Do("draw_rectangle", {0, 0, 63, 47, 0}));
+    wall.events = {{8, 0, draw}};
+    game.desc.objects = {wall};
+    datafile::RoomDesc& room = game.AddRoom(BurstCode() + Do("part_system_depth", {0, depth}));
+    room.instances = {{.x = 0, .y = 0, .object = 0, .id = 100001}};
+    return game.Assemble();
+}
+
+TEST(ParticleRunner, WithoutLayersSystemsAreDrawnBetweenInstancesByDepth)
+{
+    struct Case {
+        double depth;
+        bool particlesOnTop;
+    };
+    for (const Case& c : {Case{-10, true}, Case{10, false}}) {
+        std::string output;
+        const Shot shot = RunAndCapture(InterleavedGame(c.depth), "depth", &output);
+        ASSERT_EQ(shot.width, kWidth) << output;
+        int white = 0, red = 0;
+        for (int y = 18; y < 22; ++y)
+            for (int x = 18; x < 30; ++x) {
+                const uint8_t* p = shot.pixels.data() + (size_t(y) * kWidth + size_t(x)) * 4;
+                white += p[0] == 255 && p[1] == 255 && p[2] == 255 ? 1 : 0;
+                red += p[0] == 255 && p[1] == 0 && p[2] == 0 ? 1 : 0;
+            }
+        EXPECT_EQ(white > 0, c.particlesOnTop) << "depth " << c.depth << "\n" << output;
+        EXPECT_EQ(red == 48, !c.particlesOnTop) << "depth " << c.depth;
+        EXPECT_TRUE(shot.Lit(60, 44)) << "the instance's red fills the rest";
     }
 }
 
