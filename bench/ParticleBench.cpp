@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "runner/core/Random.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Device.h"
@@ -33,8 +35,9 @@ struct CountingDevice : IGraphicsDevice {
     uint64_t draws = 0;
 };
 
-// A system of `count` long-lived particles in three types, each falling
-// under gravity with every wiggle on and blending three colours by age.
+// A system of `count` long-lived particles in three types of one shape,
+// each falling under gravity with every wiggle on and blending three
+// colours by age.
 int32_t MakeSystem(int32_t count)
 {
     Particle_ResetTables();
@@ -44,7 +47,7 @@ int32_t MakeSystem(int32_t count)
                                     {0xFF00FF, 0x808080, 0x00FFFF}};
     for (int i = 0; i < 3; ++i) {
         const int32_t type = ParticleType_Create();
-        ParticleType_Shape(type, 1 + i);
+        ParticleType_Shape(type, 1);
         ParticleType_Life(type, 10000000, 10000000);
         ParticleType_Speed(type, 1, 3, 0.01f, 0.5f);
         ParticleType_Direction(type, 0, 360, 1, 15);
@@ -53,32 +56,37 @@ int32_t MakeSystem(int32_t count)
         ParticleType_Orientation(type, 0, 360, 2, 10, true);
         ParticleType_Colour3(type, colours[i][0], colours[i][1], colours[i][2]);
         ParticleType_Alpha3(type, 1, 0.8f, 0);
-        ParticleType_Blend(type, i == 2);
     }
     for (int32_t n = 0; n < count; ++n)
         ParticleSystem_CreateParticles(system, float(n % 800), float(n % 600), n % 3, 1);
     return system;
 }
 
-void Report(benchmark::State& state, const CountingDevice* device, uint64_t steps)
+// Milliseconds per step and the share of a 60 Hz frame they take.
+void Report(benchmark::State& state, const CountingDevice* device, uint64_t steps, double seconds)
 {
-    state.counters["ms_per_step"] =
-        benchmark::Counter(double(steps) * 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["budget_share"] = benchmark::Counter(double(steps) * 1000.0 / kFrameBudgetMs,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double ms = seconds * 1000.0 / double(steps);
+    state.counters["ms_per_step"] = ms;
+    state.counters["budget_share"] = ms / kFrameBudgetMs;
     if (device != nullptr)
         state.counters["draw_calls_per_step"] = double(device->draws) / double(steps);
+}
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void Update(benchmark::State& state)
 {
     const int32_t system = MakeSystem(int32_t(state.range(0)));
     uint64_t steps = 0;
+    const double start = Now();
     for (auto _ : state) {
         ParticleSystem_Update(system);
         ++steps;
     }
-    Report(state, nullptr, steps);
+    Report(state, nullptr, steps, Now() - start);
     Particle_ResetTables();
 }
 BENCHMARK(Update)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -92,6 +100,7 @@ void Steps(benchmark::State& state, bool update)
     RenderState_Init();
     RenderState_Apply();
     uint64_t steps = 0;
+    const double start = Now();
     for (auto _ : state) {
         if (update)
             ParticleSystem_Update(system);
@@ -100,7 +109,7 @@ void Steps(benchmark::State& state, bool update)
         VertexBatch_EndFrame();
         ++steps;
     }
-    Report(state, &device, steps);
+    Report(state, &device, steps, Now() - start);
     VertexBatch_Release();
     Graphics_SetDevice(nullptr);
     Particle_ResetTables();

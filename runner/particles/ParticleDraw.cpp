@@ -86,45 +86,76 @@ void EmitShapeQuad(GraphicsTexture* texture, float px, float py, float hx, float
     }
 }
 
+// What a particle of one type is drawn with, worked out once for a run of
+// particles of that type.
+struct TypeLook {
+    int32_t index = -1;
+    bool known = false;
+    const CParticleType* type = nullptr;  // null: skip the particle
+    bool stop = false;                    // the system's drawing ends here
+    CSprite* sprite = nullptr;
+    TexturePageEntry* entry = nullptr;
+    GraphicsTexture* texture = nullptr;
+
+    void For(int32_t typeIndex, NamedShapes& named)
+    {
+        if (known && typeIndex == index)
+            return;
+        *this = TypeLook{};
+        known = true;
+        index = typeIndex;
+        type = ParticleType_Get(typeIndex);
+        if (type == nullptr)
+            return;
+        if (Sprite_Exists(type->sprite)) {
+            sprite = Sprite_Get(type->sprite);
+            stop = sprite == nullptr || sprite->frameCount <= 0;
+        } else if (type->shape < 0 || type->shape >= PARTICLE_SHAPE_COUNT) {
+            stop = true;
+        } else {
+            entry = named.Of(type->shape);
+            texture = g_shapeTextures[type->shape];
+        }
+    }
+};
+
 // Draws particles first, first + step, ... up to (not including) end.
 void DrawRange(const CParticleSystem& s, int32_t first, int32_t end, int32_t step)
 {
     NamedShapes named;
+    TypeLook look;
     bool additive = false;
     for (int32_t i = first; i != end; i += step) {
         const CParticle& p = s.particles[size_t(i)];
         if (p.life < 1)
             return;
-        const CParticleType* t = ParticleType_Get(p.type);
-        if (t == nullptr)
+        look.For(p.type, named);
+        if (look.type == nullptr)
             continue;
-        CSprite* sprite = Sprite_Exists(t->sprite) ? Sprite_Get(t->sprite) : nullptr;
-        if (sprite != nullptr && sprite->frameCount <= 0)
+        if (look.stop)
             return;
-        if (sprite == nullptr && (t->shape < 0 || t->shape >= PARTICLE_SHAPE_COUNT))
-            return;
+        const CParticleType& t = *look.type;
         float angle = p.orientation;
-        if (t->orientationRelative)
+        if (t.orientationRelative)
             angle += p.direction;
-        if (t->orientationWiggle != 0.0f)
-            angle += t->orientationWiggle * Particle_Wave(p.age, p.seed, 16, 2);
+        if (t.orientationWiggle != 0.0f)
+            angle += t.orientationWiggle * Particle_Wave(p.age, p.seed, 16, 2);
         float size = p.size;
-        if (t->sizeWiggle != 0.0f)
-            size += t->sizeWiggle * Particle_Wave(p.age, p.seed, 16, 1);
-        if (t->additive != additive) {
-            additive = t->additive;
+        if (t.sizeWiggle != 0.0f)
+            size += t.sizeWiggle * Particle_Wave(p.age, p.seed, 16, 1);
+        if (t.additive != additive) {
+            additive = t.additive;
             RenderState_SetBlendMode(additive ? 1 : 0);
         }
         const float x = p.x + s.x, y = p.y + s.y;
-        const float hx = t->xscale * size, hy = t->yscale * size;
-        if (sprite != nullptr) {
-            const float frame = float(SpriteFrame(p, *t, sprite->frameCount));
-            SpriteDraw(sprite, frame, x, y, hx, hy, angle, p.colour, p.alpha);
-        } else if (TexturePageEntry* entry = named.Of(t->shape)) {
-            PageEntry_DrawExt(entry, 32.0f, 32.0f, x, y, hx, hy, angle * kDegreesToRadians, p.colour, p.alpha);
+        const float hx = t.xscale * size, hy = t.yscale * size;
+        if (look.sprite != nullptr) {
+            const float frame = float(SpriteFrame(p, t, look.sprite->frameCount));
+            SpriteDraw(look.sprite, frame, x, y, hx, hy, angle, p.colour, p.alpha);
+        } else if (look.entry != nullptr) {
+            PageEntry_DrawExt(look.entry, 32.0f, 32.0f, x, y, hx, hy, angle * kDegreesToRadians, p.colour, p.alpha);
         } else {
-            EmitShapeQuad(g_shapeTextures[t->shape], x, y, hx, hy, angle * kDegreesToRadians,
-                          TextureQuad_PackPlain(p.colour, p.alpha));
+            EmitShapeQuad(look.texture, x, y, hx, hy, angle * kDegreesToRadians, TextureQuad_PackPlain(p.colour, p.alpha));
         }
     }
     RenderState_SetBlendMode(0);

@@ -35,11 +35,13 @@ CLayerParticleElement* NewElement(int32_t system)
     return element;
 }
 
-// Adds the element at `depth` of the room, on a run-time layer made when
-// there is none; the element's id, or -1 (the element freed).
+// Adds the element to the room's layer at `depth`, on a run-time layer
+// made when there is none; the element's id, or -1 (the element freed).
 int32_t AddAtDepth(CRoom* room, int32_t depth, CLayerParticleElement* element)
 {
-    const int32_t id = Layer_AddElementAtDepth(room, depth, element, true, true);
+    int32_t id = Layer_AddElementAtDepth(room, depth, element, true, false);
+    if (id == -1)
+        id = Layer_AddElementAtDepth(room, depth, element, true, true);
     if (id == -1)
         Layer_FreeElement(element);
     return id;

@@ -97,7 +97,24 @@ void RemoveDead(CParticleSystem& s)
 float Cos(float radians) { return float(std::cos(double(radians))); }
 float Sin(float radians) { return float(std::sin(double(radians))); }
 
-void Move(CParticle& p, const CParticleType& t)
+// The gravity of one type as a velocity: the same for every particle of
+// the type, so worked out once for a run of particles of one type.
+struct GravityPull {
+    const CParticleType* type = nullptr;
+    float x = 0.0f, y = 0.0f;  // cos(g) and sin(g) of its direction
+
+    void For(const CParticleType& t)
+    {
+        if (type == &t)
+            return;
+        type = &t;
+        const float g = t.gravityDirection * kPi / 180.0f;
+        x = Cos(g);
+        y = Sin(g);
+    }
+};
+
+void Move(CParticle& p, const CParticleType& t, GravityPull& gravity)
 {
     p.xprevious = p.x;
     p.yprevious = p.y;
@@ -107,10 +124,10 @@ void Move(CParticle& p, const CParticleType& t)
     p.direction += t.directionIncrease;
     p.orientation += t.orientationIncrease;
     if (t.gravityAmount != 0.0f) {
+        gravity.For(t);
         const float d = p.direction * kPi / 180.0f;
-        const float g = t.gravityDirection * kPi / 180.0f;
-        const float vx = Cos(d) * p.speed + Cos(g) * t.gravityAmount;
-        const float vy = -Sin(d) * p.speed - Sin(g) * t.gravityAmount;
+        const float vx = Cos(d) * p.speed + gravity.x * t.gravityAmount;
+        const float vy = -Sin(d) * p.speed - gravity.y * t.gravityAmount;
         Particle_VectorToMotion(vx, vy, &p.direction, &p.speed);
     }
     float direction = p.direction, speed = p.speed;
@@ -160,10 +177,11 @@ void ParticleSystem_Update(int32_t system)
         return;
     AgeAndSpawn(system, *s);
     RemoveDead(*s);
+    GravityPull gravity;
     for (int32_t i = 0; i < s->count; ++i) {
         CParticle& p = s->particles[size_t(i)];
         if (const CParticleType* t = ParticleType_Get(p.type))
-            Move(p, *t);
+            Move(p, *t, gravity);
     }
     for (int32_t i = 0; i < s->count; ++i) {
         CParticle& p = s->particles[size_t(i)];
@@ -185,9 +203,12 @@ void Particle_VectorToMotion(float vx, float vy, float* direction, float* speed)
         const float a = float(std::atan2(double(vy), double(vx))) * 180.0f / kPi;
         d = a <= 0.0f ? -a : 360.0f - a;
     }
-    const double turns = std::floor(double(d) / 360.0);
-    if (std::isfinite(turns) && std::fabs(turns) < 2.0e9)
-        d = d - float(int32_t(turns)) * 360.0f;
+    // Whole turns taken off; most directions are within one already.
+    if (!(d >= 0.0f && d < 360.0f)) {
+        const double turns = std::floor(double(d) / 360.0);
+        if (std::isfinite(turns) && std::fabs(turns) < 2.0e9)
+            d = d - float(int32_t(turns)) * 360.0f;
+    }
     *direction = d;
     *speed = std::sqrt(vx * vx + vy * vy);
 }

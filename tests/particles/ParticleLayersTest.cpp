@@ -73,10 +73,10 @@ TEST_F(ParticleLayersTest, ClearingTakesASystemOffItsLayerUntilItsDepthIsSetAndT
 
 TEST_F(ParticleLayersTest, AnEffectBelowReachesTheLayerAtDepthFiftyAtTheNextUpdate)
 {
+    const CLayer* ground = Layer_Create(room_, 50, "Ground");
     Effect_Create(true, EFFECT_RING, 5, 5, 0, 0xFF);
     UpdateActiveLists();
-    ASSERT_NE(LayerOf(Effect_SystemBelow()), nullptr);
-    EXPECT_EQ(LayerOf(Effect_SystemBelow())->depth, 50);
+    EXPECT_EQ(ParticleSystem_GetLayer(Effect_SystemBelow()), ground->id) << "the room's own layer at that depth";
     EXPECT_EQ(LayerOf(Effect_SystemAbove())->depth, -15000);
 }
 
