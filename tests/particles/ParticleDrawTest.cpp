@@ -9,6 +9,7 @@
 
 #include "graphics/DeviceTestSupport.h"
 #include "runner/graphics/DrawDepth.h"
+#include "runner/graphics/EmbeddedImage.h"
 #include "runner/graphics/EmbeddedImageData.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureQuads.h"
@@ -97,6 +98,32 @@ TEST_F(ParticleDrawTest, EachShapeDrawsWithItsOwnBuiltInImage)
     EXPECT_NE(Particle_ShapeTexture(0), Particle_ShapeTexture(13));
     Particle_FreeTextures();
     EXPECT_EQ(Particle_ShapeTexture(0), nullptr);
+}
+
+TEST_F(ParticleDrawTest, AnEmbeddedImageNamedForAShapeReplacesItsBuiltInImage)
+{
+    ASSERT_TRUE(EmbeddedImages_Install());
+    Particle_CreateTextures();
+    // A data image whose embedded-image list holds one entry, named with
+    // the ring's constant inside a longer name; its page is not loaded, so
+    // it draws nothing.
+    std::vector<uint8_t> image(96, 0);
+    const uint32_t words[] = {1, 1, 40, 64};  // version, count, name offset, entry offset
+    std::memcpy(image.data() + 8, words, sizeof words);
+    std::memcpy(image.data() + 40, "my_pt_shape_ring_2", 19);
+    std::string error;
+    ASSERT_TRUE(EmbeddedImage_Read(image.data(), uint32_t(image.size()), 8, 16, &error)) << error;
+    const int32_t disk = ParticleType_Create();
+    ParticleType_Shape(disk, 1);
+    ParticleType_Shape(type_, 6);
+    Add(0, 0);
+    Add(0, 0, disk);
+    ParticleSystem_Draw(system_);
+    ASSERT_EQ(DrawCalls(), 1);
+    EXPECT_EQ(scope_.device.draws[0].count, 6u) << "only the disk drew from its built-in image";
+    EXPECT_EQ(scope_.device.draws[0].texture, Particle_ShapeTexture(1));
+    EmbeddedImage_Reset();
+    Particle_FreeTextures();
 }
 
 TEST_F(ParticleDrawTest, SizeScaleOffsetTurnAndAlphaShapeTheQuad)
