@@ -50,16 +50,6 @@ struct NamedShapes {
     }
 };
 
-// The frame of a sprite particle.
-int32_t SpriteFrame(const CParticle& p, const CParticleType& t, int32_t frameCount)
-{
-    if (!t.animate)
-        return p.startFrame;
-    if (t.stretch)
-        return int32_t(int64_t(p.age) * frameCount / p.life) + p.startFrame;
-    return p.startFrame + p.age;
-}
-
 // Six vertices of the shape's 64 x 64 square on whole pixels, centred on
 // the particle and turned by `radians`.
 void EmitShapeQuad(GraphicsTexture* texture, float px, float py, float hx, float hy, float radians, uint32_t colour)
@@ -150,7 +140,7 @@ void DrawRange(const CParticleSystem& s, int32_t first, int32_t end, int32_t ste
         const float x = p.x + s.x, y = p.y + s.y;
         const float hx = t.xscale * size, hy = t.yscale * size;
         if (look.sprite != nullptr) {
-            const float frame = float(SpriteFrame(p, t, look.sprite->frameCount));
+            const float frame = float(Particle_SpriteFrame(p, t, look.sprite->frameCount));
             SpriteDraw(look.sprite, frame, x, y, hx, hy, angle, p.colour, p.alpha);
         } else if (look.entry != nullptr) {
             PageEntry_DrawExt(look.entry, 32.0f, 32.0f, x, y, hx, hy, angle * kDegreesToRadians, p.colour, p.alpha);
@@ -177,6 +167,15 @@ void Particle_FreeTextures()
             Graphics_FreeTexture(texture);
         texture = nullptr;
     }
+}
+
+int32_t Particle_SpriteFrame(const CParticle& p, const CParticleType& t, int32_t frameCount)
+{
+    if (!t.animate)
+        return p.startFrame;
+    if (t.stretch && p.life >= 1)
+        return int32_t(int64_t(p.age) * frameCount / p.life) + p.startFrame;
+    return p.startFrame + p.age;
 }
 
 GraphicsTexture* Particle_ShapeTexture(int32_t shape)

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+struct CParticle;
+struct CParticleType;
 struct GraphicsTexture;
 
 // The 14 built-in shape textures (white, 64 x 64, the shape in the alpha)
@@ -20,6 +22,11 @@ void Particle_CreateTextures();
 void Particle_FreeTextures();
 // The built-in texture of a shape; null before they are made.
 GraphicsTexture* Particle_ShapeTexture(int32_t shape);
+
+// The frame a sprite particle shows (before the sprite wraps it): its
+// start frame, plus its age when animated, or plus its age's share of the
+// frames over its life when also stretched.
+int32_t Particle_SpriteFrame(const CParticle& particle, const CParticleType& type, int32_t frameCount);
 
 // The system in its draw order, whatever its automatic-draw flag.
 void ParticleSystem_Draw(int32_t system);

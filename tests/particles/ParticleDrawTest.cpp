@@ -216,6 +216,27 @@ TEST_F(ParticleDrawTest, AParticleWithoutLifeOrWithABadShapeEndsItsSystemsDrawin
     EXPECT_EQ(Drawn().size(), 12u);
 }
 
+TEST_F(ParticleDrawTest, ASpriteParticlesFrameFollowsItsAgeByTheTypesAnimation)
+{
+    struct Case {
+        bool animate, stretch;
+        int32_t age, startFrame, frame;
+    };
+    const Case cases[] = {
+        {true, true, 0, 0, 0}, {true, true, 15, 0, 5}, {true, true, 29, 0, 9}, {true, true, 15, 3, 8},
+        {true, false, 15, 3, 18}, {false, true, 15, 3, 3}, {false, false, 29, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ParticleType_Sprite(type_, 0, c.animate, c.stretch, false);
+        CParticle p;
+        p.age = c.age;
+        p.life = 30;
+        p.startFrame = c.startFrame;
+        EXPECT_EQ(Particle_SpriteFrame(p, *ParticleType_Get(type_), 10), c.frame)
+            << "animate " << c.animate << " stretch " << c.stretch << " age " << c.age;
+    }
+}
+
 TEST_F(ParticleDrawTest, DepthQueriesSeeOnlyAutomaticallyDrawnSystems)
 {
     EXPECT_EQ(ParticleSystem_MaxDrawDepth(1e30f), 0.0f);
