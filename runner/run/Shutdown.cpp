@@ -20,7 +20,7 @@
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Text.h"
-#include "runner/motion/MotionAbsent.h"
+#include "runner/motion/MotionGridTable.h"
 #include "runner/net/AllowedPaths.h"
 #include "runner/net/AsyncRequest.h"
 #include "runner/net/Extensions.h"
@@ -74,7 +74,7 @@ void ShutdownRunner()
     Highscore_Free();
     Code_Constant_Free();
     Function_ClearTable();
-    Motion_FreeGrids();
+    MPGrid_FreeAll();
     SoundHardware_Stop();
     // Rooms own the instances they made; what is left in the id map after
     // them (none in a clean run) goes with it.
