@@ -20,6 +20,7 @@
 #include "runner/functions/ExternalBuiltins.h"
 #include "runner/functions/NotAvailable.h"
 #include "runner/functions/VariableBuiltins.h"
+#include "runner/motion/MotionGridTable.h"
 #include "runner/platform/DesktopQueries.h"
 #include "runner/platform/Window.h"
 #include "runner/run/CommandLine.h"
@@ -56,8 +57,9 @@ void ResourceCounts()
     MainConsole->Output("DS Grids: %d\n", DsGrid_CountUsed());
     MainConsole->Output("DS Priority: %d\n", DsPriority_CountUsed());
     MainConsole->Output("DS Stacks: %d\n", DsStack_CountUsed());
+    MainConsole->Output("MP Grids: %d\n", MPGrid_CountUsed());
     // The other subsystems' tables report here as they are built.
-    for (const char* line : {"MP Grids", "Instances", "Sprites", "Surfaces", "Paths", "Buffers", "Fonts", "Rooms",
+    for (const char* line : {"Instances", "Sprites", "Surfaces", "Paths", "Buffers", "Fonts", "Rooms",
                              "Timelines", "Audio Emitters", "Particle Systems", "Particle Types", "Particle Emitters"})
         MainConsole->Output("%s: %d\n", line, 0);
 }
