@@ -15,6 +15,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
+#include "runner/functions/GifBuiltins.h"
 #include "runner/functions/PauseEvent.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/RoomDraw.h"
@@ -68,6 +69,8 @@ void ShutdownRunner()
     Async_Shutdown();
     AsyncSaveLoad_Reset();
     Ds_FreeAll();
+    // Recordings write into buffers: they go first.
+    Gif_FreeAll();
     Buffer_FreeAll();
     Network_Shutdown();
     Steam_Shutdown();
