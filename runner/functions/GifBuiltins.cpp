@@ -149,10 +149,18 @@ bool FillQuantised(const FrameSource& source, Frame& frame)
         GifColorType& c = frame.palette[i];
         quantizer.Colour(i, &c.Red, &c.Green, &c.Blue);
     }
+    // Runs of one colour are the rule in a game's frame: a run looks its
+    // colour up once.
+    uint32_t last = work.empty() ? 0 : ~work[0];
+    GifByteType lastIndex = 0;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t v = work[i];
-        frame.raster[i] =
-            GifByteType(quantizer.Lookup(int32_t((v >> 16) & 255), int32_t((v >> 8) & 255), int32_t(v & 255)));
+        if (v != last) {
+            lastIndex =
+                GifByteType(quantizer.Lookup(int32_t((v >> 16) & 255), int32_t((v >> 8) & 255), int32_t(v & 255)));
+            last = v;
+        }
+        frame.raster[i] = lastIndex;
     }
     return true;
 }
