@@ -211,6 +211,14 @@ void CPath::LoadFromData(int32_t kind, bool closed, int32_t precision, std::vect
     Compute();
 }
 
+void CPath::SetPoints(int32_t kind, bool closed, const PathControlPoint* points, int32_t count)
+{
+    kind_ = kind == 1 ? 1 : 0;
+    closed_ = closed;
+    points_.assign(points, points + std::max(count, 0));
+    Compute();
+}
+
 void CPath::Compute()
 {
     if (kind_ == 1)

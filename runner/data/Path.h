@@ -69,6 +69,11 @@ public:
     // Reads a record of the data image (already checked to lie inside it);
     // the precision as stored.
     void LoadFromData(int32_t kind, bool closed, int32_t precision, std::vector<PathControlPoint> points);
+    // Kind, closed and every control point at once, the curve computed once
+    // (a path written point by point recomputes it after each point). The
+    // precision stays; the point storage is reused, so rewriting a path of
+    // no more points than before allocates nothing.
+    void SetPoints(int32_t kind, bool closed, const PathControlPoint* points, int32_t count);
 
 private:
     // The curve (straight or smooth by kind), then its length and time.

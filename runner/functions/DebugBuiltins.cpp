@@ -18,8 +18,9 @@
 #include "runner/functions/DateBuiltins.h"
 #include "runner/functions/EventBuiltins.h"
 #include "runner/functions/ExternalBuiltins.h"
-#include "runner/functions/NotAvailable.h"
+#include "runner/functions/GifBuiltins.h"
 #include "runner/functions/VariableBuiltins.h"
+#include "runner/motion/MotionGridTable.h"
 #include "runner/platform/DesktopQueries.h"
 #include "runner/platform/Window.h"
 #include "runner/run/CommandLine.h"
@@ -56,8 +57,9 @@ void ResourceCounts()
     MainConsole->Output("DS Grids: %d\n", DsGrid_CountUsed());
     MainConsole->Output("DS Priority: %d\n", DsPriority_CountUsed());
     MainConsole->Output("DS Stacks: %d\n", DsStack_CountUsed());
+    MainConsole->Output("MP Grids: %d\n", MPGrid_CountUsed());
     // The other subsystems' tables report here as they are built.
-    for (const char* line : {"MP Grids", "Instances", "Sprites", "Surfaces", "Paths", "Buffers", "Fonts", "Rooms",
+    for (const char* line : {"Instances", "Sprites", "Surfaces", "Paths", "Buffers", "Fonts", "Rooms",
                              "Timelines", "Audio Emitters", "Particle Systems", "Particle Types", "Particle Emitters"})
         MainConsole->Output("%s: %d\n", line, 0);
 }
@@ -230,8 +232,6 @@ struct MiscRow {
     int32_t argc;
 };
 
-constexpr BuiltinFunctionPtr kMiscLater = F_NotAvailableYet;
-
 const MiscRow kMiscRows[] = {
     {"event_inherited", event_builtins::F_EventInherited, 0},       {"event_perform", event_builtins::F_EventPerform, 2},       {"event_user", event_builtins::F_EventUser, 1},
     {"event_perform_object", event_builtins::F_EventPerformObject, 3},  {"external_define", external_builtins::F_ExternalDefine, -1},    {"external_call", external_builtins::F_ExternalCall, -1},
@@ -245,8 +245,8 @@ const MiscRow kMiscRows[] = {
     {"show_debug_message", F_ShowDebugMessage, 1}, {"show_debug_overlay", F_ShowDebugOverlay, 1},
     {"debug_event", F_DebugEvent, 1},     {"debug_get_callstack", F_DebugGetCallstack, 0},
     {"set_program_priority", F_SetProgramPriority, 1}, {"set_application_title", F_SetApplicationTitle, 1},
-    {"gif_add_surface", kMiscLater, 3},       {"gif_save", kMiscLater, 2},            {"gif_save_buffer", kMiscLater, 1},
-    {"gif_open", kMiscLater, -1},             {"alarm_set", event_builtins::F_AlarmSet, 2},           {"alarm_get", event_builtins::F_AlarmGet, 1},
+    {"gif_add_surface", gif_builtins::F_GifAddSurface, 3}, {"gif_save", gif_builtins::F_GifSave, 2},
+    {"gif_save_buffer", gif_builtins::F_GifSaveBuffer, 1}, {"gif_open", gif_builtins::F_GifOpen, -1},             {"alarm_set", event_builtins::F_AlarmSet, 2},           {"alarm_get", event_builtins::F_AlarmGet, 1},
     {"variable_global_exists", variable_builtins::F_VariableGlobalExists, 1}, {"variable_global_get", variable_builtins::F_VariableGlobalGet, 1}, {"variable_global_set", variable_builtins::F_VariableGlobalSet, 2},
     {"variable_instance_exists", variable_builtins::F_VariableInstanceExists, 2}, {"variable_instance_get", variable_builtins::F_VariableInstanceGet, 2},
     {"variable_instance_set", variable_builtins::F_VariableInstanceSet, 3}, {"variable_instance_get_names", variable_builtins::F_VariableInstanceGetNames, 1},

@@ -13,6 +13,7 @@
 #include "runner/core/Value.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/functions/BuiltinResult.h"
+#include "runner/functions/MotionPlanningBuiltins.h"
 #include "runner/object/Collision.h"
 #include "runner/object/CommandCollision.h"
 #include "runner/object/CommandMotion.h"
@@ -287,4 +288,5 @@ void MotionBuiltins_Register()
     using namespace motion_builtins;
     for (const Row& row : kRows)
         Function_Register(row.name, row.function, row.argc, true);
+    MotionPlanningBuiltins_Register();
 }

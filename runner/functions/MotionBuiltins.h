@@ -12,5 +12,5 @@ class CInstance;
 // stays on its lower end.
 bool Motion_MoveRandom(CInstance* self, int hsnap, int vsnap);
 
-// Appends the rows in registration order.
+// Appends the rows in registration order, the motion-planning rows last.
 void MotionBuiltins_Register();

@@ -15,12 +15,13 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
+#include "runner/functions/GifBuiltins.h"
 #include "runner/functions/PauseEvent.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Text.h"
-#include "runner/motion/MotionAbsent.h"
+#include "runner/motion/MotionGridTable.h"
 #include "runner/net/AllowedPaths.h"
 #include "runner/net/AsyncRequest.h"
 #include "runner/net/Extensions.h"
@@ -68,13 +69,15 @@ void ShutdownRunner()
     Async_Shutdown();
     AsyncSaveLoad_Reset();
     Ds_FreeAll();
+    // Recordings write into buffers: they go first.
+    Gif_FreeAll();
     Buffer_FreeAll();
     Network_Shutdown();
     Steam_Shutdown();
     Highscore_Free();
     Code_Constant_Free();
     Function_ClearTable();
-    Motion_FreeGrids();
+    MPGrid_FreeAll();
     SoundHardware_Stop();
     // Rooms own the instances they made; what is left in the id map after
     // them (none in a clean run) goes with it.

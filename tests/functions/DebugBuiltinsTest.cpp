@@ -55,9 +55,9 @@ TEST_F(DebugBuiltins, RegistersTheGroupThenTheInterpretersRows)
     ASSERT_TRUE(Function_Find("show_debug_message", &index));
     EXPECT_EQ(index, 27);
     EXPECT_TRUE(Function_Find("script_execute", &index));
-    // A row whose behaviour comes later answers so, without stopping the game.
-    calls->Call("gif_save_buffer");
-    EXPECT_TRUE(calls->OnlyReport("gif_save_buffer is not available yet", false));
+    // The recording rows answer for themselves: no recording 0 is open.
+    EXPECT_EQ(calls->Number("gif_save_buffer", {0}), -1);
+    EXPECT_TRUE(calls->reports.empty());
 }
 
 TEST_F(DebugBuiltins, LongMessagesGoOutInPiecesOf1023)
