@@ -88,10 +88,11 @@ void F_HighscoreValue(RValue& result, CInstance*, CInstance*, int argc, RValue* 
     Builtin_SetNumber(result, double(Highscore_GetValue(VXGI32(a.values, 0))));
 }
 
+// The number is read (when passed) but not used.
 void F_HighscoreShow(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    BuiltinArgs<1> a(argc, args);
-    (void)VXGI32(a.values, 0);
+    if (argc >= 1)
+        (void)VXGI32(args, 0);
     Highscore_Show();
     IO_Clear();
 }

@@ -10,7 +10,6 @@
 #include "runner/functions/AchievementCache.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/net/AsyncRequest.h"
-#include "runner/support/BuiltinArgs.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/LoadSave.h"
@@ -172,9 +171,8 @@ void F_CloudSynchronise(RValue& result, CInstance*, CInstance*, int, RValue*)
 // Vexa_EnableAds and ads_enable: the first two arguments are read.
 void F_AdsEnable(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    BuiltinArgs<2> a(argc, args);
-    (void)VXGI32(a.values, 0);
-    (void)VXGI32(a.values, 1);
+    for (int i = 0; i < 2 && i < argc; ++i)
+        (void)VXGI32(args, i);
 }
 
 // Without an argument (Vexa_DisableAds is registered with none) the call
@@ -195,15 +193,14 @@ void F_AdsMove(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     if (AdSlot(argc, args, 2) < 0)
         return;
-    BuiltinArgs<2> a(argc, args);
-    (void)VXGI32(a.values, 0);
-    (void)VXGI32(a.values, 1);
+    for (int i = 0; i < 2 && i < argc; ++i)
+        (void)VXGI32(args, i);
 }
 
 void F_AnalyticsEvent(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    BuiltinArgs<1> a(argc, args);
-    (void)VXGS(a.values, 0);
+    if (argc >= 1)
+        (void)VXGS(args, 0);
 }
 
 // (event, key1, value1, key2, value2, ...): a trailing key without a value

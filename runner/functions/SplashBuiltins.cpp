@@ -11,6 +11,11 @@ namespace {
 
 SplashSettings g_splash;
 
+// The values the show built-ins hand on but nothing uses (delays, loop
+// flags) are read only when the call passed them.
+int32_t PassedInt(int argc, RValue* args, int index) { return index < argc ? VXGI32(args, index) : 0; }
+bool PassedFlag(int argc, RValue* args, int index) { return index < argc && VXGB(args, index); }
+
 template <bool SplashSettings::*Flag>
 void SetSplashFlag(int argc, RValue* args)
 {
@@ -100,38 +105,38 @@ void F_SplashSetSize(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 
 void F_SplashShowImage(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    BuiltinArgs<2> a(argc, args);
-    Image_Show(VXGS(a.values, 0), VXGI32(a.values, 1));
+    BuiltinArgs<1> a(argc, args);
+    Image_Show(VXGS(a.values, 0), PassedInt(argc, args, 1));
     IO_Clear();
 }
 
 void F_SplashShowText(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    BuiltinArgs<2> a(argc, args);
-    Text_Show(VXGS(a.values, 0), VXGI32(a.values, 1));
+    BuiltinArgs<1> a(argc, args);
+    Text_Show(VXGS(a.values, 0), PassedInt(argc, args, 1));
     IO_Clear();
 }
 
 void F_SplashShowVideo(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    BuiltinArgs<2> a(argc, args);
-    Video_Show(VXGS(a.values, 0), VXGB(a.values, 1));
+    BuiltinArgs<1> a(argc, args);
+    Video_Show(VXGS(a.values, 0), PassedFlag(argc, args, 1));
     IO_Clear();
 }
 
 void F_ShowImage(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    BuiltinArgs<3> a(argc, args);
+    BuiltinArgs<2> a(argc, args);
     Splash_SetScreen(VXGB(a.values, 1));
-    Image_Show(VXGS(a.values, 0), VXGI32(a.values, 2));
+    Image_Show(VXGS(a.values, 0), PassedInt(argc, args, 2));
     IO_Clear();
 }
 
 void F_ShowVideo(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
-    BuiltinArgs<3> a(argc, args);
+    BuiltinArgs<2> a(argc, args);
     Splash_SetScreen(VXGB(a.values, 1));
-    Video_Show(VXGS(a.values, 0), VXGB(a.values, 2));
+    Video_Show(VXGS(a.values, 0), PassedFlag(argc, args, 2));
     IO_Clear();
 }
 
@@ -140,7 +145,7 @@ void F_ShowText(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     BuiltinArgs<4> a(argc, args);
     Splash_SetScreen(VXGB(a.values, 1));
     g_splash.colour = VXGI32(a.values, 2);
-    Text_Show(VXGS(a.values, 0), VXGI32(a.values, 3));
+    Text_Show(VXGS(a.values, 0), PassedInt(argc, args, 3));
     IO_Clear();
 }
 

@@ -226,7 +226,9 @@ TEST(HighScoreRunner, SplashesAndTheScoreWindowShowNothingAndReportNoMissingFile
         {Call("splash_show_text", {missing, Num(10)}), "undefined"},
         {Call("splash_set_size", {Num(320), Num(200)}), "undefined"},
         {Call("splash_set_caption", {Str("Intro")}), "undefined"},
+        {Call("show_image", {missing, Num(0)}), "undefined"},  // without the delay
         {Call("highscore_show", {Num(5)}), "undefined"},
+        {Call("highscore_show", {}), "undefined"},
         {Call("highscore_show_ext", {Num(5), Num(-1), Num(1), Num(255), Num(0), Str("Sans"), Num(14)}), "undefined"},
         {Call("highscore_set_font", {Str(""), Num(14), Num(0)}), "undefined"},
         {Call("load_info", {missing}), "0"},
