@@ -82,7 +82,7 @@ int32_t Cloud_AsyncResult(int32_t id, int32_t status, const char* bytes, int32_t
     const std::string description = received.substr(0, size_t(offset));
     const bool hasData = size - offset >= 1;
     const std::string data = hasData ? received.substr(size_t(offset)) : "";
-    const char* dataText = hasData ? data.c_str() : "";
+    const char* dataText = hasData ? data.c_str() : nullptr;
     const char* error = status < 0 ? dataText : nullptr;
     const char* resultText = status == 0 ? dataText : nullptr;
     const char* descriptionText = status >= 0 ? description.c_str() : nullptr;

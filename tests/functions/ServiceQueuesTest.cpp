@@ -1,8 +1,9 @@
-// The two queues a platform service would feed, driven directly: the
-// achievement cache's worker (hand the oldest entry over, drop unknown
-// kinds, retry a failed post at the end of the list after 600 steps) and
-// the deferred script calls, which drop what is not a call and drain.
-// The desktop has no service: these paths run only once one is there.
+// What a platform service would feed, driven directly: the achievement
+// cache's worker (hand the oldest entry over, drop unknown kinds, retry a
+// failed post at the end of the list after 600 steps), the deferred script
+// calls, which drop what is not a call and drain, and the result map of a
+// finished cloud request. The desktop has no service: these paths run only
+// once one is there.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include "runner/core/Value.h"
 #include "runner/functions/AchievementCache.h"
 #include "runner/functions/ScriptCallbackQueue.h"
+#include "runner/functions/ServiceBuiltins.h"
+#include "runner/support/DSMap.h"
 #include "runner/support/DSStack.h"
 #include "runner/support/DataStructures.h"
 #include "tests/common/CollectingConsole.h"
@@ -116,6 +119,51 @@ TEST_F(ServiceQueues, DeferredCallsDropWhatIsNoCallAndDrain)
     // a count past what is left: each is taken whole, nothing runs.
     ScriptCallbackQueue_Process();
     EXPECT_EQ(queue->GetSize(), 0);
+}
+
+// The entry of the map under `key` as text: the string, or the number.
+std::string Entry(int32_t map, const char* key)
+{
+    RValue name = Ds_TextValue(key);
+    const DsMapEntry* entry = DsMap_Get(map)->Find(&name);
+    Value_Release(&name);
+    if (entry == nullptr)
+        return "<absent>";
+    if (Value_Kind(&entry->value) == VALUE_STRING)
+        return std::string("'") + Value_GetCString(&entry->value) + "'";
+    return std::to_string(int(entry->value.val));
+}
+
+struct CloudCase {
+    int32_t status;
+    const char* error;
+    const char* result;
+    const char* description;
+};
+
+TEST_F(ServiceQueues, ACloudResultCarriesItsDataByStatus)
+{
+    const CloudCase cases[] = {
+        {-2, "'saved text'", "0", "0"},
+        {0, "0", "'saved text'", "'slot one'"},
+        {3, "0", "0", "'slot one'"},
+    };
+    const std::string received = "slot onesaved text";
+    for (const CloudCase& c : cases) {
+        int32_t map = -1;
+        EXPECT_EQ(Cloud_AsyncResult(41, c.status, received.data(), int32_t(received.size()), 8, &map), 67);
+        ASSERT_NE(DsMap_Get(map), nullptr);
+        EXPECT_EQ(Entry(map, "id"), "41");
+        EXPECT_EQ(Entry(map, "status"), std::to_string(c.status));
+        EXPECT_EQ(Entry(map, "errorString"), c.error) << c.status;
+        EXPECT_EQ(Entry(map, "resultString"), c.result) << c.status;
+        EXPECT_EQ(Entry(map, "description"), c.description) << c.status;
+    }
+    // An offset past the bytes received takes them all as the description.
+    int32_t map = -1;
+    Cloud_AsyncResult(42, 0, received.data(), int32_t(received.size()), 1000, &map);
+    EXPECT_EQ(Entry(map, "description"), "'" + received + "'");
+    EXPECT_EQ(Entry(map, "resultString"), "0");
 }
 
 }  // namespace
