@@ -96,6 +96,9 @@ TEST(UrlRunner, AddressesReachTheOpenerRewrittenAndEverythingElseIsRefused)
         {Call("url_open_full", {Str("https://b.example"), Str("_self"), Str("w=1")}), "0", "1 [https://b.example]",
          nullptr},
         {Call("Vexa_OpenURL", {Str("http://c.example")}), "0", "1 [http://c.example]", nullptr},
+        // One argument, whatever it holds: no shell ever reads it.
+        {Call("url_open", {Str("http://d.example/a b;touch x&$(id)'q'|")}), "0",
+         "1 [http://d.example/a b;touch x&$(id)'q'|]", nullptr},
         {Call("url_open", {Str("saved.txt")}), "0", savedFile.c_str(), nullptr},
         {Call("url_open", {Str("ftp://example.com/")}), "1", nullptr, "Could not launch openUrl"},
         {Call("url_open", {Str("javascript:alert(1)")}), "1", nullptr, "Could not launch openUrl"},
