@@ -130,6 +130,11 @@ bool GEN8_ReadStartup(const WadChunk& chunk)
     if (!CopyName(chunk, 8, "configuration name", &GameHeader.configName) ||
         !CopyName(chunk, 40, "project name", &GameHeader.projectName))
         return false;
+    // The save area is named after the game: the files that built-in
+    // registration reads from it (high scores, the achievement cache) need
+    // it before the header is read in full.
+    if (!ReadName(chunk, 4, "game name", &GameHeader.gameName))
+        return false;
     GameHeader.gameId = Field(chunk, 20);
     // Headers before version 8 end before the info flags.
     bool steamGame = version >= 8 && (Field(chunk, 68) & HEADER_FLAG_STEAM) != 0;

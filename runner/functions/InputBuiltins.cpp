@@ -5,6 +5,8 @@
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
 #include "runner/functions/DialogBuiltins.h"
+#include "runner/functions/HighScoreBuiltins.h"
+#include "runner/functions/SplashBuiltins.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/functions/NotAvailable.h"
 #include "runner/run/InputState.h"
@@ -121,23 +123,23 @@ struct InputRow {
 constexpr BuiltinFunctionPtr kInputLater = F_NotAvailableYet;
 
 const InputRow kFirstRows[] = {
-    {"splash_set_caption", kInputLater, 1}, {"splash_set_fullscreen", kInputLater, 1},
-    {"splash_set_border", kInputLater, 1}, {"splash_set_size", kInputLater, 2}, {"splash_set_adapt", kInputLater, 1},
-    {"splash_set_top", kInputLater, 1}, {"splash_set_color", kInputLater, 1}, {"splash_set_main", kInputLater, 1},
-    {"splash_set_scale", kInputLater, 1}, {"splash_set_cursor", kInputLater, 1},
-    {"splash_set_interrupt", kInputLater, 1}, {"splash_set_stop_key", kInputLater, 1},
-    {"splash_set_stop_mouse", kInputLater, 1}, {"splash_show_video", kInputLater, 2},
-    {"splash_show_image", kInputLater, 2}, {"splash_show_text", kInputLater, 2}, {"show_image", kInputLater, 3},
-    {"show_video", kInputLater, 3}, {"show_text", kInputLater, 4}, {"show_message", F_ShowMessage, 1},
+    {"splash_set_caption", F_SplashSetCaption, 1}, {"splash_set_fullscreen", F_SplashSetFullscreen, 1},
+    {"splash_set_border", F_SplashSetBorder, 1}, {"splash_set_size", F_SplashSetSize, 2}, {"splash_set_adapt", F_SplashSetAdapt, 1},
+    {"splash_set_top", F_SplashSetTop, 1}, {"splash_set_color", F_SplashSetColor, 1}, {"splash_set_main", F_SplashSetMain, 1},
+    {"splash_set_scale", F_SplashSetScale, 1}, {"splash_set_cursor", F_SplashSetCursor, 1},
+    {"splash_set_interrupt", F_SplashSetInterrupt, 1}, {"splash_set_stop_key", F_SplashSetStopKey, 1},
+    {"splash_set_stop_mouse", F_SplashSetStopMouse, 1}, {"splash_show_video", F_SplashShowVideo, 2},
+    {"splash_show_image", F_SplashShowImage, 2}, {"splash_show_text", F_SplashShowText, 2}, {"show_image", F_ShowImage, 3},
+    {"show_video", F_ShowVideo, 3}, {"show_text", F_ShowText, 4}, {"show_message", F_ShowMessage, 1},
     {"show_question", F_ShowQuestion, 1}, {"show_message_async", F_ShowMessageAsync, 1},
     {"show_question_async", F_ShowQuestionAsync, 1}, {"show_error", F_ShowError, 2},
-    {"show_info", F_DialogFixed<DialogFixed_ShowInfo>, 0}, {"load_info", kInputLater, 1},
-    {"highscore_show", kInputLater, 1}, {"highscore_set_background", kInputLater, 1},
-    {"highscore_set_border", kInputLater, 1}, {"highscore_set_font", kInputLater, 3},
-    {"highscore_set_strings", kInputLater, 3}, {"highscore_set_colors", kInputLater, 3},
-    {"highscore_show_ext", kInputLater, 7}, {"highscore_clear", kInputLater, 0}, {"highscore_add", kInputLater, 2},
-    {"highscore_add_current", kInputLater, 0}, {"highscore_value", kInputLater, 1},
-    {"highscore_name", kInputLater, 1}, {"draw_highscore", kInputLater, 4},
+    {"show_info", F_DialogFixed<DialogFixed_ShowInfo>, 0}, {"load_info", F_LoadInfo, 1},
+    {"highscore_show", F_HighscoreShow, 1}, {"highscore_set_background", F_HighscoreSetBackground, 1},
+    {"highscore_set_border", F_HighscoreSetBorder, 1}, {"highscore_set_font", F_HighscoreSetFont, 3},
+    {"highscore_set_strings", F_HighscoreSetStrings, 3}, {"highscore_set_colors", F_HighscoreSetColors, 3},
+    {"highscore_show_ext", F_HighscoreShowExt, 7}, {"highscore_clear", F_HighscoreClear, 0}, {"highscore_add", F_HighscoreAdd, 2},
+    {"highscore_add_current", F_HighscoreAddCurrent, 0}, {"highscore_value", F_HighscoreValue, 1},
+    {"highscore_name", F_HighscoreName, 1}, {"draw_highscore", F_DrawHighscore, 4},
     {"show_message_ext", F_DialogFixed<DialogFixed_ShowMessageExt>, 4},
     {"message_background", F_DialogFixed<DialogFixed_MessageBackground>, 1},
     {"message_button", F_DialogFixed<DialogFixed_MessageButton>, 1},

@@ -17,10 +17,12 @@
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
 #include "runner/functions/BuiltinResult.h"
+#include "runner/functions/AchievementCache.h"
 #include "runner/functions/DigestBuiltins.h"
 #include "runner/functions/MachineId.h"
-#include "runner/functions/NotAvailable.h"
 #include "runner/functions/PauseEvent.h"
+#include "runner/functions/ServiceBuiltins.h"
+#include "runner/functions/UrlBuiltins.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/platform/DesktopQueries.h"
@@ -72,8 +74,6 @@ const LanguageCode kLanguageCodeTable[] = {
     {0x1e, "th"}, {0x51, "bo"}, {0x73, "ti"}, {0x1f, "tr"}, {0x42, "tk"}, {0x22, "uk"}, {0x2e, "hsb"}, {0x20, "ur"},
     {0x80, "ug"}, {0x43, "uz"}, {0x03, "ca"}, {0x2a, "vi"}, {0x52, "cy"}, {0x88, "wo"}, {0x78, "ii"}, {0x6a, "yo"},
 };
-
-constexpr BuiltinFunctionPtr kVexaLater = F_NotAvailableYet;
 
 void VexaString(RValue& result, const char* text)
 {
@@ -711,8 +711,7 @@ const VexaRow kPushRows[] = {
 };
 
 // The group's own rows, groups 1 to 14 of its registration order; the stub
-// rows follow. Rows whose behaviour is not part of the runner yet answer
-// "not available yet".
+// rows follow.
 const VexaRow kVexaRows[] = {
     // virtual keys
     {"Vexa_AddVirtualKey", F_VirtualKeyAdd, 5}, {"Vexa_DeleteVirtualKey", F_VirtualKeyDelete, 1},
@@ -720,37 +719,38 @@ const VexaRow kVexaRows[] = {
     {"virtual_key_add", F_VirtualKeyAdd, 5}, {"virtual_key_delete", F_VirtualKeyDelete, 1},
     {"virtual_key_show", F_VirtualKeyShow, 1}, {"virtual_key_hide", F_VirtualKeyHide, 1},
     // achievements
-    {"Vexa_LoginAchievements", kVexaLater, 0}, {"Vexa_LogoutAchievements", kVexaLater, 0},
-    {"Vexa_PostAchievement", kVexaLater, 2}, {"Vexa_PostScore", kVexaLater, 2},
-    {"Vexa_AchievementsAvailable", kVexaLater, 0}, {"achievement_available", kVexaLater, 0},
-    {"achievement_post_score", kVexaLater, 2}, {"achievement_post", kVexaLater, 2},
-    {"achievement_increment", kVexaLater, 2}, {"achievement_event", kVexaLater, 1},
-    {"achievement_login", kVexaLater, 0}, {"achievement_logout", kVexaLater, 0},
+    {"Vexa_LoginAchievements", F_ServiceNothing, 0}, {"Vexa_LogoutAchievements", F_ServiceNothing, 0},
+    {"Vexa_PostAchievement", F_AchievementPost, 2}, {"Vexa_PostScore", F_AchievementPost, 2},
+    {"Vexa_AchievementsAvailable", F_AchievementAvailable, 0}, {"achievement_available", F_AchievementAvailable, 0},
+    {"achievement_post_score", F_AchievementPost, 2}, {"achievement_post", F_AchievementPost, 2},
+    {"achievement_increment", F_AchievementPost, 2}, {"achievement_event", F_AchievementEvent, 1},
+    {"achievement_login", F_ServiceNothing, 0}, {"achievement_logout", F_ServiceNothing, 0},
     // The desktop has no platform screen to open: a leaderboard or
     // achievement button's press ends in these two, silently.
-    {"achievement_reset", kVexaLater, 0}, {"achievement_show_achievements", F_Nothing, 0},
-    {"achievement_show", kVexaLater, 2}, {"achievement_show_leaderboards", F_Nothing, 0},
-    {"achievement_load_friends", kVexaLater, 0}, {"achievement_load_leaderboard", kVexaLater, 4},
-    {"achievement_get_pic", kVexaLater, 1}, {"achievement_get_info", kVexaLater, 1},
-    {"achievement_load_progress", kVexaLater, 0}, {"achievement_send_challenge", kVexaLater, 5},
-    {"achievement_get_challenges", kVexaLater, 0}, {"achievement_show_challenge_notifications", kVexaLater, 3},
+    {"achievement_reset", F_ServiceNothing, 0}, {"achievement_show_achievements", F_ServiceNothing, 0},
+    {"achievement_show", F_ServiceNothing, 2}, {"achievement_show_leaderboards", F_ServiceNothing, 0},
+    {"achievement_load_friends", F_ServiceNothing, 0}, {"achievement_load_leaderboard", F_ServiceZero, 4},
+    {"achievement_get_pic", F_ServiceNothing, 1}, {"achievement_get_info", F_ServiceZero, 1},
+    {"achievement_load_progress", F_ServiceZero, 0}, {"achievement_send_challenge", F_ServiceZero, 5},
+    {"achievement_get_challenges", F_ServiceNothing, 0}, {"achievement_show_challenge_notifications", F_ServiceNothing, 3},
     // cloud
-    {"cloud_file_save", kVexaLater, 2}, {"cloud_string_save", kVexaLater, 2}, {"cloud_synchronise", kVexaLater, 0},
+    {"cloud_file_save", F_CloudFileSave, 2}, {"cloud_string_save", F_CloudStringSave, 2}, {"cloud_synchronise", F_CloudSynchronise, 0},
     // addresses
-    {"Vexa_OpenURL", kVexaLater, 1}, {"Vexa_OpenURL_ext", kVexaLater, 2}, {"Vexa_OpenURL_full", kVexaLater, 3},
-    {"url_open", kVexaLater, 1}, {"url_open_ext", kVexaLater, 2}, {"url_open_full", kVexaLater, 3},
-    {"url_get_domain", kVexaLater, 1},
+    {"Vexa_OpenURL", F_UrlOpen, 1}, {"Vexa_OpenURL_ext", F_UrlOpenExt, 2}, {"Vexa_OpenURL_full", F_UrlOpenExt, 3},
+    {"url_open", F_UrlOpen, 1}, {"url_open_ext", F_UrlOpenExt, 2}, {"url_open_full", F_UrlOpenExt, 3},
+    {"url_get_domain", F_UrlGetDomain, 1},
     // advertising and rating
-    {"Vexa_EnableAds", kVexaLater, 5}, {"Vexa_DisableAds", kVexaLater, 0}, {"Vexa_LeaveRating", kVexaLater, 4},
-    {"ads_enable", kVexaLater, 3}, {"ads_disable", kVexaLater, 1}, {"ads_event", kVexaLater, 1},
-    {"ads_event_preload", kVexaLater, 1}, {"ads_get_display_width", kVexaLater, 1}, {"ads_get_display_height", kVexaLater, 1},
-    {"ads_move", kVexaLater, 3}, {"ads_interstitial_available", kVexaLater, 0}, {"ads_interstitial_display", kVexaLater, 0},
-    {"ads_engagement_available", kVexaLater, 1}, {"ads_engagement_launch", kVexaLater, 1},
-    {"ads_engagement_active", kVexaLater, 1}, {"ads_setup", kVexaLater, 2}, {"ads_set_reward_callback", kVexaLater, 1},
+    {"Vexa_EnableAds", F_AdsEnable, 5}, {"Vexa_DisableAds", F_AdsDisable, 0}, {"Vexa_LeaveRating", F_ServiceNothing, 4},
+    {"ads_enable", F_AdsEnable, 3}, {"ads_disable", F_AdsDisable, 1}, {"ads_event", F_ServiceNothing, 1},
+    {"ads_event_preload", F_ServiceNothing, 1}, {"ads_get_display_width", F_AdsDisplaySize, 1},
+    {"ads_get_display_height", F_AdsDisplaySize, 1},
+    {"ads_move", F_AdsMove, 3}, {"ads_interstitial_available", F_ServiceZero, 0}, {"ads_interstitial_display", F_ServiceZero, 0},
+    {"ads_engagement_available", F_ServiceZero, 1}, {"ads_engagement_launch", F_ServiceNothing, 1},
+    {"ads_engagement_active", F_ServiceZero, 1}, {"ads_setup", F_ServiceNothing, 2}, {"ads_set_reward_callback", F_ServiceNothing, 1},
     // clickables and rating
     {"clickable_add", F_Nothing, 6}, {"clickable_add_ext", F_Nothing, 8}, {"clickable_change", F_Nothing, 4},
     {"clickable_change_ext", F_Nothing, 5}, {"clickable_delete", F_Nothing, 1}, {"clickable_exists", F_Nothing, 1},
-    {"clickable_set_style", F_Nothing, 2}, {"shop_leave_rating", kVexaLater, 4},
+    {"clickable_set_style", F_Nothing, 2}, {"shop_leave_rating", F_ServiceNothing, 4},
     // system
     {"Vexa_GetTimer", F_GetTimer, 0}, {"Vexa_GetPlatform", F_Zero, 0}, {"Vexa_GetDevice", F_MinusOneReal, 0},
     {"Vexa_GetCPUDetails", F_Zero, 0}, {"Vexa_GetConfig", F_OsGetConfig, 0}, {"get_timer", F_GetTimer, 0},
@@ -762,16 +762,17 @@ const VexaRow kVexaRows[] = {
     {"display_set_gui_maximise", F_DisplaySetGuiMaximise, 2},
     {"display_set_gui_maximize", F_DisplaySetGuiMaximise, 2},
     // the social-gaming service
-    {"Vexa_OF_StartDashboard", kVexaLater, 0}, {"Vexa_OF_AddAchievement", kVexaLater, 2},
-    {"Vexa_OF_AddLeaderboard", kVexaLater, 3}, {"Vexa_OF_SendChallenge", kVexaLater, 3},
-    {"Vexa_OF_SendInvite", kVexaLater, 1}, {"Vexa_OF_SendSocial", kVexaLater, 3}, {"Vexa_OF_SetURL", kVexaLater, 1},
-    {"Vexa_OF_AcceptChallenge", kVexaLater, 0}, {"Vexa_OF_IsOnline", kVexaLater, 0},
-    {"Vexa_OF_SendChallengeResult", kVexaLater, 2}, {"openfeint_start", kVexaLater, 0},
-    {"achievement_map_achievement", kVexaLater, 2}, {"achievement_map_leaderboard", kVexaLater, 3},
-    {"openfeint_send_challenge", kVexaLater, 3}, {"openfeint_send_invite", kVexaLater, 1},
-    {"openfeint_send_social", kVexaLater, 3}, {"openfeint_set_url", kVexaLater, 1},
-    {"openfeint_accept_challenge", kVexaLater, 0}, {"achievement_login_status", kVexaLater, 0},
-    {"openfeint_send_result", kVexaLater, 2},
+    {"Vexa_OF_StartDashboard", F_ServiceNothing, 0}, {"Vexa_OF_AddAchievement", F_ServiceNothing, 2},
+    {"Vexa_OF_AddLeaderboard", F_AchievementMapLeaderboard, 3}, {"Vexa_OF_SendChallenge", F_ServiceNothing, 3},
+    {"Vexa_OF_SendInvite", F_ServiceNothing, 1}, {"Vexa_OF_SendSocial", F_ServiceNothing, 3},
+    {"Vexa_OF_SetURL", F_ServiceNothing, 1},
+    {"Vexa_OF_AcceptChallenge", F_ServiceEmptyText, 0}, {"Vexa_OF_IsOnline", F_ServiceZero, 0},
+    {"Vexa_OF_SendChallengeResult", F_ServiceNothing, 2}, {"openfeint_start", F_ServiceNothing, 0},
+    {"achievement_map_achievement", F_ServiceNothing, 2}, {"achievement_map_leaderboard", F_AchievementMapLeaderboard, 3},
+    {"openfeint_send_challenge", F_ServiceNothing, 3}, {"openfeint_send_invite", F_ServiceNothing, 1},
+    {"openfeint_send_social", F_ServiceNothing, 3}, {"openfeint_set_url", F_ServiceNothing, 1},
+    {"openfeint_accept_challenge", F_ServiceEmptyText, 0}, {"achievement_login_status", F_ServiceZero, 0},
+    {"openfeint_send_result", F_ServiceNothing, 2},
     // pointer devices
     {"Vexa_MouseCheckButton", F_DeviceMouseCheck<IOEdge::Down>, 2},
     {"Vexa_MouseCheckButtonPressed", F_DeviceMouseCheck<IOEdge::Pressed>, 2},
@@ -798,8 +799,8 @@ const VexaRow kVexaRows[] = {
     {"sha1_string_utf8", F_SHA1StringUtf8, 1}, {"sha1_file", F_SHA1File, 1},
     // network, power, orientation, analytics
     {"os_is_network_connected", F_OsIsNetworkConnected, 0}, {"os_powersave_enable", F_Nothing, 1},
-    {"os_lock_orientation", F_OsLockOrientation, 1}, {"analytics_event", kVexaLater, 1},
-    {"analytics_event_ext", kVexaLater, -1},
+    {"os_lock_orientation", F_OsLockOrientation, 1}, {"analytics_event", F_AnalyticsEvent, 1},
+    {"analytics_event_ext", F_AnalyticsEventExt, -1},
 };
 
 const VexaRow kRunnerRows[] = {
@@ -868,6 +869,8 @@ void InitPushFunctions()
 
 void RegisterVexaFunctions()
 {
+    AchievementCache_Init();
+    Achievements_SetAvailable(false);
     VexaRegister(kVexaRows);
     VexaRegister(kWinPhoneRows);
     VexaRegister(kRunnerRows);
@@ -881,6 +884,14 @@ void RegisterWin8Functions()
     VexaRegister(kWin8Rows);
     VexaRegister(kUwpRows);
 }
+
+void VexaFunctions_Step()
+{
+    AchievementCache_Tick();
+    Pause_UpdateEvent();
+}
+
+void VexaFunctions_Shutdown() { AchievementCache_Save(); }
 
 void Function_Vexa_Register()
 {

@@ -34,8 +34,14 @@ void InitPushFunctions();
 void RegisterVexaFunctions();
 void RegisterWin8Functions();
 // The group as start-up registers it, after the push notifications: the
-// engine maker's rows, then the Windows 8 and UWP stubs.
+// engine maker's rows, then the Windows 8 and UWP stubs. The achievement
+// cache is read from the save area first.
 void Function_Vexa_Register();
+// Once a step, right after the input latch: the achievement cache's worker,
+// then the pause event of a deactivated window.
+void VexaFunctions_Step();
+// Shut-down: the achievement cache written back.
+void VexaFunctions_Shutdown();
 
 // The shared stub of other platforms' built-ins: real -1, nothing read.
 struct RValue;

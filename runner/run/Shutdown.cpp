@@ -17,6 +17,7 @@
 #include "runner/data/TexturePage.h"
 #include "runner/functions/GifBuiltins.h"
 #include "runner/functions/PauseEvent.h"
+#include "runner/functions/VexaFunctions.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/TextureTable.h"
@@ -47,6 +48,7 @@
 #include "runner/support/DataStructures.h"
 #include "runner/support/AsyncSaveLoad.h"
 #include "runner/support/BufferManager.h"
+#include "runner/support/HighScoreTable.h"
 #include "runner/support/SupportAbsent.h"
 
 std::string Run_LaunchGame;
@@ -74,6 +76,7 @@ void ShutdownRunner()
     Buffer_FreeAll();
     Network_Shutdown();
     Steam_Shutdown();
+    VexaFunctions_Shutdown();
     Highscore_Free();
     Code_Constant_Free();
     Function_ClearTable();

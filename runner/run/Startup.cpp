@@ -32,6 +32,7 @@
 #include "runner/functions/LayerBuiltins.h"
 #include "runner/functions/MathBuiltins.h"
 #include "runner/functions/PrimitiveBuiltins.h"
+#include "runner/functions/SplashBuiltins.h"
 #include "runner/functions/SpriteDrawBuiltins.h"
 #include "runner/functions/TextBuiltins.h"
 #include "runner/functions/VexaFunctions.h"
@@ -84,6 +85,7 @@
 #include "runner/support/Json.h"
 #include "runner/support/DSGrid.h"
 #include "runner/support/FileBuiltins.h"
+#include "runner/support/HighScoreTable.h"
 #include "runner/support/SaveSandbox.h"
 #include "runner/support/SupportAbsent.h"
 #include "runner/vm/VMDebug.h"
@@ -144,7 +146,7 @@ void RegisterVexaGroup()
 // The groups in the order that fixes every built-in's index. Groups whose
 // subsystem is not in this build have no registrar yet.
 const BuiltinGroup kBuiltinGroups[] = {
-    {"HighScore..", nullptr},
+    {"HighScore..", Highscore_Load},
     {"Game..", Function_Game_Register},
     {"Math..", Function_Math_Register},
     {"Graphic..", RegisterGraphics},
@@ -240,7 +242,8 @@ bool Runner_InitSubsystems()
     Draw_ResetCirclePrecision();
     Particle_ResetTables();
     Run_InitGlobals();
-    Highscore_Clear();
+    Splash_ResetSettings();
+    Highscore_Init();
     Step_ClearPendingLists();
     Camera_RegisterBuiltins();
     EventPump_ProcessMessages();

@@ -10,8 +10,8 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
-#include "runner/functions/FunctionsAbsent.h"
-#include "runner/functions/PauseEvent.h"
+#include "runner/functions/ScriptCallbackQueue.h"
+#include "runner/functions/VexaFunctions.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/net/AsyncRequest.h"
@@ -208,7 +208,7 @@ void DoAStep()
     RenderState_ForceApply();
     Game_ApplyPendingLoad();
     IO_Update();
-    Pause_UpdateEvent();
+    VexaFunctions_Step();
     if (Options_Game.freezeWhenInactive && !WindowActive())
         return;
 
@@ -354,7 +354,7 @@ void Async_Deliver(int32_t map, int32_t eventNumber)
 
 void Async_ProcessAll()
 {
-    Script_RunQueuedCalls();
+    ScriptCallbackQueue_Process();
     Http_ReapThreads();
     // Always this order: request threads take only the first lock, so the
     // pair can never be taken the other way round.

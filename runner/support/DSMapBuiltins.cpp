@@ -7,9 +7,9 @@
 #include "runner/core/Error.h"
 #include "runner/core/ValueOps.h"
 #include "runner/support/DSMap.h"
-#include "runner/functions/NotAvailable.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/DsTextForm.h"
+#include "runner/support/SecureMap.h"
 
 namespace {
 
@@ -322,8 +322,7 @@ void F_DsMapRead(RValue&, CInstance*, CInstance*, int argc, RValue* args)
         map->ReadFromString(VXGS(args, 1));
 }
 
-// Registration order of the map built-ins. The secure forms answer "not
-// available yet" until they are part of the runner.
+// Registration order of the map built-ins.
 const DsBuiltinEntry kMapRows[] = {
     {"ds_map_create", F_DsMapCreate, 0},
     {"ds_map_destroy", F_DsMapDestroy, 1},
@@ -349,10 +348,10 @@ const DsBuiltinEntry kMapRows[] = {
     {"ds_map_find_last", F_DsMapFindLast, 1},
     {"ds_map_write", F_DsMapWrite, 1},
     {"ds_map_read", F_DsMapRead, 2},
-    {"ds_map_secure_save", F_NotAvailableYet, 2},
-    {"ds_map_secure_load", F_NotAvailableYet, 1},
-    {"ds_map_secure_load_buffer", F_NotAvailableYet, 1},
-    {"ds_map_secure_save_buffer", F_NotAvailableYet, 2},
+    {"ds_map_secure_save", F_DsMapSecureSave, 2},
+    {"ds_map_secure_load", F_DsMapSecureLoad, 1},
+    {"ds_map_secure_load_buffer", F_DsMapSecureLoadBuffer, 1},
+    {"ds_map_secure_save_buffer", F_DsMapSecureSaveBuffer, 2},
 };
 
 // Calls a map built-in from engine code with arguments it owns.

@@ -311,9 +311,11 @@ void F_FilenameChangeExt(RValue& result, CInstance*, CInstance*, int argc, RValu
         SetFoundText(result, std::string(name) + ext);
 }
 
+}  // namespace
+
 // Starts a program with an argument vector; its exit is collected later
 // (or waited for, pumping the window's events every 50 ms).
-bool Spawn(const std::vector<std::string>& words, bool wait)
+bool Process_Spawn(const std::vector<std::string>& words, bool wait)
 {
     // Programs started earlier that have ended since are collected here.
     for (size_t i = 0; i < g_children.size();) {
@@ -343,6 +345,8 @@ bool Spawn(const std::vector<std::string>& words, bool wait)
     return true;
 }
 
+namespace {
+
 void F_ExecuteProgram(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
 {
     BuiltinArgs<3> a(argc, raw);
@@ -358,7 +362,7 @@ void F_ExecuteProgram(RValue& result, CInstance*, CInstance*, int argc, RValue* 
         words.push_back(token);
         at = next;
     }
-    const bool started = Spawn(words, VXGB(a.values, 2));
+    const bool started = Process_Spawn(words, VXGB(a.values, 2));
     if (!started)
         DebugConsole->Output("Cannot execute %s\n", program != nullptr ? program : "");
     Builtin_SetNumber(result, started ? 0 : -1);
@@ -372,7 +376,7 @@ void F_ExecuteShell(RValue& result, CInstance*, CInstance*, int argc, RValue* ra
     if (file == nullptr)
         return;
     // The desktop's own opener; the name is one argument, never a command.
-    if (!Spawn({"xdg-open", file}, false)) {
+    if (!Process_Spawn({"xdg-open", file}, false)) {
         DebugConsole->Output("Cannot execute %s\n", file);
         Builtin_SetNumber(result, -1);
     }

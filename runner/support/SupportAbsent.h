@@ -1,9 +1,8 @@
 #pragma once
-// Files, high scores and saved game states as the rest of the engine calls
-// them. They are not built yet: no file is open, the score list is empty
-// and no saved state is ever waiting. Names resolve through the save
-// sandbox, whole files load through LoadSave and buffers live in the buffer
-// table, all included here for the callers that still come this way.
+// Files and saved game states as the rest of the engine calls them. Names
+// resolve through the save sandbox, whole files load through LoadSave and
+// buffers live in the buffer table, all included here for the callers that
+// still come this way.
 
 #include <cstdint>
 
@@ -12,8 +11,3 @@
 #include "runner/support/GameState.h"
 #include "runner/support/LoadSave.h"
 #include "runner/support/SaveSandbox.h"
-
-struct RValue;
-
-void Highscore_Clear();
-void Highscore_Free();
