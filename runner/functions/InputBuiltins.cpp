@@ -115,11 +115,18 @@ void F_MouseCheck(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     InputAnswer(result, IO_MouseCheck(InputKeyArgument(argc, args), 0, Edge));
 }
 
-// The key as it is now, between steps too: the live table, not the step's.
+// The key as it is now, between steps too: the live table, not the step's,
+// with 0 (no key) and 1 (any key) as the step queries read them.
 void F_KeyboardCheckDirect(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
     const int32_t key = InputKeyArgument(argc, args);
-    InputAnswer(result, InputKeyInRange(key) && IO_Live.keyDown[key] != 0);
+    if (key == 0 || key == 1) {
+        bool any = false;
+        for (int32_t k = 0; k < kKeyCount && !any; ++k)
+            any = IO_Live.keyDown[k] != 0;
+        return InputAnswer(result, key == 1 ? any : !any);
+    }
+    InputAnswer(result, key >= 2 && InputKeyInRange(key) && IO_Live.keyDown[key] != 0);
 }
 
 // NumLock is on and not held.

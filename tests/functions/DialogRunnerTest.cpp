@@ -299,6 +299,15 @@ TEST(DialogRunner, ALongDefaultTextIsCutToTheValueBuffer)
     const auto result = RunFrames(AskerGame(create), "cut", 1, "--dialog-answer yes");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_THAT(result.output, HasSubstr("8193\n5\n")) << result.output;
+    // A typed text is cut the same way, never inside a character: 4,097
+    // two-byte characters fill 8,194 bytes, one more than fits.
+    std::string typed;
+    for (int i = 0; i < 4097; ++i)
+        typed += "\xC3\xA9";
+    const auto cut = RunFrames(AskerGame(Print(Call("string_byte_length", {Call("get_string", {Str("p"), Str("")})}))),
+                               "cut_typed", 1, "--dialog-text '" + typed + "'");
+    ASSERT_EQ(cut.exitCode, 0) << cut.output;
+    EXPECT_THAT(cut.output, HasSubstr("\n8192\n")) << cut.output;
 }
 
 // get_string_async and get_integer_async deliver one map of four keys:
