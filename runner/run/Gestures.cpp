@@ -182,6 +182,8 @@ void GestureInstancesAtPoint(int32_t sub, GesturePoint point, std::vector<int32_
 
 void GestureQueue(int32_t sub, int32_t map, std::vector<int32_t> targets)
 {
+    if (map < 0)
+        return;
     g_queued.push_back(GestureQueued{sub, map, std::move(targets)});
 }
 
@@ -235,9 +237,25 @@ GestureSpaces GestureSpacesOf(GesturePoint point, int32_t viewSlot)
     return {double(roomX), double(roomY), double(x * m[0] + y * m[4] + m[12]), double(x * m[1] + y * m[5] + m[13])};
 }
 
-int32_t GestureNewMap() { return DsMap_CreateWithEntries(0); }
+// Whether any object has a gesture event: without one nothing a gesture
+// does can be seen, and no map is made.
+bool g_gestureListeners = false;
 
-void GesturePut(int32_t map, const char* key, double value) { DsMap_AddReal(map, key, value); }
+bool GestureAnyListener()
+{
+    for (int32_t sub = GESTURE_TAP; sub <= GESTURE_ROTATE_END; ++sub)
+        if (ObjectListCounts[EVENT_GESTURE][sub] > 0 || ObjectListCounts[EVENT_GESTURE][GESTURE_GLOBAL + sub] > 0)
+            return true;
+    return false;
+}
+
+int32_t GestureNewMap() { return g_gestureListeners ? DsMap_CreateWithEntries(0) : -1; }
+
+void GesturePut(int32_t map, const char* key, double value)
+{
+    if (map >= 0)
+        DsMap_InsertReal(map, key, value);
+}
 
 // ---- The recognisers ----------------------------------------------------------------------
 
@@ -812,6 +830,7 @@ void Gesture_Process()
     GestureFreeMaps();
     const int64_t now = Timing_GameTime();
     g_passSerial = InstanceDispatchCounter++;
+    g_gestureListeners = GestureAnyListener();
     g_gestureDpi = {double(Desktop_DpiX()), double(Desktop_DpiY())};
     if (g_gestureDpi.x <= 0.0 || g_gestureDpi.y <= 0.0)
         g_gestureDpi = GestureDpi{};

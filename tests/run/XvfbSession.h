@@ -91,6 +91,15 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!fs::exists(socket))
             GTEST_SKIP() << "Xvfb did not start";
+        // The socket comes before the server answers on it.
+        bool answering = false;
+        for (int i = 0; i < 100 && !answering; ++i) {
+            answering = XvfbCommand({kXdotoolProgram, "getdisplaygeometry"}, X(), nullptr) == 0;
+            if (!answering)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!answering)
+            GTEST_SKIP() << "Xvfb does not answer";
     }
     void TearDown() override
     {
