@@ -1,5 +1,6 @@
 #include "runner/functions/DialogBuiltins.h"
 
+#include <cstdlib>
 #include <iterator>
 
 #include "runner/core/Arguments.h"
@@ -14,6 +15,7 @@
 #include "runner/run/InputState.h"
 #include "runner/run/WindowFunctions.h"
 #include "runner/support/BuiltinArgs.h"
+#include "runner/support/SaveSandbox.h"
 
 namespace {
 
@@ -121,6 +123,87 @@ void F_ShowQuestionAsync(RValue& result, CInstance*, CInstance*, int argc, RValu
     const int32_t id = InputQuery_ShowQuestionAsync(Window_GetCaption(), text.c_str());
     DialogClearInput();
     Builtin_SetNumber(result, double(id));
+}
+
+namespace {
+
+// The input line's prompt is its argument's plain text; the default text
+// is built as a message is.
+bool DialogAskValue(int argc, RValue* args, std::string* text)
+{
+    BuiltinArgs<2> a(argc, args);
+    const std::string prompt = VXGS(a.values, 0);
+    const std::string defaultText = Dialog_MessageText(&a.values[1]);
+    const bool ok = InputQuery_ShowInputDialog(Window_GetCaption(), prompt.c_str(), defaultText.c_str(), text);
+    DialogClearInput();
+    return ok;
+}
+
+enum class DialogFileKind { Open, Save };
+
+// The file dialogs read a folder and a title only when the call gave them.
+void DialogFile(RValue& result, int argc, RValue* args, DialogFileKind kind)
+{
+    BuiltinArgs<4> a(argc, args);
+    const std::string filter = VXGS(a.values, 0);
+    const std::string name = VXGS(a.values, 1);
+    const std::string folder = argc > 2 ? VXGS(a.values, 2) : "";
+    const std::string title = argc > 3 ? VXGS(a.values, 3) : "";
+    std::string path;
+    const bool chosen =
+        kind == DialogFileKind::Open
+            ? InputQuery_GetOpenFilename(filter.c_str(), name.c_str(), folder.c_str(), title.c_str(), &path)
+            : InputQuery_GetSaveFilename(filter.c_str(), name.c_str(), folder.c_str(), title.c_str(), &path);
+    DialogClearInput();
+    if (chosen && kind == DialogFileKind::Open)
+        File_AllowRead(path.c_str(), false);
+    else if (chosen)
+        File_AllowWrite(path.c_str(), false);
+    Value_SetString(&result, chosen ? path.c_str() : "");
+}
+
+}  // namespace
+
+// After Cancel the result stays undefined.
+void F_GetInteger(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    std::string text;
+    if (DialogAskValue(argc, args, &text))
+        Builtin_SetNumber(result, std::atof(text.c_str()));
+}
+
+void F_GetString(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    std::string text;
+    const bool ok = DialogAskValue(argc, args, &text);
+    Value_SetString(&result, ok ? text.c_str() : "");
+}
+
+// Input is not cleared: the game keeps running while the dialog is open.
+void F_GetValueAsync(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    BuiltinArgs<2> a(argc, args);
+    const std::string prompt = VXGS(a.values, 0);
+    const std::string defaultText = Dialog_MessageText(&a.values[1]);
+    Builtin_SetNumber(result, double(InputQuery_GetValueAsync(Window_GetCaption(), prompt.c_str(), defaultText.c_str())));
+}
+
+void F_GetLoginAsync(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    BuiltinArgs<2> a(argc, args);
+    const std::string user = VXGS(a.values, 0);
+    const std::string password = VXGS(a.values, 1);
+    Builtin_SetNumber(result, double(InputQuery_GetLoginAsync(user.c_str(), password.c_str())));
+}
+
+void F_GetOpenFilename(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    DialogFile(result, argc, args, DialogFileKind::Open);
+}
+
+void F_GetSaveFilename(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
+{
+    DialogFile(result, argc, args, DialogFileKind::Save);
 }
 
 // The run-time error report with the script's text; a non-fatal one offers

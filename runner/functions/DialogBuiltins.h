@@ -1,6 +1,7 @@
 #pragma once
-// The message and question built-ins: show_message, show_question and their
-// asynchronous forms (runner/platform/InputQuery.h shows the dialogs).
+// The dialog built-ins: show_message, show_question, get_string,
+// get_integer, their asynchronous forms, get_login_async and the file
+// dialogs (runner/platform/InputQuery.h shows the dialogs).
 // Also the dialog built-ins that answer fixed values on the desktop. All are
 // registered by the interaction group's rows (InputBuiltins.cpp).
 
@@ -19,6 +20,15 @@ void F_ShowMessage(RValue& result, CInstance* self, CInstance* other, int argc, 
 void F_ShowQuestion(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_ShowMessageAsync(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_ShowQuestionAsync(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_GetInteger(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_GetString(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// get_integer_async and get_string_async: one dialog, one map.
+void F_GetValueAsync(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_GetLoginAsync(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+// The file dialogs, with (`_ext`) or without a folder and a title; a chosen
+// name joins the read (open) or write (save) allow-list of the sandbox.
+void F_GetOpenFilename(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_GetSaveFilename(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_ShowError(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 
 // The dialog built-ins that show nothing on the desktop: each writes its

@@ -15,6 +15,7 @@
 #include "runner/object/ProfilerMarker.h"
 #include "runner/room/Room.h"
 #include "runner/room/ViewRegion.h"
+#include "runner/run/Gestures.h"
 #include "runner/run/RunAbsent.h"
 #include "runner/run/InputState.h"
 #include "runner/run/MouseMapping.h"

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "runner/core/Thread.h"
+#include "runner/platform/DialogWindow.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/Window.h"
 
@@ -11,6 +12,16 @@ namespace {
 WindowProcFn g_proc = nullptr;
 void (*g_onQuit)() = nullptr;
 Uint32 g_quitEvent = 0;
+Uint32 g_keyEvent = 0;
+// The finger that holds each pointing device (0 the mouse, 1-9 touches).
+struct HeldFinger {
+    bool held = false;
+    SDL_TouchID touch = 0;
+    SDL_FingerID finger = 0;
+};
+constexpr int kPointingDevices = 10;
+HeldFinger g_fingers[kPointingDevices];
+constexpr Sint32 kPostedKeyDown = 0x10000;
 // The modifiers of the latest key event: typed text that arrives while
 // Alt is held is a system character.
 Uint16 g_modifiers = 0;
@@ -22,6 +33,15 @@ Uint32 QuitEventType()
         g_quitEvent = type == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT) : type;
     }
     return g_quitEvent;
+}
+
+Uint32 KeyEventType()
+{
+    if (g_keyEvent == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        g_keyEvent = type == static_cast<Uint32>(-1) ? static_cast<Uint32>(SDL_USEREVENT + 1) : type;
+    }
+    return g_keyEvent;
 }
 
 void Send(uint32_t message, uintptr_t wParam, intptr_t lParam)
@@ -124,7 +144,7 @@ constexpr ButtonMessages kButtons[] = {
 
 void OnButton(const SDL_MouseButtonEvent& event)
 {
-    if (!ForOurWindow(event.windowID)) return;
+    if (!ForOurWindow(event.windowID) || event.which == SDL_TOUCH_MOUSEID) return;
     for (const ButtonMessages& button : kButtons) {
         if (button.button != event.button) continue;
         Send(event.type == SDL_MOUSEBUTTONDOWN ? button.down : button.up, 0, Message_PackPoint(event.x, event.y));
@@ -141,6 +161,53 @@ void OnWheel(const SDL_MouseWheelEvent& event)
     SDL_GetGlobalMouseState(&x, &y);
     const auto delta = static_cast<uint32_t>(notches * WHEEL_DELTA) & 0xFFFF;
     Send(WM_MOUSEWHEEL, static_cast<uintptr_t>(delta << 16), Message_PackPoint(x, y));
+}
+
+int FingerDevice(const SDL_TouchFingerEvent& event)
+{
+    for (int device = 0; device < kPointingDevices; ++device)
+        if (g_fingers[device].held && g_fingers[device].touch == event.touchId && g_fingers[device].finger == event.fingerId)
+            return device;
+    return -1;
+}
+
+// SDL gives finger positions as fractions of the window.
+intptr_t FingerPoint(const SDL_TouchFingerEvent& event)
+{
+    int width = 0, height = 0;
+    if (SDL_Window* window = Window_GetSDLWindow()) SDL_GetWindowSize(window, &width, &height);
+    return Message_PackPoint(static_cast<int32_t>(event.x * static_cast<float>(width)),
+                             static_cast<int32_t>(event.y * static_cast<float>(height)));
+}
+
+void OnFinger(const SDL_TouchFingerEvent& event)
+{
+    if (!ForOurWindow(event.windowID)) return;
+    const intptr_t point = FingerPoint(event);
+    int device = FingerDevice(event);
+    if (event.type == SDL_FINGERDOWN) {
+        if (device >= 0) return;
+        for (int d = 0; d < kPointingDevices && device < 0; ++d)
+            if (!g_fingers[d].held) device = d;
+        if (device < 0) return;  // ten fingers already down
+        g_fingers[device] = HeldFinger{true, event.touchId, event.fingerId};
+        if (device == 0) {
+            Send(WM_MOUSEMOVE, 0, point);
+            Send(WM_LBUTTONDOWN, 0, point);
+        } else {
+            Send(WM_POINTERDOWN, static_cast<uintptr_t>(device), point);
+        }
+        return;
+    }
+    if (device < 0) return;
+    const bool up = event.type == SDL_FINGERUP;
+    if (up) g_fingers[device].held = false;
+    if (device == 0) {
+        Send(WM_MOUSEMOVE, 0, point);
+        if (up) Send(WM_LBUTTONUP, 0, point);
+    } else {
+        Send(up ? WM_POINTERUP : WM_POINTERUPDATE, static_cast<uintptr_t>(device), point);
+    }
 }
 
 void SendSize(uintptr_t type, int32_t width, int32_t height)
@@ -199,13 +266,32 @@ void OnWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
+// A key the game pressed itself arrives as the player's would.
+void OnPostedKey(const SDL_UserEvent& event)
+{
+    const bool down = (event.code & kPostedKeyDown) != 0;
+    const auto virtualKey = static_cast<uintptr_t>(event.code & 0xFF);
+    const intptr_t lParam = down ? 1 : (1 | KEY_PREVIOUS | KEY_TRANSITION);
+    Send(down ? WM_KEYDOWN : WM_KEYUP, virtualKey, lParam);
+}
+
 void Dispatch(const SDL_Event& event)
 {
+    if (event.type == KeyEventType()) {
+        OnPostedKey(event.user);
+        return;
+    }
+    // An open modeless dialog window of ours takes its own events.
+    if (DialogWindow_HandleEvent(event)) return;
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: OnKey(event.key); break;
     case SDL_TEXTINPUT: OnText(event.text); break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: OnFinger(event.tfinger); break;
     case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
         if (ForOurWindow(event.motion.windowID)) Send(WM_MOUSEMOVE, 0, Message_PackPoint(event.motion.x, event.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -234,6 +320,15 @@ void EventPump_PostQuit()
     SDL_PushEvent(&event);
 }
 
+void EventPump_PostKey(int32_t virtualKey, bool down)
+{
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    SDL_Event event{};
+    event.type = KeyEventType();
+    event.user.code = (virtualKey & 0xFF) | (down ? kPostedKeyDown : 0);
+    SDL_PushEvent(&event);
+}
+
 void EventPump_DiscardQuit()
 {
     if (SDL_WasInit(SDL_INIT_EVENTS) != 0) SDL_FlushEvent(QuitEventType());
@@ -246,6 +341,8 @@ bool EventPump_ProcessMessages()
     // message is handled is met in the same pump; SDL's end-of-poll marker
     // would stop it one event early and leave the marker for the next pump.
     if (SDL_GetHintBoolean(SDL_HINT_POLL_SENTINEL, SDL_TRUE)) SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
+    // Touches are turned into mouse messages here, for the first finger only.
+    if (SDL_GetHintBoolean(SDL_HINT_TOUCH_MOUSE_EVENTS, SDL_TRUE)) SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     const Uint32 quitType = QuitEventType();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {

@@ -12,8 +12,13 @@
 //   activation, focus and application-activation messages in the order a
 //   desktop sends them, the pointer entering the window as a set-cursor
 //   message, a close request as the close message;
+// - touches: the first finger down is the mouse (left button messages on
+//   device 0), as desktops promote it; each further finger that is down at
+//   the same time takes the lowest free touch device 1-9 and arrives as
+//   pointer messages (SDL's own touch-to-mouse events are switched off);
 // - joystick and controller arrivals and removals as a device-change
 //   message.
+// Events of an open dialog window of ours (DialogWindow.h) go to it.
 // A posted quit ends the pump at once; the events behind it stay queued.
 //
 // This is the window and event-pump seam: the procedure that receives the
@@ -32,6 +37,9 @@ void EventPump_SetQuitHandler(void (*onQuit)());
 
 // Queues a quit behind the events already waiting.
 void EventPump_PostQuit();
+// Queues a key-down or key-up of a virtual key (0-255) behind the waiting
+// events; the pump hands it to the procedure as the player's key.
+void EventPump_PostKey(int32_t virtualKey, bool down);
 // Drops quits that are still queued (the window they were posted to is
 // gone).
 void EventPump_DiscardQuit();

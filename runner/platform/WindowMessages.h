@@ -42,6 +42,11 @@ enum : uint32_t {
     WM_MBUTTONUP = 0x0208,
     WM_MOUSEWHEEL = 0x020A,
     WM_SIZING = 0x0214,
+    // Touches beyond the first (which arrives as the mouse): wParam is the
+    // touch device 1-9, lParam the packed client position.
+    WM_POINTERUPDATE = 0x0245,
+    WM_POINTERDOWN = 0x0246,
+    WM_POINTERUP = 0x0247,
     WM_DEVICECHANGE = 0x0219,
     WM_EXITSIZEMOVE = 0x0232,
 };

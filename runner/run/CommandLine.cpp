@@ -179,6 +179,7 @@ const OptionRow kOptions[] = {
     {"--screenshot", 1, Screenshot},
     {"--fixed-step", 0, [](const std::string*) { O().fixedStep = true; }},
     {"--dialog-answer", 1, DialogAnswer},
+    {"--dialog-text", 1, [](const std::string* v) { O().dialogText = v[0], O().dialogTextGiven = true; }},
 };
 
 const char kLaunchPrefix[] = "kwplayer:";

@@ -72,6 +72,11 @@ struct CommandLineOptions {
     // "--dialog-answer yes|no": every question is answered so (1 or 0), and
     // every message as read, without showing anything; -1 shows them.
     int32_t dialogAnswer = -1;
+    // "--dialog-text TEXT": every input, login and file dialog is answered
+    // OK with TEXT typed in (a login form: the user name before the first
+    // '#', the password after it), without showing anything.
+    std::string dialogText;
+    bool dialogTextGiven = false;
     // Why an automation option cannot be honoured ("" when it can): the run
     // then ends with this message and exit code 1 before the window opens.
     std::string automationError;

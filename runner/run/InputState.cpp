@@ -102,9 +102,9 @@ void ClearStepDevice(int32_t device)
     IO_Step.wheelUp[device] = IO_Step.wheelDown[device] = 0;
 }
 
-void WritePointer(uint32_t flags, int32_t x, int32_t y)
+void WritePointer(uint32_t flags, int32_t x, int32_t y, int32_t device = 0)
 {
-    PointerRecord& record = PointerTable_Window[0];
+    PointerRecord& record = PointerTable_Window[device];
     record.flags = flags;
     record.x = x;
     record.y = y;
@@ -164,6 +164,21 @@ void CopyLiveToStep()
     OrInto(IO_Step.buttonReleased[0], IO_Live.buttonReleased, IO_BUTTON_COUNT);
     IO_Step.wheelUp[0] = IO_Live.wheelUp;
     IO_Step.wheelDown[0] = IO_Live.wheelDown;
+    for (int32_t device = 1; device < IO_DEVICE_COUNT; ++device) {
+        if (IO_Live.touchSeen[device] == 0)
+            continue;
+        IO_Step.buttonHeld[device][0] = IO_Live.touchHeld[device];
+        IO_Step.buttonPressed[device][0] |= IO_Live.touchPressed[device];
+        IO_Step.buttonReleased[device][0] |= IO_Live.touchReleased[device];
+        if (IO_Live.touchPressed[device] != 0)
+            IO_Step.lastButton[device] = MOUSE_LEFT;
+        if (IO_Live.touchHeld[device] != 0)
+            IO_Step.currentButton[device] = MOUSE_LEFT;
+        else if (IO_Live.touchPressed[device] != 0 || IO_Live.touchReleased[device] != 0)
+            IO_Step.currentButton[device] = MOUSE_NONE;
+        IO_Step.windowX[device] = IO_Live.touchX[device];
+        IO_Step.windowY[device] = IO_Live.touchY[device];
+    }
 }
 
 void ClearLiveMarks()
@@ -173,6 +188,8 @@ void ClearLiveMarks()
     std::memset(IO_Live.buttonPressed, 0, IO_BUTTON_COUNT);
     std::memset(IO_Live.buttonReleased, 0, IO_BUTTON_COUNT);
     IO_Live.wheelUp = IO_Live.wheelDown = 0;
+    std::memset(IO_Live.touchPressed, 0, sizeof IO_Live.touchPressed);
+    std::memset(IO_Live.touchReleased, 0, sizeof IO_Live.touchReleased);
 }
 
 }  // namespace
@@ -254,6 +271,40 @@ void Input_MouseMove(int32_t x, int32_t y)
 {
     IO_Live.windowX = x;
     IO_Live.windowY = y;
+}
+
+void Input_TouchDown(int32_t device, int32_t x, int32_t y)
+{
+    if (device < 1 || device >= IO_DEVICE_COUNT) return;
+    IO_Live.touchSeen[device] = 1;
+    if (IO_Live.touchHeld[device] == 0) IO_Live.touchPressed[device] = 1;
+    IO_Live.touchHeld[device] = 1;
+    IO_Live.touchX[device] = x;
+    IO_Live.touchY[device] = y;
+    WritePointer(POINTER_DOWN, x, y, device);
+}
+
+void Input_TouchUp(int32_t device, int32_t x, int32_t y)
+{
+    if (device < 1 || device >= IO_DEVICE_COUNT) return;
+    IO_Live.touchSeen[device] = 1;
+    IO_Live.touchHeld[device] = 0;
+    IO_Live.touchReleased[device] = 1;
+    IO_Live.touchX[device] = x;
+    IO_Live.touchY[device] = y;
+    WritePointer(0, x, y, device);
+}
+
+void Input_TouchMove(int32_t device, int32_t x, int32_t y)
+{
+    if (device < 1 || device >= IO_DEVICE_COUNT) return;
+    IO_Live.touchSeen[device] = 1;
+    IO_Live.touchX[device] = x;
+    IO_Live.touchY[device] = y;
+    PointerRecord& record = PointerTable_Window[device];
+    record.x = x;
+    record.y = y;
+    record.cleared = 0;
 }
 
 bool Input_WheelUp()

@@ -45,6 +45,15 @@ struct IO_LiveState {
     uint8_t wheelDown;
     int32_t windowX;  // client coordinates of the latest mouse move
     int32_t windowY;
+    // Touch devices 1-9 (entry 0 unused): their one button and position,
+    // latched only for a device that a touch has reached, so that a
+    // device no touch ever used keeps what scripts set on its step side.
+    uint8_t touchSeen[IO_DEVICE_COUNT];
+    uint8_t touchHeld[IO_DEVICE_COUNT];
+    uint8_t touchPressed[IO_DEVICE_COUNT];
+    uint8_t touchReleased[IO_DEVICE_COUNT];
+    int32_t touchX[IO_DEVICE_COUNT];
+    int32_t touchY[IO_DEVICE_COUNT];
 };
 
 struct IO_StepState {
@@ -81,8 +90,8 @@ extern int32_t IO_TextLength;
 // One pointing-device record: `flags` has bit 31 while the pointer is down
 // (a left press writes bit 31 with bits 0 and 1, a release writes 0); x and
 // y are client coordinates; `reserved` is never written by the mouse;
-// `cleared` is set to 0 by every mouse write. Record 0 is the mouse; the
-// others stay zero on this platform.
+// `cleared` is set to 0 by every mouse write. Record 0 is the mouse;
+// records 1-9 are the touch devices, written the same way by touches.
 struct PointerRecord {
     uint32_t flags;
     int32_t x;
@@ -105,6 +114,12 @@ void Input_AddChar(int32_t character);
 void Input_MouseButtonDown(int32_t button, int32_t x, int32_t y);
 void Input_MouseButtonUp(int32_t button, int32_t x, int32_t y);
 void Input_MouseMove(int32_t x, int32_t y);
+// Touch device 1-9 down, up or moved at client (x, y): its first button on
+// that device; other devices are ignored. The latch copies them into the
+// step state as it does the mouse.
+void Input_TouchDown(int32_t device, int32_t x, int32_t y);
+void Input_TouchUp(int32_t device, int32_t x, int32_t y);
+void Input_TouchMove(int32_t device, int32_t x, int32_t y);
 // True: the message was handled.
 bool Input_WheelUp();
 bool Input_WheelDown();

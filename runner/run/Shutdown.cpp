@@ -42,6 +42,8 @@
 #include "runner/run/MainState.h"
 #include "runner/run/MouseMapping.h"
 #include "runner/run/RoomSwitch.h"
+#include "runner/run/Gestures.h"
+#include "runner/run/Joysticks.h"
 #include "runner/run/RunAbsent.h"
 #include "runner/run/Step.h"
 #include "runner/sound/Sound.h"
@@ -66,6 +68,7 @@ void Runner_StopIO()
 void ShutdownRunner()
 {
     Gestures_Free();
+    Joystick_Reset();
     GC_StopThread();
     // Request workers write into maps and buffers: they end before those go.
     Async_Shutdown();

@@ -37,6 +37,7 @@
 #include "runner/run/MainState.h"
 #include "runner/run/Options.h"
 #include "runner/run/RoomSwitch.h"
+#include "runner/run/Joysticks.h"
 #include "runner/run/RunAbsent.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"

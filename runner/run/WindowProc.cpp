@@ -11,6 +11,7 @@
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
 #include "runner/run/Options.h"
+#include "runner/run/Joysticks.h"
 #include "runner/run/RunAbsent.h"
 #include "runner/run/MainState.h"
 
@@ -227,9 +228,20 @@ intptr_t OnMouseWheel(void*, uint32_t, uintptr_t wParam, intptr_t lParam)
     return Window_MouseWheel(wParam, lParam);
 }
 
+intptr_t OnPointer(void*, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    const auto device = static_cast<int32_t>(wParam);
+    const int32_t x = Message_LowSigned(lParam), y = Message_HighSigned(lParam);
+    if (message == WM_POINTERDOWN) Input_TouchDown(device, x, y);
+    else if (message == WM_POINTERUP) Input_TouchUp(device, x, y);
+    else Input_TouchMove(device, x, y);
+    return 0;
+}
+
 intptr_t OnDeviceChange(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     Gamepad_DeviceChange();
+    Joystick_TestPresenceSoon();
     return Window_DefProc(window, message, wParam, lParam);
 }
 
@@ -268,6 +280,9 @@ constexpr MessageHandler kHandlers[] = {
     {WM_NCRBUTTONUP, OnMouseUp},
     {WM_NCMBUTTONUP, OnMouseUp},
     {WM_MOUSEWHEEL, OnMouseWheel},
+    {WM_POINTERDOWN, OnPointer},
+    {WM_POINTERUP, OnPointer},
+    {WM_POINTERUPDATE, OnPointer},
     {WM_DEVICECHANGE, OnDeviceChange},
 };
 

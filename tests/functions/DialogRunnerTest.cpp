@@ -24,19 +24,20 @@ using asm_calls::Num;
 using asm_calls::Print;
 using asm_calls::Str;
 
-// Prints "dialog", then the map's id, status, result and value (undefined
-// where the map has no such key) and its size.
-std::string PrintAsyncLoad()
+// Prints "dialog", then the map's values of `keys` (undefined where the
+// map has no such key) and its size.
+std::string PrintAsyncLoad(std::initializer_list<const char*> keys = {"id", "status", "result", "value"})
 {
     std::string code = Print(Str("dialog"));
-    for (const char* key : {"id", "status", "result", "value"})
+    for (const char* key : keys)
         code += Print(Str(key) + "push.v builtin.async_load\ncall.i ds_map_find_value 2\ncall.i string 1\n");
     return code + Print("push.v builtin.async_load\ncall.i ds_map_size 1\n");
 }
 
 // One room with o_asker, whose creation runs `create`; every step prints
 // "step" and the dialog event prints what `async_load` holds.
-datafile::DataFileDesc AskerGame(const std::string& create, int32_t objectModel = 2)
+datafile::DataFileDesc AskerGame(const std::string& create, int32_t objectModel = 2,
+                                 const std::string& onDialog = PrintAsyncLoad())
 {
     datafile::DataFileDesc desc;
     desc.header.roomOrder = {0};
@@ -54,7 +55,7 @@ datafile::DataFileDesc AskerGame(const std::string& create, int32_t objectModel 
     const std::vector<datafile::AsmSource> sources = {
         {0, create, names[0]},
         {1, Print(Str("step")), names[1]},
-        {2, PrintAsyncLoad(), names[2]},
+        {2, onDialog, names[2]},
     };
     datafile::RoomDesc room;
     room.name = "r0";
@@ -241,6 +242,190 @@ TEST(DialogRunner, ShowErrorReportsTheTextAndEndsTheGameOnlyWhenFatal)
             EXPECT_THAT(result.output, HasSubstr("step\n")) << result.output;
         }
     }
+}
+
+// The output without the lines that tell of a dialog answered as
+// cancelled, which come between the printed values.
+std::string WithoutCancelLines(const std::string& output)
+{
+    std::istringstream in(output);
+    std::string kept, line;
+    while (std::getline(in, line))
+        if (line.rfind("No dialog can be shown", 0) != 0 && line.rfind("File dialog answered as cancelled", 0) != 0)
+            kept += line + "\n";
+    return kept;
+}
+
+struct InputCase {
+    const char* options;
+    const char* text;    // what get_string answers
+    const char* number;  // what get_integer answers, as string() prints it
+};
+
+// The input line, answered by the automation options or, with nothing to
+// show a window on, cancelled: get_string gives "" and get_integer leaves
+// its result undefined after Cancel; get_integer reads the leading number
+// of the typed text.
+TEST(DialogRunner, TheInputLineAnswersTheTypedTextOrItsNumberAndCancelLeavesNothing)
+{
+    const InputCase cases[] = {
+        {"--dialog-text '12abc'", "12abc", "12"},
+        {"--dialog-text 'abc'", "abc", "0"},
+        {"--dialog-text ''", "", "0"},
+        {"--dialog-answer yes", "7", "7"},  // OK on the default text
+        {"--dialog-answer no", "", "undefined"},
+        {"", "", "undefined"},
+    };
+    const std::string create = Print(Str("s")) + Print(Call("get_string", {Str("Name?"), Str("7")})) +
+                               Print(Str("i")) + Print(Call("string", {Call("get_integer", {Str("Count?"), Num(7)})}));
+    for (const InputCase& c : cases) {
+        const auto result = RunFrames(AskerGame(create), "input", 1, c.options);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_THAT(WithoutCancelLines(result.output), HasSubstr(std::string("s\n") + c.text + "\ni\n" + c.number + "\n"))
+            << c.options << "\n" << result.output;
+    }
+    const auto quiet = RunFrames(AskerGame(create), "input", 1, "");
+    EXPECT_THAT(quiet.output, HasSubstr("answered as cancelled: game: Name?\n")) << quiet.output;
+    EXPECT_THAT(quiet.output, HasSubstr("answered as cancelled: game: Count?\n")) << quiet.output;
+}
+
+// A default text past the value buffer's 8,193 bytes is cut to fit.
+TEST(DialogRunner, ALongDefaultTextIsCutToTheValueBuffer)
+{
+    const std::string longText = Call("string_repeat", {Str("ab"), Num(4600)});
+    const std::string create =
+        Print(Call("string_length", {Call("get_string", {Str("p"), longText})})) +
+        Print(Call("string_length", {Call("get_string", {Str("p"), Str("short")})}));
+    const auto result = RunFrames(AskerGame(create), "cut", 1, "--dialog-answer yes");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("8193\n5\n")) << result.output;
+    // A typed text is cut the same way, never inside a character: 4,097
+    // two-byte characters fill 8,194 bytes, one more than fits.
+    std::string typed;
+    for (int i = 0; i < 4097; ++i)
+        typed += "\xC3\xA9";
+    const auto cut = RunFrames(AskerGame(Print(Call("string_byte_length", {Call("get_string", {Str("p"), Str("")})}))),
+                               "cut_typed", 1, "--dialog-text '" + typed + "'");
+    ASSERT_EQ(cut.exitCode, 0) << cut.output;
+    EXPECT_THAT(cut.output, HasSubstr("\n8192\n")) << cut.output;
+}
+
+// get_string_async and get_integer_async deliver one map of four keys:
+// the text and its leading number after OK, "" and 0 after Cancel; the
+// second dialog opens only after the first was delivered.
+TEST(DialogRunner, AsynchronousInputDeliversTheTextAndItsNumberOneDialogAtATime)
+{
+    const std::string create = Print(Str("asked")) + Print(Call("get_string_async", {Str("a"), Str("d")})) +
+                               Print(Str("again")) + Print(Call("get_integer_async", {Str("b"), Num(3)}));
+    const AnswerCase cases[] = {
+        {"--dialog-text '42.5kg'", "", "", "1\n42.5kg\n42.50\n"},
+        {"--dialog-answer yes", "", "", "1\nd\n0\n"},
+        {"--dialog-answer no", "", "", "0\n\n0\n"},
+        {"", "", "", "0\n\n0\n"},
+    };
+    for (const AnswerCase& c : cases) {
+        const auto result = RunFrames(AskerGame(create), "async_input", 6, c.options);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const std::string& out = result.output;
+        const std::string first = NumberAfter(out, "asked"), second = NumberAfter(out, "again");
+        EXPECT_NE(first, second);
+        EXPECT_THAT(out, HasSubstr("dialog\n" + first + "\n" + c.delivered + "4\n")) << c.options << "\n" << out;
+        const std::string secondDelivered = std::string(c.options) == "--dialog-answer yes" ? "1\n3\n3\n" : c.delivered;
+        EXPECT_THAT(out, HasSubstr("dialog\n" + second + "\n" + secondDelivered + "4\n")) << c.options << "\n" << out;
+        EXPECT_LT(StepsBefore(out, "dialog\n" + first), StepsBefore(out, "dialog\n" + second)) << out;
+    }
+}
+
+struct LoginCase {
+    const char* options;
+    const char* delivered;  // username, password, status
+};
+
+// The login form's map: the user name, the password, and the user name's
+// length plus one, or 0 after Cancel or without a user name.
+TEST(DialogRunner, TheLoginFormDeliversTheNamePasswordAndTheNamesLengthPlusOne)
+{
+    const LoginCase cases[] = {
+        {"--dialog-text 'ann#se#cret'", "ann\nse#cret\n4\n"},
+        {"--dialog-text '#pw'", "\npw\n0\n"},
+        {"--dialog-answer yes", "bob\nhunter2\n4\n"},
+        {"--dialog-answer no", "\n\n0\n"},
+        {"", "\n\n0\n"},
+    };
+    const std::string create = Print(Str("asked")) + Print(Call("get_login_async", {Str("bob"), Str("hunter2")}));
+    for (const LoginCase& c : cases) {
+        const auto result = RunFrames(AskerGame(create, 2, PrintAsyncLoad({"id", "username", "password", "status"})),
+                                      "login", 4, c.options);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const std::string id = NumberAfter(result.output, "asked");
+        EXPECT_THAT(result.output, HasSubstr("dialog\n" + id + "\n" + c.delivered + "4\n"))
+            << c.options << "\n" << result.output;
+    }
+}
+
+struct FileCase {
+    const char* call;     // the built-in
+    bool ext;             // with the folder and a title
+    std::string typed;    // --dialog-text
+    std::string answer;   // the chosen path ("" refused)
+};
+
+// The file dialogs take a typed path: an open dialog only an existing
+// file, which the game may then read although it lies outside its folders;
+// a save dialog only a path the save sandbox lets the game write, a
+// relative name landing in the save area.
+TEST(DialogRunner, TheFileDialogsTakeATypedPathAndCheckItAgainstTheSandbox)
+{
+    char made[] = "/tmp/dialog-files-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string folder = made;
+    const std::string level = folder + "/level.txt";
+    {
+        FILE* file = fopen(level.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs("hello\n", file);
+        fclose(file);
+    }
+    const std::string environment = "SDL_VIDEODRIVER=offscreen XDG_DATA_HOME='" + folder + "/data'";
+    const auto run = [&](const std::string& create, const std::string& typed) {
+        return vm_test::RunRunner(AskerGame(create), "dialog_file",
+                                  "-noerrors --frames 1 --dialog-text '" + typed + "'", environment);
+    };
+    const FileCase cases[] = {
+        {"get_open_filename", false, level, level},
+        {"get_open_filename_ext", true, "level.txt", level},
+        {"get_open_filename", false, folder + "/missing.txt", ""},
+        {"get_open_filename", false, folder, ""},  // a folder is no file
+        {"get_open_filename", false, "", ""},
+        {"get_save_filename", false, folder + "/out.txt", ""},
+        {"get_save_filename", false, "../out.txt", ""},
+        {"get_save_filename_ext", true, "out.txt", ""},  // the folder lies outside the save area
+    };
+    for (const FileCase& c : cases) {
+        std::vector<std::string> args = {Str("Text|*.txt|All|*.*"), Str("")};
+        if (c.ext)
+            args.insert(args.end(), {Str(folder), Str("Pick")});
+        const auto result = run(Print(Str("chosen")) + Print(Call(c.call, args)) + Print(Str("end")), c.typed);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_THAT(WithoutCancelLines(result.output), HasSubstr("chosen\n" + c.answer + "\nend\n"))
+            << c.typed << "\n" << result.output;
+        if (c.answer.empty()) {
+            EXPECT_THAT(result.output, HasSubstr("File dialog answered as cancelled")) << result.output;
+        }
+    }
+    // A relative name to save lands in the save area.
+    const auto saved = run(Print(Call("get_save_filename", {Str(""), Str("")})), "out.txt");
+    EXPECT_THAT(saved.output, HasSubstr(folder + "/data/")) << saved.output;
+    EXPECT_THAT(saved.output, HasSubstr("/out.txt\n")) << saved.output;
+    // The chosen file joins the read allow-list: the game reads it.
+    const std::string read = Call("file_text_read_string", {Call("file_text_open_read", {Call("get_open_filename", {Str(""), Str("")})})});
+    const auto opened = run(Print(Str("read")) + Print(read), level);
+    EXPECT_THAT(opened.output, HasSubstr("read\nhello\n")) << opened.output;
+    const auto refused = run(Print(Str("read")) + Print(Call("file_text_open_read", {Str(level)})), level);
+    EXPECT_THAT(refused.output, HasSubstr("Failed to open file: " + level + "\n-1\n")) << refused.output;
+    unlink(level.c_str());
+    std::string cleanup = "rm -rf '" + folder + "'";
+    EXPECT_EQ(system(cleanup.c_str()), 0);
 }
 
 }  // namespace dialog_runner

@@ -85,6 +85,38 @@ TEST_F(InputStateTest, MouseButtonHeldAcrossStepsAndThePointerRecord)
     EXPECT_EQ(PointerTable_Window[0].x, 30);  // the latch takes the latest move
 }
 
+// A touch on device 2 is its left button, with its position and pointer
+// record; a tap within one latch reaches the step as pressed and released.
+TEST_F(InputStateTest, ATouchIsTheLeftButtonOfItsDeviceWithItsPointerRecord)
+{
+    Input_TouchDown(2, 40, 50);
+    EXPECT_EQ(PointerTable_Window[2].flags, POINTER_DOWN);
+    IO_Update();
+    EXPECT_TRUE(IO_ButtonDown(MOUSE_LEFT, 2));
+    EXPECT_TRUE(IO_ButtonPressed(MOUSE_LEFT, 2));
+    EXPECT_EQ(IO_GetMouseButton(2), MOUSE_LEFT);
+    EXPECT_FALSE(IO_ButtonDown(MOUSE_LEFT, 0)) << "the mouse is another device";
+    Input_TouchMove(2, 45, 52);
+    IO_Update();
+    EXPECT_EQ(IO_Step.windowX[2], 45);
+    EXPECT_EQ(IO_Step.windowY[2], 52);
+    EXPECT_FALSE(IO_ButtonPressed(MOUSE_LEFT, 2));
+    Input_TouchUp(2, 46, 52);
+    Input_TouchDown(2, 60, 60);
+    Input_TouchUp(2, 61, 60);
+    EXPECT_EQ(PointerTable_Window[2].flags, 0u);
+    IO_Update();
+    EXPECT_FALSE(IO_ButtonDown(MOUSE_LEFT, 2));
+    EXPECT_TRUE(IO_ButtonPressed(MOUSE_LEFT, 2));
+    EXPECT_TRUE(IO_ButtonReleased(MOUSE_LEFT, 2));
+    EXPECT_EQ(IO_GetMouseButton(2), MOUSE_NONE);
+    EXPECT_EQ(IO_GetLastButton(2), MOUSE_LEFT);
+    Input_TouchDown(10, 1, 1);  // no such device
+    Input_TouchDown(0, 1, 1);   // the mouse is not a touch device
+    IO_Update();
+    EXPECT_FALSE(IO_ButtonDown(MOUSE_LEFT, 0));
+}
+
 TEST_F(InputStateTest, WheelMarksLastOneStep)
 {
     EXPECT_TRUE(Input_WheelUp());

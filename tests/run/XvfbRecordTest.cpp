@@ -23,17 +23,13 @@
 
 #include "runner/run/InputRecord.h"
 #include "tests/run/RunnerProcess.h"
+#include "tests/run/XvfbSession.h"
 #include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileWriter.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kXvfbProgram = "/usr/bin/Xvfb";
-constexpr const char* kXdotoolProgram = "/usr/bin/xdotool";
 
 std::string XvfbPushInt(int value) { return "push.i " + std::to_string(value) + "\nconv.i.v\n"; }
 
@@ -61,84 +57,10 @@ std::vector<std::string> XvfbLines(const std::string& output)
     return lines;
 }
 
-// Runs a program to its end; its exit status and standard output.
-int XvfbCommand(const std::vector<std::string>& words, const std::vector<std::string>& environment, std::string* out)
-{
-    int pipes[2];
-    if (pipe(pipes) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipes[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, pipes[0]);
-    std::vector<std::string> copy = words;
-    std::vector<char*> argv;
-    for (std::string& w : copy) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = environment;
-    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipes[1]);
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = read(pipes[0], buffer, sizeof buffer)) > 0)
-        if (out != nullptr) out->append(buffer, size_t(got));
-    close(pipes[0]);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using xvfb_session::kXdotoolProgram;
+using xvfb_session::XvfbCommand;
 
-class XvfbRecordTest : public runner_process::RunnerProcessTest {
-protected:
-    void SetUp() override
-    {
-        if (access(kXvfbProgram, X_OK) != 0 || access(kXdotoolProgram, X_OK) != 0)
-            GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        RunnerProcessTest::SetUp();
-        if (IsSkipped())
-            return;
-        for (int n = 90 + getpid() % 100; n < 400 && display_.empty(); ++n)
-            if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                display_ = ":" + std::to_string(n);
-        ASSERT_FALSE(display_.empty());
-        std::vector<std::string> words{kXvfbProgram, display_, "-screen", "0", "320x240x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawn(&xvfb_, kXvfbProgram, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        const fs::path socket = "/tmp/.X11-unix/X" + display_.substr(1);
-        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!fs::exists(socket))
-            GTEST_SKIP() << "Xvfb did not start";
-    }
-    void TearDown() override
-    {
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            waitpid(xvfb_, nullptr, 0);
-        }
-        RunnerProcessTest::TearDown();
-    }
-
-    std::vector<std::string> X() const { return {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11"}; }
-
-    std::string display_;
-    pid_t xvfb_ = -1;
-};
+class XvfbRecordTest : public xvfb_session::XvfbTest {};
 
 TEST_F(XvfbRecordTest, KeysSentToTheWindowAreRecordedAndPlayBackStepByStep)
 {
