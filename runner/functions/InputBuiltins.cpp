@@ -13,7 +13,6 @@
 #include "runner/functions/HighScoreBuiltins.h"
 #include "runner/functions/SplashBuiltins.h"
 #include "runner/functions/BuiltinResult.h"
-#include "runner/functions/NotAvailable.h"
 #include "runner/platform/EventPump.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/Window.h"
@@ -352,8 +351,6 @@ struct InputRow {
     BuiltinFunctionPtr function;
     int32_t argc;
 };
-
-constexpr BuiltinFunctionPtr kInputLater = F_NotAvailableYet;
 
 const InputRow kFirstRows[] = {
     {"splash_set_caption", F_SplashSetCaption, 1}, {"splash_set_fullscreen", F_SplashSetFullscreen, 1},
