@@ -128,9 +128,9 @@ def timed_run(command, cores):
 
 def frames_for(count):
     """Enough frames for a few seconds at the expected rate, so that the
-    start-up's spread on a busy machine stays small beside them (about a
-    second or more at 60 frames for 50,000 sprites)."""
-    return max(60, min(3000, 1500000 // max(count, 1)))
+    start-up's spread on a busy machine stays small beside them (about
+    three seconds at 30 frames a second for 50,000 sprites)."""
+    return max(60, min(3000, 4500000 // max(count, 1)))
 
 
 def runner_times(build, datafile, count, cores):
