@@ -1,8 +1,10 @@
 -- The sprite scene drawn by LOVE the way a new user would: one image
 -- holding the animation's frames, one quad per frame, one draw call per
 -- sprite each frame. Arguments: count, sprite width, sprite height,
--- frames to time. Prints "fps <value>" and quits.
+-- frames to time, and "stock" to keep LOVE's own frame loop (which sleeps
+-- a millisecond every frame). Prints "fps <value>" and quits.
 local count, width, height, timed = 5000, 26, 37, 300
+local stock = false
 local warm = 30
 local frames = 4
 local image, quads, xs, ys, phase
@@ -49,6 +51,7 @@ function love.load(args)
     width = tonumber(args[2]) or width
     height = tonumber(args[3]) or height
     timed = tonumber(args[4]) or timed
+    stock = args[5] == "stock"
     love.graphics.setDefaultFilter("nearest", "nearest")
     image = atlas(width, height)
     quads = {}
@@ -72,5 +75,34 @@ end
 function love.draw()
     for i = 1, count do
         love.graphics.draw(image, quads[(phase[i] + frame) % frames], xs[i], ys[i])
+    end
+end
+
+-- LOVE's frame loop without its 1 ms sleep: the throughput of the drawing
+-- itself, as the runner's uncapped room measures its own. With "stock" the
+-- default loop runs instead, for comparison.
+local stockRun = love.run
+function love.run()
+    local parsed = love.arg.parseGameArguments(arg)
+    if parsed[5] == "stock" then
+        return stockRun()
+    end
+    love.load(parsed, arg)
+    love.timer.step()
+    return function()
+        love.event.pump()
+        for name, a, b, c, d, e, f in love.event.poll() do
+            if name == "quit" then
+                return a or 0
+            end
+            love.handlers[name](a, b, c, d, e, f)
+        end
+        love.update(love.timer.step())
+        if love.graphics.isActive() then
+            love.graphics.origin()
+            love.graphics.clear(love.graphics.getBackgroundColor())
+            love.draw()
+            love.graphics.present()
+        end
     end
 end

@@ -4,10 +4,15 @@
 An 800 x 600 room of N animated sprites with no events, uncapped (game
 speed 0), vsync off, on the offscreen SDL driver. Both programs are pinned
 to the same cores; each case runs both several times in turn and keeps the
-best frame rate of each.
+best frame rate of each. LOVE runs a frame loop that does not sleep
+(main.lua); --stock-loop gives it back its own loop, which sleeps 1 ms a
+frame. The software rasteriser (llvmpipe) starts threads of its own in
+both programs: LP_NUM_THREADS is set alike for both, by default to the
+number of cores they are pinned to (--lp-threads).
 
     bench/sprites/run.py [--build build/bench] [--cores 4-7] [--repeats 3]
-                         [--cases 5000x26x37,...] [--idle]
+                         [--cases 5000x26x37,...] [--idle] [--stock-loop]
+                         [--lp-threads N]
 
 With --idle it measures instead the share of a core the runner keeps busy
 for a room of 5 of these sprites at game speed 60 (600 frames, start-up
@@ -91,9 +96,23 @@ def make_datafile(build, folder, case, speed=0):
     return output
 
 
+RASTERISER_THREADS = None
+
+
+def core_count(cores):
+    """The number of cores in a taskset list such as "0,1" or "4-7"."""
+    count = 0
+    for part in cores.split(","):
+        first, _, last = part.partition("-")
+        count += int(last or first) - int(first) + 1
+    return count
+
+
 def environment():
     env = dict(os.environ)
     env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    if RASTERISER_THREADS is not None:
+        env["LP_NUM_THREADS"] = str(RASTERISER_THREADS)
     return env
 
 
@@ -109,8 +128,9 @@ def timed_run(command, cores):
 
 def frames_for(count):
     """Enough frames for a few seconds at the expected rate, so that the
-    start-up's spread on a busy machine stays small beside them."""
-    return max(20, min(3000, 300000 // max(count, 1)))
+    start-up's spread on a busy machine stays small beside them (about
+    three seconds at 30 frames a second for 50,000 sprites)."""
+    return max(60, min(3000, 4500000 // max(count, 1)))
 
 
 def runner_times(build, datafile, count, cores):
@@ -197,9 +217,10 @@ def runner_thread_shares(build, datafile, cores, frames=660, settle=2.0, window=
     return shares
 
 
-def love_fps(case, cores):
+def love_fps(case, cores, stock=False):
     count, width, height = case
-    _, output = timed_run(["love", HERE, str(count), str(width), str(height), str(frames_for(count))], cores)
+    command = ["love", HERE, str(count), str(width), str(height), str(frames_for(count))]
+    _, output = timed_run(command + (["stock"] if stock else []), cores)
     for line in output.splitlines():
         if line.startswith("fps "):
             return float(line.split()[1])
@@ -213,7 +234,12 @@ def main():
     parser.add_argument("--repeats", type=int, default=3)
     parser.add_argument("--cases", default="")
     parser.add_argument("--idle", action="store_true")
+    parser.add_argument("--stock-loop", action="store_true", help="LOVE's own frame loop, which sleeps")
+    parser.add_argument("--lp-threads", type=int, default=None,
+                        help="llvmpipe's LP_NUM_THREADS for both programs (default: the pinned cores)")
     args = parser.parse_args()
+    global RASTERISER_THREADS
+    RASTERISER_THREADS = args.lp_threads if args.lp_threads is not None else core_count(args.cores)
     if args.idle:
         with tempfile.TemporaryDirectory() as folder:
             datafile = make_datafile(args.build, folder, (5, 26, 37), speed=60)
@@ -228,7 +254,9 @@ def main():
     cases = DEFAULT_CASES
     if args.cases:
         cases = [tuple(int(v) for v in c.split("x")) for c in args.cases.split(",")]
-    print("load average: %.2f %.2f %.2f; cores %s; best of %d" % (os.getloadavg() + (args.cores, args.repeats)))
+    print("load average: %.2f %.2f %.2f; cores %s; best of %d; LP_NUM_THREADS=%d; LOVE loop: %s" %
+          (os.getloadavg() + (args.cores, args.repeats, RASTERISER_THREADS,
+                              "stock (sleeps 1 ms)" if args.stock_loop else "no sleep")))
     print("| case | runner fps | LOVE fps | ratio |")
     print("|---|---|---|---|")
     with tempfile.TemporaryDirectory() as folder:
@@ -237,7 +265,7 @@ def main():
             samples, theirs = [], 0.0
             for _ in range(args.repeats):
                 samples.append(runner_times(args.build, datafile, case[0], args.cores))
-                theirs = max(theirs, love_fps(case, args.cores))
+                theirs = max(theirs, love_fps(case, args.cores, args.stock_loop))
             ours = runner_fps(samples)
             print("| %d x %d sprites, %d | %.1f | %.1f | %.2f |" % (case[1], case[2], case[0], ours, theirs,
                                                                  ours / theirs), flush=True)

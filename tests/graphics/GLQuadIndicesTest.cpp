@@ -55,4 +55,53 @@ TEST(GLQuadIndices, WholeVerticesAreCompared)
     EXPECT_EQ(std::string(out.begin(), out.end()), "aa1bb1cc1dd1");
 }
 
+// Textured vertices (24 bytes) take a path of their own: every byte of
+// them still counts, and every corner is copied whole.
+TEST(GLQuadIndices, TexturedVerticesAreComparedAndCopiedWhole)
+{
+    constexpr uint32_t kStride = 24;
+    // Vertex `letter` of the six: 24 bytes, all different, led by the letter.
+    auto vertex = [](char letter) {
+        std::string v(kStride, '.');
+        for (uint32_t i = 0; i < kStride; ++i)
+            v[i] = char(letter + i);
+        return v;
+    };
+    auto quads = [&](const std::string& letters, int changedVertex, uint32_t changedByte) {
+        std::string bytes;
+        for (char letter : letters)
+            bytes += vertex(letter);
+        if (changedVertex >= 0)
+            bytes[size_t(changedVertex) * kStride + changedByte] ^= 0x40;
+        return Quads(bytes);
+    };
+    const struct {
+        const char* what;
+        const char* letters;
+        int changedVertex;  // one byte of this vertex changed; -1: none
+        uint32_t changedByte;
+        GLQuadIndices::Pattern pattern;
+        const char* corners;
+        int changedCorner;  // the corner that carries the change
+    } cases[] = {
+        {"sprite form", "AbcbdcEfgfhg", -1, 0, GLQuadIndices::Pattern_Sprite, "AbcdEfgh", -1},
+        {"tiled form", "AbccdAEfgghE", -1, 0, GLQuadIndices::Pattern_Tiled, "AbcdEfgh", -1},
+        {"second quad's copy differs in its last byte", "AbcbdcEfgfhg", 9, kStride - 1, GLQuadIndices::Pattern_None,
+         "", -1},
+        {"second quad's copy differs in its first byte", "AbccdAEfgghE", 11, 0, GLQuadIndices::Pattern_None, "", -1},
+        {"a middle byte of a corner that is not repeated", "AbcbdcEfgfhg", 10, 12, GLQuadIndices::Pattern_Sprite,
+         "AbcdEfgh", 7},
+    };
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> in = quads(c.letters, c.changedVertex, c.changedByte);
+        std::vector<uint8_t> out;
+        const GLQuadIndices::Pattern pattern =
+            GLQuadIndices::Compact(in.data(), uint32_t(in.size() / kStride), kStride, out);
+        EXPECT_EQ(pattern, c.pattern) << c.what;
+        if (pattern == GLQuadIndices::Pattern_None)
+            continue;
+        EXPECT_EQ(out, quads(c.corners, c.changedCorner, c.changedByte)) << c.what;
+    }
+}
+
 }  // namespace quad_indices_test

@@ -2,6 +2,7 @@
 
 #include "runner/graphics/Shader.h"
 #include "runner/graphics/ShaderProgram.h"
+#include "runner/graphics/gl/GLDriverHeap.h"
 #include "runner/graphics/gl/GLDriverResidency.h"
 
 #include "runner/core/Console.h"
@@ -119,6 +120,7 @@ bool GLDevice::MakeContext()
     }
     SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
     GLDriver_KeepResident();
+    GLDriver_KeepHeap();
     if (epoxy_gl_version() < 33) {
         MainConsole->Output("OpenGL: version 3.3 is needed, the driver offers %d.%d\n", epoxy_gl_version() / 10,
                             epoxy_gl_version() % 10);

@@ -17,11 +17,41 @@ constexpr uint32_t kIndices[GLQuadIndices::Pattern_Count][6] = {{0, 1, 2, 1, 3, 
 // Grown in steps, so that a scene that keeps growing does not upload a
 // new buffer every frame.
 constexpr uint32_t kFirstQuads = 4096;
+// The textured vertex: u, v, colour, x, y, z.
+constexpr uint32_t kTexturedStride = 24;
 
-bool Follows(const uint8_t* quad, uint32_t stride, const Repeats& r)
+// The bytes of one vertex: a size known when compiled (the textured
+// vertex of nearly every batch, whose comparisons and copies the compiler
+// then makes in registers instead of calling the library four times a
+// quad) or given at run time (Fixed == 0).
+template <uint32_t Fixed>
+struct VertexBytes {
+    uint32_t stride;
+    size_t Size() const { return Fixed != 0 ? Fixed : stride; }
+    bool Same(const uint8_t* quad, int a, int b) const
+    {
+        return std::memcmp(quad + a * Size(), quad + b * Size(), Size()) == 0;
+    }
+    bool Follows(const uint8_t* quad, const Repeats& r) const { return Same(quad, r.a, r.b) && Same(quad, r.c, r.d); }
+    // Corners 0, 1, 2 as they come, the fourth is vertex 4 of the six.
+    void Corners(const uint8_t* quad, uint8_t* to) const
+    {
+        std::memcpy(to, quad, 3 * Size());
+        std::memcpy(to + 3 * Size(), quad + 4 * Size(), Size());
+    }
+};
+
+template <uint32_t Fixed>
+bool CompactQuads(const uint8_t* vertices, uint32_t quads, uint32_t stride, const Repeats& repeats, uint8_t* to)
 {
-    return std::memcmp(quad + size_t(r.a) * stride, quad + size_t(r.b) * stride, stride) == 0 &&
-           std::memcmp(quad + size_t(r.c) * stride, quad + size_t(r.d) * stride, stride) == 0;
+    const VertexBytes<Fixed> bytes{stride};
+    const size_t six = 6 * bytes.Size(), four = 4 * bytes.Size();
+    for (uint32_t q = 0; q < quads; ++q, vertices += six, to += four) {
+        if (!bytes.Follows(vertices, repeats))
+            return false;
+        bytes.Corners(vertices, to);
+    }
+    return true;
 }
 
 }  // namespace
@@ -31,26 +61,19 @@ GLQuadIndices::Pattern GLQuadIndices::Compact(const uint8_t* vertices, uint32_t 
 {
     if (count < 6 || count % 6 != 0 || stride == 0)
         return Pattern_None;
+    const VertexBytes<0> first{stride};
     Pattern pattern = Pattern_None;
     for (int p = 0; p < Pattern_Count && pattern == Pattern_None; ++p)
-        if (Follows(vertices, stride, kRepeats[p]))
+        if (first.Follows(vertices, kRepeats[p]))
             pattern = Pattern(p);
     if (pattern == Pattern_None)
         return Pattern_None;
     const uint32_t quads = count / 6;
     out.resize(size_t(quads) * 4 * stride);
-    uint8_t* to = out.data();
-    const size_t three = size_t(stride) * 3;
-    for (uint32_t q = 0; q < quads; ++q) {
-        const uint8_t* quad = vertices + size_t(q) * 6 * stride;
-        if (!Follows(quad, stride, kRepeats[pattern]))
-            return Pattern_None;
-        // Corners 0, 1, 2 as they come, the fourth is vertex 4 of the six.
-        std::memcpy(to, quad, three);
-        std::memcpy(to + three, quad + size_t(stride) * 4, stride);
-        to += three + stride;
-    }
-    return pattern;
+    const bool whole = stride == kTexturedStride
+                           ? CompactQuads<kTexturedStride>(vertices, quads, stride, kRepeats[pattern], out.data())
+                           : CompactQuads<0>(vertices, quads, stride, kRepeats[pattern], out.data());
+    return whole ? pattern : Pattern_None;
 }
 
 bool GLQuadIndices::Bind(Pattern pattern, uint32_t quads)
