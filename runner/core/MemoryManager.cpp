@@ -511,9 +511,28 @@ uint32_t RoomyBlockSize(uint32_t capacity, uint32_t size)
     return uint32_t(std::max<uint64_t>(roomy, size));
 }
 
+// A tracked block of `oldSize` bytes made `newSize` bytes in the process
+// heap's own resize, which can extend it in place or move a large block's
+// pages without copying them; the new part is zeroed. Null when the size
+// does not fit a tracked block.
+void* ResizeTracked(void* block, uint32_t oldSize, uint32_t newSize)
+{
+    const uint64_t total = uint64_t(newSize) + kHeaderBytes;
+    if (total > UINT32_MAX - 1)
+        return nullptr;
+    char* raw = static_cast<char*>(std::realloc(static_cast<char*>(block) - kHeaderBytes, size_t(total)));
+    if (raw == nullptr)
+        MemoryManager_OutOfMemory(size_t(total));
+    WriteWord(raw, 4, newSize);
+    g_trackedBytes += newSize - oldSize;
+    char* grown = raw + kHeaderBytes;
+    std::memset(grown + oldSize, 0, newSize - oldSize);
+    return grown;
+}
+
 // A block of at least `size` bytes holding what `p` held: `p` itself when it
-// is large enough, else a new zeroed block of `size` bytes, or of the roomy
-// size for `roomy`.
+// is large enough, else a zeroed block of `size` bytes, or of the roomy size
+// for `roomy`, with the old contents.
 void* GrowBlock(void* p, uint32_t size, bool roomy, const char* file, int line)
 {
     if (p == nullptr)
@@ -527,7 +546,12 @@ void* GrowBlock(void* p, uint32_t size, bool roomy, const char* file, int line)
     }
     if (capacity >= size)
         return p;
-    void* grown = MemoryManager_Alloc(roomy ? RoomyBlockSize(capacity, size) : size, file, line, true);
+    const uint32_t grownSize = roomy ? RoomyBlockSize(capacity, size) : size;
+    if (MemoryManager_FindBucket(p) == nullptr && HasTrackedHeader(p)) {
+        if (void* grown = ResizeTracked(p, capacity, grownSize))
+            return grown;
+    }
+    void* grown = MemoryManager_Alloc(grownSize, file, line, true);
     if (grown == nullptr)
         return nullptr;
     std::memcpy(grown, p, capacity);
@@ -553,6 +577,14 @@ bool MemoryManager_IsTracked(const void* p)
         return false;
     AllocatorGuard guard;
     return TrackedBase(p) != nullptr;
+}
+
+uint32_t MemoryManager_Capacity(void* p)
+{
+    if (p == nullptr)
+        return 0;
+    AllocatorGuard guard;
+    return BlockCapacity(p);
 }
 
 uint32_t MemoryManager_TrackedSize(const void* p)

@@ -52,6 +52,9 @@ T* MemoryManager_ReallocPtr(T*& variable, uint32_t size, const char* file, int l
 bool MemoryManager_IsTracked(const void* p);
 // Requested size of a tracked block (0 for anything else).
 uint32_t MemoryManager_TrackedSize(const void* p);
+// Bytes the block at `p` holds: its pool cell's size or its tracked size;
+// 0 for anything else.
+uint32_t MemoryManager_Capacity(void* p);
 
 // The inner allocation under the allocator lock: a pool cell or a tracked
 // block; null on failure, without calling the handler.

@@ -74,13 +74,22 @@ bool GrowRows(RefArray* array, int32_t rowCount)
     return true;
 }
 
+// The row's block is asked for its room only when it grows past what the
+// row knows of: a store one past the end is the common case of a fill.
 bool GrowRow(RefArrayRow* row, int32_t length)
 {
+    if (length <= row->capacity) {
+        std::memset(static_cast<void*>(row->items + row->length), 0, sizeof(RValue) * size_t(length - row->length));
+        row->length = length;
+        return true;
+    }
     RValue* items = GrowZeroed(row->items, row->length, length);
     if (items == nullptr)
         return false;
     row->items = items;
     row->length = length;
+    const uint32_t room = MemoryManager_Capacity(items) / uint32_t(sizeof(RValue));
+    row->capacity = room >= uint32_t(length) ? int32_t(std::min<uint32_t>(room, INT32_MAX)) : 0;
     return true;
 }
 

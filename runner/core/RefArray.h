@@ -27,9 +27,14 @@ constexpr int32_t ARRAY_MAX_ELEMENTS = 1 << 27;
 constexpr int32_t ARRAY_MAX_ROWS = INT32_MAX / ARRAY_ROW_STRIDE + 1;
 
 struct RefArrayRow {
-    int32_t length;  // elements
-    RValue* items;   // memory-manager block of `length` values; null while empty
+    int32_t length;    // elements
+    // Elements `items` has room for, when the array's own growth made the
+    // block; 0 when not known (a row built elsewhere). Only a store one
+    // past the end may use the room without asking the allocator.
+    int32_t capacity;
+    RValue* items;     // memory-manager block of `length` values; null while empty
 };
+static_assert(sizeof(RefArrayRow) == 16);
 
 struct RefArray {
     int32_t count;         // values that point here (atomic access only)

@@ -59,7 +59,12 @@ VMFastOp PushOperation(uint32_t word, const uint8_t* operand, int64_t* value)
     case VM_TYPE_VARIABLE: {
         const uint32_t reference = hasOperand ? VM_Load<uint32_t>(operand) : 0;
         const uint32_t wholeInWord = VM_REF_NO_INDEX | VM_REF_SCOPE_IN_WORD;
-        if ((reference & (wholeInWord | VM_REF_SCOPE_PLUS_ID_BASE)) != wholeInWord)
+        const uint32_t form = reference & (wholeInWord | VM_REF_SCOPE_PLUS_ID_BASE);
+        if (hasOperand && form == VM_REF_SCOPE_IN_WORD && VM_Field16(word) == VM_SCOPE_LOCAL) {
+            *value = int64_t(reference & VM_REF_ID_MASK) - VARIABLE_ID_BASE;
+            return VMF_PUSH_LOCAL_ELEM;
+        }
+        if (form != wholeInWord)
             return VMF_HANDLER;
         if (VM_Field16(word) == VM_SCOPE_LOCAL) {
             *value = int64_t(reference & VM_REF_ID_MASK) - VARIABLE_ID_BASE;
@@ -91,6 +96,17 @@ VMFastOp ArithmeticOperation(uint32_t word)
     case VM_OP_MUL: return pair == 0x22 ? VMF_MUL_II : pair == 0x00 ? VMF_MUL_DD : VMF_HANDLER;
     default: return VMF_HANDLER;
     }
+}
+
+// Whether both operand types of a pair are ints, doubles or values, at
+// least one of them a value: what the run loop's number operations take.
+bool NumberPairWithValue(uint32_t pair)
+{
+    auto plain = [](uint32_t type) { return type == VM_TYPE_INT || type == VM_TYPE_DOUBLE; };
+    const uint32_t left = pair >> 4;
+    const uint32_t right = pair & 0xF;
+    return (left == VM_TYPE_VARIABLE || plain(left)) && (right == VM_TYPE_VARIABLE || plain(right)) &&
+           (left == VM_TYPE_VARIABLE || right == VM_TYPE_VARIABLE);
 }
 
 // Decodes the instruction at `at`; `indexOfWord` is complete.
@@ -132,10 +148,28 @@ VMInstruction Decode(const uint8_t* code, int32_t size, int32_t at, const int32_
         op = VMF_CONV_VI;
     } else if (instruction.handler == VM_Add || instruction.handler == VM_Sub || instruction.handler == VM_Mul) {
         op = ArithmeticOperation(word);
+        if (op == VMF_HANDLER && VM_Mode(word) == 0 && NumberPairWithValue(pair)) {
+            op = instruction.handler == VM_Add ? VMF_ADD_NUM : instruction.handler == VM_Sub ? VMF_SUB_NUM : VMF_MUL_NUM;
+            instruction.argc = uint16_t(pair);
+        }
     } else if (instruction.handler == VM_Set && VM_Mode(word) >= 1 && VM_Mode(word) <= 6 &&
                (pair == 0x22 || pair == 0x00)) {
         op = pair == 0x22 ? VMF_SET_II : VMF_SET_DD;
         instruction.operand = VM_Mode(word);
+    } else if (instruction.handler == VM_Set && VM_Mode(word) >= 1 && VM_Mode(word) <= 6 &&
+               NumberPairWithValue(pair)) {
+        op = VMF_SET_NUM;
+        instruction.operand = VM_Mode(word);
+        instruction.argc = uint16_t(pair);
+    } else if (instruction.handler == VM_PopLocal) {
+        // A local scope named in the word, with or without an index on the stack.
+        const uint32_t reference = VM_Load<uint32_t>(operand);
+        const uint32_t form = reference & (VM_REF_NO_INDEX | VM_REF_SCOPE_IN_WORD);
+        instruction.operand = int64_t(reference & VM_REF_ID_MASK) - VARIABLE_ID_BASE;
+        if (form == (VM_REF_NO_INDEX | VM_REF_SCOPE_IN_WORD))
+            op = VMF_POP_LOCAL;
+        else if (form == VM_REF_SCOPE_IN_WORD)
+            op = VMF_POP_LOCAL_ELEM;
     } else if (instruction.handler == VM_CallScriptFast) {
         instruction.operand = VM_Load<int32_t>(operand) - VM_SCRIPT_BASE;
         instruction.argc = uint16_t(word & 0xFFFF);
@@ -184,6 +218,16 @@ void FuseInstructions(std::vector<VMInstruction>& decoded)
             decoded[i].op = after == VMF_BF ? VMF_SET_IK_BF : VMF_SET_IK_BT;
         else if (ops[i] == VMF_SET_II && (next == VMF_BF || next == VMF_BT))
             decoded[i].op = next == VMF_BF ? VMF_SET_II_BF : VMF_SET_II_BT;
+        else if (ops[i] == VMF_PUSH4 && next == VMF_CONV_IV)
+            decoded[i].op = VMF_PUSH_K_V;
+        else if (ops[i] == VMF_PUSH_LOCAL && next == VMF_CONV_VI)
+            decoded[i].op = VMF_PUSH_LOCAL_I;
+        // The int the constant's instruction pushes is read as the int the
+        // pair names, as the instruction itself reads it.
+        else if (ops[i] == VMF_PUSH4 && (next == VMF_ADD_NUM || next == VMF_SUB_NUM) && decoded[i + 1].argc == 0x52)
+            decoded[i].op = next == VMF_ADD_NUM ? VMF_ADD_VK : VMF_SUB_VK;
+        else if (ops[i] == VMF_PUSH4 && next == VMF_SET_NUM && decoded[i + 1].argc == 0x52 && branchFollows)
+            decoded[i].op = after == VMF_BF ? VMF_SET_VK_BF : VMF_SET_VK_BT;
     }
 }
 

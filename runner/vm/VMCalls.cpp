@@ -209,7 +209,9 @@ uint8_t* VM_CallScriptInFrame(int32_t scriptIndex, int argc, uint8_t* sp, VMFram
     }
     if (sp - frame->stackBlock < VM_STACK_MARGIN + buffer->maxStack + VM_CALL_RECORD_SIZE)
         sp = VM_EnsureStack(sp, frame, buffer->maxStack + VM_CALL_RECORD_SIZE);
-    return VM_EnterScript(frame, code, argc, sp, frame->pc);
+    // The stepping loop keeps only the byte offset.
+    const int32_t returnIndex = frame->indexOfWord != nullptr ? frame->indexOfWord[frame->pc >> 2] : 0;
+    return VM_EnterScript(frame, code, argc, sp, frame->pc, returnIndex);
 }
 
 uint8_t* VM_ReturnFromCall(uint8_t*, VMFrame* frame)

@@ -61,6 +61,7 @@ inline const char* VM_FrameName(const VMFrame* frame)
 // record saves nothing.
 struct VMCallRecord {
     int32_t pc;              // where the caller goes on
+    int32_t index;           // the instruction there, so a return needs no lookup
     int32_t argCount;        // the caller's argument count
     int32_t recordDistance;  // the caller's record
     int32_t captureCount;

@@ -220,6 +220,22 @@ enum VMFastOp : uint8_t {
     VMF_CALL_SCRIPT,  // call script `operand` with `argc` arguments, in the frame
     VMF_PUSH_ARG_RET, // push.v argument; ret.v
     VMF_ADD_VV_RET,   // add.v.v; ret.v
+    // Number values in typed operations and locals; anything else calls
+    // the handler.
+    VMF_POP_LOCAL,       // pop a number into locals slot `operand` that holds nothing to release
+    VMF_PUSH_LOCAL_ELEM, // push element (int on top) of the array in locals slot `operand`
+    VMF_POP_LOCAL_ELEM,  // store a number at element (int on top) of that array
+    VMF_SET_NUM,         // comparison kind `operand` of the pair `argc` (ints, doubles, number values)
+    VMF_ADD_NUM,         // the pair `argc`, one of them a number value, to a number value
+    VMF_SUB_NUM,
+    VMF_MUL_NUM,
+    // Runs over number values and int constants (`operand` the constant).
+    VMF_PUSH_K_V,        // the constant as a number value (push.i; conv.i.v)
+    VMF_PUSH_LOCAL_I,    // locals slot `operand` as an int (push.v local; conv.v.i)
+    VMF_ADD_VK,          // add (subtract) the constant to the number value on top (push.i; add.i.v)
+    VMF_SUB_VK,
+    VMF_SET_VK_BF,       // compare the number value on top with the constant and branch (push.i; set.i.v; bf / bt)
+    VMF_SET_VK_BT,
     VMF_COUNT
 };
 
@@ -236,7 +252,7 @@ struct VMInstruction {
     // when not known or when it holds nothing to release.
     int32_t layout;
     uint8_t op;         // a VMFastOp
-    uint16_t argc;      // a call's argument count
+    uint16_t argc;      // a call's argument count; the operand types (second << 4 | first) of VMF_*_NUM
 };
 
 // Releases what the running function leaves on its part of the stack (from
@@ -334,8 +350,9 @@ uint8_t* VM_CallScriptInFrame(int32_t scriptIndex, int argc, uint8_t* sp, VMFram
 // ---- entering and leaving in-frame calls ---------------------------------------
 // Inline: the run loop calls and returns without leaving its own code.
 
-// Points the frame at the byte code of `code`, at byte offset `pc`.
-inline void VM_EnterCode(VMFrame* frame, CCode* code, int32_t pc)
+// Points the frame at the byte code of `code`, at byte offset `pc`, which
+// is instruction `index`.
+inline void VM_EnterCodeAt(VMFrame* frame, CCode* code, int32_t pc, int32_t index)
 {
     const VMBuffer* buffer = code->byteCode;
     frame->running = code;
@@ -345,18 +362,27 @@ inline void VM_EnterCode(VMFrame* frame, CCode* code, int32_t pc)
     frame->instructions = buffer->instructions;
     frame->indexOfWord = buffer->indexOfWord;
     frame->pc = pc;
-    frame->nextIndex = buffer->indexOfWord[pc >> 2];
+    frame->nextIndex = index;
+}
+
+// The same, the instruction looked up.
+inline void VM_EnterCode(VMFrame* frame, CCode* code, int32_t pc)
+{
+    VM_EnterCodeAt(frame, code, pc, code->byteCode->indexOfWord[pc >> 2]);
 }
 
 // Enters `code`, whose buffer is prepared, with the `argc` arguments at
-// `sp`; the caller goes on at byte offset `returnPc` when it returns. The
-// caller has made room on the stack for the record and the callee's
-// operands. Answers the callee's stack pointer (its record).
-inline uint8_t* VM_EnterScript(VMFrame* frame, CCode* code, int argc, uint8_t* sp, int32_t returnPc)
+// `sp`; the caller goes on at byte offset `returnPc`, instruction
+// `returnIndex`, when it returns. The caller has made room on the stack for
+// the record and the callee's operands. Answers the callee's stack pointer
+// (its record).
+inline uint8_t* VM_EnterScript(VMFrame* frame, CCode* code, int argc, uint8_t* sp, int32_t returnPc,
+                               int32_t returnIndex)
 {
     const uint8_t* top = frame->stackBlock + frame->stackSize;
     uint8_t* at = sp - VM_CALL_RECORD_SIZE;
     VM_Store(at + offsetof(VMCallRecord, pc), returnPc);
+    VM_Store(at + offsetof(VMCallRecord, index), returnIndex);
     VM_Store(at + offsetof(VMCallRecord, argCount), VM_ArgCount);
     VM_Store(at + offsetof(VMCallRecord, recordDistance), int32_t(top - frame->callRecord));
     VM_Store(at + offsetof(VMCallRecord, captureCount), frame->captureCount);
@@ -392,8 +418,8 @@ inline uint8_t* VM_LeaveScript(VMFrame* frame)
     uint8_t* calleeArgs = reinterpret_cast<uint8_t*>(VM_ArgValues);
     frame->self = VM_Load<CInstance*>(at + offsetof(VMCallRecord, self));
     frame->other = VM_Load<CInstance*>(at + offsetof(VMCallRecord, other));
-    VM_EnterCode(frame, VM_Load<CCode*>(at + offsetof(VMCallRecord, running)),
-                 VM_Load<int32_t>(at + offsetof(VMCallRecord, pc)));
+    VM_EnterCodeAt(frame, VM_Load<CCode*>(at + offsetof(VMCallRecord, running)),
+                   VM_Load<int32_t>(at + offsetof(VMCallRecord, pc)), VM_Load<int32_t>(at + offsetof(VMCallRecord, index)));
     const int32_t callerArgc = VM_Load<int32_t>(at + offsetof(VMCallRecord, argCount));
     frame->callRecord =
         frame->stackBlock + frame->stackSize - VM_Load<int32_t>(at + offsetof(VMCallRecord, recordDistance));

@@ -44,6 +44,80 @@ void ReturnStackBlock(uint8_t* block)
         MemoryManager_Free(block);
 }
 
+// The number an operand of `type` (int, double or value) holds at `at`;
+// false for a value of another kind, which the handler takes.
+inline bool ReadNumber(const uint8_t* at, uint32_t type, double* out)
+{
+    if (type == VM_TYPE_INT) {
+        *out = double(VM_Load<int32_t>(at));
+        return true;
+    }
+    if (type == VM_TYPE_VARIABLE && VM_Load<uint32_t>(at + offsetof(RValue, kind)) != VALUE_NUMBER)
+        return false;
+    *out = VM_Load<double>(at);
+    return true;
+}
+
+// The two operands of a number operation over the pair `pair` (second type
+// << 4 | first type; the first is on top): false when one is a value that
+// holds no number. `taken` receives the bytes both take.
+inline bool ReadNumberPair(const uint8_t* sp, uint32_t pair, double* left, double* right, int32_t* taken)
+{
+    const int32_t rightSize = VM_StackSize(pair & 0xF);
+    *taken = rightSize + VM_StackSize(pair >> 4);
+    return ReadNumber(sp, pair & 0xF, right) && ReadNumber(sp + rightSize, pair >> 4, left);
+}
+
+// Element `index` of the array a locals slot holds, when the slot holds an
+// array whose element exists; null otherwise. A read makes the slot the
+// array's owner when it has none, as every read of an array variable does.
+inline RValue* LocalElement(VMFrame* frame, int64_t slot, int32_t index)
+{
+    VXObjectBase* locals = frame->locals;
+    if (locals == nullptr || locals->m_slots == nullptr || slot < 0 || slot >= locals->m_slotCount || index < 0)
+        return nullptr;
+    RValue* holder = &locals->m_slots[slot];
+    RefArray* array = holder->kind == VALUE_ARRAY ? holder->pArray : nullptr;
+    if (array == nullptr)
+        return nullptr;
+    const int32_t row = index / ARRAY_ROW_STRIDE;
+    const int32_t column = index % ARRAY_ROW_STRIDE;
+    if (row >= array->rowCount || column >= array->rows[row].length)
+        return nullptr;
+    if (array->owner == nullptr)
+        array->owner = holder;
+    return &array->rows[row].items[column];
+}
+
+// The same for a write: only where the slot's value writes in place (it
+// owns the array, or nobody else holds it), so no copy is due. A store one
+// past the end of a row that has room known for it lengthens the row (an
+// array of few rows is far from the element cap); `appended` then says the
+// element holds nothing yet and must be written whole.
+inline RValue* LocalElementForWrite(VMFrame* frame, int64_t slot, int32_t index, bool* appended)
+{
+    VXObjectBase* locals = frame->locals;
+    if (locals == nullptr || locals->m_slots == nullptr || slot < 0 || slot >= locals->m_slotCount || index < 0)
+        return nullptr;
+    RValue* holder = &locals->m_slots[slot];
+    RefArray* array = holder->kind == VALUE_ARRAY ? holder->pArray : nullptr;
+    if (array == nullptr || array->owner == nullptr || (array->owner != holder && array->Count() != 1))
+        return nullptr;
+    const int32_t row = index / ARRAY_ROW_STRIDE;
+    const int32_t column = index % ARRAY_ROW_STRIDE;
+    if (row >= array->rowCount)
+        return nullptr;
+    RefArrayRow& items = array->rows[row];
+    if (column < items.length)
+        return &items.items[column];
+    if (column != items.length || column >= items.capacity ||
+        int64_t(array->rowCount) * ARRAY_ROW_STRIDE > ARRAY_MAX_ELEMENTS)
+        return nullptr;
+    items.length = column + 1;
+    *appended = true;
+    return &items.items[column];
+}
+
 void FreeFrameLocals(VMFrame* frame)
 {
     if (frame->captureCount == 0 && frame->locals != nullptr) {
@@ -68,6 +142,9 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
         &&setDD,   &&branch, &&branchTrue, &&branchFalse, &&retV,
         &&pushArgI, &&addIK, &&subIK, &&addIKToValue, &&subIKToValue, &&setIIBranchFalse, &&setIIBranchTrue, &&setIKBranchFalse, &&setIKBranchTrue,
         &&callScript, &&pushArgReturn, &&addVVReturn,
+        &&popLocal, &&pushLocalElement, &&popLocalElement, &&setNumbers, &&addNumbers, &&subNumbers, &&mulNumbers,
+        &&pushConstantValue, &&pushLocalInt, &&addConstant, &&subConstant, &&setConstantBranchFalse,
+        &&setConstantBranchTrue,
     };
     static_assert(sizeof kOperations / sizeof kOperations[0] == VMF_COUNT);
     const VMInstruction* base = frame->instructions;
@@ -327,7 +404,7 @@ callScript: {
         frame->callDepth >= VM_MAX_CALL_DEPTH || VM_TraceEnabled || (code->codeFlags & 4) != 0 ||
         sp - frame->stackBlock < VM_STACK_MARGIN + callee->maxStack + VM_CALL_RECORD_SIZE)
         goto handler;
-    sp = VM_EnterScript(frame, code, ip->argc, sp, ip->next);
+    sp = VM_EnterScript(frame, code, ip->argc, sp, ip->next, int32_t(ip - base) + 1);
     base = frame->instructions;
     ip = base + frame->nextIndex;
     VM_DISPATCH();
@@ -366,6 +443,121 @@ addVVReturn:
     if (frame->callDepth == 0 || ip->layout >= 0)
         VM_DISPATCH();
     goto returnTop;
+popLocal: {
+    // A number over a slot that holds nothing to release is a plain copy.
+    const VXObjectBase* locals = frame->locals;
+    if (locals == nullptr || locals->m_slots == nullptr || ip->operand < 0 || ip->operand >= locals->m_slotCount ||
+        VM_Load<uint32_t>(sp + offsetof(RValue, kind)) != VALUE_NUMBER ||
+        Value_NeedsRelease(&locals->m_slots[ip->operand]))
+        goto handler;
+    VM_CopyPlainValue(reinterpret_cast<uint8_t*>(&locals->m_slots[ip->operand]), sp);
+    sp += 16;
+    VM_NEXT();
+}
+pushLocalElement: {
+    const RValue* element = LocalElement(frame, ip->operand, VM_Load<int32_t>(sp));
+    if (element == nullptr || element->kind != VALUE_NUMBER)
+        goto handler;
+    sp -= 12;
+    VM_CopyPlainValue(sp, reinterpret_cast<const uint8_t*>(element));
+    VM_NEXT();
+}
+popLocalElement: {
+    // Numbers only: the kind is checked before the element is looked up,
+    // which may lengthen its row.
+    if (VM_Load<uint32_t>(sp + 4 + offsetof(RValue, kind)) != VALUE_NUMBER)
+        goto handler;
+    bool appended = false;
+    RValue* element = LocalElementForWrite(frame, ip->operand, VM_Load<int32_t>(sp), &appended);
+    if (element == nullptr || (!appended && Value_NeedsRelease(element)))
+        goto handler;
+    VM_CopyPlainValue(reinterpret_cast<uint8_t*>(element), sp + 4);
+    sp += 20;
+    VM_NEXT();
+}
+setNumbers: {
+    double a;
+    double b;
+    int32_t taken;
+    if (!ReadNumberPair(sp, ip->argc, &a, &b, &taken))
+        goto handler;
+    double d = a - b;
+    if (d != d && std::isinf(a) && std::isinf(b))
+        d = 0.0;
+    sp += taken - 4;
+    VM_Store<int32_t>(sp, VM_DecideDifference(uint32_t(ip->operand), d, MathEpsilon) ? 1 : 0);
+    VM_NEXT();
+}
+addNumbers: {
+    double a;
+    double b;
+    int32_t taken;
+    if (!ReadNumberPair(sp, ip->argc, &a, &b, &taken))
+        goto handler;
+    sp += taken - 16;
+    VM_StoreNumber(sp, a + b);
+    VM_NEXT();
+}
+subNumbers: {
+    double a;
+    double b;
+    int32_t taken;
+    if (!ReadNumberPair(sp, ip->argc, &a, &b, &taken))
+        goto handler;
+    sp += taken - 16;
+    VM_StoreNumber(sp, a - b);
+    VM_NEXT();
+}
+mulNumbers: {
+    double a;
+    double b;
+    int32_t taken;
+    if (!ReadNumberPair(sp, ip->argc, &a, &b, &taken))
+        goto handler;
+    sp += taken - 16;
+    VM_StoreNumber(sp, a * b);
+    VM_NEXT();
+}
+pushConstantValue:
+    sp -= 16;
+    VM_StoreNumber(sp, double(int32_t(ip->operand)));
+    ip += 2;
+    VM_DISPATCH();
+pushLocalInt: {
+    const VXObjectBase* locals = frame->locals;
+    if (locals == nullptr || locals->m_slots == nullptr || ip->operand < 0 || ip->operand >= locals->m_slotCount ||
+        locals->m_slots[ip->operand].kind != VALUE_NUMBER)
+        goto handler;
+    sp -= 4;
+    VM_Store<int32_t>(sp, VM_TruncInt(locals->m_slots[ip->operand].val));
+    ip += 2;
+    VM_DISPATCH();
+}
+addConstant:
+    if (VM_Load<uint32_t>(sp + offsetof(RValue, kind)) != VALUE_NUMBER)
+        goto handler;
+    VM_StoreNumber(sp, VM_Load<double>(sp) + double(int32_t(ip->operand)));
+    ip += 2;
+    VM_DISPATCH();
+subConstant:
+    if (VM_Load<uint32_t>(sp + offsetof(RValue, kind)) != VALUE_NUMBER)
+        goto handler;
+    VM_StoreNumber(sp, VM_Load<double>(sp) - double(int32_t(ip->operand)));
+    ip += 2;
+    VM_DISPATCH();
+setConstantBranchFalse:
+setConstantBranchTrue: {
+    // The constant is finite: the difference is NaN only for a NaN value.
+    if (VM_Load<uint32_t>(sp + offsetof(RValue, kind)) != VALUE_NUMBER)
+        goto handler;
+    const double d = VM_Load<double>(sp) - double(int32_t(ip->operand));
+    const bool result = VM_DecideDifference(uint32_t(ip[1].operand), d, MathEpsilon);
+    const bool jump = ip->op == VMF_SET_VK_BF ? !result : result;
+    sp += 16;
+    VM_CountBranch();
+    ip = jump ? base + ip[2].operand : ip + 3;
+    VM_DISPATCH();
+}
 #undef VM_NEXT
 #undef VM_DISPATCH
 }

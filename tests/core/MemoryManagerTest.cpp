@@ -124,13 +124,21 @@ TEST(MemoryManagerTest, ReallocOnlyGrowsAndMovesWithZeroedTail)
     for (int i = 0; i < 700; ++i)
         ASSERT_EQ(fresh[i], 0) << i;
 
-    // A tracked block grown past its size moves and keeps its contents.
+    // A tracked block grown past its size keeps its contents, zeroes all of
+    // the new part (the heap may hand back used memory) and counts its new
+    // size in the totals, as one block.
     std::memset(fresh, 7, 700);
+    const uint32_t bytesBefore = MemoryManager_TotalBytes();
+    const uint32_t blocksBefore = MemoryManager_TrackedBlocks();
     auto* bigger = static_cast<unsigned char*>(MemoryManager_Realloc(fresh, 5000, __FILE__, __LINE__));
     EXPECT_EQ(bigger[699], 7);
-    EXPECT_EQ(bigger[700], 0);
+    for (int i = 700; i < 5000; ++i)
+        ASSERT_EQ(bigger[i], 0) << i;
     EXPECT_EQ(MemoryManager_TrackedSize(bigger), 5000u);
+    EXPECT_EQ(MemoryManager_TotalBytes(), bytesBefore + 4300u);
+    EXPECT_EQ(MemoryManager_TrackedBlocks(), blocksBefore);
     MemoryManager_Free(bigger);
+    EXPECT_EQ(MemoryManager_TotalBytes(), bytesBefore - 700u);
 }
 
 TEST(MemoryManagerTest, ReallocPtrKeepsTheOldBlockWhenTheGrowFails)
