@@ -46,3 +46,12 @@ void PhysicsFixture_SetCircleShape(CPhysicsFixture* fixture, float radius);
 // of the object.
 void PhysicsFixture_CopyMaterial(CPhysicsFixture* fixture, const CObject* object);
 void PhysicsFixture_Delete(CPhysicsFixture* fixture);
+
+// The binding id the fixture got on the instance's body, or -1.
+int32_t PhysicsWorld_Bind(CPhysicsWorld* world, CPhysicsFixture* fixture, CInstance* instance, float offsetX,
+                          float offsetY);
+
+// Debug drawing of the world's bodies and joints (the `phy_debug_render_`
+// flags), and of one body with `inverseScale` pixels per metre.
+void PhysicsWorld_DrawDebug(CPhysicsWorld* world, uint32_t flags);
+void PhysicsObject_DrawDebug(CPhysicsObject* body, float inverseScale);
