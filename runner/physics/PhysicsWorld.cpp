@@ -44,6 +44,14 @@ void CPhysicsWorld::Init()
         categories[i] = PhysicsCategorySlot{};
     m_world->SetContactListener(&m_listener);
     m_world->SetContactFilter(&m_filter);
+    m_world->SetDebugDraw(&m_debugRender);
+}
+
+void CPhysicsWorld::DrawDebug(uint32_t scriptFlags)
+{
+    m_debugRender.SetFlags(PhysicsDebug_LibraryFlags(scriptFlags));
+    m_world->DebugDraw();
+    m_debugRender.SetFlags(0);
 }
 
 CPhysicsWorld::~CPhysicsWorld()

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "runner/physics/PhysicsContacts.h"
+#include "runner/physics/PhysicsDebugDraw.h"
 
 class CInstance;
 class CPhysicsObject;
@@ -61,6 +62,9 @@ public:
     bool GetContactPoint(const CInstance* instance, int32_t index, float* x, float* y) const;
     bool GetContactNormal(const CInstance* instance, int32_t index, float* x, float* y) const;
 
+    // Draws the world with the library flags of the script flags.
+    void DrawDebug(uint32_t scriptFlags);
+
     b2World* World() { return m_world.get(); }
     float scale;
     int32_t updateSpeed;
@@ -84,4 +88,5 @@ private:
     std::unique_ptr<b2World> m_world;
     PhysicsContactListener m_listener;
     PhysicsContactFilter m_filter;
+    PhysicsDebugRender m_debugRender{&scale};
 };

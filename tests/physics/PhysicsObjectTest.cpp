@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_chain_shape.h>
 #include <box2d/b2_circle_shape.h>
+#include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_fixture.h>
 
 #include "runner/object/Instance.h"
 #include "runner/physics/PhysicsObject.h"
+#include "runner/physics/PhysicsOverlap.h"
 #include "runner/physics/PhysicsWorld.h"
 #include "runner/physics/PhysicsWorldClass.h"
 
@@ -74,6 +77,26 @@ TEST(PhysicsObject, ABodyIsRemovedFromItsOwnWorld)
     instance->physicsObject = nullptr;
     EXPECT_EQ(own.World()->GetBodyCount(), 0);
     delete instance;
+}
+
+TEST(PhysicsOverlap, EveryChildOfAChainIsTested)
+{
+    CPhysicsWorld world(0.1f, 60);
+    CInstance* box = InstanceWithBody(&world);
+    b2PolygonShape square;
+    square.SetAsBox(0.5f, 0.5f);
+    box->physicsObject->body->CreateFixture(&square, 1.0f);
+    CInstance* wall = InstanceWithBody(&world);
+    // Three segments along y = 0; only the last one reaches x = 25.
+    const b2Vec2 points[] = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+    b2ChainShape chain;
+    chain.CreateChain(points, 4, b2Vec2(-10, 0), b2Vec2(40, 0));
+    wall->physicsObject->body->CreateFixture(&chain, 0.0f);
+    EXPECT_TRUE(PhysicsWorld_TestOverlap(box, wall, 25.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(PhysicsWorld_TestOverlap(box, wall, 5.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(PhysicsWorld_TestOverlap(box, wall, 25.0f, 5.0f, 0.0f));
+    delete box;
+    delete wall;
 }
 
 }  // namespace

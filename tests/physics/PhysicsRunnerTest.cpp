@@ -92,6 +92,21 @@ TEST(PhysicsRunner, AFallingBoxLandsOnTheFloorAndRaisesItsCollisionEvent)
     EXPECT_THAT(result.output, HasSubstr("hit\n2\n"));
 }
 
+TEST(PhysicsRunner, ABoxWithoutCollisionPartnersFallsThroughTheFloor)
+{
+    // Neither object has a collision event: both get category and mask 0.
+    PhysicsGame game;
+    const int box = game.AddObject("o_box", BoxPhysics(1.0f), {});
+    game.game.desc.objects[box]->events.push_back(
+        {3, 0, game.game.AddCode("kwl_Object_o_box_Step_0",
+                                 "push.v builtin.y\npush.i 200\nset.i.v gt\nbf inside\n" + Print(Str("fell through")) +
+                                     Call("instance_destroy", {}) + "popz.v\ninside:\n")});
+    const std::string room = CreateAt(320, 10, box) + CreateAt(320, 60, kFloor);
+    const auto result = vm_test::RunRunner(game.Finish(room), "physics_through", "-noerrors --frames 150");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("fell through\n"));
+}
+
 TEST(PhysicsRunner, TwentyObjectsInTwentyCategoriesAllRaiseTheirCollisionEvents)
 {
     // With the floor's, 21 categories: more than a 16-bit filter holds.
