@@ -168,10 +168,11 @@ double PhysicsJoint_GetValue(CPhysicsJoint* record, int32_t code, float scale)
     b2Joint* joint = record->joint;
     const PhysicsJointKind kind = record->kind;
     const float inverseStep = record->world->updateSpeed != 0 ? 1.0f / float(record->world->updateSpeed) : 0.0f;
-    auto* revolute = static_cast<b2RevoluteJoint*>(joint);
-    auto* prismatic = static_cast<b2PrismaticJoint*>(joint);
-    auto* wheel = static_cast<b2WheelJoint*>(joint);
-    auto* distance = static_cast<b2DistanceJoint*>(joint);
+    // Each kind's view of the joint, taken only once its kind is known.
+    auto revolute = [joint] { return static_cast<b2RevoluteJoint*>(joint); };
+    auto prismatic = [joint] { return static_cast<b2PrismaticJoint*>(joint); };
+    auto wheel = [joint] { return static_cast<b2WheelJoint*>(joint); };
+    auto distance = [joint] { return static_cast<b2DistanceJoint*>(joint); };
     switch (code) {
     case 0:
         return joint->GetAnchorA().x / scale;
@@ -189,49 +190,49 @@ double PhysicsJoint_GetValue(CPhysicsJoint* record, int32_t code, float scale)
         return joint->GetReactionTorque(inverseStep);
     case 7:
         if (kind == PHYSICS_JOINT_REVOLUTE)
-            return revolute->GetMotorSpeed();
+            return revolute()->GetMotorSpeed();
         if (kind == PHYSICS_JOINT_PRISMATIC)
-            return prismatic->GetMotorSpeed();
+            return prismatic()->GetMotorSpeed();
         if (kind == PHYSICS_JOINT_WHEEL)
-            return wheel->GetMotorSpeed();
+            return wheel()->GetMotorSpeed();
         return 0.0;
     case 8:
         if (kind == PHYSICS_JOINT_REVOLUTE)
-            return revolute->GetJointAngle();
+            return revolute()->GetJointAngle();
         if (kind == PHYSICS_JOINT_WELD)
             return static_cast<b2WeldJoint*>(joint)->GetReferenceAngle();
         return 0.0;
     case 9:
         if (kind == PHYSICS_JOINT_REVOLUTE)
-            return revolute->GetMotorTorque(inverseStep);
+            return revolute()->GetMotorTorque(inverseStep);
         if (kind == PHYSICS_JOINT_WHEEL)
-            return wheel->GetMotorTorque(inverseStep);
+            return wheel()->GetMotorTorque(inverseStep);
         return 0.0;
     case 10:
         if (kind == PHYSICS_JOINT_REVOLUTE)
-            return revolute->GetMaxMotorTorque();
+            return revolute()->GetMaxMotorTorque();
         if (kind == PHYSICS_JOINT_WHEEL)
-            return wheel->GetMaxMotorTorque();
+            return wheel()->GetMaxMotorTorque();
         return 0.0;
     case 11:
         if (kind == PHYSICS_JOINT_PRISMATIC)
-            return prismatic->GetJointTranslation() / scale;
+            return prismatic()->GetJointTranslation() / scale;
         if (kind == PHYSICS_JOINT_WHEEL)
-            return wheel->GetJointTranslation() / scale;
+            return wheel()->GetJointTranslation() / scale;
         return 0.0;
     case 12:
         if (kind == PHYSICS_JOINT_PRISMATIC)
-            return prismatic->GetJointSpeed();
+            return prismatic()->GetJointSpeed();
         if (kind == PHYSICS_JOINT_WHEEL)
-            return wheel->GetJointLinearSpeed();
+            return wheel()->GetJointLinearSpeed();
         return 0.0;
     case 13:
-        return kind == PHYSICS_JOINT_PRISMATIC ? prismatic->GetMotorForce(inverseStep) : 0.0;
+        return kind == PHYSICS_JOINT_PRISMATIC ? prismatic()->GetMotorForce(inverseStep) : 0.0;
     case 14:
-        return kind == PHYSICS_JOINT_PRISMATIC ? prismatic->GetMaxMotorForce() : 0.0;
+        return kind == PHYSICS_JOINT_PRISMATIC ? prismatic()->GetMaxMotorForce() : 0.0;
     case 15:
         if (kind == PHYSICS_JOINT_DISTANCE)
-            return distance->GetLength() / scale;
+            return distance()->GetLength() / scale;
         if (kind == PHYSICS_JOINT_PULLEY)
             return static_cast<b2PulleyJoint*>(joint)->GetLengthA() / scale;
         return 0.0;
@@ -243,13 +244,13 @@ double PhysicsJoint_GetValue(CPhysicsJoint* record, int32_t code, float scale)
             return code == 17 ? record->dampingRatio : record->frequency;
         return 0.0;
     case 19:
-        return kind == PHYSICS_JOINT_REVOLUTE ? revolute->GetLowerLimit() * kRadiansToDegrees : 0.0;
+        return kind == PHYSICS_JOINT_REVOLUTE ? revolute()->GetLowerLimit() * kRadiansToDegrees : 0.0;
     case 20:
-        return kind == PHYSICS_JOINT_REVOLUTE ? revolute->GetUpperLimit() * kRadiansToDegrees : 0.0;
+        return kind == PHYSICS_JOINT_REVOLUTE ? revolute()->GetUpperLimit() * kRadiansToDegrees : 0.0;
     case 21:
-        return kind == PHYSICS_JOINT_REVOLUTE && revolute->IsLimitEnabled() ? 1.0 : 0.0;
+        return kind == PHYSICS_JOINT_REVOLUTE && revolute()->IsLimitEnabled() ? 1.0 : 0.0;
     case 22:
-        return kind == PHYSICS_JOINT_ROPE ? distance->GetMaxLength() / scale : 0.0;
+        return kind == PHYSICS_JOINT_ROPE ? distance()->GetMaxLength() / scale : 0.0;
     case 23:
         return kind == PHYSICS_JOINT_FRICTION ? static_cast<b2FrictionJoint*>(joint)->GetMaxTorque() : 0.0;
     case 24:
@@ -268,11 +269,11 @@ void PhysicsJoint_SetValue(CPhysicsJoint* record, int32_t code, double number, f
         return;
     b2Joint* joint = record->joint;
     const PhysicsJointKind kind = record->kind;
-    auto* revolute = static_cast<b2RevoluteJoint*>(joint);
+    auto revolute = [joint] { return static_cast<b2RevoluteJoint*>(joint); };
     switch (code) {
     case 7:
         if (kind == PHYSICS_JOINT_REVOLUTE)
-            revolute->SetMotorSpeed(value);
+            revolute()->SetMotorSpeed(value);
         else if (kind == PHYSICS_JOINT_PRISMATIC)
             static_cast<b2PrismaticJoint*>(joint)->SetMotorSpeed(value);
         else if (kind == PHYSICS_JOINT_WHEEL)
@@ -280,7 +281,7 @@ void PhysicsJoint_SetValue(CPhysicsJoint* record, int32_t code, double number, f
         break;
     case 10:
         if (kind == PHYSICS_JOINT_REVOLUTE)
-            revolute->SetMaxMotorTorque(value);
+            revolute()->SetMaxMotorTorque(value);
         else if (kind == PHYSICS_JOINT_WHEEL)
             static_cast<b2WheelJoint*>(joint)->SetMaxMotorTorque(value);
         break;
@@ -305,16 +306,16 @@ void PhysicsJoint_SetValue(CPhysicsJoint* record, int32_t code, double number, f
         ApplySpring(record);
         break;
     case 19:
-        if (kind == PHYSICS_JOINT_REVOLUTE && value * kDegreesToRadiansJoint <= revolute->GetUpperLimit())
-            revolute->SetLimits(value * kDegreesToRadiansJoint, revolute->GetUpperLimit());
+        if (kind == PHYSICS_JOINT_REVOLUTE && value * kDegreesToRadiansJoint <= revolute()->GetUpperLimit())
+            revolute()->SetLimits(value * kDegreesToRadiansJoint, revolute()->GetUpperLimit());
         break;
     case 20:
-        if (kind == PHYSICS_JOINT_REVOLUTE && revolute->GetLowerLimit() <= value * kDegreesToRadiansJoint)
-            revolute->SetLimits(revolute->GetLowerLimit(), value * kDegreesToRadiansJoint);
+        if (kind == PHYSICS_JOINT_REVOLUTE && revolute()->GetLowerLimit() <= value * kDegreesToRadiansJoint)
+            revolute()->SetLimits(revolute()->GetLowerLimit(), value * kDegreesToRadiansJoint);
         break;
     case 21:
         if (kind == PHYSICS_JOINT_REVOLUTE)
-            revolute->EnableLimit(value > 0.5f);
+            revolute()->EnableLimit(value > 0.5f);
         break;
     case 22:
         if (kind == PHYSICS_JOINT_ROPE && value * scale >= 0.0f) {

@@ -117,7 +117,9 @@ void CPhysicsWorld::FollowPaths()
             if (i->AdvancePath())
                 PerformEventInstance(i, i, EVENT_OTHER, 8);
             CPhysicsObject* object = i->physicsObject;
-            if (object != nullptr && object->body->GetType() != b2_dynamicBody)
+            // A position the library cannot hold leaves the body where it is.
+            if (object != nullptr && object->body->GetType() != b2_dynamicBody && std::isfinite(i->x * scale) &&
+                std::isfinite(i->y * scale))
                 object->SetPosition(i->x * scale, i->y * scale);
         }
         i = next;

@@ -79,6 +79,36 @@ TEST(PhysicsObject, ABodyIsRemovedFromItsOwnWorld)
     delete instance;
 }
 
+TEST(PhysicsObject, TheInstanceFollowsItsBodyAndTheRotatedOffset)
+{
+    CPhysicsWorld world(0.1f, 60);
+    CInstance* instance = InstanceWithBody(&world);
+    instance->physicsObject->offsetX = 10.0f;
+    // A quarter turn: the offset (10, 0) points down the screen.
+    instance->physicsObject->body->SetTransform(b2Vec2(5.0f, 2.0f), 3.1415927f / 2.0f);
+    world.SyncInstances();
+    EXPECT_NEAR(instance->x, 50.0f, 1e-3f);
+    EXPECT_NEAR(instance->y, 30.0f, 1e-3f);
+    EXPECT_NEAR(instance->image_angle, -90.0f, 1e-3f);
+    delete instance;
+}
+
+TEST(PhysicsObject, AVelocityTurnsAStaticBodyKinematicAndAZeroOneDoesNot)
+{
+    CPhysicsWorld world(0.1f, 60);
+    CInstance* instance = InstanceWithBody(&world);
+    CPhysicsObject* object = instance->physicsObject;
+    object->body->SetType(b2_staticBody);
+    object->SetLinearVelocity(0.0f, 0.0f);
+    EXPECT_EQ(object->body->GetType(), b2_staticBody);
+    object->SetAngularVelocity(90.0f);
+    EXPECT_EQ(object->body->GetAngularVelocity(), 0.0f);
+    object->SetLinearVelocity(1.0f, 0.0f);
+    EXPECT_EQ(object->body->GetType(), b2_kinematicBody);
+    EXPECT_FLOAT_EQ(object->body->GetLinearVelocity().x, 1.0f);
+    delete instance;
+}
+
 TEST(PhysicsOverlap, EveryChildOfAChainIsTested)
 {
     CPhysicsWorld world(0.1f, 60);

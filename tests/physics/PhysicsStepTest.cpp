@@ -124,8 +124,14 @@ TEST(PhysicsContactRecords, RecordsGrowByTenAndPopTopFirst)
     SubSteps(world, 1);
     EXPECT_EQ(world.contacts.Count(), 11);
     EXPECT_EQ(world.contacts.Capacity(), 20);
-    for (int i = 0; i < 11; ++i)
-        EXPECT_NE(world.contacts.Pop(), nullptr);
+    // Dispatch takes the records from the top: the last recorded first.
+    const PhysicsContact* previous = world.contacts.Pop();
+    for (int i = 1; i < 11; ++i) {
+        const PhysicsContact* record = world.contacts.Pop();
+        ASSERT_NE(record, nullptr);
+        EXPECT_LT(record, previous);
+        previous = record;
+    }
     EXPECT_EQ(world.contacts.Pop(), nullptr);
 }
 
