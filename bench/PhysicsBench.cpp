@@ -75,7 +75,9 @@ void BM_PlainLibraryLoop(benchmark::State& state)
     }
     state.counters["bodies"] = world.GetBodyCount();
 }
-BENCHMARK(BM_PlainLibraryLoop)->Unit(benchmark::kMicrosecond);
+// Both step the same trajectory: the same warm-up and the same number of
+// steps.
+BENCHMARK(BM_PlainLibraryLoop)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 void BM_RoomWorldUpdate(benchmark::State& state)
 {
@@ -100,7 +102,7 @@ void BM_RoomWorldUpdate(benchmark::State& state)
     for (CInstance* instance : instances)
         delete instance;
 }
-BENCHMARK(BM_RoomWorldUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoomWorldUpdate)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 

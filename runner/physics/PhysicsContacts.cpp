@@ -6,6 +6,9 @@
 #include <box2d/b2_contact.h>
 #include <box2d/b2_fixture.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "runner/core/Console.h"
 
 void PhysicsContact::AddManifold(const b2Manifold& manifold, const PhysicsWorldManifold& world)
@@ -19,7 +22,61 @@ void PhysicsContact::AddManifold(const b2Manifold& manifold, const PhysicsWorldM
     ++manifoldCount;
 }
 
-PhysicsContactStack::PhysicsContactStack() : m_records(10) {}
+PhysicsContactStack::PhysicsContactStack() : m_records(10) { RebuildIndex(); }
+
+namespace {
+
+// The slot a fixture pair starts its probe at, the same for either order.
+size_t PairHash(const b2Fixture* a, const b2Fixture* b)
+{
+    uintptr_t low = reinterpret_cast<uintptr_t>(a);
+    uintptr_t high = reinterpret_cast<uintptr_t>(b);
+    if (low > high)
+        std::swap(low, high);
+    uint64_t h = uint64_t(low) * 0x9E3779B97F4A7C15ull ^ (uint64_t(high) + 0x632BE59BD9B4E019ull);
+    h ^= h >> 29;
+    return size_t(h * 0xBF58476D1CE4E5B9ull >> 32);
+}
+
+bool SamePair(const PhysicsContact& record, const b2Fixture* a, const b2Fixture* b)
+{
+    return (record.fixtureA == a && record.fixtureB == b) || (record.fixtureA == b && record.fixtureB == a);
+}
+
+}  // namespace
+
+int32_t PhysicsContactStack::Find(const b2Fixture* a, const b2Fixture* b) const
+{
+    const size_t mask = m_index.size() - 1;
+    for (size_t slot = PairHash(a, b) & mask;; slot = (slot + 1) & mask) {
+        const int32_t entry = m_index[slot];
+        if (entry == 0)
+            return -1;
+        if (entry - 1 < m_count && SamePair(m_records[size_t(entry - 1)], a, b))
+            return entry - 1;
+    }
+}
+
+void PhysicsContactStack::IndexRecord(int32_t record)
+{
+    const PhysicsContact& r = m_records[size_t(record)];
+    const size_t mask = m_index.size() - 1;
+    size_t slot = PairHash(r.fixtureA, r.fixtureB) & mask;
+    while (m_index[slot] != 0)
+        slot = (slot + 1) & mask;
+    m_index[slot] = record + 1;
+}
+
+void PhysicsContactStack::RebuildIndex()
+{
+    // At least twice as many slots as records, so probes stay short.
+    size_t size = 16;
+    while (size < m_records.size() * 2)
+        size *= 2;
+    m_index.assign(size, 0);
+    for (int32_t i = 0; i < m_count; ++i)
+        IndexRecord(i);
+}
 
 void PhysicsContactStack::Push(b2Contact* contact)
 {
@@ -29,16 +86,15 @@ void PhysicsContactStack::Push(b2Contact* contact)
                                      world.points[0].y, world.points[1].x, world.points[1].y};
     b2Fixture* a = contact->GetFixtureA();
     b2Fixture* b = contact->GetFixtureB();
-    for (int32_t i = 0; i < m_count; ++i) {
-        PhysicsContact& record = m_records[size_t(i)];
-        if ((record.fixtureA == a && record.fixtureB == b) || (record.fixtureA == b && record.fixtureB == a)) {
-            record.AddManifold(*contact->GetManifold(), entry);
-            return;
-        }
+    const int32_t found = Find(a, b);
+    if (found >= 0) {
+        m_records[size_t(found)].AddManifold(*contact->GetManifold(), entry);
+        return;
     }
     // The popped record lives in the block; it is not read after a push.
     m_popped = nullptr;
-    if (m_count == int32_t(m_records.size()))
+    const bool grow = m_count == int32_t(m_records.size());
+    if (grow)
         m_records.resize(m_records.size() + 10);
     PhysicsContact& record = m_records[size_t(m_count++)];
     record.manifoldCount = 1;
@@ -46,6 +102,10 @@ void PhysicsContactStack::Push(b2Contact* contact)
     record.fixtureB = b;
     record.manifolds[0] = *contact->GetManifold();
     record.worldManifolds[0] = entry;
+    if (grow && m_index.size() < m_records.size() * 2)
+        RebuildIndex();
+    else
+        IndexRecord(m_count - 1);
 }
 
 PhysicsContact* PhysicsContactStack::Pop()
@@ -53,6 +113,10 @@ PhysicsContact* PhysicsContactStack::Pop()
     if (m_count == 0)
         return nullptr;
     m_popped = &m_records[size_t(--m_count)];
+    // Records are pushed while the world steps and all popped after it:
+    // the index starts empty for the next update.
+    if (m_count == 0)
+        std::fill(m_index.begin(), m_index.end(), 0);
     return m_popped;
 }
 

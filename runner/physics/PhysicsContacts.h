@@ -51,7 +51,14 @@ public:
     int32_t Capacity() const { return int32_t(m_records.size()); }
 
 private:
+    // The record of a fixture pair, found through an open-addressed index
+    // of the records in use (what a search from the bottom would find).
+    int32_t Find(const b2Fixture* a, const b2Fixture* b) const;
+    void IndexRecord(int32_t record);
+    void RebuildIndex();
+
     std::vector<PhysicsContact> m_records;
+    std::vector<int32_t> m_index;  // record + 1 per slot, 0 when free
     int32_t m_count = 0;
     PhysicsContact* m_popped = nullptr;
 };
