@@ -82,14 +82,22 @@ struct PhysicsGame {
 
 TEST(PhysicsRunner, AFallingBoxLandsOnTheFloorAndRaisesItsCollisionEvent)
 {
-    PhysicsGame game;
-    const std::string onHit = Print(Str("hit")) + Print("push.v builtin.phy_collision_points\n");
-    const int box = game.AddObject("o_box", BoxPhysics(1.0f), {{kFloor, onHit}});
-    const std::string room = CreateAt(32, 10, box) + CreateAt(32, 60, kFloor);
-    const auto result = vm_test::RunRunner(game.Finish(room), "physics_fall", "-noerrors --frames 90");
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    // Resting on a box, the contact has two points.
-    EXPECT_THAT(result.output, HasSubstr("hit\n2\n"));
+    // Resting on a box the contact has two points in each library step:
+    // at twice the room speed a game step holds two manifolds.
+    const struct {
+        int updateSpeed;
+        const char* points;
+    } cases[] = {{60, "hit\n2\n"}, {120, "hit\n4\n"}};
+    for (const auto& c : cases) {
+        PhysicsGame game;
+        const std::string onHit = Print(Str("hit")) + Print("push.v builtin.phy_collision_points\n");
+        const int box = game.AddObject("o_box", BoxPhysics(1.0f), {{kFloor, onHit}});
+        const std::string room = Call("physics_world_update_speed", {Num(c.updateSpeed)}) + "popz.v\n" +
+                                 CreateAt(32, 10, box) + CreateAt(32, 60, kFloor);
+        const auto result = vm_test::RunRunner(game.Finish(room), "physics_fall", "-noerrors --frames 90");
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(c.points)) << c.updateSpeed;
+    }
 }
 
 TEST(PhysicsRunner, ABoxWithoutCollisionPartnersFallsThroughTheFloor)
@@ -105,6 +113,37 @@ TEST(PhysicsRunner, ABoxWithoutCollisionPartnersFallsThroughTheFloor)
     const auto result = vm_test::RunRunner(game.Finish(room), "physics_through", "-noerrors --frames 150");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_THAT(result.output, HasSubstr("fell through\n"));
+}
+
+TEST(PhysicsRunner, FixtureBuiltinsBindRemoveReadAndTestOverlapOnTheCaller)
+{
+    // An object without physics of its own gets its body from a script.
+    PhysicsGame game;
+    const std::string f = "push.v global.f\n";
+    const std::string code =
+        Call("physics_fixture_create", {}) + "pop.v.v global.f\n" +
+        Call("physics_fixture_set_box_shape", {f, Num(8), Num(8)}) + "popz.v\n" +
+        Call("physics_fixture_set_density", {f, Num(1)}) + "popz.v\n" +
+        Print(Call("physics_fixture_bind", {f, Num(-1)})) + Print(Call("physics_fixture_bind", {f, Num(-1)})) +
+        Print(Call("physics_remove_fixture", {Num(-1), Num(0)})) +
+        Print(Call("physics_fixture_bind", {f, Num(-1)})) + Print(Call("physics_get_density", {Num(1)})) +
+        Print(Call("physics_get_density", {Num(0)})) +
+        Print(Call("physics_test_overlap", {"push.v builtin.x\n", "push.v builtin.y\n", Num(0), Num(-1)})) +
+        Print(Call("physics_test_overlap", {Num(500), Num(400), Num(0), Num(-1)})) +
+        Call("physics_fixture_delete", {f}) + "popz.v\n" + Print(Str("done"));
+    datafile::ObjectDesc probe;
+    probe.name = "o_probe";
+    probe.sprite = 0;
+    probe.events = {{0, 0, game.game.AddCode("kwl_Object_o_probe_Create_0", code)}};
+    game.game.desc.objects.push_back(probe);
+    const int probeIndex = int(game.game.desc.objects.size() - 1);
+    const auto result =
+        vm_test::RunRunner(game.Finish(CreateAt(100, 100, probeIndex)), "physics_builtins", "-noerrors --frames 2");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    // Binding ids 0 and 1, the first removed, the next bind id 2; density
+    // of a bound fixture and of an unbound id; overlap with itself where it
+    // stands and not far away.
+    EXPECT_THAT(result.output, HasSubstr("0\n1\n1\n2\n1\n0\n1\n0\ndone\n"));
 }
 
 TEST(PhysicsRunner, TwentyObjectsInTwentyCategoriesAllRaiseTheirCollisionEvents)
