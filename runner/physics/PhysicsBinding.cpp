@@ -98,6 +98,18 @@ int32_t CPhysicsWorld::GetCollisionCategory(int32_t objectIndex)
     return slot;
 }
 
+bool CPhysicsWorld::CategoryWordsChanged()
+{
+    bool changed = false;
+    for (int32_t i = 0; i < PHYSICS_CATEGORY_SLOTS; ++i)
+        if (categories[i].category != m_appliedWords[i][0] || categories[i].mask != m_appliedWords[i][1]) {
+            m_appliedWords[i][0] = categories[i].category;
+            m_appliedWords[i][1] = categories[i].mask;
+            changed = true;
+        }
+    return changed;
+}
+
 void CPhysicsWorld::RefreshFilters()
 {
     for (b2Body* body = m_world->GetBodyList(); body != nullptr; body = body->GetNext()) {
@@ -105,8 +117,10 @@ void CPhysicsWorld::RefreshFilters()
         if (instance == nullptr || instance->physicsObject == nullptr || instance->physicsObject->categorySlot < 0)
             continue;
         const PhysicsCategorySlot& slot = categories[instance->physicsObject->categorySlot];
+        const uintptr_t words = PhysicsFixture_PackCategoryWords(slot.category, slot.mask);
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
-            PhysicsFixture_SetCategoryWords(fixture, slot.category, slot.mask);
+            if (fixture->GetUserData().pointer != words)
+                PhysicsFixture_SetCategoryWords(fixture, slot.category, slot.mask);
     }
 }
 
@@ -169,7 +183,10 @@ int32_t PhysicsWorld_Bind(CPhysicsWorld* world, CPhysicsFixture* fixture, CInsta
     auto* object = new CPhysicsObject(world, made, slot, offsetX, offsetY);
     instance->physicsObject = object;
     const int32_t id = object->AddFixture(made->CreateFixture(&definition));
-    world->RefreshFilters();
+    // Bodies change their words only when a slot gained bits; a room of
+    // many instances binds without walking every body each time.
+    if (world->CategoryWordsChanged())
+        world->RefreshFilters();
     return id;
 }
 

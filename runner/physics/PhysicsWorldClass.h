@@ -51,6 +51,8 @@ public:
     // slot's current words.
     int32_t GetCollisionCategory(int32_t objectIndex);
     void RefreshFilters();
+    // Whether any slot's words changed since the last call.
+    bool CategoryWordsChanged();
 
     // Removes a body after its joints and every record of its contacts.
     void DestroyBody(CPhysicsObject* object);
@@ -89,4 +91,5 @@ private:
     PhysicsContactListener m_listener;
     PhysicsContactFilter m_filter;
     PhysicsDebugRender m_debugRender{&scale};
+    uint32_t m_appliedWords[PHYSICS_CATEGORY_SLOTS][2] = {};
 };
