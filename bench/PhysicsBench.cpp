@@ -2,7 +2,9 @@
 // instance's body, stepped through the room world's update (sub-steps,
 // preparation, instance sync, contact records and their collision-event
 // dispatch) against the same bodies stepped by a plain library loop.
-// Counters: the allocations (operator new) per step after warm-up.
+// Counters: the allocations per step after warm-up (every malloc, calloc
+// and realloc of the main thread while the steps run, the library's own
+// included).
 #include <benchmark/benchmark.h>
 
 #include <box2d/b2_body.h>
@@ -10,9 +12,7 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstddef>
 #include <vector>
 
 #include "runner/object/Instance.h"
@@ -20,9 +20,37 @@
 #include "runner/physics/PhysicsObject.h"
 #include "runner/physics/PhysicsWorldClass.h"
 
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+
 namespace {
 
-std::atomic<int64_t> g_allocations{0};
+thread_local bool t_counting = false;
+thread_local long t_allocations = 0;
+
+}  // namespace
+
+extern "C" void* malloc(size_t size)
+{
+    if (t_counting)
+        ++t_allocations;
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(size_t count, size_t size)
+{
+    if (t_counting)
+        ++t_allocations;
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* block, size_t size)
+{
+    if (t_counting)
+        ++t_allocations;
+    return __libc_realloc(block, size);
+}
+
+namespace {
 
 constexpr int kRows = 31;  // 31 rows of 31 down to 1 boxes: 496, and 4 on top
 constexpr int kBodies = 500;
@@ -69,10 +97,17 @@ void BM_PlainLibraryLoop(benchmark::State& state)
     BuildPyramid(&world, {});
     for (int i = 0; i < 60; ++i)
         world.Step(1.0f / 60.0f, 10, 10);
+    t_allocations = 0;
+    int64_t steps = 0;
     for (auto _ : state) {
+        t_counting = true;
         world.Step(1.0f / 60.0f, 10, 10);
         world.ClearForces();
+        t_counting = false;
+        ++steps;
     }
+    // The library's own: its step stack spills to the heap past 100 kB.
+    state.counters["allocs_per_step"] = double(t_allocations) / double(steps > 0 ? steps : 1);
     state.counters["bodies"] = world.GetBodyCount();
 }
 // Both step the same trajectory: the same warm-up and the same number of
@@ -90,13 +125,15 @@ void BM_RoomWorldUpdate(benchmark::State& state)
         instance->physicsObject->world = world;
     for (int i = 0; i < 60; ++i)
         world->Update(60, false);
-    const int64_t before = g_allocations.load();
+    t_allocations = 0;
     int64_t steps = 0;
     for (auto _ : state) {
+        t_counting = true;
         world->Update(60, false);
+        t_counting = false;
         ++steps;
     }
-    state.counters["allocs_per_step"] = double(g_allocations.load() - before) / double(steps > 0 ? steps : 1);
+    state.counters["allocs_per_step"] = double(t_allocations) / double(steps > 0 ? steps : 1);
     state.counters["bodies"] = world->World()->GetBodyCount();
     delete world;
     for (CInstance* instance : instances)
@@ -106,13 +143,3 @@ BENCHMARK(BM_RoomWorldUpdate)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size != 0 ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
