@@ -95,6 +95,7 @@ void CPhysicsWorld::Update(int32_t speed, bool followPaths)
     while (r > 0.0f) {
         const float dt = r > 1.0f ? t : r * t;
         m_world->Step(dt, iterations, iterations);
+        particles.Solve(m_world.get(), dt);
         if (lastStepCount == 0)
             firstStepTime = dt;
         lastStepTime = dt;
@@ -128,6 +129,7 @@ void CPhysicsWorld::FollowPaths()
 
 void CPhysicsWorld::PrepareStep()
 {
+    particles.Compact();
     for (b2Body* body = m_world->GetBodyList(); body != nullptr;) {
         b2Body* next = body->GetNext();
         auto* instance = reinterpret_cast<CInstance*>(body->GetUserData().pointer);

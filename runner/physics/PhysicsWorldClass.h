@@ -12,6 +12,7 @@
 
 #include "runner/physics/PhysicsContacts.h"
 #include "runner/physics/PhysicsDebugDraw.h"
+#include "runner/physics/PhysicsParticles.h"
 
 class CInstance;
 class CPhysicsObject;
@@ -74,6 +75,8 @@ public:
     bool paused = false;
     PhysicsCategorySlot categories[PHYSICS_CATEGORY_SLOTS];
     PhysicsContactStack contacts;
+    PhysicsParticleSystem particles;
+    PhysicsParticleGroupDef particleGroupDef;
     PhysicsContact* currentContact = nullptr;
     // What the last update stepped: the number of library steps and the
     // time of its first and last one (seconds).

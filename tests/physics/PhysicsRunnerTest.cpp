@@ -146,6 +146,30 @@ TEST(PhysicsRunner, FixtureBuiltinsBindRemoveReadAndTestOverlapOnTheCaller)
     EXPECT_THAT(result.output, HasSubstr("0\n1\n1\n2\n1\n0\n1\n0\ndone\n"));
 }
 
+TEST(PhysicsRunner, ParticleGroupsAndParticleDataThroughTheBuiltins)
+{
+    PhysicsGame game;
+    const std::string room =
+        Call("physics_particle_set_radius", {Num(2)}) + "popz.v\n" +
+        Call("physics_particle_group_begin",
+             {Num(0), Num(0), Num(100), Num(100), Num(0), Num(0), Num(0), Num(0), Num(255), Num(1), Num(1), Num(3)}) +
+        "popz.v\n" + Call("physics_particle_group_box", {Num(0), Num(10), Num(0)}) + "popz.v\n" +
+        Call("physics_particle_group_end", {}) + "pop.v.v global.g\n" + Print("push.v global.g\n") +
+        Print(Call("physics_particle_group_count", {"push.v global.g\n"})) +
+        Call("buffer_create", {Num(64), Num(0), Num(1)}) + "pop.v.v global.b\n" +
+        Print(Call("physics_particle_create",
+                   {Num(0), Num(10), Num(10), Num(0), Num(0), Num(255), Num(0.5), Num(1)})) +
+        Print(Call("physics_particle_get_data_particle", {Num(7), "push.v global.b\n", Num(8)})) +
+        Print(Call("buffer_peek", {"push.v global.b\n", Num(0), Num(5)})) +
+        Print(Call("buffer_tell", {"push.v global.b\n"})) + Print(Call("physics_particle_count", {}));
+    const auto result = vm_test::RunRunner(game.Finish(room), "physics_particles", "-noerrors --frames 3");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    // A box of half size 0 by 10 is made 1 by 10: one column of seven on
+    // a grid of 3 pixels. The red particle at half alpha reads as alpha
+    // 127 and red 255 from the top byte down.
+    EXPECT_THAT(result.output, HasSubstr("0\n7\n7\n-1\n2147418112\n0\n8\n"));
+}
+
 TEST(PhysicsRunner, TwentyObjectsInTwentyCategoriesAllRaiseTheirCollisionEvents)
 {
     // With the floor's, 21 categories: more than a 16-bit filter holds.
