@@ -45,13 +45,22 @@ datafile::DataFileDesc ParticleDrawGame()
         Call("physics_particle_draw", {Num(4), Num(1), Num(0), Num(0)}) + "popz.v\n" +
         Call("physics_particle_draw_ext",
              {Num(4), Num(2), Num(0), Num(0), Num(1), Num(1), Num(0), Num(0x0000FF), Num(1)}) +
-        "popz.v\n" + Call("physics_particle_draw", {Num(2), Num(3), Num(0), Num(0)}) + "popz.v\n";
+        "popz.v\n" + Call("physics_particle_draw", {Num(2), Num(3), Num(0), Num(0)}) + "popz.v\n" +
+        Call("physics_particle_draw", {Num(4), Num(4), Num(0), Num(0)}) + "popz.v\n";
+    // More particles than one batch holds: about 3600 in a square of 18
+    // pixels at (20, 38), all of category 4, on a grid of 0.3 pixels.
+    const std::string crowd =
+        Call("physics_particle_set_radius", {Num(0.2)}) + "popz.v\n" +
+        Call("physics_particle_group_begin",
+             {Num(4), Num(0), Num(20), Num(38), Num(0), Num(0), Num(0), Num(0), Num(0xFFFFFF), Num(1), Num(1), Num(4)}) +
+        "popz.v\n" + Call("physics_particle_group_box", {Num(9), Num(9), Num(0)}) + "popz.v\n" +
+        Call("physics_particle_group_end", {}) + "popz.v\n";
     datafile::ObjectDesc drawer;
     drawer.name = "o_drawer";
     drawer.events = {{8, 0, game.AddCode("kwl_Object_o_drawer_Draw_0", draw)}};
     game.desc.objects.push_back(drawer);
     const std::string roomCode = particle(12, 12, 0x00FF00, 1) + particle(44, 30, 0xFF0000, 2) +
-                                 particle(44, 10, 0xFFFFFF, 3) +
+                                 particle(44, 10, 0xFFFFFF, 3) + crowd +
                                  Call("instance_create_depth", {Num(0), Num(0), Num(0), Num(0)}) + "popz.v\n";
     datafile::RoomDesc& room = game.AddRoom(roomCode);
     room.physics.enabled = 1;
@@ -103,7 +112,7 @@ TEST(PhysicsDrawRunner, ParticlesAreDrawnAsSpriteQuadsInTheirColours)
         const uint8_t* p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
         return Pixel{p[0], p[1], p[2], p[3]};
     };
-    const Pixel black{0, 0, 0, 255}, green{0, 255, 0, 255}, red{255, 0, 0, 255};
+    const Pixel black{0, 0, 0, 255}, green{0, 255, 0, 255}, red{255, 0, 0, 255}, white{255, 255, 255, 255};
     const struct {
         const char* what;
         int x, y;
@@ -114,6 +123,8 @@ TEST(PhysicsDrawRunner, ParticlesAreDrawnAsSpriteQuadsInTheirColours)
         {"category 2 in the call's colour", 44, 30, red},
         {"category 3 not selected by mask 2", 44, 10, black},
         {"nothing between", 30, 20, black},
+        {"the crowd's first particles", 11, 29, white},
+        {"the crowd's last particles, in a later piece", 29, 46, white},
     };
     for (const auto& probe : probes)
         EXPECT_EQ(at(probe.x, probe.y), probe.expected) << probe.what << "\n" << output;
