@@ -11,13 +11,13 @@
 
 #include "runner/core/Console.h"
 
-void PhysicsContact::AddManifold(const b2Manifold& manifold, const PhysicsWorldManifold& world)
+void PhysicsContact::AddManifold(int32_t pointCount, const PhysicsWorldManifold& world)
 {
     if (manifoldCount >= PHYSICS_CONTACT_MAX_MANIFOLDS) {
         DebugConsole->Output("WARNING: Too many manifolds in collision\n");
         return;
     }
-    manifolds[manifoldCount] = manifold;
+    pointCounts[manifoldCount] = pointCount;
     worldManifolds[manifoldCount] = world;
     ++manifoldCount;
 }
@@ -88,7 +88,7 @@ void PhysicsContactStack::Push(b2Contact* contact)
     b2Fixture* b = contact->GetFixtureB();
     const int32_t found = Find(a, b);
     if (found >= 0) {
-        m_records[size_t(found)].AddManifold(*contact->GetManifold(), entry);
+        m_records[size_t(found)].AddManifold(contact->GetManifold()->pointCount, entry);
         return;
     }
     // The popped record lives in the block; it is not read after a push.
@@ -100,7 +100,7 @@ void PhysicsContactStack::Push(b2Contact* contact)
     record.manifoldCount = 1;
     record.fixtureA = a;
     record.fixtureB = b;
-    record.manifolds[0] = *contact->GetManifold();
+    record.pointCounts[0] = contact->GetManifold()->pointCount;
     record.worldManifolds[0] = entry;
     if (grow && m_index.size() < m_records.size() * 2)
         RebuildIndex();

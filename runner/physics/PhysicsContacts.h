@@ -29,11 +29,13 @@ struct PhysicsContact {
     int32_t manifoldCount = 0;
     b2Fixture* fixtureA = nullptr;  // null once the fixture was removed
     b2Fixture* fixtureB = nullptr;
-    b2Manifold manifolds[PHYSICS_CONTACT_MAX_MANIFOLDS];
+    // Per recording, the manifold's point count (all that is read of the
+    // library's manifold) and its world-space normal and points.
+    int32_t pointCounts[PHYSICS_CONTACT_MAX_MANIFOLDS];
     PhysicsWorldManifold worldManifolds[PHYSICS_CONTACT_MAX_MANIFOLDS];
 
     // Stores one more recording; past the limit a warning and nothing.
-    void AddManifold(const b2Manifold& manifold, const PhysicsWorldManifold& world);
+    void AddManifold(int32_t pointCount, const PhysicsWorldManifold& world);
 };
 
 // Records in one block that grows by ten; pushing allocates only when full.

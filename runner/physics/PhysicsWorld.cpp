@@ -218,7 +218,7 @@ const PhysicsWorldManifold* CPhysicsWorld::ContactManifold(const CInstance* inst
         return nullptr;
     int32_t before = 0;
     for (int32_t m = 0; m < record->manifoldCount; ++m) {
-        const int32_t points = record->manifolds[m].pointCount;
+        const int32_t points = record->pointCounts[m];
         if (before + points > index) {
             *point = index - before;
             return &record->worldManifolds[m];
@@ -237,7 +237,7 @@ int32_t CPhysicsWorld::GetContactPointCount(const CInstance* instance) const
         return 0;
     int32_t total = 0;
     for (int32_t m = 0; m < record->manifoldCount; ++m)
-        total += record->manifolds[m].pointCount;
+        total += record->pointCounts[m];
     return total;
 }
 

@@ -85,7 +85,7 @@ TEST(PhysicsContactRecords, ASolidPairGetsOneRecordWithOneManifoldPerSubStep)
     EXPECT_EQ(record->manifoldCount, 2);
     EXPECT_TRUE((record->fixtureA == ground && record->fixtureB == box) ||
                 (record->fixtureA == box && record->fixtureB == ground));
-    EXPECT_EQ(record->manifolds[0].pointCount, 2);
+    EXPECT_EQ(record->pointCounts[0], 2);
 }
 
 TEST(PhysicsContactRecords, ASensorIsRecordedWhenItBeginsToTouchOnly)
@@ -146,8 +146,8 @@ protected:
         record_.fixtureA = AddBody(self_);
         record_.fixtureB = AddBody(other_);
         record_.manifoldCount = 2;
-        record_.manifolds[0].pointCount = 1;
-        record_.manifolds[1].pointCount = 2;
+        record_.pointCounts[0] = 1;
+        record_.pointCounts[1] = 2;
         record_.worldManifolds[0] = {0.0f, 1.0f, 1.0f, 2.0f, 0.0f, 0.0f};
         record_.worldManifolds[1] = {1.0f, 0.0f, 3.0f, 4.0f, 5.0f, 6.0f};
         world_.currentContact = &record_;
