@@ -159,12 +159,10 @@ void CInstance::SetObjectIndex(int32_t objectIndex)
         Layer_QueueDepthChange(this);
 
     CRoom* room = Room_GetCurrent();
+    // The body leaves the world it was made in, whichever room is current.
     if (physicsObject != nullptr) {
-        CPhysicsWorld* world = Room_PhysicsWorld(room);
-        if (world != nullptr) {
-            PhysicsWorld_DestroyBody(world, physicsObject);
-            physicsObject = nullptr;
-        }
+        PhysicsWorld_DestroyBody(Room_PhysicsWorld(room), physicsObject);
+        physicsObject = nullptr;
     }
     if (object->usesPhysics)
         BuildPhysicsBody(room);
@@ -461,11 +459,8 @@ void CInstance::BuildPhysicsBody(CRoom* room)
 void CInstance::RebuildPhysicsBody(CRoom* room)
 {
     if (physicsObject != nullptr) {
-        CPhysicsWorld* world = Room_PhysicsWorld(room);
-        if (world != nullptr) {
-            PhysicsWorld_DestroyBody(world, physicsObject);
-            physicsObject = nullptr;
-        }
+        PhysicsWorld_DestroyBody(Room_PhysicsWorld(room), physicsObject);
+        physicsObject = nullptr;
     }
     if (object == nullptr)
         return;

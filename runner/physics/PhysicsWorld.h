@@ -46,3 +46,24 @@ void PhysicsFixture_SetCircleShape(CPhysicsFixture* fixture, float radius);
 // of the object.
 void PhysicsFixture_CopyMaterial(CPhysicsFixture* fixture, const CObject* object);
 void PhysicsFixture_Delete(CPhysicsFixture* fixture);
+
+// The binding id the fixture got on the instance's body, or -1.
+int32_t PhysicsWorld_Bind(CPhysicsWorld* world, CPhysicsFixture* fixture, CInstance* instance, float offsetX,
+                          float offsetY);
+
+// Debug drawing of the world's bodies and joints (the `phy_debug_render_`
+// flags), and of one body with `inverseScale` pixels per metre.
+void PhysicsWorld_DrawDebug(CPhysicsWorld* world, uint32_t flags);
+void PhysicsObject_DrawDebug(CPhysicsObject* body, float inverseScale);
+
+// How physics_particle_draw_ext draws every particle: scales, angle
+// (radians) and one colour word (0xAABBGGRR).
+struct PhysicsParticleLook {
+    float xscale, yscale, angle;
+    uint32_t colour;
+};
+// Draws the selected particles (flags 0 or sharing a bit with the type
+// mask; category 0 or equal) as quads of the sprite's frame, in their own
+// colours, or as `look` says when it is given.
+void PhysicsWorld_DrawParticles(CPhysicsWorld* world, uint32_t typeMask, int32_t category, int32_t sprite,
+                                int32_t subImage, const PhysicsParticleLook* look);

@@ -41,6 +41,7 @@
 #include "runner/graphics/EmbeddedImageData.h"
 #include "runner/graphics/GraphicsAbsent.h"
 #include "runner/graphics/MatrixBuiltins.h"
+#include "runner/physics/PhysicsBuiltins.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/SplashImage.h"
 #include "runner/graphics/TextureDataLink.h"
@@ -159,7 +160,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"Misc..", Function_Misc_Register},
     {"DS..", InitDataStructuresFunctions},
     {"Sound..", InitSoundFunctions},
-    {"Physics..", nullptr},
+    {"Physics..", InitPhysicsFunctions},
     {"Gamepad..", Gamepad_RegisterBuiltins},
     {"Buffers..", RegisterBufferFunctions},
     {"Networking..", InitNetworkingFunctions},

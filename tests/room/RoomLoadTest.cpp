@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "runner/core/Constants.h"
+#include "runner/physics/PhysicsWorldClass.h"
 #include "runner/room/Layer.h"
 #include "tests/room/RoomTestSupport.h"
 
@@ -186,7 +187,12 @@ TEST_F(RoomFixture, PhysicsRoomsKeepScaleAndWholeGravity)
     EXPECT_EQ(room->pixelsToMetres, 0.25f);
     EXPECT_EQ(room->gravityX, -2);
     EXPECT_EQ(room->gravityY, 9);
-    EXPECT_EQ(room->physicsWorld, nullptr);  // this build makes no physics world
+    // The world steps at the game speed with the room's whole gravity.
+    ASSERT_NE(room->physicsWorld, nullptr);
+    EXPECT_EQ(room->physicsWorld->scale, 0.25f);
+    EXPECT_EQ(room->physicsWorld->updateSpeed, 50);
+    EXPECT_EQ(room->physicsWorld->World()->GetGravity().x, -2.0f);
+    EXPECT_EQ(room->physicsWorld->World()->GetGravity().y, 9.0f);
 
     // Gravity without a whole number of its own reads as 0.
     Clean();
