@@ -7,6 +7,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/vm/VMFrame.h"
+#include "runner/run/Profiler.h"
 #include "runner/run/RunAbsent.h"
 
 CCode* Code_ListHead = nullptr;

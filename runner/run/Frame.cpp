@@ -16,6 +16,7 @@
 #include "runner/run/GameSpeed.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/MainState.h"
+#include "runner/run/Profiler.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/RunAbsent.h"
 #include "runner/run/Shutdown.h"
@@ -214,6 +215,8 @@ void Run_EnterMainLoop()
 int32_t Run_Frame()
 {
     StringScratch_Reset();
+    // A frame the debugger holds is not counted.
+    Profiler_SetPaused(Run_DebuggerPaused);
     Profiler_BeginFrame();
     const int64_t now = Timing_GameTime();
     if (now < Frame.frameMark)
@@ -234,8 +237,11 @@ int32_t Run_Frame()
     const bool waits = FrameDisplay.pacing && plan.wait > 0;
     if (FrameDisplay.pacing) {
         Frame.swapInterval = plan.swapInterval;
-        if (plan.wait > 0)
+        if (plan.wait > 0) {
+            Profiler_BeginMarker(PROFILER_KIND_LABEL, PROFILER_LABEL_ROOM_SPEED_SYNC);
             Timing_SleepUntil(deadline);
+            Profiler_EndMarker();
+        }
     }
     if (Run_Running == 0) {
         Profiler_EndFrame();
@@ -246,19 +252,25 @@ int32_t Run_Frame()
     if (waits && Frame.frameMark > deadline && Frame.frameMark - deadline < plan.wait)
         Frame.lateness = Frame.frameMark - deadline;
     ++Frame.framesRun;
+    Profiler_BeginMarker(PROFILER_KIND_LABEL, PROFILER_LABEL_SOUND_TICK);
     SoundTick();
+    Profiler_EndMarker();
     if (!Run_DebuggerPaused) {
         ApplyPendingWindowChange();
         Start_Frame();
+        Profiler_BeginFrameMarker();
         DoAStep();
+        Profiler_EndFrameMarker();
         IO_DrawVirtualKeys();
         TellPresent();
         End_Frame(Run_RoomChangeCode < 0 && Run_DrawEnabled);
         // `vxg_player_run` asked for another game.
         if (!Run_LaunchGame.empty())
             Run_RoomChangeCode = ROOM_CHANGE_QUIT;
-        if (ActOnRoomChange())
+        if (ActOnRoomChange()) {
+            Profiler_EndFrame();
             return 60;
+        }
     }
     Profiler_EndFrame();
     Debug_Tick();

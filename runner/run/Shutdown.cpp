@@ -40,6 +40,7 @@
 #include "runner/run/MainState.h"
 #include "runner/run/MouseMapping.h"
 #include "runner/run/RoomSwitch.h"
+#include "runner/run/Profiler.h"
 #include "runner/run/RunAbsent.h"
 #include "runner/run/Step.h"
 #include "runner/sound/Sound.h"
