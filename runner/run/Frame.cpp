@@ -13,6 +13,7 @@
 #include "runner/platform/EventPump.h"
 #include "runner/platform/GamepadDevices.h"
 #include "runner/room/Room.h"
+#include "runner/run/DebugOverlay.h"
 #include "runner/run/GameSpeed.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/MainState.h"
@@ -238,9 +239,11 @@ int32_t Run_Frame()
     if (FrameDisplay.pacing) {
         Frame.swapInterval = plan.swapInterval;
         if (plan.wait > 0) {
+            DebugOverlay_PushTimer(0xFF804040, "TimingWait");
             Profiler_BeginMarker(PROFILER_KIND_LABEL, PROFILER_LABEL_ROOM_SPEED_SYNC);
             Timing_SleepUntil(deadline);
             Profiler_EndMarker();
+            DebugOverlay_PopTimer();
         }
     }
     if (Run_Running == 0) {
@@ -262,6 +265,7 @@ int32_t Run_Frame()
         DoAStep();
         Profiler_EndFrameMarker();
         IO_DrawVirtualKeys();
+        DebugOverlay_DrawFPS();
         TellPresent();
         End_Frame(Run_RoomChangeCode < 0 && Run_DrawEnabled);
         // `vxg_player_run` asked for another game.

@@ -30,6 +30,7 @@
 #include "runner/physics/PhysicsWorld.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
+#include "runner/run/DebugOverlay.h"
 #include "runner/run/GameSpeed.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputEvents.h"
@@ -204,17 +205,23 @@ void DoAStep()
     const int64_t now = Timing_GameTime();
     Step_DeltaTime = now - Step_Time;
     Step_Time = now;
+    DebugOverlay_PushTimer(0xFF808080, "Garbage Collector");
     GC_Step();
+    DebugOverlay_PopTimer();
     RenderState_ForceApply();
     Game_ApplyPendingLoad();
+    DebugOverlay_PushTimer(0xFF00FF00, "IO&Vexa");
     IO_Update();
     Pause_UpdateEvent();
+    DebugOverlay_PopTimer();
     if (Options_Game.freezeWhenInactive && !WindowActive())
         return;
 
     CRoom* room = Room_GetCurrent();
     StepState state;
+    DebugOverlay_PushTimer(0xFF0000FF, "Update");
     state.scan = BeginInstances(room);
+    DebugOverlay_PopTimer();
     if (room != nullptr)
         room->UpdateLayers();
     for (const UpdateStage& stage : kUpdateStages) {
@@ -225,15 +232,19 @@ void DoAStep()
     ParticleSystem_UpdateAll();
 
     room = Room_GetCurrent();
+    DebugOverlay_PushTimer(0xFF00FFFF, "Draw");
     if (room != nullptr)
         room->RemoveDestroyedInstances();
     if (Run_DrawEnabled) {
         DrawRoom();
         UpdateActiveLists();
     }
+    DebugOverlay_PopTimer();
+    DebugOverlay_PushTimer(0xFF008080, "Scroll");
     if (room != nullptr)
         room->ScrollBackgrounds();
     UpdateActiveLists();
+    DebugOverlay_PopTimer();
     ++Step_Counter;
 }
 
