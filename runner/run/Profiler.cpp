@@ -304,7 +304,7 @@ void Profiler_CloseMarker()
     ProfNode& node = Prof.nodes[size_t(top.node)];
     node.calls += 1;
     node.time += elapsed;
-    node.frameTime += int32_t(elapsed);
+    node.frameTime = int32_t(uint32_t(node.frameTime) + elapsed);
     Prof.current = Prof.stack.empty() ? 0 : Prof.stack.back().node;
 }
 
@@ -337,6 +337,9 @@ void Profiler_EndFrame()
     Prof.frameTotal += frameTime;
     if (Prof.keepHistory) {
         ProfRecordHistory(frameTime);
+    } else {
+        for (ProfNode& node : Prof.nodes)
+            node.frameTime = 0;
     }
     if (Prof.dumpToFile && Prof.interval > 0)
         ProfPeriodicDump();

@@ -161,7 +161,7 @@ TEST(DebugOverlayRunner, ShowDebugOverlayDrawsTheTimingBarsAndTicks)
         // clear of the frame-rate text.
         for (int x : {kShotW * 3 / 4, kShotW - 1})
             for (int y = 8; y < 20; ++y)
-                EXPECT_EQ(shot.White(x, y), c.shown) << c.name << " tick at " << x << ", " << y;
+                EXPECT_EQ(shot.White(x, y), c.shown) << c.name << " tick at " << x << ", " << y << "\n" << output;
         // Above the bars beside a tick: nothing.
         EXPECT_FALSE(shot.Lit(kShotW * 3 / 4 - 4, 8)) << c.name;
         // The frame's bars start at the left edge, below the text (a frame

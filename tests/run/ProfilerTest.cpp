@@ -15,6 +15,7 @@
 
 #include "common/AsmCalls.h"
 #include "common/AsmGame.h"
+#include "runner/data/GameHeader.h"
 #include "runner/run/Profiler.h"
 #include "vm/VmTestSupport.h"
 
@@ -147,6 +148,33 @@ TEST_F(ProfilerTest, TheDebuggerAnswerCarriesTheTreeAndResetsIt)
     EXPECT_EQ(word(data.size() - 4), 0u) << "a dump file keeps no history";
     EXPECT_EQ(Profiler_FrameCount(), 0);
     EXPECT_EQ(Profiler_NodeCount(), 1);
+}
+
+TEST_F(ProfilerTest, WithoutAFileTheDebuggerGetsTheFrameHistory)
+{
+    // The history is kept for games of the legacy object model.
+    const bool newModel = GameHeader.newObjectModel;
+    GameHeader.newObjectModel = false;
+    Profiler_Init("", 0);
+    GameHeader.newObjectModel = newModel;
+    Profiler_SetEnabled(true);
+    ProfiledFrame();
+    std::vector<uint8_t> data;
+    Profiler_WriteDebuggerData(data);
+    auto word = [&](size_t at) {
+        uint32_t value = 0;
+        std::memcpy(&value, data.data() + at, 4);
+        return value;
+    };
+    // Header and five nodes, then the history flag and one frame: its time,
+    // step time, node count and three words per node.
+    const size_t history = 4 * 5 + 5 * 4 * 5;
+    ASSERT_EQ(data.size(), history + 4 + 4 * (3 + 5 * 3));
+    EXPECT_EQ(word(history), 1u);
+    EXPECT_EQ(word(history + 12), 5u);
+    // Node 1: the step's key, then its first child 2 and no sibling.
+    EXPECT_EQ(word(history + 16 + 12), 600021u);
+    EXPECT_EQ(word(history + 16 + 20), 0xFFFF0002u);
 }
 
 TEST_F(ProfilerTest, AnUnwritableReportIsSaidAndSkipped)
