@@ -260,14 +260,18 @@ int32_t Run_Frame()
     Profiler_EndMarker();
     if (!Run_DebuggerPaused) {
         ApplyPendingWindowChange();
+        Profiler_BeginMarker(PROFILER_KIND_LABEL, PROFILER_LABEL_START_FRAME);
         Start_Frame();
+        Profiler_EndMarker();
         Profiler_BeginFrameMarker();
         DoAStep();
         Profiler_EndFrameMarker();
         IO_DrawVirtualKeys();
         DebugOverlay_DrawFPS();
         TellPresent();
+        Profiler_BeginMarker(PROFILER_KIND_LABEL, PROFILER_LABEL_END_FRAME);
         End_Frame(Run_RoomChangeCode < 0 && Run_DrawEnabled);
+        Profiler_EndMarker();
         // `vxg_player_run` asked for another game.
         if (!Run_LaunchGame.empty())
             Run_RoomChangeCode = ROOM_CHANGE_QUIT;

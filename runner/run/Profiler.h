@@ -18,9 +18,13 @@ constexpr int32_t PROFILER_KIND_CODE = 1;
 constexpr int32_t PROFILER_KIND_LABEL = 6;
 
 // Engine labels the frame itself opens.
+constexpr int32_t PROFILER_LABEL_UPDATE_ACTIVE_LISTS = 7;
+constexpr int32_t PROFILER_LABEL_DRAW_ROOM = 12;
 constexpr int32_t PROFILER_LABEL_SOUND_TICK = 17;
 constexpr int32_t PROFILER_LABEL_ROOM_SPEED_SYNC = 20;
 constexpr int32_t PROFILER_LABEL_DO_A_STEP = 21;
+constexpr int32_t PROFILER_LABEL_START_FRAME = 25;
+constexpr int32_t PROFILER_LABEL_END_FRAME = 26;
 
 // Set while the current frame is being profiled. The marker calls test it
 // first, so that a frame without profiling costs one flag test per marker.

@@ -25,6 +25,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
+#include "runner/object/ProfilerMarker.h"
 #include "runner/object/VariableAccess.h"
 #include "runner/particles/Particles.h"
 #include "runner/physics/PhysicsWorld.h"
@@ -37,6 +38,7 @@
 #include "runner/run/InputState.h"
 #include "runner/run/MainState.h"
 #include "runner/run/Options.h"
+#include "runner/run/Profiler.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/RunAbsent.h"
 #include "runner/support/DSMap.h"
@@ -236,7 +238,9 @@ void DoAStep()
     if (room != nullptr)
         room->RemoveDestroyedInstances();
     if (Run_DrawEnabled) {
+        Profiler_BeginMarker(PROFILER_KIND_LABEL, PROFILER_LABEL_DRAW_ROOM);
         DrawRoom();
+        Profiler_EndMarker();
         UpdateActiveLists();
     }
     DebugOverlay_PopTimer();
@@ -423,6 +427,7 @@ void Step_ClearPendingLists()
 
 void UpdateActiveLists()
 {
+    ProfilerMarker marker(PROFILER_LABEL_UPDATE_ACTIVE_LISTS);
     CRoom* room = Room_GetCurrent();
     if (g_activationPending) {
         g_activation.clear();

@@ -214,7 +214,9 @@ TEST(ProfilerRunner, TheReportAtTheEndListsTheMarkersOfTheFrames)
         << run.output;
     const std::string text = ReadFile(report);
     EXPECT_THAT(text, ContainsRegex("\nFrame Count: +[1-9][0-9]*\n")) << text;
-    for (const char* line : {"[DoAStep]", "[HandleStep]", "kwl_Object_o_caller_Step_0", "abs"})
+    // UpdateActiveLists runs at several points of the step: one line.
+    for (const char* line : {"[DoAStep]", "[HandleStep]", "[DrawRoom]", "[UpdateActiveLists]", "[End_Frame]",
+                             "kwl_Object_o_caller_Step_0", "abs"})
         EXPECT_EQ(LinesNamed(text, line), 1) << line << "\n" << text << run.output;
     EXPECT_THAT(text, Not(HasSubstr("<?>"))) << text;
     std::remove(report.c_str());
