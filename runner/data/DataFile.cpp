@@ -27,7 +27,6 @@
 #include "runner/platform/MessageBox.h"
 #include "runner/room/CameraManager.h"
 #include "runner/run/Options.h"
-#include "runner/run/RunAbsent.h"
 #include "runner/run/Startup.h"
 #include "runner/run/VirtualKeys.h"
 #include "runner/script/ScriptAccessors.h"

@@ -6,13 +6,60 @@
 #include "runner/graphics/Bitmap.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/Surface.h"
+#include "runner/graphics/gl/GLDevice.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+namespace {
+
+// The frame kept by `Graphics_CaptureShownFrame`; empty when none is.
+struct ShownFrameCapture {
+    std::vector<uint8_t> pixels;
+    int32_t width = 0, height = 0;
+};
+ShownFrameCapture g_shownFrame;
+
+bool WriteScreenshotPixels(const char* path, std::vector<uint8_t>& pixels, int32_t width, int32_t height)
+{
+    // The frame is shown opaque whatever alpha the drawing left behind.
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 0xFF;
+    if (!Image_WritePNGFile(path, pixels.data(), width, height)) {
+        MainConsole->Output("Screenshot: %s could not be written: %s\n", path, Image_LastError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Graphics_CaptureShownFrame()
+{
+    GLDevice* device = GLDevice_Get();
+    if (device == nullptr || device->WindowWidth() <= 0 || device->WindowHeight() <= 0)
+        return;
+    VertexBatchFlush();
+    g_shownFrame.width = device->WindowWidth();
+    g_shownFrame.height = device->WindowHeight();
+    g_shownFrame.pixels.assign(size_t(g_shownFrame.width) * size_t(g_shownFrame.height) * 4, 0);
+    device->ReadFrame(g_shownFrame.pixels.data());
+}
+
+void Graphics_ForgetShownFrame()
+{
+    g_shownFrame = ShownFrameCapture{};
+}
 
 bool Graphics_SaveScreenshot(const char* path)
 {
+    if (path != nullptr && !g_shownFrame.pixels.empty()) {
+        ShownFrameCapture shown = std::move(g_shownFrame);
+        g_shownFrame = ShownFrameCapture{};
+        return WriteScreenshotPixels(path, shown.pixels, shown.width, shown.height);
+    }
     const int32_t surface = Surface_GetApplicationSurface();
     const int32_t width = Surface_GetWidth(surface), height = Surface_GetHeight(surface);
     if (path == nullptr || !Surface_Exists(surface) || width <= 0 || height <= 0) {
@@ -25,14 +72,7 @@ bool Graphics_SaveScreenshot(const char* path)
         MainConsole->Output("Screenshot: the frame could not be read back\n");
         return false;
     }
-    // The frame is shown opaque whatever alpha the drawing left behind.
-    for (size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 0xFF;
-    if (!Image_WritePNGFile(path, pixels.data(), width, height)) {
-        MainConsole->Output("Screenshot: %s could not be written: %s\n", path, Image_LastError());
-        return false;
-    }
-    return true;
+    return WriteScreenshotPixels(path, pixels, width, height);
 }
 
 uint8_t* Graphics_GrabScreen(int32_t* width, int32_t* height)

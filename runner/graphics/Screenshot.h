@@ -10,6 +10,13 @@
 // False, with a line on the main console, when there is no application
 // surface or the file cannot be written.
 bool Graphics_SaveScreenshot(const char* path);
+// Keeps the frame as the window will show it, overlays included, for the
+// next `Graphics_SaveScreenshot` in place of the application surface; the
+// debug overlay calls it while a screenshot is asked for. Nothing without
+// a device.
+void Graphics_CaptureShownFrame();
+// Forgets a kept frame (a later frame drew no overlay).
+void Graphics_ForgetShownFrame();
 
 // The picture of the current frame as 4-byte pixels, blue first, in a new
 // memory-manager block the caller frees, with its size; null (and a size

@@ -221,10 +221,7 @@ void PlaceTurnedLines(float x, float y, const char* text, int32_t separation, in
 
 void MakeDebugFont(CFontKW* font)
 {
-    EmbeddedImages_Install();
-    GraphicsTexture* texture = Graphics_CreateEmbeddedTexture(EmbeddedTable_DebugFont);
-    g_text.debugTexture =
-        texture != nullptr ? Texture_Register(texture, DebugFont_ImageWidth, DebugFont_ImageHeight) : -1;
+    Text_DebugFontTexture();
     uint8_t table[4 * (kDebugLast - kDebugFirst + 1)];
     for (int32_t c = kDebugFirst; c <= kDebugLast; ++c) {
         const DebugFontGlyph glyph = DebugFont_GlyphOf(uint8_t(c));
@@ -362,6 +359,17 @@ void Text_ResetState()
     g_text.halign = 0;
     g_text.valign = 0;
     Draw_ResetToBlack();
+}
+
+int32_t Text_DebugFontTexture()
+{
+    if (g_text.debugTexture >= 0 && Texture_Exists(g_text.debugTexture))
+        return g_text.debugTexture;
+    EmbeddedImages_Install();
+    GraphicsTexture* texture = Graphics_CreateEmbeddedTexture(EmbeddedTable_DebugFont);
+    g_text.debugTexture =
+        texture != nullptr ? Texture_Register(texture, DebugFont_ImageWidth, DebugFont_ImageHeight) : -1;
+    return g_text.debugTexture;
 }
 
 void Text_Free()

@@ -34,3 +34,5 @@ bool TextureDevice_ReadRect(GraphicsTexture* texture, int32_t x, int32_t y, int3
 void TextureDevice_ApplyTargets(GraphicsTexture* const colour[4], GraphicsTexture* depth);
 // Binds an object's GPU copy (or the blank texture for null) on a stage.
 void TextureDevice_BindStage(int stage, GraphicsTexture* texture);
+// Stage binds since the program started (the debug overlay's per-frame count).
+uint64_t TextureDevice_BindCount();

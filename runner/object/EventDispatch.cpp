@@ -16,7 +16,6 @@
 #include "runner/room/Room.h"
 #include "runner/room/ViewRegion.h"
 #include "runner/run/Gestures.h"
-#include "runner/run/RunAbsent.h"
 #include "runner/run/InputState.h"
 #include "runner/run/MouseMapping.h"
 #include "runner/run/RoomSwitch.h"

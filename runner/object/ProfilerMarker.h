@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "runner/run/RunAbsent.h"
+#include "runner/run/Profiler.h"
 
 class ProfilerMarker {
 public:
     // The kind the profiler files engine markers under.
-    static constexpr int32_t kEngineLabel = 6;
+    static constexpr int32_t kEngineLabel = PROFILER_KIND_LABEL;
 
     explicit ProfilerMarker(int32_t label) { Profiler_BeginMarker(kEngineLabel, label); }
     ~ProfilerMarker() { Profiler_EndMarker(); }

@@ -13,11 +13,12 @@
 #include "runner/platform/EventPump.h"
 #include "runner/platform/GamepadDevices.h"
 #include "runner/room/Room.h"
+#include "runner/run/DebugOverlay.h"
 #include "runner/run/GameSpeed.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/MainState.h"
+#include "runner/run/Profiler.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/RunAbsent.h"
 #include "runner/run/Shutdown.h"
 #include "runner/run/Step.h"
 #include "runner/run/VirtualKeys.h"
@@ -214,6 +215,8 @@ void Run_EnterMainLoop()
 int32_t Run_Frame()
 {
     StringScratch_Reset();
+    // A frame the debugger holds is not counted.
+    Profiler_SetPaused(Run_DebuggerPaused);
     Profiler_BeginFrame();
     const int64_t now = Timing_GameTime();
     if (now < Frame.frameMark)
@@ -234,8 +237,13 @@ int32_t Run_Frame()
     const bool waits = FrameDisplay.pacing && plan.wait > 0;
     if (FrameDisplay.pacing) {
         Frame.swapInterval = plan.swapInterval;
-        if (plan.wait > 0)
+        if (plan.wait > 0) {
+            DebugOverlay_PushTimer(0xFF804040, "TimingWait");
+            Profiler_BeginMarker(PROFILER_KIND_LABEL, PROFILER_LABEL_ROOM_SPEED_SYNC);
             Timing_SleepUntil(deadline);
+            Profiler_EndMarker();
+            DebugOverlay_PopTimer();
+        }
     }
     if (Run_Running == 0) {
         Profiler_EndFrame();
@@ -246,19 +254,30 @@ int32_t Run_Frame()
     if (waits && Frame.frameMark > deadline && Frame.frameMark - deadline < plan.wait)
         Frame.lateness = Frame.frameMark - deadline;
     ++Frame.framesRun;
+    Profiler_BeginMarker(PROFILER_KIND_LABEL, PROFILER_LABEL_SOUND_TICK);
     SoundTick();
+    Profiler_EndMarker();
     if (!Run_DebuggerPaused) {
         ApplyPendingWindowChange();
+        Profiler_BeginMarker(PROFILER_KIND_LABEL, PROFILER_LABEL_START_FRAME);
         Start_Frame();
+        Profiler_EndMarker();
+        Profiler_BeginFrameMarker();
         DoAStep();
+        Profiler_EndFrameMarker();
         IO_DrawVirtualKeys();
+        DebugOverlay_DrawFPS();
         TellPresent();
+        Profiler_BeginMarker(PROFILER_KIND_LABEL, PROFILER_LABEL_END_FRAME);
         End_Frame(Run_RoomChangeCode < 0 && Run_DrawEnabled);
+        Profiler_EndMarker();
         // `vxg_player_run` asked for another game.
         if (!Run_LaunchGame.empty())
             Run_RoomChangeCode = ROOM_CHANGE_QUIT;
-        if (ActOnRoomChange())
+        if (ActOnRoomChange()) {
+            Profiler_EndFrame();
             return 60;
+        }
     }
     Profiler_EndFrame();
     Debug_Tick();

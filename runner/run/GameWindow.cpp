@@ -10,7 +10,6 @@
 #include "runner/run/InputState.h"
 #include "runner/run/MainState.h"
 #include "runner/run/Options.h"
-#include "runner/run/RunAbsent.h"
 #include "runner/run/WindowFunctions.h"
 #include "runner/run/WindowProc.h"
 

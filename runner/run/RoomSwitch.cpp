@@ -38,7 +38,7 @@
 #include "runner/run/InputState.h"
 #include "runner/run/MainState.h"
 #include "runner/run/Options.h"
-#include "runner/run/RunAbsent.h"
+#include "runner/run/Profiler.h"
 #include "runner/run/VirtualKeys.h"
 #include "runner/run/Step.h"
 #include "runner/sound/Sound.h"
@@ -307,7 +307,7 @@ void Run_Start()
     Run_DebuggerPaused = false;
     Run_EnterMainLoop();
     if (!QuietHeader())
-        Profiler_Init();
+        Profiler_Init(CommandLine_Options.profileFile, CommandLine_Options.profileInterval);
     if (Run_WaitForDebugger) {
         Run_DebuggerPaused = true;
         MainConsole->Output("...Waiting for debugger to connect...\n");

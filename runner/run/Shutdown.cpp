@@ -44,7 +44,7 @@
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Gestures.h"
 #include "runner/run/Joysticks.h"
-#include "runner/run/RunAbsent.h"
+#include "runner/run/Profiler.h"
 #include "runner/run/Step.h"
 #include "runner/sound/Sound.h"
 #include "runner/support/DataStructures.h"

@@ -76,7 +76,6 @@
 #include "runner/run/MainState.h"
 #include "runner/run/Options.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/RunAbsent.h"
 #include "runner/run/Step.h"
 #include "runner/run/WindowFunctions.h"
 #include "runner/sound/AudioBuiltins.h"

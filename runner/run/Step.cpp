@@ -25,20 +25,22 @@
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
+#include "runner/object/ProfilerMarker.h"
 #include "runner/object/VariableAccess.h"
 #include "runner/particles/Particles.h"
 #include "runner/physics/PhysicsWorld.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
+#include "runner/run/DebugOverlay.h"
 #include "runner/run/GameSpeed.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputEvents.h"
 #include "runner/run/InputState.h"
 #include "runner/run/MainState.h"
 #include "runner/run/Options.h"
+#include "runner/run/Profiler.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Joysticks.h"
-#include "runner/run/RunAbsent.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/SupportAbsent.h"
@@ -205,17 +207,23 @@ void DoAStep()
     const int64_t now = Timing_GameTime();
     Step_DeltaTime = now - Step_Time;
     Step_Time = now;
+    DebugOverlay_PushTimer(0xFF808080, "Garbage Collector");
     GC_Step();
+    DebugOverlay_PopTimer();
     RenderState_ForceApply();
     Game_ApplyPendingLoad();
+    DebugOverlay_PushTimer(0xFF00FF00, "IO&Vexa");
     IO_Update();
     VexaFunctions_Step();
+    DebugOverlay_PopTimer();
     if (Options_Game.freezeWhenInactive && !WindowActive())
         return;
 
     CRoom* room = Room_GetCurrent();
     StepState state;
+    DebugOverlay_PushTimer(0xFF0000FF, "Update");
     state.scan = BeginInstances(room);
+    DebugOverlay_PopTimer();
     if (room != nullptr)
         room->UpdateLayers();
     for (const UpdateStage& stage : kUpdateStages) {
@@ -226,15 +234,21 @@ void DoAStep()
     ParticleSystem_UpdateAll();
 
     room = Room_GetCurrent();
+    DebugOverlay_PushTimer(0xFF00FFFF, "Draw");
     if (room != nullptr)
         room->RemoveDestroyedInstances();
     if (Run_DrawEnabled) {
+        Profiler_BeginMarker(PROFILER_KIND_LABEL, PROFILER_LABEL_DRAW_ROOM);
         DrawRoom();
+        Profiler_EndMarker();
         UpdateActiveLists();
     }
+    DebugOverlay_PopTimer();
+    DebugOverlay_PushTimer(0xFF008080, "Scroll");
     if (room != nullptr)
         room->ScrollBackgrounds();
     UpdateActiveLists();
+    DebugOverlay_PopTimer();
     ++Step_Counter;
 }
 
@@ -413,6 +427,7 @@ void Step_ClearPendingLists()
 
 void UpdateActiveLists()
 {
+    ProfilerMarker marker(PROFILER_LABEL_UPDATE_ACTIVE_LISTS);
     CRoom* room = Room_GetCurrent();
     if (g_activationPending) {
         g_activation.clear();

@@ -12,7 +12,6 @@
 #include "runner/run/InputState.h"
 #include "runner/run/Options.h"
 #include "runner/run/Joysticks.h"
-#include "runner/run/RunAbsent.h"
 #include "runner/run/MainState.h"
 
 namespace {

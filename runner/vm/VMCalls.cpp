@@ -12,6 +12,7 @@
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/run/Main.h"
+#include "runner/run/Profiler.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMVerify.h"
@@ -105,7 +106,9 @@ uint8_t* CallBuiltin(int32_t index, int argc, uint8_t* sp, VMFrame* frame)
     Function_Current = &entry;
     RValue result;
     result.kind = VALUE_UNDEFINED;
+    Profiler_BeginMarker(PROFILER_KIND_BUILTIN, index);
     entry.function(result, frame->self, frame->other, argc, arguments.values);
+    Profiler_EndMarker();
     VM_RunningFrame = frame;
     Function_Current = previous;
     for (int i = 0; i < argc; ++i)

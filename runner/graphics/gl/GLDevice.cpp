@@ -353,6 +353,15 @@ uint32_t GLDevice::FrameReadFramebuffer()
     return m_resolveFbo;
 }
 
+void GLDevice::ReadFrame(uint8_t* out)
+{
+    GLint read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, FrameReadFramebuffer());
+    GL_CHECK(glReadPixels(0, 0, m_windowWidth, m_windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, out));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+}
+
 bool GLDevice::RecreateFrameTarget(int width, int height)
 {
     VertexBatchFlush();

@@ -129,6 +129,9 @@ public:
     // present blit).
     uint32_t FrameReadFramebuffer();
     int FrameSamples() const { return m_frameSamples; }
+    // The frame target's picture as it stands, WindowWidth() x WindowHeight()
+    // RGBA pixels with row 0 at the top, into `out`.
+    void ReadFrame(uint8_t* out);
     // Texture stages for the texture layer: binds an object (or the blank
     // texture) on a stage, and forgets a GL texture about to be deleted so
     // that a name made again later is bound again.

@@ -357,11 +357,18 @@ bool TextureDevice_ReadRect(GraphicsTexture* t, int32_t x, int32_t y, int32_t wi
     return true;
 }
 
+namespace {
+uint64_t g_stageBinds = 0;
+}
+
 void TextureDevice_BindStage(int stage, GraphicsTexture* t)
 {
+    ++g_stageBinds;
     if (GLDevice* device = GLDevice_Get())
         device->BindStageTexture(stage, t);
 }
+
+uint64_t TextureDevice_BindCount() { return g_stageBinds; }
 
 void TextureDevice_ApplyTargets(GraphicsTexture* const colour[4], GraphicsTexture* depth)
 {
