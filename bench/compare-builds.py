@@ -98,7 +98,9 @@ def run_once(program, pattern, cores, lock_path, extra):
 
 
 def format_time(ns, unit):
-    return f"{ns / UNIT_NS[unit]:.4g} {unit}"
+    value = ns / UNIT_NS[unit]
+    decimals = 0 if value >= 1000 else 1 if value >= 100 else 2 if value >= 10 else 3
+    return f"{value:.{decimals}f} {unit}"
 
 
 def main():
@@ -147,7 +149,7 @@ def main():
                     samples[build].setdefault(key, []).extend(runs)
         print(f"round {round_index + 1}/{args.rounds} done", file=sys.stderr, flush=True)
 
-    print(f"\n{'benchmark':<56} {'old':>12} {'new':>12} {'new/old':>8}")
+    print(f"\n{'benchmark':<56} {'old':>14} {'new':>14} {'new/old':>8}")
     worst = 0.0
     for key in order:
         old = samples["old"].get(key)
@@ -159,8 +161,8 @@ def main():
         if ratio is not None:
             worst = max(worst, ratio)
         label = f"{key[0][len('bench_'):]}/{key[1]}"
-        print(f"{label:<56} {format_time(old_median, unit) if old else '-':>12} "
-              f"{format_time(new_median, unit) if new else '-':>12} {f'{ratio:.3f}' if ratio else '-':>8}")
+        print(f"{label:<56} {format_time(old_median, unit) if old else '-':>14} "
+              f"{format_time(new_median, unit) if new else '-':>14} {f'{ratio:.3f}' if ratio else '-':>8}")
     print(f"load average {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
     if args.fail_above is not None and worst > args.fail_above:
         return 1
