@@ -9,6 +9,7 @@
 // hspeed, the bounding box and the collision tree, the untransformed flag).
 // Angles are degrees counter-clockwise on a y-down screen. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runner/object/ObjectBase.h"
@@ -105,6 +106,17 @@ public:
 
     CInstance(const CInstance&) = delete;
     CInstance& operator=(const CInstance&) = delete;
+
+    // Instances are made in runs (a room's start, a spawner's burst) and
+    // their lists are walked in making order, so neighbours in a list are
+    // often neighbours on the heap, one block apart. A block whose size is a
+    // multiple of 32 bytes puts the same field of each of them into a part
+    // of the cache's sets only (an eighth at 512 bytes), and a walk over a
+    // few thousand instances then misses the cache at nearly every step. The
+    // blocks are therefore asked for one heap granule longer when their
+    // size would be such a multiple.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
 
     // Binding. `SetObject` binds a new (or restored) instance; an unknown
     // object leaves it unbound. `SetObjectIndex` is instance_change: the
