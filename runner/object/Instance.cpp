@@ -361,10 +361,9 @@ void CInstance::SetMaskIndex(int32_t mask)
     Collision_MarkDirty(this);
 }
 
-CSkeletonInstance* CInstance::GetSkeletonInstance()
+CSkeletonInstance* CInstance::MakeSkeletonInstance()
 {
-    if (skeleton == nullptr && Sprite_GetFrameCount(sprite_index) >= 0 &&
-        Sprite_IsSkeleton(sprite_index))
+    if (Sprite_GetFrameCount(sprite_index) >= 0)
         skeleton = SkeletonInstance_Create(sprite_index);
     return skeleton;
 }

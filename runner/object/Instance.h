@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runner/data/SpriteTable.h"
 #include "runner/object/ObjectBase.h"
 
 class CCode;
@@ -157,7 +158,16 @@ public:
     void SetMaskIndex(int32_t mask);
     float GetImageIndex();
     float GetImageNumber();
-    CSkeletonInstance* GetSkeletonInstance();
+    // The instance's skeleton, made when its sprite is a skeleton sprite
+    // with frames; null for every other sprite. Every pair test of the
+    // collision stage asks this of both instances, so the answer for an
+    // instance without one costs one question to the sprite table.
+    CSkeletonInstance* GetSkeletonInstance()
+    {
+        if (skeleton != nullptr || !Sprite_IsSkeleton(sprite_index))
+            return skeleton;
+        return MakeSkeletonInstance();
+    }
 
     // Alarms 0..11; any other index reads -1 and is ignored on write.
     int32_t GetAlarm(int32_t index) const;
@@ -254,4 +264,7 @@ public:
 private:
     void MarkDirty();
     void ApplyObjectSettings();
+    // The rest of GetSkeletonInstance for a skeleton sprite: made when the
+    // sprite has frames.
+    CSkeletonInstance* MakeSkeletonInstance();
 };
