@@ -248,6 +248,9 @@ public:
     CObject* previousObject = nullptr;  // the object before a change, until relinked
     int32_t layerId = -1;
     int32_t mask_index = 0;
+    // The depth under which it was inserted into its room list; beside the
+    // list links, as an insertion reads both of every instance it passes.
+    float sortDepth = 0.0f;
     // Bits 0-1: 1 when the mouse was over the instance at the last check, 2
     // when not; bits 2-3: the bits that changed at that check.
     int16_t mouseOverState = 2;
@@ -257,7 +260,6 @@ public:
     InstanceLink collisionDirtyLink;
     InstanceLink withLink;
     float depth = 0.0f;
-    float sortDepth = 0.0f;  // the depth under which it was inserted into its room list
     float cachedFrameCount = -1.0f;
     int32_t collisionPassStamp = -1;
 
