@@ -4,6 +4,12 @@
 // search it) and in list mode (every instance of one object of the pair
 // tested against every instance of the other). The movement itself runs
 // outside the timed region.
+//
+// Every pair test asks the sprite table whether each of its two instances
+// shows a skeleton sprite (an instance whose mask is its sprite then
+// collides by its skeleton). Builds from before instances reached the sprite
+// table asked a stand-in that answered "no frames" instead, so their figures
+// are of a pair test with that question answered without the table.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 
@@ -27,6 +28,29 @@
 #include "runner/support/IBuffer.h"
 
 uint64_t InstanceDispatchCounter = 0;
+
+namespace {
+
+// The heap (glibc's) hands out blocks in granules of 16 bytes, each block
+// carrying an 8-byte size word before it.
+constexpr std::size_t kHeapGranule = 16;
+constexpr std::size_t kHeapSizeWord = 8;
+
+// A request of at least `size` bytes whose heap block is an odd number of
+// granules long.
+constexpr std::size_t InstanceBlockRequest(std::size_t size)
+{
+    const std::size_t granules = (size + kHeapSizeWord + kHeapGranule - 1) / kHeapGranule;
+    return granules % 2 == 1 ? size : (granules + 1) * kHeapGranule - kHeapSizeWord;
+}
+static_assert(InstanceBlockRequest(488) == 488 && InstanceBlockRequest(496) == 520 &&
+              InstanceBlockRequest(504) == 520 && InstanceBlockRequest(520) == 520);
+
+}  // namespace
+
+void* CInstance::operator new(std::size_t size) { return ::operator new(InstanceBlockRequest(size)); }
+
+void CInstance::operator delete(void* block) { ::operator delete(block); }
 
 int32_t Instance_RoundToInt(double value)
 {
@@ -335,10 +359,9 @@ void CInstance::SetMaskIndex(int32_t mask)
     Collision_MarkDirty(this);
 }
 
-CSkeletonInstance* CInstance::GetSkeletonInstance()
+CSkeletonInstance* CInstance::MakeSkeletonInstance()
 {
-    if (skeleton == nullptr && Sprite_GetFrameCount(sprite_index) >= 0 &&
-        Sprite_IsSkeleton(sprite_index))
+    if (Sprite_GetFrameCount(sprite_index) >= 0)
         skeleton = SkeletonInstance_Create(sprite_index);
     return skeleton;
 }

@@ -9,8 +9,10 @@
 // hspeed, the bounding box and the collision tree, the untransformed flag).
 // Angles are degrees counter-clockwise on a y-down screen. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 
+#include "runner/data/SpriteTable.h"
 #include "runner/object/ObjectBase.h"
 
 class CCode;
@@ -106,6 +108,17 @@ public:
     CInstance(const CInstance&) = delete;
     CInstance& operator=(const CInstance&) = delete;
 
+    // Instances are made in runs (a room's start, a spawner's burst) and
+    // their lists are walked in making order, so neighbours in a list are
+    // often neighbours on the heap, one block apart. A block whose size is a
+    // multiple of 32 bytes puts the same field of each of them into a part
+    // of the cache's sets only (an eighth at 512 bytes), and a walk over a
+    // few thousand instances then misses the cache at nearly every step. The
+    // blocks are therefore asked for one heap granule longer when their
+    // size would be such a multiple.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
+
     // Binding. `SetObject` binds a new (or restored) instance; an unknown
     // object leaves it unbound. `SetObjectIndex` is instance_change: the
     // instance goes on the changed-object list and `RelinkObject` moves it
@@ -145,7 +158,16 @@ public:
     void SetMaskIndex(int32_t mask);
     float GetImageIndex();
     float GetImageNumber();
-    CSkeletonInstance* GetSkeletonInstance();
+    // The instance's skeleton, made when its sprite is a skeleton sprite
+    // with frames; null for every other sprite. Every pair test of the
+    // collision stage asks this of both instances, so the answer for an
+    // instance without one costs one question to the sprite table.
+    CSkeletonInstance* GetSkeletonInstance()
+    {
+        if (skeleton != nullptr || !Sprite_IsSkeleton(sprite_index))
+            return skeleton;
+        return MakeSkeletonInstance();
+    }
 
     // Alarms 0..11; any other index reads -1 and is ignored on write.
     int32_t GetAlarm(int32_t index) const;
@@ -226,6 +248,9 @@ public:
     CObject* previousObject = nullptr;  // the object before a change, until relinked
     int32_t layerId = -1;
     int32_t mask_index = 0;
+    // The depth under which it was inserted into its room list; beside the
+    // list links, as an insertion reads both of every instance it passes.
+    float sortDepth = 0.0f;
     // Bits 0-1: 1 when the mouse was over the instance at the last check, 2
     // when not; bits 2-3: the bits that changed at that check.
     int16_t mouseOverState = 2;
@@ -235,11 +260,13 @@ public:
     InstanceLink collisionDirtyLink;
     InstanceLink withLink;
     float depth = 0.0f;
-    float sortDepth = 0.0f;  // the depth under which it was inserted into its room list
     float cachedFrameCount = -1.0f;
     int32_t collisionPassStamp = -1;
 
 private:
     void MarkDirty();
     void ApplyObjectSettings();
+    // The rest of GetSkeletonInstance for a skeleton sprite: made when the
+    // sprite has frames.
+    CSkeletonInstance* MakeSkeletonInstance();
 };
