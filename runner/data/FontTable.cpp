@@ -216,6 +216,14 @@ const char* Font_GetName(int32_t index)
 
 int32_t Font_Count() { return int32_t(g_fonts.size()); }
 
+int32_t Font_CountUsed()
+{
+    int32_t used = 0;
+    for (int32_t i = 0; i < Font_Count(); ++i)
+        used += Font_Exists(i) ? 1 : 0;
+    return used;
+}
+
 int32_t Font_Add(const char* fileName, float size, bool bold, bool italic, int32_t first, int32_t last)
 {
     auto font = std::make_unique<CFontKW>();

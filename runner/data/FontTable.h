@@ -37,6 +37,8 @@ int32_t Font_FindByName(const char* name);
 // The name, or "<undefined>" for an index without a font.
 const char* Font_GetName(int32_t index);
 int32_t Font_Count();
+// The number of slots that hold a font.
+int32_t Font_CountUsed();
 
 // Each appends a slot and answers its index.
 int32_t Font_Add(const char* fileName, float size, bool bold, bool italic, int32_t first, int32_t last);

@@ -14,17 +14,29 @@
 #include "runner/core/GarbageCollector.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
+#include "runner/data/FontTable.h"
+#include "runner/data/Path.h"
+#include "runner/data/SpriteTable.h"
+#include "runner/data/TimeLine.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/functions/DateBuiltins.h"
 #include "runner/functions/EventBuiltins.h"
 #include "runner/functions/ExternalBuiltins.h"
 #include "runner/functions/GifBuiltins.h"
 #include "runner/functions/VariableBuiltins.h"
+#include "runner/graphics/Surface.h"
 #include "runner/motion/MotionGridTable.h"
+#include "runner/particles/ParticleEmitter.h"
+#include "runner/particles/ParticleSystem.h"
+#include "runner/particles/ParticleType.h"
 #include "runner/platform/DesktopQueries.h"
 #include "runner/platform/Window.h"
 #include "runner/run/CommandLine.h"
+#include "runner/room/Room.h"
+#include "runner/room/RoomTable.h"
 #include "runner/run/GameSpeed.h"
+#include "runner/sound/AudioEmitters.h"
+#include "runner/support/BufferManager.h"
 #include "runner/support/DSGrid.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSPriority.h"
@@ -58,10 +70,19 @@ void ResourceCounts()
     MainConsole->Output("DS Priority: %d\n", DsPriority_CountUsed());
     MainConsole->Output("DS Stacks: %d\n", DsStack_CountUsed());
     MainConsole->Output("MP Grids: %d\n", MPGrid_CountUsed());
-    // The other subsystems' tables report here as they are built.
-    for (const char* line : {"Instances", "Sprites", "Surfaces", "Paths", "Buffers", "Fonts", "Rooms",
-                             "Timelines", "Audio Emitters", "Particle Systems", "Particle Types", "Particle Emitters"})
-        MainConsole->Output("%s: %d\n", line, 0);
+    const CRoom* room = Room_GetCurrent();
+    MainConsole->Output("Instances: %d\n", room != nullptr ? room->active.count : 0);
+    MainConsole->Output("Sprites: %d\n", Sprite_CountUsed());
+    MainConsole->Output("Surfaces: %d\n", Surface_CountUsed());
+    MainConsole->Output("Paths: %d\n", Path_CountUsed());
+    MainConsole->Output("Buffers: %d\n", Buffer_CountInUse());
+    MainConsole->Output("Fonts: %d\n", Font_CountUsed());
+    MainConsole->Output("Rooms: %d\n", Room_CountLive());
+    MainConsole->Output("Timelines: %d\n", TimeLine_CountUsed());
+    MainConsole->Output("Audio Emitters: %d\n", Audio_CountEmitters());
+    MainConsole->Output("Particle Systems: %d\n", ParticleSystem_CountUsed());
+    MainConsole->Output("Particle Types: %d\n", ParticleType_CountUsed());
+    MainConsole->Output("Particle Emitters: %d\n", ParticleEmitter_CountUsed());
 }
 
 // The command words, compared by prefix in this order; the first match acts.

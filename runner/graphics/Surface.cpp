@@ -196,6 +196,8 @@ int32_t Surface_CreateSpecial(int32_t width, int32_t height, int32_t id, int32_t
 
 bool Surface_Exists(int32_t id) { return g_surfaces.count(id) != 0; }
 
+int32_t Surface_CountUsed() { return int32_t(g_surfaces.size()); }
+
 CSurface* Surface_Get(int32_t id)
 {
     auto it = g_surfaces.find(id);

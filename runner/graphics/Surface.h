@@ -23,6 +23,8 @@ extern bool Surface_CullingBypass;
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id);
 int32_t Surface_CreateSpecial(int32_t width, int32_t height, int32_t id, int32_t formatKind);
 bool Surface_Exists(int32_t id);
+// The number of surfaces that exist, the application surface included.
+int32_t Surface_CountUsed();
 CSurface* Surface_Get(int32_t id);
 int32_t Surface_GetTexture(int32_t id);
 int32_t Surface_GetWidth(int32_t id);
