@@ -15,37 +15,7 @@
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-
-namespace {
-
-thread_local bool t_counting = false;
-thread_local long t_allocations = 0;
-
-}  // namespace
-
-// Every allocation of the process goes through these; the main thread's are
-// counted while a tick runs.
-extern "C" void* malloc(size_t size)
-{
-    if (t_counting)
-        ++t_allocations;
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t count, size_t size)
-{
-    if (t_counting)
-        ++t_allocations;
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, size_t size)
-{
-    if (t_counting)
-        ++t_allocations;
-    return __libc_realloc(block, size);
-}
+#include "AllocationCount.h"
 
 namespace {
 
@@ -101,11 +71,11 @@ void BM_AudioTick128Voices(benchmark::State& state)
     }
     long allocations = 0;
     for (auto _ : state) {
-        t_counting = true;
+        AllocationCount_On = true;
         Audio_Tick();
-        t_counting = false;
-        allocations += t_allocations;
-        t_allocations = 0;
+        AllocationCount_On = false;
+        allocations += AllocationCount_Seen;
+        AllocationCount_Seen = 0;
     }
     state.counters["allocations_per_tick"] =
         benchmark::Counter(double(allocations) / double(state.iterations() > 0 ? state.iterations() : 1));

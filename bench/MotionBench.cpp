@@ -15,37 +15,7 @@
 #include "runner/functions/MotionPlanningBuiltins.h"
 #include "runner/motion/MotionGridTable.h"
 
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-
-namespace {
-
-thread_local bool t_counting = false;
-thread_local long t_allocations = 0;
-
-}  // namespace
-
-// Every allocation of the process goes through these; the main thread's are
-// counted while a search runs.
-extern "C" void* malloc(size_t size)
-{
-    if (t_counting)
-        ++t_allocations;
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t count, size_t size)
-{
-    if (t_counting)
-        ++t_allocations;
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, size_t size)
-{
-    if (t_counting)
-        ++t_allocations;
-    return __libc_realloc(block, size);
-}
+#include "AllocationCount.h"
 
 namespace {
 
@@ -100,11 +70,11 @@ void GridPath(benchmark::State& state, bool diagonal, bool walled)
     const double found = result.val;
     long allocations = 0;
     for (auto _ : state) {
-        t_counting = true;
+        AllocationCount_On = true;
         call(result, nullptr, nullptr, 7, args);
-        t_counting = false;
-        allocations += t_allocations;
-        t_allocations = 0;
+        AllocationCount_On = false;
+        allocations += AllocationCount_Seen;
+        AllocationCount_Seen = 0;
         benchmark::DoNotOptimize(result.val);
     }
     state.counters["found"] = found;

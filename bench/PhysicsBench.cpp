@@ -20,35 +20,7 @@
 #include "runner/physics/PhysicsObject.h"
 #include "runner/physics/PhysicsWorldClass.h"
 
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-
-namespace {
-
-thread_local bool t_counting = false;
-thread_local long t_allocations = 0;
-
-}  // namespace
-
-extern "C" void* malloc(size_t size)
-{
-    if (t_counting)
-        ++t_allocations;
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t count, size_t size)
-{
-    if (t_counting)
-        ++t_allocations;
-    return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* block, size_t size)
-{
-    if (t_counting)
-        ++t_allocations;
-    return __libc_realloc(block, size);
-}
+#include "AllocationCount.h"
 
 namespace {
 
@@ -97,17 +69,17 @@ void BM_PlainLibraryLoop(benchmark::State& state)
     BuildPyramid(&world, {});
     for (int i = 0; i < 60; ++i)
         world.Step(1.0f / 60.0f, 10, 10);
-    t_allocations = 0;
+    AllocationCount_Seen = 0;
     int64_t steps = 0;
     for (auto _ : state) {
-        t_counting = true;
+        AllocationCount_On = true;
         world.Step(1.0f / 60.0f, 10, 10);
         world.ClearForces();
-        t_counting = false;
+        AllocationCount_On = false;
         ++steps;
     }
     // The library's own: its step stack spills to the heap past 100 kB.
-    state.counters["allocs_per_step"] = double(t_allocations) / double(steps > 0 ? steps : 1);
+    state.counters["allocs_per_step"] = double(AllocationCount_Seen) / double(steps > 0 ? steps : 1);
     state.counters["bodies"] = world.GetBodyCount();
 }
 // Both step the same trajectory: the same warm-up and the same number of
@@ -125,15 +97,15 @@ void BM_RoomWorldUpdate(benchmark::State& state)
         instance->physicsObject->world = world;
     for (int i = 0; i < 60; ++i)
         world->Update(60, false);
-    t_allocations = 0;
+    AllocationCount_Seen = 0;
     int64_t steps = 0;
     for (auto _ : state) {
-        t_counting = true;
+        AllocationCount_On = true;
         world->Update(60, false);
-        t_counting = false;
+        AllocationCount_On = false;
         ++steps;
     }
-    state.counters["allocs_per_step"] = double(t_allocations) / double(steps > 0 ? steps : 1);
+    state.counters["allocs_per_step"] = double(AllocationCount_Seen) / double(steps > 0 ? steps : 1);
     state.counters["bodies"] = world->World()->GetBodyCount();
     delete world;
     for (CInstance* instance : instances)
