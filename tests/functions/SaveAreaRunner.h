@@ -46,6 +46,17 @@ inline std::string Labeled(const std::string& label, const std::string& valueCod
     return asm_calls::Print(asm_calls::Str(label)) + asm_calls::Print(valueCode);
 }
 
+// What the run printed from the line `label` up to the next line that
+// starts a call's label ("call ..."), or "" when `label` was not printed.
+inline std::string Section(const std::string& output, const std::string& label)
+{
+    const size_t start = output.find(label + "\n");
+    if (start == std::string::npos)
+        return "";
+    const size_t end = output.find("call ", start + label.size());
+    return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 // The line printed after the line `label` ("<none>" when there is none).
 inline std::string LineAfter(const std::string& output, const std::string& label)
 {

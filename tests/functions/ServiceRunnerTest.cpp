@@ -20,16 +20,7 @@ using asm_calls::Str;
 using save_area_runner::Labeled;
 using save_area_runner::RoomCodeGame;
 using save_area_runner::SaveArea;
-
-// What the run printed from the line `label` up to the next label.
-std::string Section(const std::string& output, const std::string& label)
-{
-    const size_t start = output.find(label + "\n");
-    if (start == std::string::npos)
-        return "";
-    const size_t end = output.find("call ", start + label.size());
-    return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
+using save_area_runner::Section;
 
 struct ServiceCase {
     std::string call;

@@ -28,25 +28,17 @@ using save_area_runner::Labeled;
 using save_area_runner::LineAfter;
 using save_area_runner::RoomCodeGame;
 using save_area_runner::SaveArea;
-
-// What the run printed from the line `label` up to the next call's label.
-std::string Section(const std::string& output, const std::string& label)
-{
-    const size_t start = output.find(label + "\n");
-    if (start == std::string::npos)
-        return "";
-    const size_t end = output.find("call ", start + label.size());
-    return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
+using save_area_runner::Section;
 
 // A recording opener in the save area's parent folder: each start appends
-// one line, its argument count and each argument in brackets.
+// one line, its argument count and each argument in brackets. Openers run
+// side by side, so the line is written whole in one write.
 class RecordingOpener {
 public:
     explicit RecordingOpener(const std::string& folder) : m_script(folder + "/opener.sh"), m_record(folder + "/opened")
     {
-        std::ofstream(m_script) << "#!/bin/sh\n{ printf '%s' \"$#\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; "
-                                   "echo; } >> '"
+        std::ofstream(m_script) << "#!/bin/sh\nline=\"$#\"; for a in \"$@\"; do line=\"$line [$a]\"; done; "
+                                   "printf '%s\\n' \"$line\" >> '"
                                 << m_record << "'\n";
         chmod(m_script.c_str(), 0755);
     }
