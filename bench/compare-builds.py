@@ -60,8 +60,8 @@ def shared_programs(old_dir, new_dir):
             and is_google_benchmark(os.path.join(old_dir, n)) and is_google_benchmark(os.path.join(new_dir, n))]
 
 
-def parse_selection(spec):
-    name, _, pattern = spec.partition(":")
+def parse_selection(text):
+    name, _, pattern = text.partition(":")
     if not name.startswith("bench_"):
         name = "bench_" + name
     return name, pattern
@@ -123,7 +123,7 @@ def main():
 
     dirs = {"old": os.path.abspath(program_dir(args.old)), "new": os.path.abspath(program_dir(args.new))}
     if args.programs:
-        selection = [parse_selection(spec) for spec in args.programs]
+        selection = [parse_selection(text) for text in args.programs]
         for name, _ in selection:
             for build, folder in dirs.items():
                 if not os.path.isfile(os.path.join(folder, name)):

@@ -36,13 +36,29 @@ CPath* PathToWrite(int32_t index)
 
 // Step forms: (x, y, stepsize, checkall) against every instance, or
 // (x, y, stepsize, obj) against the object's instances.
-template <bool (*Step)(CInstance*, float, float, float, int32_t, bool), bool ByObject>
-void F_Step(RValue& result, CInstance* self, CInstance*, int, Args a)
+struct StepArgs {
+    float x, y, stepSize;
+    int32_t target;
+    bool checkAll;
+};
+
+StepArgs ReadStepArgs(Args a, bool byObject)
 {
-    const float x = VXGF(a, 0), y = VXGF(a, 1), stepSize = VXGF(a, 2);
-    const int32_t target = ByObject ? VXGI32(a, 3) : TARGET_ALL;
-    const bool checkAll = ByObject || VXGB(a, 3);
-    SetTruth(result, Step(self, x, y, stepSize, target, checkAll));
+    return {VXGF(a, 0), VXGF(a, 1), VXGF(a, 2), byObject ? VXGI32(a, 3) : TARGET_ALL, byObject || VXGB(a, 3)};
+}
+
+template <bool ByObject>
+void F_LinearStep(RValue& result, CInstance* self, CInstance*, int, Args a)
+{
+    const StepArgs s = ReadStepArgs(a, ByObject);
+    SetTruth(result, Motion_LinearStep(self, s.x, s.y, s.stepSize, s.target, s.checkAll));
+}
+
+template <bool ByObject>
+void F_PotentialStep(RValue& result, CInstance* self, CInstance*, int, Args a)
+{
+    const StepArgs s = ReadStepArgs(a, ByObject);
+    SetTruth(result, Motion_PotentialStep(self, s.x, s.y, s.stepSize, s.target, s.checkAll));
 }
 
 template <bool ByObject>
@@ -78,22 +94,30 @@ void F_GridCreate(RValue& result, CInstance*, CInstance*, int, Args a)
                                             VXGI32(a, 5)));
 }
 
-template <void (*Operation)(int32_t)>
-void F_GridOnly(RValue&, CInstance*, CInstance*, int, Args a)
+void F_GridDestroy(RValue&, CInstance*, CInstance*, int, Args a) { MPGrid_Destroy(VXGI32(a, 0)); }
+
+void F_GridClearAll(RValue&, CInstance*, CInstance*, int, Args a) { MPGrid_ClearAll(VXGI32(a, 0)); }
+
+void F_GridDraw(RValue&, CInstance*, CInstance*, int, Args a) { MPGrid_Draw(VXGI32(a, 0)); }
+
+void F_GridClearCell(RValue&, CInstance*, CInstance*, int, Args a)
 {
-    Operation(VXGI32(a, 0));
+    MPGrid_ClearCell(VXGI32(a, 0), VXGI32(a, 1), VXGI32(a, 2));
 }
 
-template <void (*Operation)(int32_t, int32_t, int32_t)>
-void F_GridCell(RValue&, CInstance*, CInstance*, int, Args a)
+void F_GridAddCell(RValue&, CInstance*, CInstance*, int, Args a)
 {
-    Operation(VXGI32(a, 0), VXGI32(a, 1), VXGI32(a, 2));
+    MPGrid_AddCell(VXGI32(a, 0), VXGI32(a, 1), VXGI32(a, 2));
 }
 
-template <void (*Operation)(int32_t, int32_t, int32_t, int32_t, int32_t)>
-void F_GridRectangle(RValue&, CInstance*, CInstance*, int, Args a)
+void F_GridClearRectangle(RValue&, CInstance*, CInstance*, int, Args a)
 {
-    Operation(VXGI32(a, 0), VXGI32(a, 1), VXGI32(a, 2), VXGI32(a, 3), VXGI32(a, 4));
+    MPGrid_ClearRectangle(VXGI32(a, 0), VXGI32(a, 1), VXGI32(a, 2), VXGI32(a, 3), VXGI32(a, 4));
+}
+
+void F_GridAddRectangle(RValue&, CInstance*, CInstance*, int, Args a)
+{
+    MPGrid_AddRectangle(VXGI32(a, 0), VXGI32(a, 1), VXGI32(a, 2), VXGI32(a, 3), VXGI32(a, 4));
 }
 
 void F_GridGetCell(RValue& result, CInstance*, CInstance*, int, Args a)
@@ -137,26 +161,26 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"mp_linear_step", F_Step<Motion_LinearStep, false>, 4},
-    {"mp_linear_step_object", F_Step<Motion_LinearStep, true>, 4},
+    {"mp_linear_step", F_LinearStep<false>, 4},
+    {"mp_linear_step_object", F_LinearStep<true>, 4},
     {"mp_linear_path", F_LinearPath<false>, 5},
     {"mp_linear_path_object", F_LinearPath<true>, 5},
     {"mp_potential_settings", F_PotentialSettings, 4},
-    {"mp_potential_step", F_Step<Motion_PotentialStep, false>, 4},
-    {"mp_potential_step_object", F_Step<Motion_PotentialStep, true>, 4},
+    {"mp_potential_step", F_PotentialStep<false>, 4},
+    {"mp_potential_step_object", F_PotentialStep<true>, 4},
     {"mp_potential_path", F_PotentialPath<false>, 6},
     {"mp_potential_path_object", F_PotentialPath<true>, 6},
     {"mp_grid_create", F_GridCreate, 6},
-    {"mp_grid_destroy", F_GridOnly<MPGrid_Destroy>, 1},
-    {"mp_grid_clear_all", F_GridOnly<MPGrid_ClearAll>, 1},
-    {"mp_grid_clear_cell", F_GridCell<MPGrid_ClearCell>, 3},
-    {"mp_grid_clear_rectangle", F_GridRectangle<MPGrid_ClearRectangle>, 5},
-    {"mp_grid_add_cell", F_GridCell<MPGrid_AddCell>, 3},
-    {"mp_grid_add_rectangle", F_GridRectangle<MPGrid_AddRectangle>, 5},
+    {"mp_grid_destroy", F_GridDestroy, 1},
+    {"mp_grid_clear_all", F_GridClearAll, 1},
+    {"mp_grid_clear_cell", F_GridClearCell, 3},
+    {"mp_grid_clear_rectangle", F_GridClearRectangle, 5},
+    {"mp_grid_add_cell", F_GridAddCell, 3},
+    {"mp_grid_add_rectangle", F_GridAddRectangle, 5},
     {"mp_grid_add_instances", F_GridAddInstances, 3},
     {"mp_grid_get_cell", F_GridGetCell, 3},
     {"mp_grid_path", F_GridPath, 7},
-    {"mp_grid_draw", F_GridOnly<MPGrid_Draw>, 1},
+    {"mp_grid_draw", F_GridDraw, 1},
     {"mp_grid_to_ds_grid", F_GridToDsGrid, 1},
 };
 

@@ -47,11 +47,32 @@ void F_TypeSprite(RValue&, CInstance*, CInstance*, int, Args a)
 }
 
 // The four-number setters: min, max, increase, wiggle.
-template <void (*Set)(int32_t, float, float, float, float)>
-void F_TypeRange(RValue&, CInstance*, CInstance*, int, Args a)
+struct RangeArgs {
+    float min, max, increase, wiggle;
+};
+
+RangeArgs ReadRange(Args a)
 {
     const float wiggle = F(a, 4), increase = F(a, 3), max = F(a, 2), min = F(a, 1);
-    Set(I(a, 0), min, max, increase, wiggle);
+    return {min, max, increase, wiggle};
+}
+
+void F_TypeSize(RValue&, CInstance*, CInstance*, int, Args a)
+{
+    const RangeArgs r = ReadRange(a);
+    ParticleType_Size(I(a, 0), r.min, r.max, r.increase, r.wiggle);
+}
+
+void F_TypeSpeed(RValue&, CInstance*, CInstance*, int, Args a)
+{
+    const RangeArgs r = ReadRange(a);
+    ParticleType_Speed(I(a, 0), r.min, r.max, r.increase, r.wiggle);
+}
+
+void F_TypeDirection(RValue&, CInstance*, CInstance*, int, Args a)
+{
+    const RangeArgs r = ReadRange(a);
+    ParticleType_Direction(I(a, 0), r.min, r.max, r.increase, r.wiggle);
 }
 
 void F_TypeScale(RValue&, CInstance*, CInstance*, int, Args a)
@@ -98,13 +119,28 @@ void F_TypeColourMix(RValue&, CInstance*, CInstance*, int, Args a)
 }
 
 // The six-number colour setters: three ranges of components.
-template <void (*Set)(int32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t)>
-void F_TypeColourRanges(RValue&, CInstance*, CInstance*, int, Args a)
-{
+struct ColourRanges {
     uint32_t w[6];
+};
+
+ColourRanges ReadColourRanges(Args a)
+{
+    ColourRanges r{};
     for (int i = 5; i >= 0; --i)
-        w[i] = C(a, i + 1);
-    Set(I(a, 0), w[0], w[1], w[2], w[3], w[4], w[5]);
+        r.w[i] = C(a, i + 1);
+    return r;
+}
+
+void F_TypeColourRGB(RValue&, CInstance*, CInstance*, int, Args a)
+{
+    const ColourRanges r = ReadColourRanges(a);
+    ParticleType_ColourRGB(I(a, 0), r.w[0], r.w[1], r.w[2], r.w[3], r.w[4], r.w[5]);
+}
+
+void F_TypeColourHSV(RValue&, CInstance*, CInstance*, int, Args a)
+{
+    const ColourRanges r = ReadColourRanges(a);
+    ParticleType_ColourHSV(I(a, 0), r.w[0], r.w[1], r.w[2], r.w[3], r.w[4], r.w[5]);
 }
 
 void F_TypeColour1(RValue&, CInstance*, CInstance*, int, Args a)
@@ -296,21 +332,21 @@ const Row kRows[] = {
     {"part_type_clear", F_TypeClear, 1},
     {"part_type_shape", F_TypeShape, 2},
     {"part_type_sprite", F_TypeSprite, 5},
-    {"part_type_size", F_TypeRange<ParticleType_Size>, 5},
+    {"part_type_size", F_TypeSize, 5},
     {"part_type_scale", F_TypeScale, 3},
     {"part_type_life", F_TypeLife, 3},
     {"part_type_step", F_TypeStep, 3},
     {"part_type_death", F_TypeDeath, 3},
-    {"part_type_speed", F_TypeRange<ParticleType_Speed>, 5},
-    {"part_type_direction", F_TypeRange<ParticleType_Direction>, 5},
+    {"part_type_speed", F_TypeSpeed, 5},
+    {"part_type_direction", F_TypeDirection, 5},
     {"part_type_orientation", F_TypeOrientation, 6},
     {"part_type_gravity", F_TypeGravity, 3},
     {"part_type_color_mix", F_TypeColourMix, 3},
     {"part_type_colour_mix", F_TypeColourMix, 3},
-    {"part_type_color_rgb", F_TypeColourRanges<ParticleType_ColourRGB>, 7},
-    {"part_type_colour_rgb", F_TypeColourRanges<ParticleType_ColourRGB>, 7},
-    {"part_type_color_hsv", F_TypeColourRanges<ParticleType_ColourHSV>, 7},
-    {"part_type_colour_hsv", F_TypeColourRanges<ParticleType_ColourHSV>, 7},
+    {"part_type_color_rgb", F_TypeColourRGB, 7},
+    {"part_type_colour_rgb", F_TypeColourRGB, 7},
+    {"part_type_color_hsv", F_TypeColourHSV, 7},
+    {"part_type_colour_hsv", F_TypeColourHSV, 7},
     {"part_type_color1", F_TypeColour1, 2},
     {"part_type_colour1", F_TypeColour1, 2},
     {"part_type_color2", F_TypeColour2, 3},
