@@ -23,6 +23,8 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/InputState.h"
 #include "runner/run/Options.h"
+#include "runner/sound/AudioDebugView.h"
+#include "runner/sound/SyncGroup.h"
 
 namespace {
 
@@ -310,8 +312,13 @@ void DebugOverlay_DrawFPS()
     Overlay.bindsBefore = TextureDevice_BindCount();
     const int32_t shownRate = Overlay.rate;
     Overlay.rate = frameTime > 0 ? int32_t(1000000 / frameTime) : 0;
-    if ((flags & (DEBUG_OVERLAY_TITLE | DEBUG_OVERLAY_FPS)) != 0 && Graphics_Device() != nullptr) {
+    const int32_t drawn = DEBUG_OVERLAY_TITLE | DEBUG_OVERLAY_FPS | DEBUG_OVERLAY_AUDIO | DEBUG_OVERLAY_AUDIO_SYNC;
+    if ((flags & drawn) != 0 && Graphics_Device() != nullptr) {
         OverlayDrawScope scope;
+        if ((flags & DEBUG_OVERLAY_AUDIO) != 0)
+            Audio_DrawDebug();
+        if ((flags & DEBUG_OVERLAY_AUDIO_SYNC) != 0)
+            Audio_DrawSyncDebug();
         if ((flags & DEBUG_OVERLAY_FPS) != 0) {
             OverlayDrawBars(float(width));
             DebugOverlay_Printf(0, 0, kOverlayBlack, kOverlayWhite, "%dfps\t\t(%d)(%d)", shownRate,
@@ -324,7 +331,7 @@ void DebugOverlay_DrawFPS()
     // that screenshots are taken from: a screenshot asked for keeps this
     // frame as it will be shown.
     if (!CommandLine_Options.screenshotFile.empty()) {
-        if ((flags & (DEBUG_OVERLAY_TITLE | DEBUG_OVERLAY_FPS)) != 0 && Graphics_Device() != nullptr)
+        if ((flags & drawn) != 0 && Graphics_Device() != nullptr)
             Graphics_CaptureShownFrame();
         else
             Graphics_ForgetShownFrame();

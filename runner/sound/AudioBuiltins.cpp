@@ -9,10 +9,15 @@
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
 #include "runner/functions/BuiltinResult.h"
+#include "runner/sound/AudioDebugView.h"
 #include "runner/sound/AudioEmitters.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioGroups.h"
-#include "runner/sound/AudioLater.h"
+#include "runner/sound/AudioRecorder.h"
+#include "runner/sound/AudioStream.h"
+#include "runner/sound/BufferSound.h"
+#include "runner/sound/PlayQueue.h"
+#include "runner/sound/SyncGroup.h"
 
 void RegisterLegacySoundBuiltins();
 
@@ -179,14 +184,14 @@ const Entry kListenerMasks[] = {
 
 const Entry kSyncStreamsDebug[] = {
     {"audio_create_sync_group", VAL(Audio_CreateSyncGroup(VXGI32(a, 0) > 0)), 1},
-    {"audio_destroy_sync_group", VAL((Audio_SyncGroupCommand("audio_destroy_sync_group", VXGI32(a, 0)), 0)), 1},
+    {"audio_destroy_sync_group", VAL((Audio_DestroySyncGroup(VXGI32(a, 0)), 0)), 1},
     {"audio_play_in_sync_group", VAL(Audio_PlaySoundInSyncGroup(VXGI32(a, 0), VXGI32(a, 1))), 4},
-    {"audio_start_sync_group", VAL((Audio_SyncGroupCommand("audio_start_sync_group", VXGI32(a, 0)), 0)), 1},
-    {"audio_pause_sync_group", VAL((Audio_SyncGroupCommand("audio_pause_sync_group", VXGI32(a, 0)), 0)), 1},
-    {"audio_resume_sync_group", VAL((Audio_SyncGroupCommand("audio_resume_sync_group", VXGI32(a, 0)), 0)), 1},
-    {"audio_stop_sync_group", VAL((Audio_SyncGroupCommand("audio_stop_sync_group", VXGI32(a, 0)), 0)), 1},
+    {"audio_start_sync_group", VAL((Audio_StartSyncGroup(VXGI32(a, 0)), 0)), 1},
+    {"audio_pause_sync_group", VAL((Audio_PauseSyncGroup(VXGI32(a, 0)), 0)), 1},
+    {"audio_resume_sync_group", VAL((Audio_ResumeSyncGroup(VXGI32(a, 0)), 0)), 1},
+    {"audio_stop_sync_group", VAL((Audio_StopSyncGroup(VXGI32(a, 0)), 0)), 1},
     {"audio_sync_group_get_track_pos", VAL(Audio_SyncGroupTrackPos(VXGI32(a, 0))), 1},
-    {"audio_sync_group_debug", VAL((Audio_SyncGroupCommand("audio_sync_group_debug", VXGI32(a, 0)), 0)), 1},
+    {"audio_sync_group_debug", VAL((Audio_SetSyncGroupDebug(VXGI32(a, 0)), 0)), 1},
     {"audio_sync_group_is_playing", VAL(Audio_SyncGroupIsPlaying(VXGI32(a, 0)) ? 1 : 0), 1},
     {"audio_create_stream", VAL(Audio_CreateStream(VXGS(a, 0))), 1},
     {"audio_destroy_stream", VAL(Audio_DestroyStream(VXGI32(a, 0))), 1},

@@ -16,8 +16,13 @@
 #include "runner/sound/AudioGroups.h"
 #include "runner/sound/AudioLayer.h"
 #include "runner/sound/AudioRecords.h"
+#include "runner/sound/AudioRecorder.h"
 #include "runner/sound/AudioState.h"
+#include "runner/sound/AudioStream.h"
+#include "runner/sound/BufferSound.h"
 #include "runner/sound/OggAudio.h"
+#include "runner/sound/PlayQueue.h"
+#include "runner/sound/SyncGroup.h"
 
 AudioEngineState g_Audio;
 
@@ -229,8 +234,12 @@ CAudioSound* Audio_GetSound(int32_t id)
 {
     if (id >= 0 && id < int32_t(g_Audio.sounds.size()))
         return g_Audio.sounds[size_t(id)];
-    // Buffer sounds, play queues and streams are made by scripts only; no
-    // table holds any yet.
+    if (id >= AUDIO_BUFFER_SOUND_BASE && id < AUDIO_QUEUE_BASE)
+        return BufferSound_Get(id);
+    if (IsQueueId(id))
+        return PlayQueue_Get(id);
+    if (id >= AUDIO_STREAM_BASE && id < AUDIO_VOICE_BASE)
+        return AudioStream_Get(id);
     return nullptr;
 }
 
@@ -380,6 +389,7 @@ void Audio_ReleaseVoice(CAudioVoice* voice)
     // A slot of the emitter may have been handed to another voice while this
     // one was inactive; the link goes all the same.
     voice->emitter = nullptr;
+    Audio_ReleaseQueueBuffers(voice, voice->soundId, true);
     if (ALuint source = SourceOf(voice))
         alSourcei(source, AL_BUFFER, 0);
 }
@@ -392,7 +402,9 @@ CAudioVoice* Audio_AllocateVoice(int32_t soundId, float priority)
         if (CAudioVoice* voice = Audio_FindVoiceOfSound(soundId))
             return voice;
     for (CAudioVoice* voice : g_Audio.voices) {
-        if (IsQueueId(voice->soundId) && voice->active) {
+        // A queue's voice keeps its source while buffers wait on it, played
+        // yet or not.
+        if (IsQueueId(voice->soundId)) {
             ALint queued = 0;
             alGetSourcei(SourceOf(voice), AL_BUFFERS_QUEUED, &queued);
             if (queued > 0)
@@ -822,9 +834,13 @@ void Audio_Tick()
         g_Audio.listener->ApplyToLayer();
     Audio_CheckError("Audio_Tick Start");
     OggAudio_Tick();
+    SyncGroup_Tick();
+    AudioStream_Tick();
     for (CAudioSound* sound : g_Audio.sounds)
         if (sound != nullptr)
             sound->gain = AudioFade_Advance(&sound->fade, sound->gain, now);
+    BufferSound_AdvanceFades(now);
+    PlayQueue_AdvanceFades(now);
     for (CAudioVoice* voice : g_Audio.voices) {
         if (!voice->active)
             continue;
@@ -840,14 +856,18 @@ void Audio_Tick()
         SetSourceGain(voice);
     }
     AudioEmitters_Tick();
+    AudioRecorder_Tick();
+    PlayQueue_Tick();
     Audio_CheckError("Audio_Tick End");
 }
 
 void Audio_Free()
 {
     if (g_Audio.available) {
+        AudioRecorder_StopAll();
         Audio_StopAll(true);
         OggAudio_Shutdown();
+        SyncGroup_FreeAll();
         AudioEmitters_ClearVoices();
         DeleteSources();
     }
@@ -865,6 +885,11 @@ void Audio_Free()
     // included.
     g_Audio.sounds.clear();
     g_Audio.names.clear();
+    // Buffer sounds are made without the engine too (a game on the legacy
+    // path can make them), so they go whether or not it ran.
+    BufferSound_FreeAll();
+    PlayQueue_FreeAll();
+    AudioStream_FreeAll();
     ClearVoices();
     AudioEmitters_Free();
     delete g_Audio.listener;

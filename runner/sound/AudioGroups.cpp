@@ -13,6 +13,7 @@
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioEvents.h"
 #include "runner/sound/AudioRecords.h"
+#include "runner/sound/SyncGroup.h"
 #include "runner/sound/ImageRead.h"
 #include "runner/support/LoadSave.h"
 
@@ -279,7 +280,8 @@ void AudioGroup_Tick()
         if (group == nullptr)
             continue;
         if (group->state == kUnloading) {
-            if (VoicePlaysGroup(group->index))
+            // A sync group's thread may still decode a member's data.
+            if (VoicePlaysGroup(group->index) || SyncGroup_UsesAudioGroup(group->index))
                 continue;
             ReleaseGroupSounds(group);
             group->fileData.clear();

@@ -1,8 +1,8 @@
 #pragma once
 // The audio engine's own records beside the layer's sources: the one
 // listener, the positioned emitters, one voice per mixer source in use, and
-// one sound record per playable thing (assets, and later buffer sounds,
-// queues and streams).
+// one sound record per playable thing (assets, buffer sounds, play queues
+// and streams).
 
 #include <cstdint>
 #include <string>
@@ -50,7 +50,11 @@ public:
     int64_t sampleCount = 0;
     float startPosition = 0.0f;
     int32_t group = 0;
+    // Play queues: the sample format (1 unsigned 8-bit, 4 signed 16-bit) and
+    // the channel kind (0 mono, 1 stereo, 2 3D) every queued buffer takes.
     bool isQueue = false;
+    int32_t queueFormat = 0;
+    int32_t queueChannelKind = 0;
 
     bool IsOgg() const { return streamed || compressed; }
 };

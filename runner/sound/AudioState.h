@@ -9,6 +9,7 @@
 #include "runner/sound/AudioEngine.h"
 
 class CAudioEmitter;
+class CAudioRecorder;
 
 struct AudioEngineState {
     bool available = false;
@@ -23,6 +24,12 @@ struct AudioEngineState {
     std::vector<CAudioVoice*> voices;
     std::vector<CAudioEmitter*> emitters;
     CAudioListener* listener = nullptr;
+    // Made by scripts at run time; null = empty slot.
+    std::vector<CAudioSound*> bufferSounds;
+    std::vector<CAudioSound*> queues;
+    std::vector<CAudioSound*> streams;
+    std::vector<CAudioRecorder*> recorders;
+    std::vector<std::string> recorderNames;  // the capture devices as last listed
 };
 
 extern AudioEngineState g_Audio;

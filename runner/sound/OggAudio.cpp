@@ -18,6 +18,7 @@
 #include "runner/sound/AL.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioRecords.h"
+#include "runner/sound/SyncGroup.h"
 #include "runner/support/FileSystem.h"
 #include "runner/support/SaveSandbox.h"
 
@@ -28,16 +29,9 @@ constexpr int64_t kPassMicroseconds = 16000;
 constexpr uint8_t kPlay = 1, kLoop = 2, kPauseOnStart = 4, kStop = 8, kSeek = 16;
 enum ChannelState : int32_t { kIdle = 0, kOnce = 1, kLooped = 2, kEnded = 3 };
 
-// Reads an Ogg image in memory for the decoder.
-struct MemorySource {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t position = 0;
-};
-
 size_t MemoryRead(void* out, size_t size, size_t count, void* source)
 {
-    auto* memory = static_cast<MemorySource*>(source);
+    auto* memory = static_cast<OggMemorySource*>(source);
     size_t wanted = size * count;
     size_t left = memory->size - memory->position;
     size_t n = wanted < left ? wanted : left;
@@ -48,7 +42,7 @@ size_t MemoryRead(void* out, size_t size, size_t count, void* source)
 
 int MemorySeek(void* source, ogg_int64_t offset, int whence)
 {
-    auto* memory = static_cast<MemorySource*>(source);
+    auto* memory = static_cast<OggMemorySource*>(source);
     int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(memory->position) : int64_t(memory->size);
     int64_t target = base + offset;
     if (target < 0)
@@ -65,7 +59,7 @@ int MemoryClose(void*) { return 0; }
 
 long MemoryTell(void* source)
 {
-    return long(static_cast<MemorySource*>(source)->position);
+    return long(static_cast<OggMemorySource*>(source)->position);
 }
 
 const ov_callbacks kMemoryCallbacks = {MemoryRead, MemorySeek, MemoryClose, MemoryTell};
@@ -74,7 +68,7 @@ struct SOggChannel {
     OggVorbis_File decoder{};
     vorbis_info* info = nullptr;
     bool open = false;
-    MemorySource memory;
+    OggMemorySource memory;
     uint8_t* decodeMemory = nullptr;  // two halves of kHalfBytes
     int half = 0;
     ALuint buffers[2] = {0, 0};
@@ -139,7 +133,7 @@ bool Playable(OggVorbis_File* decoder, vorbis_info* info)
 // Opens the sound's data into `decoder`: its file when streamed, else its
 // bytes in memory through `memory`. 0 on success, else the decoder's code
 // (or -1 for a file that does not open).
-int OpenSound(CAudioSound* sound, OggVorbis_File* decoder, MemorySource* memory)
+int OpenSound(CAudioSound* sound, OggVorbis_File* decoder, OggMemorySource* memory)
 {
     if (sound->streamed) {
         // Opened beneath the game's folder without waiting (a pipe put at
@@ -469,7 +463,7 @@ int32_t OggAudio_PlaySound(int32_t sourceIndex, CAudioSound* sound, bool loop, f
         return -1;
     }
     if (syncGroup != -1)
-        return -1;  // sync groups are not part of this build
+        return SyncGroup_AddSound(syncGroup, sound, loop, start);
     OggThread* thread = nullptr;
     SOggChannel* channel = ChannelFor(sourceIndex, &thread, true);
     // A channel whose thread cannot run would hold its voice for good: the
@@ -596,7 +590,7 @@ void OggAudio_ReadInfo(CAudioSound* sound)
         }
     }
     OggVorbis_File decoder{};
-    MemorySource memory;
+    OggMemorySource memory;
     if (OpenSound(sound, &decoder, &memory) != 0)
         return;
     vorbis_info* info = ov_info(&decoder, -1);
@@ -661,7 +655,7 @@ uint32_t OggAudio_Decompress(CAudioSound* sound)
         return 0;
     MainConsole->Output("Decoding ogg %s ...\n", sound->fileName.c_str());
     OggVorbis_File decoder{};
-    MemorySource memory;
+    OggMemorySource memory;
     memory.data = sound->oggData;
     memory.size = sound->oggSize;
     int result = ov_open_callbacks(&memory, &decoder, nullptr, 0, kMemoryCallbacks);
@@ -705,6 +699,16 @@ uint32_t OggAudio_Decompress(CAudioSound* sound)
     Audio_CheckError("DecompressOgg: alBufferData");
     ov_clear(&decoder);
     return buffer;
+}
+
+int OggAudio_OpenSound(CAudioSound* sound, OggVorbis_File* decoder, OggMemorySource* memory)
+{
+    return OpenSound(sound, decoder, memory);
+}
+
+bool OggAudio_Playable(OggVorbis_File* decoder)
+{
+    return Playable(decoder, ov_info(decoder, -1));
 }
 
 int32_t OggAudio_ThreadOf(int32_t sourceIndex)

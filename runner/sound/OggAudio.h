@@ -8,13 +8,23 @@
 // k mod 4. Every member here runs on the main thread; requests reach a
 // decoder thread through its channels under the thread's "OggMutex".
 
+#include <cstddef>
 #include <cstdint>
 
 class CAudioSound;
+struct OggVorbis_File;
+
+// Reads an Ogg image in memory for the decoder.
+struct OggMemorySource {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t position = 0;
+};
 
 void OggAudio_InitChannels(int32_t threads, int32_t channels);
 // -1 when the play cannot start (no file, or no decoder thread); otherwise
-// the channel's slot.
+// the channel's slot. With a sync group (not -1) the sound joins that group
+// instead: its position in the group, 0 for a group index that names none.
 int32_t OggAudio_PlaySound(int32_t sourceIndex, CAudioSound* sound, bool loop, float start, uint32_t mask,
                            int32_t syncGroup);
 void OggAudio_Stop(int32_t sourceIndex);
@@ -40,3 +50,10 @@ uint32_t OggAudio_Decompress(CAudioSound* sound);
 // The number of the decoder thread serving the source index, -1 when none
 // has started (tests).
 int32_t OggAudio_ThreadOf(int32_t sourceIndex);
+// Opens the sound's data into `decoder`: its file when streamed (beneath
+// its anchor), else its bytes in memory through `memory`. 0 on success, else
+// the decoder's code (-1 for a file that does not open). Any thread.
+int OggAudio_OpenSound(CAudioSound* sound, OggVorbis_File* decoder, OggMemorySource* memory);
+// An open stream the player takes: one or two channels, a positive rate and
+// length.
+bool OggAudio_Playable(OggVorbis_File* decoder);

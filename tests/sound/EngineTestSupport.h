@@ -173,7 +173,8 @@ protected:
             int32_t map = -1;
             std::string text = std::to_string(context->process(context, context->userData, &map)) + ":";
             if (CDS_Map* entries = DsMap_Get(map)) {
-                for (const char* key : {"type", "group_id", "event_type", "status"}) {
+                for (const char* key : {"type", "group_id", "event_type", "status", "queue_id", "buffer_id",
+                                        "queue_shutdown", "channel_index", "data_len"}) {
                     RValue name;
                     Value_InitString(&name, key);
                     if (DsMapEntry* entry = entries->Find(&name)) {
