@@ -247,6 +247,25 @@ TEST_F(BufferSoundTest, AQueuePlaysItsBuffersBackToBackAndReturnsEachOne)
         EXPECT_EQ(Buffer_GetByIndex(buffer)->referenceCount, 0);
 }
 
+TEST_F(BufferSoundTest, AQueueNotYetStartedKeepsItsVoiceFromOtherSounds)
+{
+    ASSERT_TRUE(Start(Game({Sound("tone", ToneWave(48000, 440.0, 0.5))})));
+    const int32_t queue = Audio_CreatePlayQueue(1, 8000, 0);
+    const int32_t buffer = ScriptBuffer(std::vector<uint8_t>(800, 100));
+    ASSERT_GT(Audio_QueueSound(queue, buffer, 0, 0), AUDIO_VOICE_BASE);
+    const CAudioVoice* queueVoice = Audio_FindVoiceOfSound(queue);
+    ASSERT_NE(queueVoice, nullptr);
+    const int32_t other = Audio_PlaySoundSimple(0, 100.0, 0);
+    ASSERT_GT(other, AUDIO_VOICE_BASE);
+    EXPECT_NE(Audio_FindVoice(other)->sourceIndex, queueVoice->sourceIndex);
+    EXPECT_EQ(Audio_FindVoiceOfSound(queue), queueVoice);
+    // The queue still plays its buffer and gives it back.
+    ASSERT_GT(Audio_PlaySoundSimple(queue, 1.0, 0), AUDIO_VOICE_BASE);
+    const std::vector<std::string> events = TickForEvents(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"74:queue_id=200000,buffer_id=" + std::to_string(buffer) +
+                                                ",queue_shutdown=0,"}));
+}
+
 TEST_F(BufferSoundTest, FreeingAQueueReturnsWhatIsStillQueued)
 {
     ASSERT_TRUE(Start(Game({})));
