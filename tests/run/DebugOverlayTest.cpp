@@ -125,6 +125,31 @@ Shot RunAndCapture(const std::string& creation, const std::string& name, std::st
     datafile::RoomDesc& room = game.AddRoom(creation);
     room.width = kShotW;
     room.height = kShotH;
+    // A loaded machine runs late frames back to back with no wait in them,
+    // and an empty room's frame can then be shorter than the pixels the
+    // tests look at: the step's own loop gives every frame a few
+    // milliseconds of work.
+    datafile::ObjectDesc busy;
+    busy.name = "o_busy";
+    const uint32_t step = game.AddCode("kwl_Object_o_busy_Step_0", "push.i.e 0\n"
+                                                                   "conv.i.v\n"
+                                                                   "pop.v.v local.i\n"
+                                                                   "spin:\n"
+                                                                   "push.v local.i\n"
+                                                                   "push.i 100000\n"
+                                                                   "set.i.v lt\n"
+                                                                   "bf done\n"
+                                                                   "push.v local.i\n"
+                                                                   "push.i.e 1\n"
+                                                                   "add.i.v\n"
+                                                                   "pop.v.v local.i\n"
+                                                                   "b spin\n"
+                                                                   "done:\n");
+    busy.events.push_back({3, 0, step});
+    game.desc.objects = {busy};
+    game.desc.header.lastInstanceId = 100001;
+    room.instances = {{.x = 0, .y = 0, .object = 0, .id = 100001}};
+    room.layers = {{.name = "Instances", .id = 1, .kind = 2, .depth = 0, .instances = {100001}}};
     char self[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     std::string folder(self, size_t(length > 0 ? length : 0));
