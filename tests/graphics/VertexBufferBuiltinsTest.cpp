@@ -29,6 +29,7 @@ protected:
         VertexFormat_End();
         VertexFormat_RegisterBuiltins();
         VertexBuffer_RegisterBuiltins();
+        RegisterBufferFunctions();
         savedConsole_ = MainConsole;
         MainConsole = &console;
     }
@@ -312,6 +313,74 @@ TEST_F(VertexBufferBuiltinsTest, BuffersFromByteBuffersCheckSizesAndOffsets)
         EXPECT_EQ(At<uint8_t>(int32_t(id), uint32_t(8 * r.vertices - 1)), r.last) << r.offset;
     }
     EXPECT_TRUE(calls.reports.empty());
+}
+
+TEST_F(VertexBufferBuiltinsTest, ByteBuffersCopiedFromAVertexBufferTakeWholeVertices)
+{
+    const int32_t format = Format({{VertexType_Float1, VertexUsage_Position}, {VertexType_Colour, VertexUsage_Colour}});
+    const int32_t source = CountingBuffer(24, BUFFER_KIND_FIXED);  // three vertices of 8 bytes
+    const double vb = Number("vertex_create_buffer_from_buffer", {Real(source), Real(format)});
+    const double empty = Number("vertex_create_buffer");
+    const int32_t destination = CountingBuffer(12, BUFFER_KIND_FIXED);
+    const auto bytesOf = [](double index) {
+        uint32_t used = 0;
+        const uint8_t* bytes = Buffer_Bytes(int32_t(index), &used);
+        return bytes != nullptr ? std::vector<uint8_t>(bytes, bytes + used) : std::vector<uint8_t>{};
+    };
+    const auto counting = [](int from, int to) {
+        std::vector<uint8_t> v;
+        for (int i = from; i < to; ++i)
+            v.push_back(uint8_t(i));
+        return v;
+    };
+
+    EXPECT_EQ(bytesOf(Number("buffer_create_from_vertex_buffer", {Real(vb), Real(BUFFER_KIND_GROW), Real(1)})),
+              counting(0, 24));
+    // From vertex 1, five asked, two there.
+    EXPECT_EQ(bytesOf(Number("buffer_create_from_vertex_buffer_ext",
+                             {Real(vb), Real(BUFFER_KIND_FIXED), Real(1), Real(1), Real(5)})),
+              counting(8, 24));
+    Do("buffer_copy_from_vertex_buffer", {Real(vb), Real(2), Real(1), Real(destination), Real(4)});
+    std::vector<uint8_t> copied = counting(0, 4);
+    const std::vector<uint8_t> last = counting(16, 24);
+    copied.insert(copied.end(), last.begin(), last.end());
+    EXPECT_EQ(bytesOf(destination), copied);
+    EXPECT_TRUE(calls.reports.empty());
+
+    const struct {
+        const char* builtin;
+        std::vector<RValue> args;
+        const char* message;
+    } refused[] = {
+        {"buffer_create_from_vertex_buffer", {Real(99), Real(1), Real(1)},
+         "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist."},
+        {"buffer_create_from_vertex_buffer", {Real(empty), Real(1), Real(1)},
+         "buffer_create_from_vertex_buffer: Can't create buffer from empty vertex buffer."},
+        {"buffer_create_from_vertex_buffer", {Real(vb), Real(1), Real(0)},
+         "buffer_create_from_vertex_buffer: Illegal alignment size"},
+        {"buffer_create_from_vertex_buffer_ext", {Real(vb), Real(1), Real(1025), Real(0), Real(1)},
+         "buffer_create_from_vertex_buffer_ext: Illegal alignment size"},
+        {"buffer_create_from_vertex_buffer_ext", {Real(vb), Real(1), Real(1), Real(0), Real(0)},
+         "buffer_create_from_vertex_buffer_ext: Specified number of verts invalid."},
+        {"buffer_create_from_vertex_buffer_ext", {Real(vb), Real(1), Real(1), Real(3), Real(1)},
+         "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range."},
+        {"buffer_copy_from_vertex_buffer", {Real(99), Real(0), Real(1), Real(destination), Real(0)},
+         "buffer_copy_from_vertex_buffer: Illegal Vertex Buffer Index"},
+        {"buffer_copy_from_vertex_buffer", {Real(empty), Real(0), Real(1), Real(destination), Real(0)},
+         "buffer_copy_from_vertex_buffer: Can't copy from empty vertex buffer."},
+        {"buffer_copy_from_vertex_buffer", {Real(vb), Real(-1), Real(1), Real(destination), Real(0)},
+         "buffer_copy_from_vertex_buffer: Specified start vertex out of range."},
+        {"buffer_copy_from_vertex_buffer", {Real(vb), Real(0), Real(1), Real(99), Real(0)},
+         "buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index"},
+    };
+    for (const auto& c : refused) {
+        const double answer = Number(c.builtin, c.args);
+        if (std::string(c.builtin) != "buffer_copy_from_vertex_buffer") {
+            EXPECT_EQ(answer, -1) << c.message;
+        }
+        EXPECT_TRUE(calls.OnlyReport(c.message, false)) << c.message;
+    }
+    EXPECT_EQ(bytesOf(destination), copied);
 }
 
 TEST_F(VertexBufferBuiltinsTest, LongListsReachTheBatchInChunksAndLongStripsDrawNothing)
