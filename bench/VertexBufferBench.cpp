@@ -145,7 +145,7 @@ void SubmitClosed_EngineOnly(benchmark::State& state) { CountingFrames(state, fa
 BENCHMARK(SubmitClosed_EngineOnly)->Unit(benchmark::kMillisecond);
 
 // Frames on the headless GL device: fill and submit, or submit a buffer
-// frozen once; each frame ends with the GPU done.
+// frozen once; each frame is cleared and ends with the GPU done.
 void GLFrames(benchmark::State& state, bool frozen)
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -164,8 +164,10 @@ void GLFrames(benchmark::State& state, bool frozen)
         script.Fill();
         if (frozen)
             VertexBuffer_Freeze(*VertexBuffer_Get(script.buffer));
+        // One scene for the whole run: ending a frame would wait for the
+        // next vertical blank, which is not what is measured here.
+        Start_Frame();
         for (auto _ : state) {
-            Start_Frame();
             Graphics_Clear(0xFF000000u, 1.0f, 0, Clear_Colour);
             if (!frozen)
                 script.Fill();
@@ -173,8 +175,8 @@ void GLFrames(benchmark::State& state, bool frozen)
             VertexBatchFlush();
             VertexBatch_EndFrame();
             glFinish();
-            End_Frame(false);
         }
+        End_Frame(false);
     }
     Graphics_Shutdown();
     SDL_DestroyWindow(window);
