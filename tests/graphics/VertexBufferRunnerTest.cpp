@@ -124,7 +124,12 @@ TEST(VertexBufferRunner, SubmittedAndFrozenBuffersDrawAndReadBackInTheirColours)
                              Drop(Call("vertex_submit", {Global("fz"), Num(4), Num(-1)})) + Print(Str("pixels")) +
                              Print(Call("draw_getpixel", {Num(8), Num(8)})) +
                              Print(Call("draw_getpixel_ext", {Num(40), Num(8)})) +
-                             Print(Call("draw_getpixel", {Num(8), Num(40)}));
+                             Print(Call("draw_getpixel", {Num(8), Num(40)})) +
+                             // Half-transparent white leaves the frame's alpha below 255 there.
+                             Drop(Call("draw_set_alpha", {Num(0.5)})) + Drop(Call("draw_set_colour", {Num(0xFFFFFF)})) +
+                             Drop(Call("draw_rectangle", {Num(50), Num(30), Num(60), Num(40), Num(0)})) +
+                             Drop(Call("draw_set_alpha", {Num(1)})) + Print(Str("alpha")) +
+                             Print(Call("draw_getpixel_ext", {Num(55), Num(35)}));
     const std::string step = Drop(Call("screen_save", {Str("shot.png")})) +
                              Drop(Call("screen_save_part", {Str("part.png"), Num(-10), Num(-10), Num(50), Num(50)}));
 
@@ -139,7 +144,12 @@ TEST(VertexBufferRunner, SubmittedAndFrozenBuffersDrawAndReadBackInTheirColours)
     // Blue in the surface; 6 vertices; the frozen buffer keeps its block size.
     EXPECT_THAT(result.output, HasSubstr("surface\n16711680\n4294901760\nsizes\n6\n32768\n"));
     // Red, opaque green (alpha on top, as a signed number) and the background.
-    EXPECT_THAT(result.output, HasSubstr("pixels\n255\n-16711936\n0\n"));
+    EXPECT_THAT(result.output, HasSubstr("pixels\n255\n-16711936\n0\nalpha\n"));
+    // The frame holds an alpha below 255 under the half-transparent white...
+    const size_t alphaAt = result.output.find("alpha\n");
+    ASSERT_NE(alphaAt, std::string::npos);
+    const uint32_t blended = uint32_t(int32_t(std::stod(result.output.substr(alphaAt + 6))));
+    EXPECT_LT(blended >> 24, 255u);
 
     const Picture frame = ReadPNG(screenshot);
     ASSERT_EQ(frame.width, 64) << result.output;
@@ -153,6 +163,9 @@ TEST(VertexBufferRunner, SubmittedAndFrozenBuffersDrawAndReadBackInTheirColours)
     EXPECT_EQ(shot.At(8, 8), kRed);
     EXPECT_EQ(shot.At(63, 23), kGreen);
     EXPECT_EQ(shot.At(63, 47), kBlack);
+    // ... and the saved picture is opaque there all the same.
+    EXPECT_EQ(shot.At(55, 35)[3], 255);
+    EXPECT_GT(shot.At(55, 35)[0], 0);
 
     // The part off the window's top-left corner is cut away.
     const Picture part = ReadPNG(Find(home, "part.png"));
