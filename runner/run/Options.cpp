@@ -11,7 +11,6 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/DrawState.h"
-#include "runner/graphics/GraphicsAbsent.h"
 #include "runner/object/Collision.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Language.h"

@@ -22,6 +22,7 @@
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Text.h"
+#include "runner/graphics/VertexBuffer.h"
 #include "runner/motion/MotionGridTable.h"
 #include "runner/net/AllowedPaths.h"
 #include "runner/net/AsyncRequest.h"
@@ -77,6 +78,7 @@ void ShutdownRunner()
     // Recordings write into buffers: they go first.
     Gif_FreeAll();
     Buffer_FreeAll();
+    VertexBuffer_DeleteAll();
     Network_Shutdown();
     Steam_Shutdown();
     VexaFunctions_Shutdown();

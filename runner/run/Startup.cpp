@@ -39,7 +39,8 @@
 #include "runner/graphics/Device.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/EmbeddedImageData.h"
-#include "runner/graphics/GraphicsAbsent.h"
+#include "runner/functions/DisplayBuiltins.h"
+#include "runner/functions/VertexBufferBuiltins.h"
 #include "runner/graphics/MatrixBuiltins.h"
 #include "runner/physics/PhysicsBuiltins.h"
 #include "runner/graphics/RenderState.h"
@@ -106,6 +107,7 @@ void RegisterGraphics()
 {
     Matrix_RegisterBuiltins(Game_NewObjectModel());
     Window_RegisterBuiltins();
+    Display_RegisterBuiltins();
     Surface_RegisterBuiltins();
     DrawState_RegisterBuiltins();
     Text_RegisterStateBuiltins();
@@ -117,12 +119,13 @@ void RegisterGraphics()
     GpuState_RegisterBuiltins(Game_NewObjectModel());
 }
 
-// Shaders and vertex formats, then the platform service's built-ins (which
+// Shaders, vertex formats and vertex buffers, then the platform service's built-ins (which
 // start the service first).
 void RegisterShadersGroup()
 {
     Shader_RegisterBuiltins();
     VertexFormat_RegisterBuiltins();
+    VertexBuffer_RegisterBuiltins();
     InitSteamFunctions();
 }
 

@@ -1,6 +1,8 @@
 // The buffer_* built-ins. Most set their default result, then check the
 // buffer index: a bad one raises the fatal "Illegal Buffer Index %d" (the
 // built-in keeps its default when the report returns).
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "runner/core/Arguments.h"
@@ -12,6 +14,8 @@
 #include "runner/support/AsyncSaveLoad.h"
 #include "runner/support/BuiltinArgs.h"
 #include "runner/graphics/Surface.h"
+#include "runner/graphics/VertexBuffer.h"
+#include "runner/graphics/VertexFormat.h"
 #include "runner/support/BufferManager.h"
 
 namespace {
@@ -338,22 +342,143 @@ void F_BufferSetSurface(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
         buffer->SetSurface(surface, VXGI32(a.values, 3), VXGI32(a.values, 4));
 }
 
-// Vertex buffers are not part of the runner yet: none exists to copy from.
-void F_BufferCreateFromVertexBuffer(RValue& result, CInstance*, CInstance*, int, RValue*)
+// The vertex-buffer copies: every refusal is a non-fatal report naming the
+// built-in, and the built-in keeps its default result.
+void VertexCopyReport(const char* name, const char* text)
 {
-    Builtin_SetNumber(result, -1);
-    Error_Show("buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist.", false);
+    char message[192];
+    std::snprintf(message, sizeof message, "%s: %s", name, text);
+    Error_Show(message, false);
 }
 
-void F_BufferCreateFromVertexBufferExt(RValue& result, CInstance*, CInstance*, int, RValue*)
+// The vertex buffer to copy from and its bytes per vertex (0 without a
+// format); null after the report of a missing, frozen or empty buffer.
+const VertexBuffer* VertexCopySource(const char* name, int32_t id, const char* missing, const char* frozenText,
+                                     const char* emptyText, bool formatNeeded, uint32_t* stride)
 {
-    Builtin_SetNumber(result, -1);
-    Error_Show("buffer_create_from_vertex_buffer_ext: Specified vertex buffer doesn't exist.", false);
+    const VertexBuffer* buffer = VertexBuffer_Get(id);
+    if (buffer == nullptr) {
+        VertexCopyReport(name, missing);
+        return nullptr;
+    }
+    if (buffer->frozen) {
+        VertexCopyReport(name, frozenText);
+        return nullptr;
+    }
+    const VertexFormat* format = VertexFormat_Find(buffer->submitFormat);
+    *stride = format != nullptr ? format->stride : 0;
+    if (buffer->vertexCount == 0 || buffer->data == nullptr || (formatNeeded && *stride == 0)) {
+        VertexCopyReport(name, emptyText);
+        return nullptr;
+    }
+    return buffer;
 }
 
-void F_BufferCopyFromVertexBuffer(RValue&, CInstance*, CInstance*, int, RValue*)
+// The vertices from `first` (checked against the buffer) and at most
+// `count` of them; false after the report.
+bool VertexCopyRange(const char* name, const VertexBuffer& buffer, uint32_t stride, int32_t first, int32_t* count)
 {
-    Error_Show("buffer_copy_from_vertex_buffer: Illegal Vertex Buffer Index", false);
+    if (*count <= 0) {
+        VertexCopyReport(name, "Specified number of verts invalid.");
+        return false;
+    }
+    if (first < 0 || uint32_t(first) >= buffer.vertexCount) {
+        VertexCopyReport(name, "Specified start vertex out of range.");
+        return false;
+    }
+    *count = int32_t(std::min<uint32_t>(uint32_t(*count), buffer.vertexCount - uint32_t(first)));
+    if (stride == 0) {
+        VertexCopyReport(name, "vertex format is invalid.");
+        return false;
+    }
+    return true;
+}
+
+// A new buffer of `count` vertices' bytes filled from vertex `first`; its
+// index, or -1 after a report.
+int32_t VertexCopyIntoNew(const char* name, const VertexBuffer& buffer, uint32_t stride, uint32_t first,
+                          uint32_t count, int32_t kind, int32_t alignment)
+{
+    const int64_t bytes = int64_t(stride) * int64_t(count);
+    const int32_t index = Buffer_Create(bytes, kind, alignment);
+    IBuffer* created = Buffer_GetByIndex(index);
+    if (created == nullptr) {
+        VertexCopyReport(name, "Error occurred created buffer");
+        return -1;
+    }
+    IBuffer_CopyMemory(created, buffer.data, buffer.capacity, int64_t(stride) * first, bytes, 0, false, false, false);
+    return index;
+}
+
+void F_BufferCreateFromVertexBuffer(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
+{
+    static const char kName[] = "buffer_create_from_vertex_buffer";
+    BuiltinArgs<3> a(argc, raw);
+    Builtin_SetNumber(result, -1);
+    uint32_t stride = 0;
+    const VertexBuffer* buffer =
+        VertexCopySource(kName, VXGI32(a.values, 0), "Specified vertex buffer doesn't exist.",
+                         "Can't create buffer from frozen vertex buffer.", "Can't create buffer from empty vertex buffer.",
+                         true, &stride);
+    if (buffer == nullptr)
+        return;
+    const int32_t alignment = VXGI32(a.values, 2);
+    if (alignment < 1 || alignment > 1024) {
+        VertexCopyReport(kName, "Illegal alignment size");
+        return;
+    }
+    Builtin_SetNumber(result, VertexCopyIntoNew(kName, *buffer, stride, 0, buffer->vertexCount, VXGI32(a.values, 1),
+                                                alignment));
+}
+
+void F_BufferCreateFromVertexBufferExt(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)
+{
+    static const char kName[] = "buffer_create_from_vertex_buffer_ext";
+    BuiltinArgs<5> a(argc, raw);
+    Builtin_SetNumber(result, -1);
+    uint32_t stride = 0;
+    const VertexBuffer* buffer =
+        VertexCopySource(kName, VXGI32(a.values, 0), "Specified vertex buffer doesn't exist.",
+                         "Can't create buffer from frozen vertex buffer.", "Can't create buffer from empty vertex buffer.",
+                         false, &stride);
+    if (buffer == nullptr)
+        return;
+    const int32_t alignment = VXGI32(a.values, 2);
+    if (alignment < 1 || alignment > 1024) {
+        VertexCopyReport(kName, "Illegal alignment size");
+        return;
+    }
+    const int32_t first = VXGI32(a.values, 3);
+    int32_t count = VXGI32(a.values, 4);
+    if (!VertexCopyRange(kName, *buffer, stride, first, &count))
+        return;
+    Builtin_SetNumber(result, VertexCopyIntoNew(kName, *buffer, stride, uint32_t(first), uint32_t(count),
+                                                VXGI32(a.values, 1), alignment));
+}
+
+void F_BufferCopyFromVertexBuffer(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
+{
+    static const char kName[] = "buffer_copy_from_vertex_buffer";
+    BuiltinArgs<5> a(argc, raw);
+    uint32_t stride = 0;
+    const VertexBuffer* buffer =
+        VertexCopySource(kName, VXGI32(a.values, 0), "Illegal Vertex Buffer Index",
+                         "Can't copy from frozen vertex buffer.", "Can't copy from empty vertex buffer.", false, &stride);
+    if (buffer == nullptr)
+        return;
+    const int32_t first = VXGI32(a.values, 1);
+    int32_t count = VXGI32(a.values, 2);
+    if (!VertexCopyRange(kName, *buffer, stride, first, &count))
+        return;
+    IBuffer* destination = Buffer_GetByIndex(VXGI32(a.values, 3));
+    if (destination == nullptr) {
+        VertexCopyReport(kName, "Illegal Destination Buffer Index");
+        return;
+    }
+    const int64_t bytes = int64_t(stride) * count;
+    IBuffer_CopyMemory(destination, buffer->data, buffer->capacity, int64_t(stride) * first, bytes,
+                       VXGInt64(a.values, 4), destination->kind == BUFFER_KIND_GROW || destination->size == 0,
+                       destination->kind == BUFFER_KIND_WRAP, false);
 }
 
 void F_BufferCompress(RValue& result, CInstance*, CInstance*, int argc, RValue* raw)

@@ -13,6 +13,7 @@
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/Transform.h"
+#include "runner/graphics/VertexBuffer.h"
 #include "runner/graphics/gl/GLCheck.h"
 #include "runner/graphics/gl/GLTexture.h"
 #include "runner/platform/EventPump.h"
@@ -1022,6 +1023,7 @@ void Graphics_Shutdown()
         return;
     VertexBatchFlush();
     Graphics_FreeWhiteTexture();
+    VertexBuffer_ReleaseGpuCopies();
     Surface_FreeAll();
     // The game's programs go with the context that made them.
     Shader_FreeAll();
