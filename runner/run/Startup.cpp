@@ -21,6 +21,7 @@
 #include "runner/data/PrepareGame.h"
 #include "runner/data/Skeleton.h"
 #include "runner/data/WadImage.h"
+#include "runner/functions/D3DBuiltins.h"
 #include "runner/functions/CameraBuiltins.h"
 #include "runner/functions/ColourBuiltins.h"
 #include "runner/functions/DebugBuiltins.h"
@@ -117,6 +118,8 @@ void RegisterGraphics()
     GpuState_RegisterBuiltins(Game_NewObjectModel());
 }
 
+void RegisterD3DGroup() { D3D_RegisterBuiltins(Game_NewObjectModel()); }
+
 // Shaders and vertex formats, then the platform service's built-ins (which
 // start the service first).
 void RegisterShadersGroup()
@@ -154,7 +157,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"File..", RegisterFileGroup},
     {"Resource..", InitResourceFunctions},
     {"Interaction..", Function_Interaction_Register},
-    {"3D..", nullptr},
+    {"3D..", RegisterD3DGroup},
     {"Particle..", InitParticleFunctions},
     {"Misc..", Function_Misc_Register},
     {"DS..", InitDataStructuresFunctions},
