@@ -39,7 +39,7 @@ void Replay(const ModelCommand& c, int32_t texture, bool& tookDrawColour)
         return D3DPrimitive_OwnColour(static_cast<uint32_t>(I(c, colourSlot)), F(c, colourSlot + 1));
     };
     switch (c.type) {
-    case 0: D3DPrimitive_Begin(static_cast<int32_t>(F(c, 0)), texture); return;
+    case 0: D3DPrimitive_Begin(ModelCommand_Truncate(F(c, 0)), texture); return;
     case 1: D3DPrimitive_End(); return;
     case 2: D3DPrimitive_Vertex(F(c, 0), F(c, 1), F(c, 2), 0, 0, 0, drawColour, 0, 0); break;
     case 3: D3DPrimitive_Vertex(F(c, 0), F(c, 1), F(c, 2), 0, 0, 0, own(3), 0, 0); return;

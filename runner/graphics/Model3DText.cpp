@@ -48,19 +48,6 @@ bool ParseFloat(const char*& cursor, float& out)
     return true;
 }
 
-// Truncation toward zero, NaN as 0 and the int32 limits where a value
-// lies beyond them.
-int32_t TruncateToInt32(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return INT32_MAX;
-    if (value <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
 // One command line over the values of the line before: the type, then as
 // many of the ten values as parse, in order.
 void ParseCommand(const std::string& line, int32_t& type, float (&values)[ModelCommand_Values])
@@ -79,7 +66,7 @@ ModelCommand MakeCommand(int32_t type, const float (&values)[ModelCommand_Values
     command.type = type;
     for (int slot = 0; slot < ModelCommand_Values; ++slot) {
         if (ModelCommand_IsInteger(type, slot))
-            command.values[slot].i = TruncateToInt32(values[slot]);
+            command.values[slot].i = ModelCommand_Truncate(values[slot]);
         else
             command.values[slot].f = values[slot];
     }
@@ -94,6 +81,17 @@ std::string Format(const char* format, double value)
 }
 
 }  // namespace
+
+int32_t ModelCommand_Truncate(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
 
 bool ModelCommand_IsInteger(int32_t type, int slot)
 {

@@ -24,6 +24,9 @@ struct ModelCommand {
 // Whether value `slot` of a command of `type` is an integer (colour words,
 // the closed flag and steps).
 bool ModelCommand_IsInteger(int32_t type, int slot);
+// Truncation toward zero, NaN as 0 and the int32 limits for values beyond
+// them: integers taken from float slots never overflow the conversion.
+int32_t ModelCommand_Truncate(float value);
 // The value as a number, whichever kind it holds.
 double ModelCommand_Number(const ModelCommand& command, int slot);
 

@@ -117,6 +117,9 @@ TEST(D3DRunner, DepthTestingHidesWhatIsBehindWhicheverIsDrawnFirst)
         {"floor_first", kRoomCamera + blue + Floor(100) + red + kBlock, true},
         // Without hidden-surface removal the later floor paints over.
         {"not_hidden", kRoomCamera + Do("d3d_set_hidden", {0}) + red + kBlock + blue + Floor(100), false},
+        // Leaving 3-D mode turns depth testing off even after hidden was
+        // asked for again.
+        {"ended", kRoomCamera + Do("d3d_set_hidden", {1}) + Do("d3d_end", {}) + red + kBlock + blue + Floor(100), false},
     };
     for (const Case& c : cases) {
         std::string output;
@@ -404,6 +407,8 @@ TEST(D3DRunner, DamagedModelTextsLoadWhatTheyHoldAndNeverMore)
         {std::string("100\r\n\r\n2\0\0003 1 2 3 4294967296 nan\r2\n", 34), 2},  // every separator
         {"100\n4\n11 1e40 -inf nan 0 0 0 1 1 1e30 -1e30\n99 1 2\nxyz\n12 0 0 0 8 8 8 1 1 1 99999999999\n", 4},
         {std::string("100\n3\n\xff\xfe\x01 7 \x80\n13 0 0 0 4 4 4 1 1 -5\n", 36), 2},
+        // Primitive kinds no conversion can hold.
+        {"100\n5\n0 nan\n2 1 1 1\n1\n0 -1e39\n1\n", 5},
     };
     std::string script;
     SaveArea area;
