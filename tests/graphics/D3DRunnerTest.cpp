@@ -132,10 +132,16 @@ TEST(D3DRunner, DepthTestingHidesWhatIsBehindWhicheverIsDrawnFirst)
     }
 }
 
+// Each case lights or fogs its own 5-pixel strip of floor in one frame,
+// and puts the state back for the next.
 TEST(D3DRunner, LightsAndFogChangeTheFloorsPixels)
 {
     const std::string white = Do("draw_set_colour", {0xFFFFFF});
     const std::string lit = Do("d3d_set_lighting", {1});
+    const std::string reset = Do("d3d_set_lighting", {0}) + Do("d3d_light_enable", {0, 0}) +
+                              Do("d3d_light_enable", {3, 0}) + Do("d3d_light_define_ambient", {0}) +
+                              Do("d3d_set_fog", {0, 0, 0, 0});
+    auto stripCentre = [](int i) { return 4.5 + 5.0 * i; };
     struct Case {
         const char* name;
         std::string setup;
@@ -152,9 +158,11 @@ TEST(D3DRunner, LightsAndFogChangeTheFloorsPixels)
          lit + Do("d3d_light_define_direction", {0, 0, 0, 1, 0xFFFFFF}) + Do("d3d_light_enable", {0, 1}), IsBlack},
         {"defined_not_enabled", lit + Do("d3d_light_define_direction", {0, 0, 0, -1, 0xFFFFFF}), IsBlack},
         {"point_light_in_range",
-         lit + Do("d3d_light_define_point", {3, 32, 24, 150, 200, 0xFFFFFF}) + Do("d3d_light_enable", {3, 1}), IsBright},
+         lit + Do("d3d_light_define_point", {3, stripCentre(5), 24, 150, 200, 0xFFFFFF}) + Do("d3d_light_enable", {3, 1}),
+         IsBright},
         {"point_light_out_of_range",
-         lit + Do("d3d_light_define_point", {3, 32, 24, 150, 20, 0xFFFFFF}) + Do("d3d_light_enable", {3, 1}), IsBlack},
+         lit + Do("d3d_light_define_point", {3, stripCentre(6), 24, 150, 20, 0xFFFFFF}) + Do("d3d_light_enable", {3, 1}),
+         IsBlack},
         {"ambient_green", lit + Do("d3d_light_define_ambient", {0x00FF00}), IsGreen},
         // The floor is 16100 from the eye: inside a fog that ends before
         // it, beyond the reach of one that starts after it.
@@ -163,13 +171,17 @@ TEST(D3DRunner, LightsAndFogChangeTheFloorsPixels)
         // Only the low 16 bits of start and end count.
         {"fog_low_bits", Do("d3d_set_fog", {1, 0xFF0000, 16000 + 65536, 16050 + 131072}), IsBlue},
     };
-    for (const Case& c : cases) {
-        std::string output;
-        const Shot shot = RunAndCapture(DrawGame(Do("d3d_start", {}), kRoomCamera + c.setup + white + Floor(100)),
-                                        c.name, &output);
-        ASSERT_EQ(shot.width, kWidth) << c.name << "\n" << output;
-        const Pixel p = shot.At(32, 24);
-        EXPECT_TRUE(c.expected(p)) << c.name << ": " << p.r << ", " << p.g << ", " << p.b << "\n" << output;
+    std::string draw = kRoomCamera + white;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const double x = stripCentre(int(i)) - 2.5;
+        draw += cases[i].setup + Do("d3d_draw_floor", {x, 0, 100, x + 5, kHeight, 100, -1, 1, 1}) + reset;
+    }
+    std::string output;
+    const Shot shot = RunAndCapture(DrawGame(Do("d3d_start", {}), draw), "lights", &output);
+    ASSERT_EQ(shot.width, kWidth) << output;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Pixel p = shot.At(int(stripCentre(int(i))), 24);
+        EXPECT_TRUE(cases[i].expected(p)) << cases[i].name << ": " << p.r << ", " << p.g << ", " << p.b;
     }
 }
 
