@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 
+#include "runner/data/TexturePage.h"
+#include "runner/data/TexturePageHandles.h"
 #include "runner/graphics/D3DPrimitive.h"
 #include "runner/graphics/D3DShapes.h"
 #include "runner/graphics/Device.h"
@@ -13,6 +15,7 @@
 #include "runner/graphics/GraphicsRecorder.h"
 #include "runner/graphics/Model3D.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/TextureTable.h"
 
 namespace {
 
@@ -151,6 +154,33 @@ TEST_F(D3DRecorderTest, RecolouringChangesOnlyVerticesThatFollowTheDrawColour)
     EXPECT_EQ(recording.colourKey, 0xFF00FF00u);
     EXPECT_EQ(RecordedNumbers(recording.triangles.vertices), (std::vector<uint32_t>{0xFF00FF00u, 0xFF000001u, 0xFF00FF00u}));
     EXPECT_EQ(RecordedNumbers(recording.points.vertices), (std::vector<uint32_t>{0xFF00FF00u}));
+}
+
+TEST_F(D3DRecorderTest, TextureCoordinatesAreMappedOntoAPageEntrysPartOfItsPage)
+{
+    const std::vector<uint8_t> pixels(256 * 256 * 4, 255);
+    const int32_t page = Texture_CreateFromData(256, 256, pixels.data(), uint32_t(pixels.size()));
+    ASSERT_GE(page, 0);
+    TexturePageEntry entry{32, 64, 16, 16, 0, 0, 16, 16, 16, 16, int16_t(page)};
+    const int32_t handle = TexturePage_GetHandle(&entry);
+    struct Case {
+        int32_t texture;
+        float u, v;
+    };
+    for (const Case& c : {Case{handle, 0.1875f, 0.3125f}, Case{page, 1.0f, 1.0f}, Case{-1, 1.0f, 1.0f},
+                          Case{handle + 999, 1.0f, 1.0f}}) {
+        GraphicsRecorder recording;
+        GraphicsRecorder_SetActive(&recording);
+        D3DPrimitive_Begin(Primitive_PointList, c.texture);
+        D3DPrimitive_Vertex(0, 0, 0, 0, 0, 0, 0, 1.0f, 1.0f);
+        D3DPrimitive_End();
+        GraphicsRecorder_SetActive(nullptr);
+        ASSERT_EQ(recording.points.vertices.size(), 1u);
+        EXPECT_EQ(recording.points.vertices[0].u, c.u) << c.texture;
+        EXPECT_EQ(recording.points.vertices[0].v, c.v) << c.texture;
+    }
+    TexturePage_ReleaseHandle(&entry);
+    Texture_Free(page);
 }
 
 TEST_F(D3DRecorderTest, AModelKeepsOneRecordingPerTextureItIsDrawnWith)
