@@ -53,6 +53,14 @@ public:
     // The stored matrices changed: the matrix constants are sent again
     // before the next draw.
     virtual void StateManager_MatricesChanged() = 0;
+    // The lights of the built-in lit shader and of games' light uniforms:
+    // the ambient colour (alpha 1) and one light, its position (a point
+    // light's range in w) or direction, and its colour.
+    virtual void StateManager_SetAmbient(const float[4]) {}
+    virtual void StateManager_SetLight(int, bool /*enabled*/, bool /*point*/, const float[4] /*position*/,
+                                       const float[4] /*colour*/)
+    {
+    }
 
     // Draws `count` vertices of the batch's layout from CPU memory. A
     // triangle fan is drawn as the triangle list (0, i, i + 1).

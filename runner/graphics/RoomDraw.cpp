@@ -6,6 +6,7 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Device.h"
+#include "runner/graphics/D3DState.h"
 #include "runner/graphics/DrawDepth.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/Surface.h"
@@ -434,12 +435,18 @@ bool DrawFrame(CRoom* room, const WindowSizeValue& window)
     if (AppSurfaceInUse() && AppSurface.drawEnabled)
         AppSurface_DrawToWindow(Surface_GetApplicationSurface(), 0, 0, float(window.width), float(window.height),
                                 AppSurface.keepAspect, true);
-    Graphics_3DMode = false;
+    // The GUI and the cursor are drawn with 3-D drawing switched off
+    // properly (depth testing too), and the game's 3-D mode comes back
+    // with its perspective choice afterwards.
+    const bool savedPerspective = g_RenderStateCache.perspective;
+    Graphics_3DMode = saved3DPost;
+    Graphics_Set3DMode(false);
     if (!newModel)
         Graphics_SetDrawDepth(0);
     DrawGUI(window);
     DrawCursor(window);
-    Graphics_3DMode = saved3DPost;
+    Graphics_Set3DMode(saved3DPost);
+    RenderState_SetPerspective(savedPerspective);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "runner/data/WadImage.h"
 #include "runner/functions/CameraBuiltins.h"
 #include "runner/functions/ColourBuiltins.h"
+#include "runner/functions/D3DBuiltins.h"
 #include "runner/functions/DebugBuiltins.h"
 #include "runner/functions/DrawBuiltins.h"
 #include "runner/functions/GpuStateBuiltins.h"
@@ -119,6 +120,8 @@ void RegisterGraphics()
     GpuState_RegisterBuiltins(Game_NewObjectModel());
 }
 
+void RegisterD3DGroup() { D3D_RegisterBuiltins(Game_NewObjectModel()); }
+
 // Shaders, vertex formats and vertex buffers, then the platform service's built-ins (which
 // start the service first).
 void RegisterShadersGroup()
@@ -157,7 +160,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"File..", RegisterFileGroup},
     {"Resource..", InitResourceFunctions},
     {"Interaction..", Function_Interaction_Register},
-    {"3D..", nullptr},
+    {"3D..", RegisterD3DGroup},
     {"Particle..", InitParticleFunctions},
     {"Misc..", Function_Misc_Register},
     {"DS..", InitDataStructuresFunctions},

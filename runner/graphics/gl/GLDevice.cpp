@@ -9,6 +9,7 @@
 #include "runner/core/Timing.h"
 #include "runner/data/GameHeader.h"
 #include "runner/graphics/Batcher.h"
+#include "runner/graphics/Model3D.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureObject.h"
@@ -1025,8 +1026,10 @@ void Graphics_Shutdown()
     Graphics_FreeWhiteTexture();
     VertexBuffer_ReleaseGpuCopies();
     Surface_FreeAll();
-    // The game's programs go with the context that made them.
+    // The game's programs and the models' vertex buffers go with the
+    // context that made them.
     Shader_FreeAll();
+    Model_FreeAll();
     Graphics_SetDevice(nullptr);
     GLTexture_Detach();
     g_glDevice.reset();

@@ -45,6 +45,12 @@ public:
     void StateManager_SetSamplerState(int stage, int id, uint32_t value) override;
     void StateManager_SetDefaults() override;
     void StateManager_MatricesChanged() override;
+    void StateManager_SetAmbient(const float colour[4]) override { m_state->SetAmbient(colour); }
+    void StateManager_SetLight(int index, bool enabled, bool point, const float position[4],
+                               const float colour[4]) override
+    {
+        m_state->SetLight(index, enabled, point, position, colour);
+    }
     bool CopyToFrame(GraphicsTexture* texture) override;
     // A texture is about to be drawn into, written or deleted: a copy of it
     // still owed to the frame target is made first.
