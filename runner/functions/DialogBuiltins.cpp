@@ -10,7 +10,7 @@
 #include "runner/core/SupportVarious.h"
 #include "runner/data/GameHeader.h"
 #include "runner/functions/BuiltinResult.h"
-#include "runner/net/NetworkAbsent.h"
+#include "runner/debugger/DebuggerLink.h"
 #include "runner/platform/InputQuery.h"
 #include "runner/run/InputState.h"
 #include "runner/run/WindowFunctions.h"

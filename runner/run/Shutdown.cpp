@@ -49,6 +49,7 @@
 #include "runner/sound/Sound.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/AsyncSaveLoad.h"
+#include "runner/debugger/DebuggerLink.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/HighScoreTable.h"
 #include "runner/support/SupportAbsent.h"
@@ -77,6 +78,7 @@ void ShutdownRunner()
     // Recordings write into buffers: they go first.
     Gif_FreeAll();
     Buffer_FreeAll();
+    Debug_CloseServer();
     Network_Shutdown();
     Steam_Shutdown();
     VexaFunctions_Shutdown();
