@@ -42,7 +42,6 @@ namespace {
 
 constexpr int64_t kServiceInterval = 500000;  // microseconds
 constexpr size_t kFrameHistory = 128;
-constexpr size_t kConsoleTextLimit = 32766;
 constexpr size_t kTokenLength = 32;  // hex characters
 constexpr uint32_t kTokenCommand = 0;
 
