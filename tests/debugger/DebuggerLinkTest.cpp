@@ -215,16 +215,6 @@ Place WaitUntilHeld(debug_peer::Peer& peer)
     return {};
 }
 
-// The x and y of instance 100001 (command 7).
-std::pair<float, float> Position(debug_peer::Peer& peer)
-{
-    const std::vector<uint8_t> reply = peer.Request(7, Words({1, 100001}));
-    Cursor c(reply);
-    c.Skip(12 + 4 + 4 + 4 + 8);
-    const float x = c.F32();
-    return {x, c.F32()};
-}
-
 class DebuggerLinkTest : public DebuggerRunTest {};
 
 TEST_F(DebuggerLinkTest, ADebuggerReadsStopsStepsAndLetsTheGameGo)
@@ -337,9 +327,9 @@ TEST_F(DebuggerLinkTest, ADebuggerReadsStopsStepsAndLetsTheGameGo)
     ASSERT_EQ(place.renderWords.size(), 35u);
     EXPECT_EQ(place.renderWords[5], 5u);
     EXPECT_EQ(place.renderWords[6], 6u);
-    const auto held = Position(peer);
+    const auto held = InstancePosition(peer);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(Position(peer), held);
+    EXPECT_EQ(InstancePosition(peer), held);
 
     // Step into: the next instruction of the same code.
     peer.Send(debug_peer::Frame(6, Words({0})));
@@ -370,19 +360,19 @@ TEST_F(DebuggerLinkTest, ADebuggerReadsStopsStepsAndLetsTheGameGo)
     peer.Send(debug_peer::Frame(4));
     place = WaitUntilHeld(peer);
     ASSERT_EQ(place.position, kStepCall);
-    const float yBefore = Position(peer).second;
+    const float yBefore = InstancePosition(peer).second;
     peer.Send(debug_peer::Frame(6, Words({1})));
     place = WaitUntilHeld(peer);
     EXPECT_EQ(place.handle, stepHandle);
     EXPECT_EQ(place.position, kStepAfterCall);
-    EXPECT_EQ(Position(peer).second, yBefore + 1.0f);
+    EXPECT_EQ(InstancePosition(peer).second, yBefore + 1.0f);
 
     // Without breakpoints the game runs again.
     peer.Send(debug_peer::Frame(9, Breakpoint(stepHandle + kStepCall, false, true)));
     peer.Send(debug_peer::Frame(4));
-    const float xResumed = Position(peer).first;
+    const float xResumed = InstancePosition(peer).first;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_GT(Position(peer).first, xResumed);
+    EXPECT_GT(InstancePosition(peer).first, xResumed);
 
     // The game ends itself once list element 0 holds true (command 17).
     std::vector<uint8_t> write = Words({0, 0, 0, 0, 0});

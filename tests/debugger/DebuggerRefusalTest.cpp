@@ -185,6 +185,13 @@ TEST_F(DebuggerRefusalTest, PeersWithoutTheTokenAndFramesThatDoNotHoldTogetherAr
     }
     EXPECT_THAT(Output(), HasSubstr("refused: not an instruction"));
 
+    // The debugger turns the frame wait off (status flag 2): frames run
+    // unpaced, far above the room's 60 a second.
+    peer.Request(1, U32s({6, 2}));
+    const float unpacedStart = InstancePosition(peer).first;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_GT(InstancePosition(peer).first - unpacedStart, 40.0f);
+
     // A frame announcing more than 16 MB ends the connection; a new one
     // is taken.
     std::vector<uint8_t> huge = U32s({debug_peer::kMagic, 44, 16u * 1024 * 1024 + 100, 1});
@@ -194,6 +201,11 @@ TEST_F(DebuggerRefusalTest, PeersWithoutTheTokenAndFramesThatDoNotHoldTogetherAr
     debug_peer::Peer again;
     ASSERT_TRUE(again.Connect(port_) && again.Handshake());
     again.SendToken(token_);
+    // The disconnect brought the frame wait back: about 30 frames in half
+    // a second.
+    const float pacedStart = InstancePosition(again).first;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(InstancePosition(again).first - pacedStart, 40.0f);
     const std::vector<uint8_t> status = again.Request(1, U32s({5, 0}));
     ASSERT_GE(status.size(), 20u);
     EXPECT_EQ(Occurrences(Output(), "Debugger connected\n"), 2u);

@@ -14,6 +14,19 @@
 
 namespace debug_game {
 
+// The x and y of instance 100001 (command 7).
+inline std::pair<float, float> InstancePosition(debug_peer::Peer& peer)
+{
+    std::vector<uint8_t> request;
+    debug_peer::PutU32(request, 1);
+    debug_peer::PutU32(request, 100001);
+    const std::vector<uint8_t> reply = peer.Request(7, request);
+    debug_peer::Cursor c(reply);
+    c.Skip(12 + 4 + 4 + 4 + 8);
+    const float x = c.F32();
+    return {x, c.F32()};
+}
+
 class DebuggerRunTest : public runner_process::RunnerProcessTest {
 protected:
     // Starts the runner on the game with its debug server; the port and
