@@ -37,13 +37,16 @@ const char* const kFib =
     "push.v argument.0\nconv.v.i\npush.i.e 2\nsub.i.i\nconv.i.v\ncall.i fib 1\nadd.v.v\nret.v\n";
 
 std::vector<uint8_t> g_image;
+// The save area of the run (where the session token is written), made
+// before the runner's paths are.
+char g_saveArea[] = "/tmp/debugger-bench-XXXXXX";
 
 bool LoadFib()
 {
     static bool loaded = false;
     if (loaded)
         return true;
-    if (!Runner_InitSubsystems())
+    if (mkdtemp(g_saveArea) == nullptr || setenv("XDG_DATA_HOME", g_saveArea, 1) != 0 || !Runner_InitSubsystems())
         return false;
     datafile::DataFileDesc desc;
     desc.header.gameName = "fibbench";
@@ -124,14 +127,12 @@ private:
 
 void BM_Fib30IdleDebugger(benchmark::State& state)
 {
-    char folder[] = "/tmp/debugger-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr || setenv("XDG_DATA_HOME", folder, 1) != 0 || !LoadFib() ||
-        !Debug_OpenServer(0)) {
+    if (!LoadFib() || !Debug_OpenServer(0)) {
         state.SkipWithError("no debug server");
         return;
     }
     std::string token;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(g_saveArea))
         if (entry.path().filename() == "debugger-token")
             std::getline(std::ifstream(entry.path()) >> std::ws, token);
     IdlePeer peer;
@@ -143,7 +144,6 @@ void BM_Fib30IdleDebugger(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(Fib30());
     Debug_CloseServer();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_Fib30IdleDebugger)->Unit(benchmark::kMillisecond);
 

@@ -52,6 +52,7 @@ struct LinkState {
     bool connected = false;
     bool quitRequested = false;
     std::string token;
+    std::string tokenPath;  // removed again when the server closes
     int64_t lastServiceTime = 0;
     int32_t pickedInstance = -1;
     bool lastLeftButton = false;
@@ -88,6 +89,7 @@ bool WriteTokenFile(const std::string& token)
     char path[PATH_MAX];
     if (!ResolveSavePath(path, sizeof path, "debugger-token"))
         return false;
+    g_link.tokenPath = path;
     unlink(path);
     const int file = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0)
@@ -201,6 +203,9 @@ void Debug_CloseServer()
     while (!server->clients.empty())
         server->DropClient(server->clients.back());
     delete server;
+    if (!g_link.tokenPath.empty())
+        unlink(g_link.tokenPath.c_str());
+    g_link.tokenPath.clear();
 }
 
 int32_t Debug_ServerPort()

@@ -388,6 +388,8 @@ TEST_F(DebuggerLinkTest, ADebuggerReadsStopsStepsAndLetsTheGameGo)
     const runner_process::RunResult run = Finish(child, std::chrono::seconds(60));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_THAT(run.output, HasSubstr("Debugger disconnected\n"));
+    // The session's token goes with the session.
+    EXPECT_FALSE(std::filesystem::exists(tokenFile_));
 }
 
 }  // namespace debug_game
