@@ -15,7 +15,7 @@
 #include "runner/graphics/Shader.h"
 #include "runner/data/TimeLine.h"
 #include "runner/graphics/Device.h"
-#include "runner/net/NetworkAbsent.h"
+#include "runner/debugger/DebuggerLink.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventNames.h"

@@ -10,7 +10,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/vm/VMFrame.h"
-#include "runner/net/NetworkAbsent.h"
+#include "runner/debugger/DebuggerLink.h"
 
 ScriptArguments VM_CurrentArguments = {nullptr, 0};
 

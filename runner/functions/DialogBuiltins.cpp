@@ -10,7 +10,7 @@
 #include "runner/core/SupportVarious.h"
 #include "runner/data/GameHeader.h"
 #include "runner/functions/BuiltinResult.h"
-#include "runner/net/NetworkAbsent.h"
+#include "runner/debugger/DebuggerLink.h"
 #include "runner/platform/InputQuery.h"
 #include "runner/run/InputState.h"
 #include "runner/run/WindowFunctions.h"
@@ -96,7 +96,10 @@ void F_ShowMessage(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     const std::string text = DialogArgumentText(argc, args);
     DialogTellDebuggerOfModal();
+    // A connected debugger keeps being answered while the dialog blocks.
+    Debug_StartThread();
     InputQuery_ShowMessage(text.c_str());
+    Debug_StopThread();
     DialogClearInput();
 }
 
@@ -104,7 +107,9 @@ void F_ShowQuestion(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 {
     const std::string text = DialogArgumentText(argc, args);
     DialogTellDebuggerOfModal();
+    Debug_StartThread();
     const bool yes = InputQuery_ShowQuestion(Window_GetCaption(), text.c_str());
+    Debug_StopThread();
     DialogClearInput();
     Builtin_SetNumber(result, yes ? 1.0 : 0.0);
 }

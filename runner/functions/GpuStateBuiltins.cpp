@@ -14,7 +14,7 @@
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/ScriptMatrix.h"
 #include "runner/graphics/TextureTable.h"
-#include "runner/net/NetworkAbsent.h"
+#include "runner/debugger/DebuggerLink.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"
 

@@ -15,7 +15,7 @@
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureTable.h"
-#include "runner/net/NetworkAbsent.h"
+#include "runner/debugger/DebuggerLink.h"
 
 namespace surface_builtins {
 namespace {

@@ -222,3 +222,5 @@ bool String_Trim(const char* text, std::string* out)
     out->assign(text + begin, end - begin);
     return true;
 }
+
+void Extension_GlobalObjectCallback(CInstance*) {}

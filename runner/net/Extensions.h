@@ -53,6 +53,11 @@ void Extension_Reset();
 // loaded): shut-down.
 void Extension_DeleteLibraries();
 
+// At load: the global object handed to the packages that ask for it. No
+// package of this engine asks: nothing happens.
+class CInstance;
+void Extension_GlobalObjectCallback(CInstance* globalObject);
+
 // `text` without its leading and trailing ASCII blanks (control characters
 // and the space); other bytes, UTF-8 ones included, are kept. The caller's
 // text is not touched. Null stays null (answers false).

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "runner/core/Console.h"
+#include "runner/debugger/DebuggerLink.h"
 #include "runner/net/Socket.h"
 #include "runner/net/SocketTable.h"
 
@@ -25,6 +26,7 @@ int32_t vxServer::Open(int32_t kind_, int32_t port_, int32_t maxClients_)
         return -1;
     delete listener;
     listener = new vxSocket(Socket_IsStreamKind(kind) ? SOCKET_KIND_TCP : SOCKET_KIND_UDP);
+    listener->loopbackOnly = debugger;
     if (listener->Create() < 0 || listener->handle < 0) {
         MainConsole->Output("Error: Can't open main server socket\n");
         delete listener;
@@ -90,6 +92,14 @@ void vxServer::Accept()
         return;
     vxSocket* client = new vxSocket(handle, kind, this);
     client->GetPeer();
+    client->debugger = debugger;
+    // The listener is bound to loopback; a peer from anywhere else is
+    // refused all the same.
+    if (debugger && (ntohl(peer.sin_addr.s_addr) >> 24) != 127) {
+        MainConsole->Output("Client Refused: %s\n", client->address.c_str());
+        delete client;
+        return;
+    }
     const int32_t slot = int32_t(clients.size()) < maxClients ? SocketTable_Alloc() : -1;
     if (slot < 0) {
         MainConsole->Output("Client Refused: %s\n", client->address.c_str());
@@ -122,10 +132,14 @@ void vxServer::Disconnected(vxSocket* client)
     const int32_t clientId = client->id;
     const int32_t otherPort = client->otherPort;
     const std::string address = client->address;
+    if (debugger)
+        Debug_ClientGone(client);
     RemoveClient(client);
     client->Close();
     client->clientState = CLIENT_CLOSED;
     SocketTable_ReleaseSocket(client);
+    if (debugger)
+        return;
     if (state == CLIENT_CONNECTED || state == CLIENT_AWAITING_UPGRADE)
         Network_PostConnectionEvent(id, clientId, port, otherPort, address.c_str(), false);
 }
@@ -198,14 +212,18 @@ void vxServer::ProcessClientData(vxSocket* client, const uint8_t* data, uint32_t
             else
                 client->Send(NET_CONFIRMATION, sizeof NET_CONFIRMATION);
             client->clientState = CLIENT_CONNECTED;
-            Network_PostConnectionEvent(id, client->id, port, client->otherPort, client->address.c_str(), true);
+            if (!debugger)
+                Network_PostConnectionEvent(id, client->id, port, client->otherPort, client->address.c_str(), true);
         } else {
             MainConsole->Output("ERROR: login failed\n");
             DropClient(client);
         }
         return;
     case CLIENT_CONNECTED:
-        client->DeliverData(data, length);
+        if (debugger)
+            Debug_ClientData(this, client, data, length);
+        else
+            client->DeliverData(data, length);
         return;
     default:
         return;

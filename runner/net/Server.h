@@ -42,6 +42,10 @@ public:
     // Set while the server hands out events: see `vxSocket::busy`.
     bool busy = false;
     bool orphaned = false;
+    // The debugger link's server: it listens on 127.0.0.1 only, its clients
+    // are debugger sockets, and what they send goes to the link
+    // (DebuggerLink.h), never to the networking events.
+    bool debugger = false;
 
 private:
     void Accept();

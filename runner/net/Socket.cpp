@@ -166,7 +166,7 @@ int32_t vxSocket::Bind(int32_t port_)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
     address.sin_port = htons(uint16_t(port_));
     int result = bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address);
     if (result < 0) {

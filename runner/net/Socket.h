@@ -152,6 +152,7 @@ public:
     int32_t kind;
     int32_t clientState = CLIENT_NONE;
     bool debugger = false;
+    bool loopbackOnly = false;  // `Bind` takes 127.0.0.1 instead of every address
     bool connecting = false;
     bool handshakeAfterConnect = false;
     bool engineHandshake = false;

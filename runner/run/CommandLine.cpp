@@ -123,6 +123,14 @@ void Frames(const std::string* v)
     O().frameLimit = frames;
 }
 
+void DebuggerPort(const std::string* v)
+{
+    const int32_t port = ToCount(v[0]);
+    if ((port < 0 || port > 65535) && O().automationError.empty())
+        O().automationError = "--debugger-port: \"" + v[0] + "\" is not a port from 0 to 65535";
+    O().debuggerPort = port >= 0 && port <= 65535 ? port : -1;
+}
+
 void Screenshot(const std::string* v)
 {
     if (v[0].empty() && O().automationError.empty())
@@ -176,6 +184,7 @@ const OptionRow kOptions[] = {
     {"-manualvsync", 0, [](const std::string*) { O().manualVsync = true; }},
     {"-nodirectinput", 0, [](const std::string*) { O().noDirectInput = true; }},
     {"--frames", 1, Frames},
+    {"--debugger-port", 1, DebuggerPort},
     {"--screenshot", 1, Screenshot},
     {"--fixed-step", 0, [](const std::string*) { O().fixedStep = true; }},
     {"--dialog-answer", 1, DialogAnswer},

@@ -77,6 +77,11 @@ struct CommandLineOptions {
     // '#', the password after it), without showing anything.
     std::string dialogText;
     bool dialogTextGiven = false;
+    // "--debugger-port PORT": the debugger link's server listens on
+    // 127.0.0.1:PORT (0: a free port, which the console names) behind a
+    // session token written to "debugger-token" in the save area; -1: no
+    // server.
+    int32_t debuggerPort = -1;
     // Why an automation option cannot be honoured ("" when it can): the run
     // then ends with this message and exit code 1 before the window opens.
     std::string automationError;

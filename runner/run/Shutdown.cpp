@@ -50,6 +50,7 @@
 #include "runner/sound/Sound.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/AsyncSaveLoad.h"
+#include "runner/debugger/DebuggerLink.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/HighScoreTable.h"
 #include "runner/support/SupportAbsent.h"
@@ -79,6 +80,7 @@ void ShutdownRunner()
     Gif_FreeAll();
     Buffer_FreeAll();
     VertexBuffer_DeleteAll();
+    Debug_CloseServer();
     Network_Shutdown();
     Steam_Shutdown();
     VexaFunctions_Shutdown();

@@ -48,7 +48,7 @@
 #include "runner/graphics/SplashImage.h"
 #include "runner/graphics/TextureDataLink.h"
 #include "runner/graphics/VertexFormatBuiltins.h"
-#include "runner/net/NetworkAbsent.h"
+#include "runner/debugger/DebuggerLink.h"
 #include "runner/net/NetworkFunctions.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/functions/ShaderBuiltins.h"
@@ -339,6 +339,8 @@ bool Runner_DoTheWork()
     }
     DebugConsole->Output("PrepareGame()\n");
     if (!PrepareGame())
+        return false;
+    if (CommandLine_Options.debuggerPort >= 0 && !Debug_OpenServer(CommandLine_Options.debuggerPort))
         return false;
     DebugConsole->Output("Run_Start\n");
     Run_Start();

@@ -16,7 +16,6 @@
 #include "runner/graphics/RoomDraw.h"
 #include "runner/net/AsyncRequest.h"
 #include "runner/net/HttpClient.h"
-#include "runner/net/NetworkAbsent.h"
 #include "runner/net/Steam.h"
 #include "runner/net/SocketTable.h"
 #include "runner/object/Collision.h"

@@ -8,7 +8,6 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/core/ValueOps.h"
-#include "runner/net/NetworkAbsent.h"
 #include "runner/net/SocketTable.h"
 #include "runner/support/DSGrid.h"
 #include "runner/support/DSList.h"

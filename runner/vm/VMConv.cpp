@@ -7,6 +7,8 @@
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/RefString.h"
+#include "runner/debugger/DebuggerBreakpoints.h"
+#include "runner/vm/VMFrame.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMOperands.h"
 
@@ -493,8 +495,12 @@ uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* frame)
         else if (index >= 32000)
             VM_Error(frame, "Array index must be < %d", 32000);
     }
-    // Breakpoints are armed only while a debugger server runs, which this
-    // program does not have: the word never reaches here from a file (the
-    // verifier refuses it).
+    // A breakpoint word is armed only by the debugger link (the verifier
+    // refuses one in a file): stop when its condition says so, then run the
+    // instruction it stands in for.
+    if (operation == VM_BREAK_BREAKPOINT) {
+        const auto* address = reinterpret_cast<const uint32_t*>(frame->code + frame->currentOffset);
+        return VM_BreakAndResume(sp, frame, Debug_BreakpointStops(address));
+    }
     return sp;
 }

@@ -14,6 +14,7 @@
 #include "runner/core/Value.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
+#include "runner/debugger/DebuggerLink.h"
 #include "runner/object/VariableNames.h"
 #include "runner/vm/VMFormat.h"
 #include "runner/vm/VMHandlers.h"
@@ -182,7 +183,15 @@ int32_t DirectiveLine(const char* line, char** outName)
 
 bool VM_DebuggerRunning()
 {
-    return false;
+    return Debug_IsConnected();
+}
+
+void VM_CountForDebugger()
+{
+    if (++g_steppingCounter < VM_DEBUGGER_SERVICE_INSTRUCTIONS)
+        return;
+    g_steppingCounter = 0;
+    Debug_ServiceFromInterpreter();
 }
 
 const char* VM_StringConstant(int32_t index, int32_t* length)

@@ -13,9 +13,13 @@ class CInstance;
 // "-trace": each run and in-frame call writes the entry's name.
 extern bool VM_TraceEnabled;
 
-// True while a debugger server runs; the run loops then step. No debugger
-// server exists in this program yet: always false.
+// True while a debugger is connected; byte code then runs in the stepping
+// loop, which sees breakpoints, steps and services the link.
 bool VM_DebuggerRunning();
+// The stepping loop counts its instructions: every 20,000 the link is
+// serviced when it has waited long enough.
+constexpr int32_t VM_DEBUGGER_SERVICE_INSTRUCTIONS = 20000;
+void VM_CountForDebugger();
 
 // Writes the listing of a whole buffer to the console; `name` is the
 // entry's name, which local variable names are looked up by.

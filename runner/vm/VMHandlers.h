@@ -317,6 +317,10 @@ inline bool VM_DecideInts(uint32_t kind, int32_t a, int32_t b)
 // "break": the index check and the breakpoint (which re-runs the word the
 // breakpoint replaced).
 uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* frame);
+// The debugger's stop at the instruction now at `frame->currentOffset`:
+// disarms the breakpoints, holds the game for the debugger when `stop`,
+// runs the program's own instruction there and arms them again.
+uint8_t* VM_BreakAndResume(uint8_t* sp, VMFrame* frame, bool stop);
 
 // Moves `pc` and `nextIndex` to byte offset `target` of the running code.
 inline void VM_JumpTo(VMFrame* frame, int32_t target)

@@ -13,6 +13,7 @@
 #include "runner/core/Script.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/CodeChunks.h"
+#include "runner/debugger/DebuggerBreakpoints.h"
 #include "runner/functions/MathBuiltins.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/ObjectBase.h"
@@ -568,6 +569,11 @@ uint8_t* RunStepping(VMFrame* frame, uint8_t* sp)
         while (frame->pc < frame->codeSize) {
             const int32_t at = frame->pc;
             frame->currentOffset = at;
+            VM_CountForDebugger();
+            if (Debug_StepMode >= 0 && Debug_StepStops(frame, at)) {
+                sp = VM_BreakAndResume(sp, frame, true);
+                continue;
+            }
             const uint32_t word = VM_Load<uint32_t>(frame->code + at);
             frame->pc = at + 4;
             frame->pc += VM_InstructionLength(word) - 4;
@@ -583,6 +589,23 @@ uint8_t* RunStepping(VMFrame* frame, uint8_t* sp)
         sp = VM_PushNumber(VM_ReturnFromCall(sp, frame), 0.0);
     }
 }
+
+}  // namespace
+
+uint8_t* VM_BreakAndResume(uint8_t* sp, VMFrame* frame, bool stop)
+{
+    const int32_t at = frame->currentOffset;
+    Debug_DisarmLinkBreakpoints();
+    if (stop)
+        Debug_StopInInterpreter();
+    const uint32_t word = VM_Load<uint32_t>(frame->code + at);
+    frame->pc = at + VM_InstructionLength(word);
+    sp = VM_HandlerTable[VM_Slot(word)](word, sp, frame->code + at + 4, frame);
+    Debug_ArmLinkBreakpoints();
+    return sp;
+}
+
+namespace {
 
 // Hands the value "ret" left to the caller and gives the stack cell back.
 void FinishRun(VMFrame* frame, uint8_t* sp, RValue* result, int32_t savedArgCount)
