@@ -1,6 +1,7 @@
 // The 2-D shapes and custom primitives as the batch receives them: kinds,
 // vertex counts, positions and colours captured without GL, and which
 // shapes share one draw call.
+#include "DeviceColours.h"
 #include "DeviceTestSupport.h"
 #include "ScriptCall.h"
 
@@ -79,8 +80,6 @@ protected:
 
     RecordingDeviceScope scope;
 };
-
-constexpr uint32_t kGreen = 0xFF00FF00u;
 
 TEST_F(PrimitiveTest, AFilledRectangleCoversItsFarRowAndColumnWhicheverCornerComesFirst)
 {
