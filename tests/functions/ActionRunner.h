@@ -60,9 +60,9 @@ inline std::string PrintText(const std::string& text) { return Print(Str(text));
 
 // The code of every case, each after its label and inside a with-block
 // over a fresh o_me at (10, 20); "end of cases" closes the run.
-inline std::string CasesCode(const std::vector<ActionCase>& cases, const std::string& before = "")
+inline std::string CasesCode(const std::vector<ActionCase>& cases)
 {
-    std::string code = before;
+    std::string code;
     for (size_t i = 0; i < cases.size(); ++i) {
         const std::string end = "case_end_" + std::to_string(i), body = "case_body_" + std::to_string(i);
         code += PrintText("== " + cases[i].label);
@@ -83,9 +83,15 @@ inline datafile::EventDesc Event(AsmGame& game, const std::string& name, uint32_
     return datafile::EventDesc{type, int32_t(number), game.AddCode(name, code)};
 }
 
-// The game: the cases in the room's creation code; `extra` code entries
-// (name, code) may be appended by the caller through `game`.
-inline datafile::DataFileDesc CasesGame(const std::string& roomCode)
+// A script of the game: its name and byte code.
+struct ScriptSource {
+    std::string name;
+    std::string code;
+};
+
+// The game: the cases in the first room's creation code, an empty second
+// room after it in the room order, and the scripts (indexes in order).
+inline datafile::DataFileDesc CasesGame(const std::string& roomCode, const std::vector<ScriptSource>& scripts = {})
 {
     AsmGame game;
     datafile::SpriteDesc box;
@@ -114,7 +120,16 @@ inline datafile::DataFileDesc CasesGame(const std::string& roomCode)
     game.desc.objects[kListener]->events = {
         Event(game, "kwl_Object_o_listener_Other_6", 7, 6, PrintText("no more lives")),
         Event(game, "kwl_Object_o_listener_Other_9", 7, 9, PrintText("no more health"))};
+    for (const ScriptSource& script : scripts)
+        game.desc.scripts.push_back(
+            datafile::ScriptDesc{.name = script.name, .codeIndex = game.AddCode("kwl_Script_" + script.name, script.code)});
     game.AddRoom(roomCode).layers = {datafile::RoomLayerDesc{.name = "Instances", .id = 1, .kind = 2, .depth = 0}};
+    datafile::RoomDesc second;
+    second.name = "r1";
+    second.width = 64;
+    second.height = 48;
+    game.desc.rooms.push_back(second);
+    game.desc.header.roomOrder = {0, 1};
     game.desc.header.lastInstanceId = 100000;
     return game.Assemble();
 }
@@ -137,10 +152,17 @@ inline std::string CaseOutput(const std::string& output, const std::string& labe
 
 // Runs the cases headless (the run ends after the room's creation code) and
 // checks each case's output starts with what it expects.
+struct RunOptions {
+    std::vector<ScriptSource> scripts{};
+    std::string options = "-headless -noerrors";
+    std::string environment{};
+};
+
 inline vm_test::RunnerResult RunCases(const std::vector<ActionCase>& cases, const std::string& name,
-                                      const std::string& before = "")
+                                      const RunOptions& run = {})
 {
-    const auto result = vm_test::RunRunner(CasesGame(CasesCode(cases, before)), name);
+    const auto result =
+        vm_test::RunRunner(CasesGame(CasesCode(cases), run.scripts), name, run.options, run.environment);
     EXPECT_THAT(result.output, ::testing::HasSubstr("end of cases\n")) << result.output;
     for (const ActionCase& c : cases) {
         const std::string got = CaseOutput(result.output, c.label);
