@@ -54,3 +54,65 @@ TEST(ActionRoomRunner, RoomQuestionsAlarmsAndTimelines)
 }
 
 }  // namespace action_room_runner
+
+namespace action_room_change_runner {
+
+using namespace action_runner;
+
+// Two rooms whose creation codes are given; the run lasts a few frames.
+vm_test::RunnerResult RunRooms(const std::string& first, const std::string& second, const std::string& name)
+{
+    AsmGame game;
+    game.AddRoom(first);
+    datafile::RoomDesc room;
+    room.name = "r1";
+    room.width = 64;
+    room.height = 48;
+    room.creationCode = int32_t(game.AddCode("kwl_Room_r1_Create", second));
+    game.desc.rooms.push_back(room);
+    game.desc.header.roomOrder = {0, 1};
+    return vm_test::RunRunner(game.Assemble(), name, "-noerrors --frames 6",
+                              "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+}
+
+size_t Count(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Each room change happens after the step that asked for it; the game's
+// end stops the run at once.
+TEST(ActionRoomRunner, RoomChangesAndTheGameEnd)
+{
+    const std::string inSecond = PrintText("in r1") + Do("action_end_game", {});
+    const struct {
+        const char* what;
+        std::string first, second;
+        size_t firstVisits, secondVisits;
+    } rows[] = {
+        {"next", PrintText("in r0") + Do("action_next_room", {}), inSecond, 1, 1},
+        {"another", PrintText("in r0") + Do("action_another_room", {Num(1)}), inSecond, 1, 1},
+        {"previous", PrintText("in r0") + Do("action_next_room", {}),
+         PrintText("in r1") + Do("action_previous_room", {}), 2, 1},
+        {"current", PrintText("in r0") + Do("action_current_room", {}), inSecond, 2, 0},
+        {"restart", PrintText("in r0") + Do("action_restart_game", {}), inSecond, 2, 0},
+    };
+    for (const auto& row : rows) {
+        const auto result = RunRooms(row.first, row.second, std::string("action_rooms_") + row.what);
+        EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << row.what << "\n" << result.output;
+        EXPECT_GE(Count(result.output, "in r0\n"), row.firstVisits) << row.what << "\n" << result.output;
+        if (row.secondVisits == 0)
+            EXPECT_EQ(Count(result.output, "in r1\n"), 0u) << row.what << "\n" << result.output;
+        else
+            EXPECT_GE(Count(result.output, "in r1\n"), row.secondVisits) << row.what << "\n" << result.output;
+        if (std::string(row.what) == "next" || std::string(row.what) == "another") {
+            EXPECT_EQ(Count(result.output, "in r1\n"), 1u) << row.what;
+            EXPECT_EQ(result.exitCode, 0) << row.what;
+        }
+    }
+}
+
+}  // namespace action_room_change_runner
