@@ -234,7 +234,7 @@ bool SnappedAxis(double coordinate, double snap)
 void F_PlaceSnapped(RValue& result, CInstance* self, CInstance*, int, Args a)
 {
     const double hsnap = VXGR(a, 0), vsnap = VXGR(a, 1);
-    SetTruth(result, self != nullptr && SnappedAxis(self->x, hsnap) && SnappedAxis(self->y, vsnap));
+    SetTruth(result, Place_Snapped(self, hsnap, vsnap));
 }
 
 void F_PositionEmpty(RValue& result, CInstance*, CInstance*, int, Args a)
@@ -497,4 +497,10 @@ void CollisionBuiltins_Register()
     using namespace collision_builtins;
     for (const Row& row : kRows)
         Function_Register(row.name, row.function, row.argc, true);
+}
+
+bool Place_Snapped(const CInstance* self, double hsnap, double vsnap)
+{
+    using namespace collision_builtins;
+    return self != nullptr && SnappedAxis(self->x, hsnap) && SnappedAxis(self->y, vsnap);
 }

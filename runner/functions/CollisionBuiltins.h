@@ -20,5 +20,10 @@ int32_t Rectangle_InCircle(float sx1, float sy1, float sx2, float sy2, float cx,
 int32_t Rectangle_InTriangle(float sx1, float sy1, float sx2, float sy2, float x1, float y1, float x2, float y2,
                              float x3, float y3);
 
+// place_snapped: whether the instance's position lies on the grid (within
+// 0.001 of a multiple); a step of 0 or less passes on its axis.
+class CInstance;
+bool Place_Snapped(const CInstance* self, double hsnap, double vsnap);
+
 // Appends the rows in registration order.
 void CollisionBuiltins_Register();

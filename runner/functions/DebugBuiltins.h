@@ -22,7 +22,6 @@ void Debug_BreakForTracer();
 // Nice value for a script's priority level (-3 to 3; others are 0).
 int Debug_NiceForLevel(int level);
 
-// The miscellaneous group's 102 rows in registration order; the rows whose
-// behaviour is not part of the runner yet answer "not available yet". Then
-// the interpreter's own rows.
+// The miscellaneous group's 102 rows in registration order, then the
+// interpreter's own rows.
 void Function_Misc_Register();

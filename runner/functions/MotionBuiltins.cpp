@@ -73,7 +73,7 @@ void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, Args a)
 {
     const int hsnap = VXGI32(a, 0), vsnap = VXGI32(a, 1);
     if (self != nullptr)
-        Motion_MoveRandom(self, hsnap, vsnap);
+        Motion_MoveRandom(self, hsnap, vsnap, kRandomAttempts);
 }
 
 void F_MoveSnap(RValue&, CInstance* self, CInstance*, int, Args a)
@@ -260,7 +260,7 @@ const Row kRows[] = {
 }  // namespace
 }  // namespace motion_builtins
 
-bool Motion_MoveRandom(CInstance* self, int hsnap, int vsnap)
+bool Motion_MoveRandom(CInstance* self, int hsnap, int vsnap, int attempts)
 {
     using namespace motion_builtins;
     const int64_t width = RoomWidth(), height = RoomHeight();
@@ -272,7 +272,7 @@ bool Motion_MoveRandom(CInstance* self, int hsnap, int vsnap)
         ymin = Saturate(std::lrint(self->y - float(self->bbox_top)));
         ymax = Saturate(std::lrint(self->y + float(height) - float(self->bbox_bottom)));
     }
-    for (int attempt = 0; attempt < kRandomAttempts; ++attempt) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         const int64_t x = SnapDown(Draw(xmin, xmax), hsnap);
         const int64_t y = SnapDown(Draw(ymin, ymax), vsnap);
         if (Command_PlaceFree(self, float(x), float(y))) {

@@ -6,11 +6,12 @@
 
 class CInstance;
 
-// The position at which `move_random` puts the instance: up to 100 draws
-// inside the range that keeps its box in the room, the first free of solid
-// instances taken; false (nothing moved) when none was free. An empty range
-// stays on its lower end.
-bool Motion_MoveRandom(CInstance* self, int hsnap, int vsnap);
+// The position at which `move_random` puts the instance: up to `attempts`
+// draws (100 for `move_random`, 99 for its action) inside the range that
+// keeps its box in the room, the first free of solid instances taken; false
+// (nothing moved) when none was free. An empty range stays on its lower
+// end.
+bool Motion_MoveRandom(CInstance* self, int hsnap, int vsnap, int attempts);
 
 // Appends the rows in registration order, the motion-planning rows last.
 void MotionBuiltins_Register();

@@ -21,6 +21,7 @@
 #include "runner/data/PrepareGame.h"
 #include "runner/data/Skeleton.h"
 #include "runner/data/WadImage.h"
+#include "runner/functions/ActionGroup.h"
 #include "runner/functions/CameraBuiltins.h"
 #include "runner/functions/ColourBuiltins.h"
 #include "runner/functions/D3DBuiltins.h"
@@ -156,7 +157,7 @@ const BuiltinGroup kBuiltinGroups[] = {
     {"Game..", Function_Game_Register},
     {"Math..", Function_Math_Register},
     {"Graphic..", RegisterGraphics},
-    {"Action..", nullptr},
+    {"Action..", Function_Action_Register},
     {"File..", RegisterFileGroup},
     {"Resource..", InitResourceFunctions},
     {"Interaction..", Function_Interaction_Register},

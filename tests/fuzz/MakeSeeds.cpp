@@ -24,6 +24,7 @@
 #include "runner/core/ValueSerialise.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
+#include "runner/functions/AchievementCache.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/object/Instance.h"
@@ -34,7 +35,10 @@
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
+#include "runner/support/DSMap.h"
+#include "runner/support/HighScoreTable.h"
 #include "runner/support/IBuffer.h"
+#include "runner/support/SecureMap.h"
 #include "runner/vm/VMVerify.h"
 #include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileDesc.h"
@@ -578,6 +582,28 @@ void WriteByteCode()
     }
 }
 
+// The save-area files: a high-score table with names, an achievement
+// cache of each kind, and a secure map's payload after the selector that
+// puts this machine's tag in front of it.
+void WriteSaveAreaFiles()
+{
+    Highscore_Clear();
+    Highscore_Add("ANN", 300);
+    Highscore_Add("", 200);
+    Highscore_Add(nullptr, 100);
+    Write("highscore", "table", Highscore_Encode());
+    Write("achievementcache", "entries",
+          AchievementCache_Encode({{1, "first", 0x42C80000u}, {2, "board", 12u}, {3, "other", 7u}}));
+    const int32_t map = DsMap_Create();
+    DsMap_AddReal(map, "level", 3);
+    DsMap_AddString(map, "name", "ann");
+    const std::string stored = SecureMap_Encode(map);
+    DsMap_Destroy(map);
+    Bytes payload = {1};
+    payload.insert(payload.end(), stored.begin() + SECURE_MAP_TAG_LENGTH, stored.end());
+    Write("securemap", "map", payload);
+}
+
 }  // namespace
 
 // ---- network framing ---------------------------------------------------------
@@ -633,5 +659,6 @@ int main(int argc, char** argv)
     WriteRoomStates();
     WriteByteCode();
     WriteNetworkFraming();
+    WriteSaveAreaFiles();
     return g_ok ? 0 : 1;
 }

@@ -6,7 +6,8 @@
 #
 #   tests/fuzz/run.sh TARGET SECONDS [BUILD_DIR]
 #   TARGET: loader, image, wave, description, state, bytecode, sound, dstext,
-#   packet, websocket, rely, ini, inflate, snapshot or extension
+#   packet, websocket, rely, ini, inflate, snapshot, extension, highscore,
+#   achievementcache or securemap
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 target=${1:?target}
