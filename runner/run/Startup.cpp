@@ -50,6 +50,7 @@
 #include "runner/net/NetworkFunctions.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/functions/ShaderBuiltins.h"
+#include "runner/functions/RoomTileBuiltins.h"
 #include "runner/functions/TextureUVBuiltins.h"
 #include "runner/functions/SteamBuiltins.h"
 #include "runner/functions/SurfaceBuiltins.h"
@@ -115,6 +116,7 @@ void RegisterGraphics()
     Colour_RegisterBuiltins();
     TextureUV_RegisterBuiltins();
     GpuState_RegisterBuiltins(Game_NewObjectModel());
+    RoomTile_RegisterBuiltins();
 }
 
 // Shaders and vertex formats, then the platform service's built-ins (which
