@@ -3,7 +3,7 @@
 // hidden and deleted by depth, with depths compared as single-precision
 // floats, whatever room the layer built-ins target.
 
-#include "tests/room/BuiltinAnswers.h"
+#include "tests/common/BuiltinAnswers.h"
 
 #include "tests/common/AsmGame.h"
 #include "vm/VmTestSupport.h"

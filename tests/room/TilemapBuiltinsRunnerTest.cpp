@@ -4,7 +4,7 @@
 // and by point, the index check after the masks, resizing, clearing, maps
 // made by scripts, the cell-word helpers, and every message on the way.
 
-#include "tests/room/BuiltinAnswers.h"
+#include "tests/common/BuiltinAnswers.h"
 
 #include "tests/common/AsmGame.h"
 #include "vm/VmTestSupport.h"
