@@ -186,4 +186,78 @@ TEST(VectorSpriteRunner, PointsAreTestedAgainstThePlacedTrianglesAndMasksComeFro
     builtin_answers::Expect(result.output, cases);
 }
 
+void PutWord(std::vector<uint8_t>& bytes, size_t word, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.at(word * 4 + size_t(i)) = uint8_t(value >> (8 * i));
+}
+
+// Sprite 0's data in words: 0 header, 1 version, 2 item count, 3-4 kind and
+// id, 5-8 shape header, 9 subshape count, 10-12 fill, line and record
+// counts, 13-14 the solid fill, 15-26 the geometry record's header (15 its
+// word, 16 fill style, 17 line style, 18 point count, 20 triangle count),
+// 27-32 the points, 33-35 the triangle; its frame's two placed objects are
+// the last 50 words.
+TEST(VectorSpriteRunner, ADamagedVectorBodyEndsTheLoadAsADamagedGameFile)
+{
+    struct Damage {
+        const char* what;
+        size_t word;  // from the end when `fromEnd`
+        bool fromEnd;
+        uint32_t value;
+        const char* reason;
+    } damages[] = {
+        {"item count", 2, false, 99999, "99999 items do not fit"},
+        {"fill style", 16, false, 5, "fill style 5 of 1"},
+        {"point count", 18, false, 0x10000000, "268435456 fill points do not fit"},
+        {"triangle vertex", 34, false, 7, "a fill triangle names vertex 7 of 3"},
+        {"placed item", 49, true, 9, "a placed object names item 9 of 4"},
+        {"frame count", 0, false, 0, ""},  // cut instead: see below
+    };
+    for (const Damage& d : damages) {
+        std::vector<uint8_t> data = SpriteData(0, 0);
+        if (d.reason[0] == 0)
+            data.resize(100);
+        else
+            PutWord(data, d.fromEnd ? data.size() / 4 - d.word : d.word, d.value);
+        const auto result = vm_test::RunRunner(DrawGame(data, "push.i 0\nconv.i.v\npopz.v\n"), "vector_damaged");
+        EXPECT_EQ(result.exitCode, 1) << d.what << "\n" << result.output;
+        const std::string expected = std::string("The game file is damaged: chunk SPRT: sprite \"spr_tri\": its vector "
+                                                 "data is damaged: ") + d.reason;
+        EXPECT_NE(result.output.find(expected), std::string::npos) << d.what << "\n" << result.output;
+    }
+}
+
+// Every cut of a body (with masks) is refused; every word overwritten
+// with a large, a negative or a zero value is refused or read, and never
+// read past: the sanitizers watch the reads.
+TEST(VectorSpriteData, EveryCutIsRefusedAndNoOverwrittenWordReadsPastTheData)
+{
+    const std::vector<uint8_t> whole = SpriteData(0, 40);
+    {
+        CSprite sprite;
+        sprite.fromDataFile = true;
+        std::string why;
+        ASSERT_TRUE(VectorSprite_Load(&sprite, whole.data(), uint32_t(whole.size()), 0, 0, &why)) << why;
+        EXPECT_EQ(sprite.frameCount, 1);
+        EXPECT_EQ(sprite.width, 40);
+        EXPECT_TRUE(sprite.masksBuilt);
+    }
+    for (size_t size = 0; size + 4 <= whole.size(); size += 4) {
+        // The copy is exactly `size` bytes long, so a read past it is seen.
+        const std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(size));
+        CSprite sprite;
+        std::string why;
+        EXPECT_FALSE(VectorSprite_Load(&sprite, cut.data(), uint32_t(cut.size()), 0, 0, &why)) << size;
+        EXPECT_NE(why, "") << size;
+    }
+    for (size_t word = 0; word < whole.size() / 4; ++word)
+        for (uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0u, 0x10000u}) {
+            std::vector<uint8_t> data = whole;
+            PutWord(data, word, value);
+            CSprite sprite;
+            VectorSprite_Load(&sprite, data.data(), uint32_t(data.size()), 0, 0);
+        }
+}
+
 }  // namespace vector_sprite_runner
