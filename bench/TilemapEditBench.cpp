@@ -1,9 +1,11 @@
 // A frame of a script that rewrites a whole 256 x 256 tilemap: every cell
 // set through the tilemap_set built-in (65,536 calls, as compiled game code
 // makes them, each finding the map in the running room and checking the
-// index against the tile set), then the map's layer drawn through a
-// 1,280 x 720 view and the batch sent. The figure to hold against is the
-// 16.7 ms of a frame at 60 frames a second (counter `frame_share`).
+// index against the tile set), then, with argument 1, the map's layer
+// drawn through a 1,280 x 720 view and the batch sent (on llvmpipe the
+// drawing is rasterised on the CPU, in this thread with LP_NUM_THREADS=0).
+// The figure to hold against is the 16.7 ms of a frame at 60 frames a
+// second (counter `frame_share`).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -59,6 +61,7 @@ RValue Number(double x)
 
 void BM_TilemapEditEveryCell(benchmark::State& state)
 {
+    const bool draw = state.range(0) != 0;
     DummyConsole quiet;
     tagIConsole* savedMain = MainConsole;
     MainConsole = &quiet;
@@ -102,8 +105,10 @@ void BM_TilemapEditEveryCell(benchmark::State& state)
                 tilemapSet(result, nullptr, nullptr, 4, args);
             }
         }
-        Tilemap_Draw(view, layer, map);
-        VertexBatchFlush();
+        if (draw) {
+            Tilemap_Draw(view, layer, map);
+            VertexBatchFlush();
+        }
         ++frame;
     }
     state.counters["frame_share"] = benchmark::Counter(
@@ -120,4 +125,4 @@ void BM_TilemapEditEveryCell(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_TilemapEditEveryCell)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TilemapEditEveryCell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
