@@ -40,6 +40,7 @@ struct VectorFill {
     int32_t bitmapId = 0;
     int32_t bitmapItem = -1;    // index of the bitmap item, -1 when not found
     VectorAffine matrix;
+    mutable int32_t textureId = -1;  // a gradient's texture, made when first drawn
 };
 
 // One geometry record. Points and offsets are (x, y) pairs; triangles are
@@ -111,3 +112,11 @@ class CSprite;
 
 // The sprite's vector data, or null.
 const VectorData* VectorSprite_Data(const CSprite* sprite);
+
+// A gradient's colour at a ratio (clamped to 0 .. 255) between its stops;
+// 0 without stops.
+uint32_t VectorGradient_ColourAt(const VectorFill& fill, int32_t ratio);
+// The gradient's texture id, made on the first call; -1 for a gradient kind
+// other than linear (0) and radial (1).
+int32_t VectorGradient_Texture(const VectorFill& fill);
+void VectorGradient_FreeTextures(VectorData& data);

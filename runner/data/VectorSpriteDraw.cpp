@@ -5,9 +5,9 @@
 // above them through the stencil buffer. The point test of
 // `collision_shape` uses the same fill triangles.
 //
-// Solid fills and strokes are drawn; gradient and bitmap fills, whose
-// pixels would come from textures of their own, and the anti-aliasing
-// fringes draw nothing yet.
+// Solid fills, strokes and gradient fills (from a small texture of the
+// gradient's own) are drawn; bitmap fills, whose pixels are not decoded,
+// and the anti-aliasing fringes draw nothing yet.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +25,7 @@
 #include "runner/graphics/Matrix.h"
 #include "runner/graphics/Primitive.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 
 namespace vector_draw {
@@ -142,6 +143,48 @@ void EmitTriangles(const Matrix4x4& m, const std::vector<float>& points, const s
     }
 }
 
+// The vertex colour of a gradient fill, whose own colour is white.
+uint32_t GradientVertexColour(const ColourTransform& t)
+{
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k)
+        out |= uint32_t(Clamp255(t.add[k] + (int64_t(t.draw[k]) * t.multiply[k]) / 256)) << (8 * k);
+    return out;
+}
+
+// A gradient fill's triangles on its texture: a point's texture
+// coordinate is the point through the fill's matrix, gradient space
+// -16384 .. 16384 mapped to 0 .. 1. Clamped sampling.
+void EmitGradient(const Matrix4x4& m, const VectorGeometry& g, const VectorFill& fill, uint32_t colour)
+{
+    const int32_t id = VectorGradient_Texture(fill);
+    GraphicsTexture* texture = id >= 0 ? Texture_GetObject(id) : nullptr;
+    if (texture == nullptr)
+        return;
+    SamplerState_Set(0, 2, 1);
+    SamplerState_Set(0, 3, 1);
+    const std::vector<float>& points = g.fillPoints;
+    const size_t count = points.size() / 2;
+    const float z = Graphics_GetDrawDepth();
+    const VectorAffine& f = fill.matrix;
+    const size_t perReservation = VertexBatch_GetMaxVertices() / 3;
+    const size_t total = g.fillTriangles.size() / 3;
+    for (size_t first = 0; first < total; first += perReservation) {
+        const size_t n = std::min(perReservation, total - first);
+        auto* v = static_cast<TexturedVertex*>(VertexBatchReserve(kTriangleList, texture, 24, uint32_t(n * 3)));
+        if (v == nullptr)
+            return;
+        for (size_t i = 0; i < n * 3; ++i) {
+            const size_t k = g.fillTriangles[first * 3 + i];
+            const float x = k < count ? points[2 * k] : 0.0f, y = k < count ? points[2 * k + 1] : 0.0f;
+            const float gx = f.m00 * x + f.m10 * y + f.m30, gy = f.m01 * x + f.m11 * y + f.m31;
+            float px = 0, py = 0;
+            Transform(m, x, y, px, py);
+            v[i] = TexturedVertex{gx / 32768.0f + 0.5f, gy / 32768.0f + 0.5f, colour, px, py, z};
+        }
+    }
+}
+
 void DrawShapeItem(const VectorItem& item, const Matrix4x4& m, const ColourTransform& colour)
 {
     for (const VectorSubshape& shape : item.subshapes) {
@@ -152,6 +195,8 @@ void DrawShapeItem(const VectorItem& item, const Matrix4x4& m, const ColourTrans
                     MainConsole->Output("SWF subshape has too many verts!!\n");
                 else if (fill.kind == VectorFill_Solid)
                     EmitTriangles(m, g.fillPoints, g.fillTriangles, SolidColour(fill.colour, colour));
+                else if (fill.kind == VectorFill_Gradient)
+                    EmitGradient(m, g, fill, GradientVertexColour(colour));
             }
             if (g.lineStyle >= 0 && !g.strokeTriangles.empty())
                 EmitTriangles(m, g.strokePoints, g.strokeTriangles,

@@ -456,6 +456,8 @@ bool VectorSprite_Load(CSprite* sprite, const uint8_t* data, uint32_t size, int3
 
 void VectorSprite_Free(CSprite* sprite)
 {
+    if (sprite->vectorData != nullptr)
+        VectorGradient_FreeTextures(*static_cast<VectorData*>(sprite->vectorData));
     delete static_cast<VectorData*>(sprite->vectorData);
     sprite->vectorData = nullptr;
 }

@@ -18,6 +18,7 @@
 
 #include "runner/data/Sprite.h"
 #include "runner/data/VectorSprite.h"
+#include "runner/data/VectorSpriteData.h"
 #include "runner/graphics/Image.h"
 #include "tests/common/AsmCalls.h"
 #include "tests/common/BuiltinAnswers.h"
@@ -38,6 +39,7 @@ constexpr uint32_t kRed = 0xFF0000FF, kGreen = 0xFF00FF00, kBlue = 0xFFFF0000;
 // Item 0 (id 1): a right triangle (0, 0), (16, 0), (0, 16) in red.
 // Item 1 (id 2): a 16 x 16 green square. Item 2 (id 3): an 8 x 8 square at
 // (4, 4), the clip shape. Item 3 (id 4): a blue bar drawn as a stroke.
+// Item 4 (id 5): the square with a linear gradient, black to white.
 datafile::VectorSpriteDesc Shapes()
 {
     datafile::VectorSpriteDesc v;
@@ -45,11 +47,16 @@ datafile::VectorSpriteDesc Shapes()
     datafile::VectorTrianglesDesc square{kGreen, {{0, 0}, {16, 0}, {16, 16}, {0, 16}}, {{0, 1, 2}, {0, 2, 3}}};
     datafile::VectorTrianglesDesc clip{kRed, {{4, 4}, {12, 4}, {12, 12}, {4, 12}}, {{0, 1, 2}, {0, 2, 3}}};
     datafile::VectorTrianglesDesc bar{kBlue, {{0, 0}, {16, 0}, {16, 2}, {0, 2}}, {{0, 1, 2}, {0, 2, 3}}, true};
-    v.shapes = {{1, {triangle}}, {2, {square}}, {3, {clip}}, {4, {bar}}};
+    // Black to white from left to right: x in twips 0 .. 320 to -16384 .. 16384.
+    datafile::VectorTrianglesDesc ramp = square;
+    ramp.gradient = {{0, 0xFF000000}, {255, 0xFFFFFFFF}};
+    ramp.gradientMatrix = {32768.0f / 320.0f, 0, -16384, 0, 1, 0};
+    v.shapes = {{1, {triangle}}, {2, {square}}, {3, {clip}}, {4, {bar}}, {5, {ramp}}};
     return v;
 }
 
-// Sprite 0, one frame: the triangle, and the bar below it at y 20.
+// Sprite 0, one frame: the triangle, the bar below it at y 20 and the
+// gradient square right of it at x 24.
 // Sprite 1, one frame: the clip shape (depth 1, clip depth 5) masking the
 // square (depth 2); the square again unmasked at depth 6, moved right by 24.
 // Masks of `masks` x `masks` pixels when not 0.
@@ -63,8 +70,10 @@ std::vector<uint8_t> SpriteData(int sprite, int32_t masks)
     datafile::VectorPlacementDesc masked{.item = 1, .depth = 2};
     datafile::VectorPlacementDesc open{.item = 1, .depth = 6};
     open.matrix = {1, 0, 24, 0, 1, 0};
+    datafile::VectorPlacementDesc ramp{.item = 4, .depth = 3};
+    ramp.matrix = {1, 0, 24, 0, 1, 0};
     if (sprite == 0)
-        v.frames = {{triangle, bar}};
+        v.frames = {{triangle, bar, ramp}};
     else
         v.frames = {{clip, masked, open}};
     v.maskWidth = v.maskHeight = masks;
@@ -144,6 +153,8 @@ TEST(VectorSpriteRunner, InstancesDrawTheirShapesAndClipLayersMaskWhatLiesAbove)
         {4 + 2, 28 + 2, black, "the square outside the clip shape"},
         {4 + 24 + 2, 28 + 2, green, "the square above the clip depth, unmasked"},
         {60, 2, black, "nothing drawn"},
+        {4 + 24 + 1, 4 + 8, black, "the gradient's dark end"},
+        {4 + 24 + 15, 4 + 8, std::vector<int>{1, 1, 1}, "the gradient's light end"},
     };
     for (const Probe& p : probes)
         EXPECT_EQ(at(p.x, p.y), p.colour) << p.what << " at " << p.x << ", " << p.y;
@@ -197,7 +208,7 @@ void PutWord(std::vector<uint8_t>& bytes, size_t word, uint32_t value)
 // counts, 13-14 the solid fill, 15-26 the geometry record's header (15 its
 // word, 16 fill style, 17 line style, 18 point count, 20 triangle count),
 // 27-32 the points, 33-35 the triangle; its frame's two placed objects are
-// the last 50 words.
+// the last 75 words (the second one's item is the 49th from the end).
 TEST(VectorSpriteRunner, ADamagedVectorBodyEndsTheLoadAsADamagedGameFile)
 {
     struct Damage {
@@ -211,7 +222,7 @@ TEST(VectorSpriteRunner, ADamagedVectorBodyEndsTheLoadAsADamagedGameFile)
         {"fill style", 16, false, 5, "fill style 5 of 1"},
         {"point count", 18, false, 0x10000000, "268435456 fill points do not fit"},
         {"triangle vertex", 34, false, 7, "a fill triangle names vertex 7 of 3"},
-        {"placed item", 49, true, 9, "a placed object names item 9 of 4"},
+        {"placed item", 49, true, 9, "a placed object names item 9 of 5"},
         {"frame count", 0, false, 0, ""},  // cut instead: see below
     };
     for (const Damage& d : damages) {
@@ -258,6 +269,35 @@ TEST(VectorSpriteData, EveryCutIsRefusedAndNoOverwrittenWordReadsPastTheData)
             CSprite sprite;
             VectorSprite_Load(&sprite, data.data(), uint32_t(data.size()), 0, 0);
         }
+}
+
+// The colour between two stops takes its channels from both ends in
+// 256ths: black at 0 and white at 255 give 127 at ratio 128 (and an alpha
+// of 254 from two opaque ends).
+TEST(VectorSpriteData, GradientColoursLieBetweenTheirStops)
+{
+    VectorFill fill;
+    fill.kind = VectorFill_Gradient;
+    fill.stops = {{64, 0xFF000000u}, {255, 0xFFFFFFFFu}};
+    const struct {
+        int32_t ratio;
+        uint32_t colour;
+    } cases[] = {
+        {0, 0xFF000000u},    // below the first stop
+        {-5, 0xFF000000u},   // clamped to 0
+        {64, 0xFF000000u},   // on the first stop
+        {255, 0xFFFFFFFFu},  // on the last
+        {300, 0xFFFFFFFFu},  // clamped to 255
+        // t = 96 x 256 / 191 = 128; each term truncated on its own, so
+        // 255 to 255 gives 127 + 127 = 254.
+        {160, 0xFE7F7F7Fu},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VectorGradient_ColourAt(fill, c.ratio), c.colour) << c.ratio;
+    fill.stops = {{0, 0xFF000000u}, {255, 0xFFFFFFFFu}};
+    EXPECT_EQ(VectorGradient_ColourAt(fill, 128), 0xFE7F7F7Fu);
+    fill.stops.clear();
+    EXPECT_EQ(VectorGradient_ColourAt(fill, 128), 0u) << "no stops";
 }
 
 }  // namespace vector_sprite_runner

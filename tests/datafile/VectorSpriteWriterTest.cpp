@@ -15,7 +15,11 @@ namespace {
 datafile::VectorSpriteDesc Square()
 {
     datafile::VectorSpriteDesc v;
-    v.shapes = {{7, {{0xFF00FF00u, {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{0, 1, 2}, {0, 2, 3}}}}}};
+    datafile::VectorTrianglesDesc ramp{0, {{0, 0}, {4, 0}, {0, 4}}, {{0, 1, 2}}};
+    ramp.gradient = {{0, 0xFF000000u}, {255, 0xFFFFFFFFu}};
+    ramp.gradientKind = 1;
+    ramp.gradientMatrix = {2, 0, -16384, 0, 2, -16384};
+    v.shapes = {{7, {{0xFF00FF00u, {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{0, 1, 2}, {0, 2, 3}}}, ramp}}};
     datafile::VectorPlacementDesc p;
     p.depth = 2;
     p.matrix = {1, 0, 3, 0, 1, 0};
@@ -47,7 +51,10 @@ TEST(DataFileVectorSprites, TheJsonFieldEncodesWhatTheStructsDo)
     const char* text = R"({"sprites": [{"name": "spr_v", "vector": {
         "mask_width": 8, "mask_height": 8,
         "shapes": [{"id": 7, "parts": [{"colour": "0xFF00FF00",
-                    "points": [[0, 0], [4, 0], [4, 4], [0, 4]], "triangles": [[0, 1, 2], [0, 2, 3]]}]}],
+                    "points": [[0, 0], [4, 0], [4, 4], [0, 4]], "triangles": [[0, 1, 2], [0, 2, 3]]},
+                   {"points": [[0, 0], [4, 0], [0, 4]], "triangles": [[0, 1, 2]],
+                    "gradient": {"kind": 1, "stops": [[0, 4278190080], [255, 4294967295]],
+                                 "matrix": [2, 0, -16384, 0, 2, -16384]}}]}],
         "frames": [[{"depth": 2, "matrix": [1, 0, 3, 0, 1, 0]}]]}}]})";
     datafile::DataFileDesc desc;
     std::string error;

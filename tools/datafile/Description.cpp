@@ -490,6 +490,18 @@ private:
         uint32_t stroke = 0;
         Json_OptFlag(f, "stroke", stroke);
         part.stroke = stroke != 0;
+        if (json_object* gradient = f.Take("gradient")) {
+            CJsonFields gf(gradient, f.PathOf("gradient"));
+            Json_OptInt(gf, "kind", part.gradientKind);
+            if (json_object* m = gf.Take("matrix"))
+                ReadNumbers(m, gf.PathOf("matrix"), part.gradientMatrix);
+            ForEachItem(gf.Require("stops"), gf.PathOf("stops"), [&part](json_object* stop, const std::string& at, size_t) {
+                std::array<int64_t, 2> pair{};
+                ReadNumbers(stop, at, pair);
+                part.gradient.emplace_back(int32_t(pair[0]), uint32_t(pair[1]));
+            });
+            gf.CheckAllKnown();
+        }
         ForEachItem(f.Require("points"), f.PathOf("points"), [&part](json_object* p, const std::string& at, size_t) {
             part.points.emplace_back();
             ReadNumbers(p, at, part.points.back());

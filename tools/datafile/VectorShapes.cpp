@@ -52,9 +52,21 @@ void WriteShape(Words& w, const VectorShapeDesc& shape, uint32_t version)
     w.U32(lines);
     w.U32(uint32_t(shape.parts.size()));
     for (const VectorTrianglesDesc& part : shape.parts)
-        if (!part.stroke) {
+        if (!part.stroke && part.gradient.empty()) {
             w.U32(1);  // solid
             w.U32(part.colour);
+        } else if (!part.stroke) {
+            w.U32(2);  // gradient
+            w.S32(part.gradientKind);
+            for (float m : part.gradientMatrix)
+                w.F32(m);
+            for (int i = 0; i < 3; ++i)
+                w.U32(0);
+            w.U32(uint32_t(part.gradient.size()));
+            for (const auto& [ratio, colour] : part.gradient) {
+                w.S32(ratio);
+                w.U32(colour);
+            }
         }
     for (const VectorTrianglesDesc& part : shape.parts)
         if (part.stroke)

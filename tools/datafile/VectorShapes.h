@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace datafile {
@@ -14,11 +15,17 @@ namespace datafile {
 // red). Points in pixels, written in twips (x 20); triangles name points.
 // With `stroke` the same triangles are written as a stroke of that colour
 // instead of a fill.
+// With gradient stops (ratio 0 .. 255, colour) the fill is a gradient
+// instead (kind 0 linear, 1 radial) whose matrix maps twips to gradient
+// space, -16384 .. 16384 across the gradient.
 struct VectorTrianglesDesc {
     uint32_t colour = 0xFF0000FF;
     std::vector<std::array<float, 2>> points{};
     std::vector<std::array<uint16_t, 3>> triangles{};
     bool stroke = false;
+    std::vector<std::pair<int32_t, uint32_t>> gradient{};
+    int32_t gradientKind = 0;
+    std::array<float, 6> gradientMatrix{1, 0, 0, 0, 1, 0};
 };
 
 // A shape item: one subshape of geometry records.
