@@ -190,6 +190,7 @@ TEST(VectorSpriteRunner, PointsAreTestedAgainstThePlacedTrianglesAndMasksComeFro
          ""},
         {"the masks' width", Call("sprite_get_width", {Num(0)}), "40", ""},
         {"the timeline's frames", Call("sprite_get_number", {Num(1)}), "1", ""},
+        {"the anti-aliasing level at start", Call("draw_get_swf_aa_level", {}), "1", ""},
     };
     const auto result = vm_test::RunRunner(
         DrawGame(SpriteData(0, 40), builtin_answers::Code(cases)), "vector_collision");
