@@ -5,9 +5,9 @@
 // above them through the stencil buffer. The point test of
 // `collision_shape` uses the same fill triangles.
 //
-// Solid fills, strokes and gradient fills (from a small texture of the
-// gradient's own) are drawn; bitmap fills, whose pixels are not decoded,
-// and the anti-aliasing fringes draw nothing yet.
+// Solid fills and strokes with their anti-aliasing fringes, and gradient
+// fills (from a small texture of the gradient's own, without fringes) are
+// drawn; bitmap fills, whose pixels are not decoded, draw nothing yet.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +27,7 @@
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
+#include "runner/graphics/Transform.h"
 
 namespace vector_draw {
 namespace {
@@ -143,6 +144,51 @@ void EmitTriangles(const Matrix4x4& m, const std::vector<float>& points, const s
     }
 }
 
+// The anti-aliasing fringe of a placed shape: how far its offsets reach
+// (`scale`) and the colour transform of its outer edge, whose draw colour
+// has alpha 0 and whose adds are the fringe adds.
+struct Fringe {
+    float scale;
+    ColourTransform outer;
+};
+
+// Every fringe edge (i, j) becomes the triangles (inner i, inner j, outer i)
+// and (outer i, inner j, outer j); an outer point is its inner point moved
+// by the scaled offset through the matrix's 2 x 2 part.
+void EmitFringe(const Matrix4x4& m, const std::vector<float>& points, const std::vector<uint16_t>& edges,
+                const std::vector<float>& offsets, float scale, uint32_t inner, uint32_t outer)
+{
+    GraphicsTexture* white = Texture_GetObject(Graphics_GetWhiteTexture());
+    const float z = Graphics_GetDrawDepth();
+    const size_t perReservation = VertexBatch_GetMaxVertices() / 6;
+    const size_t total = edges.size() / 2;
+    auto innerAt = [&](size_t k) {
+        float x = 0, y = 0;
+        Transform(m, points[2 * k], points[2 * k + 1], x, y);
+        return PlainVertex{x, y, z, inner};
+    };
+    auto outerAt = [&](size_t k) {
+        PlainVertex v = innerAt(k);
+        const float ox = offsets[2 * k] * scale, oy = offsets[2 * k + 1] * scale;
+        v.x += ox * m.m[0] + oy * m.m[4];
+        v.y += ox * m.m[1] + oy * m.m[5];
+        v.colour = outer;
+        return v;
+    };
+    for (size_t first = 0; first < total; first += perReservation) {
+        const size_t n = std::min(perReservation, total - first);
+        auto* v = static_cast<PlainVertex*>(VertexBatchReserve(kTriangleList, white, 16, uint32_t(n * 6)));
+        if (v == nullptr)
+            return;
+        for (size_t e = 0; e < n; ++e) {
+            const size_t i = edges[2 * (first + e)], j = edges[2 * (first + e) + 1];
+            const PlainVertex ii = innerAt(i), ij = innerAt(j), oi = outerAt(i), oj = outerAt(j);
+            PlainVertex* t = v + 6 * e;
+            t[0] = ii, t[1] = ij, t[2] = oi, t[3] = oi, t[4] = ij, t[5] = oj;
+        }
+    }
+}
+
 // The vertex colour of a gradient fill, whose own colour is white.
 uint32_t GradientVertexColour(const ColourTransform& t)
 {
@@ -185,24 +231,76 @@ void EmitGradient(const Matrix4x4& m, const VectorGeometry& g, const VectorFill&
     }
 }
 
-void DrawShapeItem(const VectorItem& item, const Matrix4x4& m, const ColourTransform& colour)
+// A geometry record's solid fill (with its fringe); false when the record
+// is skipped for having too many points.
+bool DrawSolidFill(const VectorGeometry& g, const VectorFill& fill, const Matrix4x4& m,
+                   const ColourTransform& colour, const Fringe* fringe)
+{
+    const bool withFringe = fringe != nullptr && !g.fillFringeOffsets.empty();
+    if (withFringe && g.fillFringeOffsets.size() / 2 > kMaxPoints) {
+        MainConsole->Output("SWF subshape has too many aa verts!!\n");
+        return false;
+    }
+    const uint32_t inner = SolidColour(fill.colour, colour);
+    EmitTriangles(m, g.fillPoints, g.fillTriangles, inner);
+    if (withFringe)
+        EmitFringe(m, g.fillPoints, g.fillFringeEdges, g.fillFringeOffsets, fringe->scale, inner,
+                   SolidColour(fill.colour, fringe->outer));
+    return true;
+}
+
+// Gradient fills draw no fringe.
+void DrawShapeItem(const VectorItem& item, const Matrix4x4& m, const ColourTransform& colour,
+                   const Fringe* fringe = nullptr)
 {
     for (const VectorSubshape& shape : item.subshapes) {
         for (const VectorGeometry& g : shape.records) {
             if (g.fillStyle >= 0 && !g.fillTriangles.empty()) {
                 const VectorFill& fill = shape.fills[size_t(g.fillStyle)];
-                if (g.fillPoints.size() / 2 > kMaxPoints)
+                if (g.fillPoints.size() / 2 > kMaxPoints) {
                     MainConsole->Output("SWF subshape has too many verts!!\n");
-                else if (fill.kind == VectorFill_Solid)
-                    EmitTriangles(m, g.fillPoints, g.fillTriangles, SolidColour(fill.colour, colour));
-                else if (fill.kind == VectorFill_Gradient)
+                    continue;
+                }
+                if (fill.kind == VectorFill_Solid && !DrawSolidFill(g, fill, m, colour, fringe))
+                    continue;
+                if (fill.kind == VectorFill_Gradient)
                     EmitGradient(m, g, fill, GradientVertexColour(colour));
             }
-            if (g.lineStyle >= 0 && !g.strokeTriangles.empty())
-                EmitTriangles(m, g.strokePoints, g.strokeTriangles,
-                              SolidColour(shape.lineColours[size_t(g.lineStyle)], colour));
+            if (g.lineStyle >= 0 && !g.strokeTriangles.empty()) {
+                const uint32_t line = shape.lineColours[size_t(g.lineStyle)];
+                const uint32_t inner = SolidColour(line, colour);
+                EmitTriangles(m, g.strokePoints, g.strokeTriangles, inner);
+                if (fringe != nullptr && !g.strokeFringeOffsets.empty() &&
+                    g.strokeFringeOffsets.size() / 2 <= kMaxPoints)
+                    EmitFringe(m, g.strokePoints, g.strokeFringeEdges, g.strokeFringeOffsets, fringe->scale, inner,
+                               SolidColour(line, fringe->outer));
+            }
         }
     }
+}
+
+// How far a fringe offset of 1 reaches: the SWF level over half the
+// longer of the on-screen lengths of the object's unit vectors.
+float FringeScale(const Matrix4x4& object)
+{
+    Matrix4x4 all, r;
+    Graphics_GetMatrix(4, all.m);
+    Matrix_Multiply(r, object, all);
+    const float z = Graphics_GetDrawDepth();
+    const GraphicsViewport& target = Graphics_GetViewport();
+    auto screen = [&](float x, float y, float& sx, float& sy) {
+        const float cx = x * r.m[0] + y * r.m[4] + z * r.m[8] + r.m[12];
+        const float cy = x * r.m[1] + y * r.m[5] + z * r.m[9] + r.m[13];
+        const float cw = x * r.m[3] + y * r.m[7] + z * r.m[11] + r.m[15];
+        sx = cx / cw * float(target.width);
+        sy = cy / cw * float(target.height);
+    };
+    float x0, y0, x1, y1, x2, y2;
+    screen(0, 0, x0, y0);
+    screen(1, 0, x1, y1);
+    screen(0, 1, x2, y2);
+    const float n = std::max(std::hypot(x1 - x0, y1 - y0), std::hypot(x2 - x0, y2 - y0));
+    return n * 0.5f > 0 ? Draw_SwfAntialiasLevel * (1.0f / (n * 0.5f)) : Draw_SwfAntialiasLevel;
 }
 
 ColourTransform TransformOf(uint32_t drawColour, const std::array<int32_t, 4>& multiply,
@@ -217,7 +315,9 @@ ColourTransform TransformOf(uint32_t drawColour, const std::array<int32_t, 4>& m
     return t;
 }
 
-void DrawPlaced(const VectorData& data, const VectorPlaced& o, const Matrix4x4& placement, uint32_t drawColour)
+// With `fringes`, solid fills and strokes get their anti-aliasing fringes.
+void DrawPlaced(const VectorData& data, const VectorPlaced& o, const Matrix4x4& placement, uint32_t drawColour,
+                bool fringes)
 {
     if (o.visible == 0)
         return;
@@ -226,7 +326,13 @@ void DrawPlaced(const VectorData& data, const VectorPlaced& o, const Matrix4x4& 
         return;
     Matrix4x4 m = FromAffine(o.matrix);
     Matrix_Multiply(m, m, placement);
-    DrawShapeItem(item, m, TransformOf(drawColour, o.multiply, o.add));
+    const ColourTransform colour = TransformOf(drawColour, o.multiply, o.add);
+    if (!fringes) {
+        DrawShapeItem(item, m, colour);
+        return;
+    }
+    const Fringe fringe{FringeScale(m), TransformOf(drawColour & 0x00FFFFFFu, o.multiply, o.fringeAdd)};
+    DrawShapeItem(item, m, colour, &fringe);
 }
 
 // Stencil states while a clip layer is drawn into the stencil (colour and
@@ -298,7 +404,7 @@ void VectorSprite_Draw(CSprite* sprite, int32_t frame, float xOrigin, float yOri
     std::vector<const VectorPlaced*> open;
     auto closeClip = [&](const VectorPlaced* clip) {
         StencilWriting(kStencilDecrement);
-        DrawPlaced(*data, *clip, placement, drawColour);
+        DrawPlaced(*data, *clip, placement, drawColour, false);
     };
     for (const VectorPlaced& o : f.objects) {
         bool closed = false;
@@ -319,7 +425,7 @@ void VectorSprite_Draw(CSprite* sprite, int32_t frame, float xOrigin, float yOri
         }
         if (open.empty())
             RenderState_Set(RS_StencilEnable, 0);
-        DrawPlaced(*data, o, placement, drawColour);
+        DrawPlaced(*data, o, placement, drawColour, Draw_SwfAntialias && o.clipDepth <= 0);
         if (o.clipDepth > 0)
             StencilTesting(open.size(), saved);
     }

@@ -162,6 +162,49 @@ TEST(VectorSpriteRunner, InstancesDrawTheirShapesAndClipLayersMaskWhatLiesAbove)
     unlink(shot.c_str());
 }
 
+// A red 16 x 16 square whose right edge has an anti-aliasing fringe
+// reaching about a pixel further right.
+std::vector<uint8_t> FringedSquare()
+{
+    datafile::VectorSpriteDesc v;
+    datafile::VectorTrianglesDesc square{kRed, {{0, 0}, {16, 0}, {16, 16}, {0, 16}}, {{0, 1, 2}, {0, 2, 3}}};
+    square.fringeEdges = {{1, 2}};
+    square.fringeOffsets = {{0, 0}, {1, 0}, {1, 0}, {0, 0}};
+    v.shapes = {{1, {square}}};
+    v.frames = {{datafile::VectorPlacementDesc{}}};
+    return datafile::VectorSprite_Encode(v);
+}
+
+// The red channel at (x, y) of the last frame of a run of `game`.
+int RedAt(const datafile::DataFileDesc& game, int x, int y)
+{
+    const std::string shot = ShotPath("vector_sprite_fringe");
+    std::remove(shot.c_str());
+    const auto result = vm_test::RunRunner(game, "vector_fringe", "-noerrors --frames 2 --screenshot '" + shot + "'");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    std::ifstream file(shot, std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    int32_t width = 0, height = 0;
+    const uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &width, &height, false);
+    const int red = pixels != nullptr && x < width && y < height ? pixels[(size_t(y) * size_t(width) + size_t(x)) * 4]
+                                                                   : -1;
+    Image_FreeDecoded();
+    unlink(shot.c_str());
+    return red;
+}
+
+TEST(VectorSpriteRunner, WithAntiAliasingOnAFringeFadesTheEdge)
+{
+    const std::string on = Call("draw_enable_swf_aa", {Num(1)}) + "popz.v\n";
+    const std::string off = "push.i 0\nconv.i.v\npopz.v\n";
+    // The square of o_tri covers x 4 .. 20; the pixel at x 20 is the fringe's.
+    EXPECT_EQ(RedAt(DrawGame(FringedSquare(), off), 20, 12), 0) << "no fringe without anti-aliasing";
+    const int fringe = RedAt(DrawGame(FringedSquare(), on), 20, 12);
+    EXPECT_GT(fringe, 20) << "the fringe covers part of the pixel";
+    EXPECT_LT(fringe, 235) << "and fades out";
+    EXPECT_GT(RedAt(DrawGame(FringedSquare(), on), 12, 12), 235) << "the inside stays solid";
+}
+
 // collision_shape (sprite, shape id, x, y, angle, xscale, yscale, px, py)
 // on the triangle of id 1, whose corners are a (0, 0), b (16, 0), c (0, 16).
 std::string Shape(double id, double x, double y, double angle, double scale, double px, double py)

@@ -82,13 +82,17 @@ void WriteShape(Words& w, const VectorShapeDesc& shape, uint32_t version)
         w.U32(part.stroke ? 0 : triangles);
         w.U32(part.stroke ? points : 0);
         w.U32(part.stroke ? triangles : 0);
+        // The fringe goes with the fill in version 5 and up, with the stroke
+        // in version 6 and up; otherwise it is not written.
+        const bool fillFringe = !part.stroke && version >= 5, strokeFringe = part.stroke && version >= 6;
+        const uint32_t edges = uint32_t(part.fringeEdges.size()), offsets = uint32_t(part.fringeOffsets.size());
         if (version >= 5) {
-            w.U32(0);
-            w.U32(0);
+            w.U32(fillFringe ? edges : 0);
+            w.U32(fillFringe ? offsets : 0);
         }
         if (version >= 6) {
-            w.U32(0);
-            w.U32(0);
+            w.U32(strokeFringe ? edges : 0);
+            w.U32(strokeFringe ? offsets : 0);
         }
         for (const auto& p : part.points) {
             w.F32(p[0] * kTwips);
@@ -97,6 +101,15 @@ void WriteShape(Words& w, const VectorShapeDesc& shape, uint32_t version)
         for (const auto& t : part.triangles)
             for (uint16_t i : t)
                 w.U32(i);
+        if (fillFringe || strokeFringe) {
+            for (const auto& e : part.fringeEdges)
+                for (uint16_t i : e)
+                    w.U32(i);
+            for (const auto& o : part.fringeOffsets) {
+                w.F32(o[0]);
+                w.F32(o[1]);
+            }
+        }
     }
 }
 

@@ -26,6 +26,11 @@ struct VectorTrianglesDesc {
     std::vector<std::pair<int32_t, uint32_t>> gradient{};
     int32_t gradientKind = 0;
     std::array<float, 6> gradientMatrix{1, 0, 0, 0, 1, 0};
+    // The anti-aliasing fringe (version 5 for fills, 6 for strokes): edges
+    // name two points; one offset per point, written as given (the runner
+    // scales a unit offset to about one pixel on screen).
+    std::vector<std::array<uint16_t, 2>> fringeEdges{};
+    std::vector<std::array<float, 2>> fringeOffsets{};
 };
 
 // A shape item: one subshape of geometry records.
