@@ -178,8 +178,9 @@ bool CSprite::LoadVectorBody(const uint8_t* body, uint32_t size)
         at += 4 * uint32_t(count);
     }
     fromDataFile = true;
-    if (!VectorSprite_Load(this, body + at, size - at, xOrigin, yOrigin))
-        return RecordFail("its vector data is damaged");
+    std::string why;
+    if (!VectorSprite_Load(this, body + at, size - at, xOrigin, yOrigin, &why))
+        return RecordFail("its vector data is damaged: %s", why.c_str());
     return true;
 }
 

@@ -501,8 +501,10 @@ void Layer_RegisterBuiltins()
     LayerBackground_RegisterBuiltins();
     LayerSprite_RegisterBuiltins();
     LayerInstance_RegisterActivation();
-    // The tilemap and tile-cell rows go around the two draw rows here.
+    Tilemap_RegisterBuiltins();
     TileDraw_RegisterBuiltins();
+    TilemapMask_RegisterBuiltins();
+    TileCell_RegisterBuiltins();
     LayerTile_RegisterBuiltins();
     LayerInstance_RegisterLast();
 }

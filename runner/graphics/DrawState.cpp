@@ -5,7 +5,7 @@
 
 bool Draw_CornerIds = false;
 bool Draw_SwfAntialias = false;
-float Draw_SwfAntialiasLevel = 0.0f;
+float Draw_SwfAntialiasLevel = 1.0f;  // vector sprites' fringes reach their full width at start
 bool Draw_SkeletonBlendModes = false;
 
 namespace {

@@ -9,19 +9,26 @@ namespace {
 
 constexpr int32_t kTileGrowth = 10;
 
-// The tile's rectangle: left and top inclusive, right and bottom exclusive,
-// edges swapped when a scale is negative.
+// The tile's rectangle, edges swapped when a scale is negative.
+struct TileBox {
+    float left, top, right, bottom;
+};
+
+TileBox BoxOf(const RoomTile& t)
+{
+    TileBox b{t.x, t.y, t.x + float(t.width) * t.xscale, t.y + float(t.height) * t.yscale};
+    if (b.right < b.left)
+        std::swap(b.left, b.right);
+    if (b.bottom < b.top)
+        std::swap(b.top, b.bottom);
+    return b;
+}
+
+// Left and top inclusive, right and bottom exclusive.
 bool TileContains(const RoomTile& t, float x, float y)
 {
-    float left = t.x;
-    float right = t.x + float(t.width) * t.xscale;
-    if (right < left)
-        std::swap(left, right);
-    float top = t.y;
-    float bottom = t.y + float(t.height) * t.yscale;
-    if (bottom < top)
-        std::swap(top, bottom);
-    return x >= left && x < right && y >= top && y < bottom;
+    const TileBox b = BoxOf(t);
+    return x >= b.left && x < b.right && y >= b.top && y < b.bottom;
 }
 
 }  // namespace
@@ -67,8 +74,10 @@ int32_t CRoom::FindTileAt(float depth, float x, float y) const
         const RoomTile& t = tiles[i];
         if (t.depth != depth || !TileContains(t, x, y))
             continue;
-        float dx = t.x + float(t.width) * t.xscale * 0.5f - x;
-        float dy = t.y + float(t.height) * t.yscale * 0.5f - y;
+        // From the centre of the ordered box, all in single precision.
+        const TileBox b = BoxOf(t);
+        float dx = (b.left + b.right) / 2.0f - x;
+        float dy = (b.top + b.bottom) / 2.0f - y;
         float distance = dx * dx + dy * dy;
         if (best < 0 || distance < bestDistance) {
             best = i;

@@ -53,6 +53,7 @@
 #include "runner/net/NetworkFunctions.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/functions/ShaderBuiltins.h"
+#include "runner/functions/RoomTileBuiltins.h"
 #include "runner/functions/TextureUVBuiltins.h"
 #include "runner/functions/SteamBuiltins.h"
 #include "runner/functions/SurfaceBuiltins.h"
@@ -119,6 +120,7 @@ void RegisterGraphics()
     Colour_RegisterBuiltins();
     TextureUV_RegisterBuiltins();
     GpuState_RegisterBuiltins(Game_NewObjectModel());
+    RoomTile_RegisterBuiltins();
 }
 
 void RegisterD3DGroup() { D3D_RegisterBuiltins(Game_NewObjectModel()); }

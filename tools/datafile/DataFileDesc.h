@@ -358,6 +358,12 @@ struct SpriteDesc {
     // each height rows of width characters. Written as given (their count is
     // the record's mask count) instead of masks made from the art.
     std::vector<std::vector<std::string>> masks{};
+    // Non-empty: a vector sprite (kind 1, newer object model only). Its body
+    // is the version word 7 (no page entries) and these bytes, written as
+    // given (`VectorSprite_Encode`, VectorShapes.h, makes them); no art,
+    // frames or packed masks are written. The record's size, origin and box
+    // are the fields above.
+    std::vector<uint8_t> vectorData{};
 };
 
 // A name for the texture-page entry of a sprite frame (EMBI); `frame`

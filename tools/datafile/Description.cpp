@@ -5,8 +5,11 @@
 #include <json-c/json.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <type_traits>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -18,6 +21,7 @@
 #include "tools/datafile/LayerRecords.h"
 #include "tools/datafile/TileSets.h"
 #include "tools/datafile/OptionTable.h"
+#include "tools/datafile/VectorShapes.h"
 
 namespace datafile {
 
@@ -456,8 +460,105 @@ private:
             });
             s.masks.push_back(std::move(rows));
         });
+        if (json_object* vector = f.Take("vector"))
+            s.vectorData = VectorSprite_Encode(ReadVector(vector, f.PathOf("vector")));
         f.CheckAllKnown();
         return s;
+    }
+
+    // A fixed number of numbers.
+    template <size_t N, typename T>
+    static void ReadNumbers(json_object* node, const std::string& path, std::array<T, N>& out)
+    {
+        if (Json_ArrayLength(node, path) != N)
+            Json_Fail(path, "expected " + std::to_string(N) + " numbers");
+        for (size_t i = 0; i < N; ++i) {
+            json_object* item = Json_ArrayItem(node, i);
+            if constexpr (std::is_floating_point_v<T>)
+                out[i] = T(Json_Number(item, Json_ItemPath(path, i)));
+            else
+                out[i] = T(Json_Int(item, Json_ItemPath(path, i), std::numeric_limits<T>::min(),
+                                    std::numeric_limits<T>::max()));
+        }
+    }
+
+    static VectorTrianglesDesc ReadVectorPart(json_object* node, const std::string& path)
+    {
+        VectorTrianglesDesc part;
+        CJsonFields f(node, path);
+        Json_OptWord(f, "colour", part.colour);
+        uint32_t stroke = 0;
+        Json_OptFlag(f, "stroke", stroke);
+        part.stroke = stroke != 0;
+        if (json_object* gradient = f.Take("gradient")) {
+            CJsonFields gf(gradient, f.PathOf("gradient"));
+            Json_OptInt(gf, "kind", part.gradientKind);
+            if (json_object* m = gf.Take("matrix"))
+                ReadNumbers(m, gf.PathOf("matrix"), part.gradientMatrix);
+            ForEachItem(gf.Require("stops"), gf.PathOf("stops"), [&part](json_object* stop, const std::string& at, size_t) {
+                std::array<int64_t, 2> pair{};
+                ReadNumbers(stop, at, pair);
+                part.gradient.emplace_back(int32_t(pair[0]), uint32_t(pair[1]));
+            });
+            gf.CheckAllKnown();
+        }
+        ForEachItem(f.Require("points"), f.PathOf("points"), [&part](json_object* p, const std::string& at, size_t) {
+            part.points.emplace_back();
+            ReadNumbers(p, at, part.points.back());
+        });
+        ForEachItem(f.Require("triangles"), f.PathOf("triangles"),
+                    [&part](json_object* t, const std::string& at, size_t) {
+                        part.triangles.emplace_back();
+                        ReadNumbers(t, at, part.triangles.back());
+                        for (uint16_t i : part.triangles.back())
+                            if (i >= part.points.size())
+                                Json_Fail(at, "names point " + std::to_string(i) + " of " +
+                                                  std::to_string(part.points.size()));
+                    });
+        f.CheckAllKnown();
+        return part;
+    }
+
+    static VectorSpriteDesc ReadVector(json_object* node, const std::string& path)
+    {
+        VectorSpriteDesc v;
+        CJsonFields f(node, path);
+        Json_OptWord(f, "version", v.version);
+        if (v.version < 4 || v.version > 7)
+            Json_Fail(f.PathOf("version"), "expected 4 to 7");
+        Json_OptInt(f, "mask_width", v.maskWidth);
+        Json_OptInt(f, "mask_height", v.maskHeight);
+        ForEachItem(f.Take("shapes"), f.PathOf("shapes"), [&v](json_object* shape, const std::string& at, size_t) {
+            CJsonFields sf(shape, at);
+            VectorShapeDesc d;
+            Json_OptInt(sf, "id", d.id);
+            ForEachItem(sf.Take("parts"), sf.PathOf("parts"), [&d](json_object* p, const std::string& pat, size_t) {
+                d.parts.push_back(ReadVectorPart(p, pat));
+            });
+            sf.CheckAllKnown();
+            v.shapes.push_back(std::move(d));
+        });
+        ForEachItem(f.Take("frames"), f.PathOf("frames"), [&v](json_object* frame, const std::string& at, size_t) {
+            v.frames.emplace_back();
+            ForEachItem(frame, at, [&v](json_object* placed, const std::string& pat, size_t) {
+                CJsonFields pf(placed, pat);
+                VectorPlacementDesc p;
+                Json_OptInt(pf, "item", p.item);
+                Json_OptInt(pf, "depth", p.depth);
+                Json_OptInt(pf, "clip_depth", p.clipDepth);
+                Json_OptInt(pf, "visible", p.visible);
+                if (json_object* m = pf.Take("multiply"))
+                    ReadNumbers(m, pf.PathOf("multiply"), p.multiply);
+                if (json_object* a = pf.Take("add"))
+                    ReadNumbers(a, pf.PathOf("add"), p.add);
+                if (json_object* m = pf.Take("matrix"))
+                    ReadNumbers(m, pf.PathOf("matrix"), p.matrix);
+                pf.CheckAllKnown();
+                v.frames.back().push_back(p);
+            });
+        });
+        f.CheckAllKnown();
+        return v;
     }
 
     ObjectDesc ReadObject(json_object* node, const std::string& path)

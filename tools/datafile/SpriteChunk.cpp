@@ -1,7 +1,7 @@
 // Sprites: the fixed fields, the extended layout's kind and playback speed,
 // then the bitmap body: frame count (newer object model, when the count so
 // far is 0), one page-entry offset per frame (filled in by the TPAG writer)
-// and the packed collision masks.
+// and the packed collision masks; or, for a vector sprite, the vector body.
 #include <algorithm>
 #include <array>
 
@@ -15,6 +15,8 @@ namespace {
 
 constexpr int32_t kExtendedLayout = -1;
 constexpr uint32_t kLayoutVersion = 1;
+constexpr uint32_t kKindVector = 1;
+constexpr uint32_t kVectorVersion = 7;  // above 7 a list of page entries would follow
 
 // Right and bottom inclusive; an automatic box is the box of every frame's
 // opaque pixels (the whole frame less one when no pixel is opaque).
@@ -37,8 +39,9 @@ std::array<int32_t, 4> BoundingBox(const SpriteDesc& s, const std::vector<ArtIma
 
 void WriteSprite(CDataImage& image, const SpriteDesc& s, bool newModel, BuildState& state)
 {
-    std::vector<ArtImage> frames = PlaceholderArt_Frames(s);
-    const std::array<int32_t, 4> box = BoundingBox(s, frames);
+    const bool vector = !s.vectorData.empty() && newModel;
+    std::vector<ArtImage> frames = vector ? std::vector<ArtImage>{} : PlaceholderArt_Frames(s);
+    const std::array<int32_t, 4> box = vector ? s.bbox : BoundingBox(s, frames);
     image.TextRef(s.name);
     image.S32(s.width);
     image.S32(s.height);
@@ -57,15 +60,21 @@ void WriteSprite(CDataImage& image, const SpriteDesc& s, bool newModel, BuildSta
     // Without the newer object model the extended layout would carry no
     // frames (its count is read only from the newer body), so such files
     // get the plain layout.
-    const bool extended = s.extendedLayout && newModel;
+    const bool extended = (s.extendedLayout || vector) && newModel;
     if (extended) {
         image.S32(kExtendedLayout);
         image.U32(kLayoutVersion);
-        image.U32(0);  // kind: bitmap
+        image.U32(vector ? kKindVector : 0);
         image.F32(s.playbackSpeed);
         image.S32(s.playbackSpeedType);
     } else {
         image.U32(frameCount);
+    }
+    if (vector) {
+        image.U32(kVectorVersion);
+        image.Bytes(s.vectorData.data(), s.vectorData.size());
+        image.Align4();
+        return;
     }
     // The reader takes the count from the body when the count so far is 0.
     if (newModel && (extended || frameCount == 0))

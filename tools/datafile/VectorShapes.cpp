@@ -1,0 +1,253 @@
+// Encodes vector sprite data: header word with the version, no image
+// tables, the shape items, then the timeline with bounds from the placed
+// points and the run-length masks rasterised from the placed fill
+// triangles.
+#include "tools/datafile/VectorShapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace datafile {
+
+namespace {
+
+constexpr float kTwips = 20.0f;
+
+class Words {
+public:
+    void U32(uint32_t v) { out.push_back(v); }
+    void S32(int32_t v) { out.push_back(uint32_t(v)); }
+    void F32(float v)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        out.push_back(bits);
+    }
+    std::vector<uint32_t> out;
+};
+
+struct Point {
+    float x, y;
+};
+
+Point Place(const VectorPlacementDesc& p, const std::array<float, 2>& q)
+{
+    const auto& m = p.matrix;
+    return {m[0] * q[0] + m[1] * q[1] + m[2], m[3] * q[0] + m[4] * q[1] + m[5]};
+}
+
+void WriteShape(Words& w, const VectorShapeDesc& shape, uint32_t version)
+{
+    w.S32(1);  // kind: shape
+    w.S32(shape.id);
+    for (int i = 0; i < 4; ++i)
+        w.U32(0);
+    w.U32(1);  // one subshape
+    uint32_t fills = 0, lines = 0;
+    for (const VectorTrianglesDesc& part : shape.parts)
+        (part.stroke ? lines : fills) += 1;
+    w.U32(fills);
+    w.U32(lines);
+    w.U32(uint32_t(shape.parts.size()));
+    for (const VectorTrianglesDesc& part : shape.parts)
+        if (!part.stroke && part.gradient.empty()) {
+            w.U32(1);  // solid
+            w.U32(part.colour);
+        } else if (!part.stroke) {
+            w.U32(2);  // gradient
+            w.S32(part.gradientKind);
+            for (float m : part.gradientMatrix)
+                w.F32(m);
+            for (int i = 0; i < 3; ++i)
+                w.U32(0);
+            w.U32(uint32_t(part.gradient.size()));
+            for (const auto& [ratio, colour] : part.gradient) {
+                w.S32(ratio);
+                w.U32(colour);
+            }
+        }
+    for (const VectorTrianglesDesc& part : shape.parts)
+        if (part.stroke)
+            w.U32(part.colour);
+    int32_t fill = 0, line = 0;
+    for (const VectorTrianglesDesc& part : shape.parts) {
+        const uint32_t points = uint32_t(part.points.size()), triangles = uint32_t(part.triangles.size());
+        w.U32(0);
+        w.S32(part.stroke ? -1 : fill++);
+        w.S32(part.stroke ? line++ : -1);
+        w.U32(part.stroke ? 0 : points);
+        w.U32(0);  // pairs
+        w.U32(part.stroke ? 0 : triangles);
+        w.U32(part.stroke ? points : 0);
+        w.U32(part.stroke ? triangles : 0);
+        // The fringe goes with the fill in version 5 and up, with the stroke
+        // in version 6 and up; otherwise it is not written.
+        const bool fillFringe = !part.stroke && version >= 5, strokeFringe = part.stroke && version >= 6;
+        const uint32_t edges = uint32_t(part.fringeEdges.size()), offsets = uint32_t(part.fringeOffsets.size());
+        if (version >= 5) {
+            w.U32(fillFringe ? edges : 0);
+            w.U32(fillFringe ? offsets : 0);
+        }
+        if (version >= 6) {
+            w.U32(strokeFringe ? edges : 0);
+            w.U32(strokeFringe ? offsets : 0);
+        }
+        for (const auto& p : part.points) {
+            w.F32(p[0] * kTwips);
+            w.F32(p[1] * kTwips);
+        }
+        for (const auto& t : part.triangles)
+            for (uint16_t i : t)
+                w.U32(i);
+        if (fillFringe || strokeFringe) {
+            for (const auto& e : part.fringeEdges)
+                for (uint16_t i : e)
+                    w.U32(i);
+            for (const auto& o : part.fringeOffsets) {
+                w.F32(o[0]);
+                w.F32(o[1]);
+            }
+        }
+    }
+}
+
+struct Box {
+    float left = std::numeric_limits<float>::max(), top = left;
+    float right = std::numeric_limits<float>::lowest(), bottom = right;
+    void Add(Point p)
+    {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    bool Empty() const { return left > right; }
+};
+
+Box FrameBox(const VectorSpriteDesc& desc, const std::vector<VectorPlacementDesc>& frame)
+{
+    Box box;
+    for (const VectorPlacementDesc& p : frame) {
+        if (p.item < 0 || size_t(p.item) >= desc.shapes.size())
+            continue;
+        for (const VectorTrianglesDesc& part : desc.shapes[size_t(p.item)].parts)
+            for (const auto& q : part.points)
+                box.Add(Place(p, q));
+    }
+    return box;
+}
+
+bool Inside(Point a, Point b, Point c, float x, float y)
+{
+    auto side = [](Point p, Point q, float x, float y) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
+    const float d1 = side(a, b, x, y), d2 = side(b, c, x, y), d3 = side(c, a, x, y);
+    const bool negative = d1 < 0 || d2 < 0 || d3 < 0, positive = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(negative && positive);
+}
+
+// Runs of up to 128 pixels: bit 7 solid, low bits the length less one.
+std::vector<uint8_t> MaskRuns(const VectorSpriteDesc& desc, const std::vector<VectorPlacementDesc>& frame)
+{
+    std::vector<uint8_t> pixels(size_t(desc.maskWidth) * size_t(desc.maskHeight), 0);
+    for (const VectorPlacementDesc& p : frame) {
+        if (p.item < 0 || size_t(p.item) >= desc.shapes.size())
+            continue;
+        for (const VectorTrianglesDesc& part : desc.shapes[size_t(p.item)].parts) {
+            if (part.stroke)
+                continue;
+            for (const auto& t : part.triangles) {
+                const Point a = Place(p, part.points[t[0]]), b = Place(p, part.points[t[1]]),
+                            c = Place(p, part.points[t[2]]);
+                for (int32_t y = 0; y < desc.maskHeight; ++y)
+                    for (int32_t x = 0; x < desc.maskWidth; ++x)
+                        if (Inside(a, b, c, float(x) + 0.5f, float(y) + 0.5f))
+                            pixels[size_t(y) * size_t(desc.maskWidth) + size_t(x)] = 1;
+            }
+        }
+    }
+    std::vector<uint8_t> runs;
+    for (size_t i = 0; i < pixels.size();) {
+        size_t n = 1;
+        while (n < 128 && i + n < pixels.size() && pixels[i + n] == pixels[i])
+            ++n;
+        runs.push_back(uint8_t((pixels[i] << 7) | (n - 1)));
+        i += n;
+    }
+    return runs;
+}
+
+}  // namespace
+
+std::vector<uint8_t> VectorSprite_Encode(const VectorSpriteDesc& desc)
+{
+    Words w;
+    w.U32(0x80000000u);  // no image tables; the version follows
+    w.U32(desc.version);
+    w.U32(uint32_t(desc.shapes.size()));
+    for (const VectorShapeDesc& shape : desc.shapes)
+        WriteShape(w, shape, desc.version);
+    Box all;
+    std::vector<Box> boxes;
+    for (const auto& frame : desc.frames) {
+        boxes.push_back(FrameBox(desc, frame));
+        if (!boxes.back().Empty()) {
+            all.Add({boxes.back().left, boxes.back().top});
+            all.Add({boxes.back().right, boxes.back().bottom});
+        }
+    }
+    auto bounds = [&w](const Box& b) {
+        const bool empty = b.Empty();
+        w.F32(empty ? 0 : b.left * kTwips);
+        w.F32(empty ? 0 : b.right * kTwips);
+        w.F32(empty ? 0 : b.top * kTwips);
+        w.F32(empty ? 0 : b.bottom * kTwips);
+    };
+    const bool masks = desc.maskWidth > 0 && desc.maskHeight > 0;
+    w.U32(0);
+    w.U32(uint32_t(desc.frames.size()));
+    bounds(all);
+    w.U32(masks ? uint32_t(desc.frames.size()) : 0);
+    w.S32(desc.maskWidth);
+    w.S32(desc.maskHeight);
+    for (size_t f = 0; f < desc.frames.size(); ++f) {
+        w.U32(uint32_t(desc.frames[f].size()));
+        bounds(boxes[f]);
+        for (const VectorPlacementDesc& p : desc.frames[f]) {
+            w.S32(p.visible);
+            w.S32(p.item);
+            w.S32(p.depth);
+            w.S32(p.clipDepth);
+            // Stored blue, green, red, alpha.
+            for (int k : {2, 1, 0, 3})
+                w.S32(p.multiply[size_t(k)]);
+            for (int k : {2, 1, 0, 3})
+                w.S32(p.add[size_t(k)]);
+            for (int i = 0; i < 4; ++i)
+                w.F32(0);
+            w.F32(p.matrix[0]);
+            w.F32(p.matrix[1]);
+            w.F32(p.matrix[2] * kTwips);
+            w.F32(p.matrix[3]);
+            w.F32(p.matrix[4]);
+            w.F32(p.matrix[5] * kTwips);
+            for (int i = 0; i < 3; ++i)
+                w.U32(0);
+        }
+    }
+    std::vector<uint8_t> bytes(w.out.size() * 4);
+    std::memcpy(bytes.data(), w.out.data(), bytes.size());
+    if (masks)
+        for (const auto& frame : desc.frames) {
+            const std::vector<uint8_t> runs = MaskRuns(desc, frame);
+            const uint32_t size = uint32_t(runs.size());
+            const uint8_t* at = reinterpret_cast<const uint8_t*>(&size);
+            bytes.insert(bytes.end(), at, at + 4);
+            bytes.insert(bytes.end(), runs.begin(), runs.end());
+            bytes.resize((bytes.size() + 3) & ~size_t(3), 0);
+        }
+    return bytes;
+}
+
+}  // namespace datafile

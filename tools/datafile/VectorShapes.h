@@ -1,0 +1,69 @@
+#pragma once
+// Vector sprite data for SPRT records of kind 1: shapes given as solid
+// triangles and strokes, frames that place them, and the run-length
+// collision masks made from the filled triangles. The encoder writes the
+// layout the runner reads (documented in README.md, "Vector sprites").
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace datafile {
+
+// One geometry record with a solid fill of `colour` (0xAABBGGRR: low byte
+// red). Points in pixels, written in twips (x 20); triangles name points.
+// With `stroke` the same triangles are written as a stroke of that colour
+// instead of a fill.
+// With gradient stops (ratio 0 .. 255, colour) the fill is a gradient
+// instead (kind 0 linear, 1 radial) whose matrix maps twips to gradient
+// space, -16384 .. 16384 across the gradient.
+struct VectorTrianglesDesc {
+    uint32_t colour = 0xFF0000FF;
+    std::vector<std::array<float, 2>> points{};
+    std::vector<std::array<uint16_t, 3>> triangles{};
+    bool stroke = false;
+    std::vector<std::pair<int32_t, uint32_t>> gradient{};
+    int32_t gradientKind = 0;
+    std::array<float, 6> gradientMatrix{1, 0, 0, 0, 1, 0};
+    // The anti-aliasing fringe (version 5 for fills, 6 for strokes): edges
+    // name two points; one offset per point, written as given (the runner
+    // scales a unit offset to about one pixel on screen).
+    std::vector<std::array<uint16_t, 2>> fringeEdges{};
+    std::vector<std::array<float, 2>> fringeOffsets{};
+};
+
+// A shape item: one subshape of geometry records.
+struct VectorShapeDesc {
+    int32_t id = 1;
+    std::vector<VectorTrianglesDesc> parts{};
+};
+
+// A shape placed in a frame: the item index, depth, clip depth (above 0 a
+// clip layer), the colour transform as multipliers (256 = 1) and adds in
+// red, green, blue, alpha order, and the affine matrix in pixels (m00,
+// m10, m30, m01, m11, m31; the translation written in twips).
+struct VectorPlacementDesc {
+    int32_t item = 0;
+    int32_t depth = 1;
+    int32_t clipDepth = 0;
+    int32_t visible = 1;
+    std::array<int32_t, 4> multiply{256, 256, 256, 256};
+    std::array<int32_t, 4> add{};
+    std::array<float, 6> matrix{1, 0, 0, 0, 1, 0};
+};
+
+struct VectorSpriteDesc {
+    uint32_t version = 6;  // 4 to 7 (8 and above would carry page entries)
+    std::vector<VectorShapeDesc> shapes{};
+    std::vector<std::vector<VectorPlacementDesc>> frames{};
+    // The collision masks: one per frame, `maskWidth` x `maskHeight`, a
+    // pixel solid when its centre lies in a placed fill triangle. 0: none.
+    int32_t maskWidth = 0;
+    int32_t maskHeight = 0;
+};
+
+// The vector data (what follows the record's version word).
+std::vector<uint8_t> VectorSprite_Encode(const VectorSpriteDesc& desc);
+
+}  // namespace datafile
