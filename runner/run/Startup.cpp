@@ -20,6 +20,7 @@
 #include "runner/data/GraphicsStart.h"
 #include "runner/data/PrepareGame.h"
 #include "runner/data/Skeleton.h"
+#include "runner/functions/SkeletonBuiltins.h"
 #include "runner/data/WadImage.h"
 #include "runner/functions/CameraBuiltins.h"
 #include "runner/functions/ColourBuiltins.h"
@@ -115,6 +116,7 @@ void RegisterGraphics()
     Colour_RegisterBuiltins();
     TextureUV_RegisterBuiltins();
     GpuState_RegisterBuiltins(Game_NewObjectModel());
+    Skeleton_RegisterBuiltins();
 }
 
 // Shaders and vertex formats, then the platform service's built-ins (which

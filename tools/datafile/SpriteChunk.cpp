@@ -37,6 +37,10 @@ std::array<int32_t, 4> BoundingBox(const SpriteDesc& s, const std::vector<ArtIma
 
 void WriteSprite(CDataImage& image, const SpriteDesc& s, bool newModel, BuildState& state)
 {
+    if (s.skeleton) {
+        SkeletonRecord_Write(image, s, newModel);
+        return;
+    }
     std::vector<ArtImage> frames = PlaceholderArt_Frames(s);
     const std::array<int32_t, 4> box = BoundingBox(s, frames);
     image.TextRef(s.name);

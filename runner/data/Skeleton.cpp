@@ -1,0 +1,147 @@
+// The skeleton calls of the sprite, instance, collision and texture-group
+// code, answered by the skeleton sprite and skeleton instance classes.
+#include "runner/data/Skeleton.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "runner/data/SkeletonInstance.h"
+#include "runner/data/SkeletonSprite.h"
+#include "runner/data/Sprite.h"
+#include "runner/data/SpriteTable.h"
+
+namespace {
+
+// How many skeleton sprites of the loaded game failed to load.
+int32_t g_skeletonErrors = 0;
+
+// Poses the skeleton for a collision test, without an instance.
+void PoseFor(CSkeletonInstance* skeleton, const SkeletonPose& pose)
+{
+    skeleton->Pose(pose.frame, pose.x, pose.y, pose.xscale, pose.yscale, pose.angle, nullptr, nullptr);
+    skeleton->UpdateBounds();
+}
+
+}  // namespace
+
+CSkeletonSprite* Skeleton_Create(int32_t version, const uint8_t* data, uint32_t size, uint32_t jsonLength,
+                                 uint32_t atlasLength, uint32_t word0, uint32_t word1, uint32_t word2)
+{
+    auto* skeleton = new CSkeletonSprite();
+    std::string error;
+    if (!skeleton->LoadRecord(version, data, size, jsonLength, atlasLength, word0, word1, word2, &error)) {
+        snprintf(Skeleton_ErrorBuffer, sizeof Skeleton_ErrorBuffer, "%s", error.c_str());
+        ++g_skeletonErrors;
+    }
+    return skeleton;
+}
+
+bool Skeleton_IsValid(const CSkeletonSprite* skeleton) { return skeleton != nullptr && skeleton->IsValid(); }
+
+void Skeleton_Delete(CSkeletonSprite* skeleton) { delete skeleton; }
+
+int32_t Skeleton_AnimationFrameCount(CSkeletonInstance* skeleton, CSprite* sprite)
+{
+    return skeleton != nullptr ? int32_t(skeleton->GetAnimationFrameCount(sprite, 0)) : 0;
+}
+
+void Skeleton_FindSlots(CSkeletonSprite* skeleton, CInstance* instance, float time, float x, float y, float xscale,
+                        float yscale, float angle, float qx, float qy, int32_t list)
+{
+    if (skeleton != nullptr)
+        skeleton->FindSlots(instance, nullptr, nullptr, time, x, y, xscale, yscale, angle, qx, qy, list);
+}
+
+void Skeleton_Draw(CSkeletonSprite* skeleton, float time, float x, float y, float xscale, float yscale, float angle,
+                   uint32_t colour, float alpha)
+{
+    if (skeleton != nullptr)
+        skeleton->Draw(time, x, y, xscale, yscale, angle, colour, alpha);
+}
+
+int32_t Skeleton_ErrorCount() { return g_skeletonErrors; }
+
+bool Skeleton_GetBounds(CSkeletonInstance* skeleton, CInstance*, const SkeletonPose& pose, CollisionRect* out)
+{
+    return skeleton != nullptr &&
+           skeleton->GetBounds(out, pose.frame, pose.x, pose.y, pose.xscale, pose.yscale, pose.angle);
+}
+
+bool Skeleton_CollisionShape(CSkeletonInstance* skeleton, const SkeletonPose& pose, CollisionShapeKind kind,
+                             const float c[4])
+{
+    if (skeleton == nullptr)
+        return false;
+    PoseFor(skeleton, pose);
+    switch (kind) {
+    case COLLISION_SHAPE_POINT:
+        return skeleton->CollisionPoint(c[0], c[1]);
+    case COLLISION_SHAPE_RECTANGLE:
+        return skeleton->CollisionRectangle(c[0], c[1], c[2], c[3]);
+    case COLLISION_SHAPE_ELLIPSE:
+        return skeleton->CollisionEllipse(int32_t(std::lround(c[0])), int32_t(std::lround(c[1])),
+                                          int32_t(std::lround(c[2])), int32_t(std::lround(c[3])));
+    case COLLISION_SHAPE_LINE:
+        return skeleton->CollisionLine(c[0], c[1], c[2], c[3]);
+    }
+    return false;
+}
+
+bool Skeleton_CollisionSkeleton(CSkeletonInstance* skeleton, const SkeletonPose& pose, CSkeletonInstance* other,
+                                const SkeletonPose& otherPose)
+{
+    if (skeleton == nullptr || other == nullptr)
+        return false;
+    PoseFor(skeleton, pose);
+    PoseFor(other, otherPose);
+    return skeleton->CollisionSkeleton(*other);
+}
+
+bool Skeleton_CollisionSprite(CSkeletonInstance* skeleton, const SkeletonPose& pose, int32_t sprite,
+                              const CollisionPlacement& placed)
+{
+    if (skeleton == nullptr)
+        return false;
+    PoseFor(skeleton, pose);
+    return skeleton->CollisionSprite(sprite, placed);
+}
+
+void Skeleton_GetTextures(int32_t sprite, std::vector<int32_t>* out)
+{
+    CSprite* s = Sprite_Get(sprite);
+    if (s == nullptr || s->kind != SpriteKind_Skeleton || s->skeleton == nullptr)
+        return;
+    for (int32_t p = 0; p < s->skeleton->GetPageCount(); ++p)
+        out->push_back(s->skeleton->GetPageTexture(p));
+}
+
+CSkeletonInstance* SkeletonInstance_Create(int32_t sprite)
+{
+    CSprite* s = Sprite_Get(sprite);
+    if (s == nullptr || s->kind != SpriteKind_Skeleton || !Skeleton_IsValid(s->skeleton))
+        return nullptr;
+    return new CSkeletonInstance(s->skeleton);
+}
+
+CSkeletonInstance* SkeletonInstance_Copy(const CSkeletonInstance* source)
+{
+    if (source == nullptr)
+        return nullptr;
+    auto* copy = new CSkeletonInstance(nullptr);
+    copy->CopyFrom(*source);
+    return copy;
+}
+
+void SkeletonInstance_Free(CSkeletonInstance* skeleton) { delete skeleton; }
+
+float SkeletonInstance_GetAnimationFrame(CSkeletonInstance* skeleton)
+{
+    return skeleton != nullptr ? skeleton->GetAnimationFrame(0) : 0.0f;
+}
+
+void SkeletonInstance_SetAnimationFrame(CSkeletonInstance* skeleton, float frame)
+{
+    if (skeleton != nullptr)
+        skeleton->SetAnimationFrame(0, frame);
+}
