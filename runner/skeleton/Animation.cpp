@@ -37,10 +37,16 @@ bool Sample(const Timeline& timeline, float time, float* out, const Key** at)
     return true;
 }
 
-float Toward(float current, float target, float alpha) { return current + (target - current) * alpha; }
+float Toward(float current, float target, float alpha)
+{
+    return alpha >= 1.0f ? target : current + (target - current) * alpha;
+}
 
+// The shorter way round, unless the value is taken whole.
 float TowardAngle(float current, float target, float alpha)
 {
+    if (alpha >= 1.0f)
+        return target;
     float delta = target - current;
     delta -= 360.0f * std::round(delta / 360.0f);
     return current + delta * alpha;
