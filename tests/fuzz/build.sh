@@ -6,7 +6,7 @@
 #   tests/fuzz/run.sh TARGET SECONDS [BUILD_DIR] runs one target for a while
 #
 # Targets: loader, image, wave, description, state, bytecode, sound, dstext,
-# packet, websocket, rely, ini, inflate, snapshot, extension (see each
+# packet, websocket, rely, ini, inflate, snapshot, extension, skeleton (see each
 # *Fuzz.cpp).
 # The engine sources are compiled once into one archive per subsystem, so a
 # target links only the members it reaches; ninja rebuilds what changed.
@@ -86,7 +86,7 @@ ninja_file="$out/build.ninja"
   echo "build lib/nogame.a: ar obj/fuzz_NoGameLink.o"
 
   archives="$archives lib/writer.a lib/nogame.a"
-  for target in loader image wave description state bytecode sound dstext packet websocket rely ini inflate snapshot extension; do
+  for target in loader image wave description state bytecode sound dstext packet websocket rely ini inflate snapshot extension skeleton; do
     name=$(echo "$target" | sed 's/^./\U&/; s/^Bytecode$/ByteCode/; s/^Dstext$/DsText/')
     echo "build obj/fuzz_$target.o: cc $root/tests/fuzz/${name}Fuzz.cpp"
     echo "  extra = -fsanitize=fuzzer-no-link"
@@ -103,7 +103,7 @@ ninja_file="$out/build.ninja"
   echo "  morelibs = -lgtest"
   echo "  archives = $archives"
   echo "build seeds/.done: seeds make_seeds"
-  echo "default loader_fuzz image_fuzz wave_fuzz description_fuzz state_fuzz bytecode_fuzz sound_fuzz dstext_fuzz packet_fuzz websocket_fuzz rely_fuzz ini_fuzz inflate_fuzz snapshot_fuzz extension_fuzz seeds/.done"
+  echo "default loader_fuzz image_fuzz wave_fuzz description_fuzz state_fuzz bytecode_fuzz sound_fuzz dstext_fuzz packet_fuzz websocket_fuzz rely_fuzz ini_fuzz inflate_fuzz snapshot_fuzz extension_fuzz skeleton_fuzz seeds/.done"
 } > "$ninja_file"
 
 mkdir -p "$out/seeds"
