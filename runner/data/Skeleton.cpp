@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <strings.h>
 #include <string>
 
 #include "runner/data/SkeletonInstance.h"
@@ -15,6 +18,9 @@ namespace {
 
 // How many skeleton sprites of the loaded game failed to load.
 int32_t g_skeletonErrors = 0;
+// Skeleton calls running, and the skeletons freed meanwhile.
+int32_t g_callDepth = 0;
+std::vector<CSkeletonInstance*> g_setAside;
 
 // Poses the skeleton for a collision test, without an instance.
 void PoseFor(CSkeletonInstance* skeleton, const SkeletonPose& pose)
@@ -39,6 +45,32 @@ CSkeletonSprite* Skeleton_Create(int32_t version, const uint8_t* data, uint32_t 
 
 bool Skeleton_IsValid(const CSkeletonSprite* skeleton) { return skeleton != nullptr && skeleton->IsValid(); }
 
+bool Skeleton_IsFile(const char* path)
+{
+    const size_t n = path != nullptr ? std::strlen(path) : 0;
+    return n >= 5 && strcasecmp(path + n - 5, ".json") == 0;
+}
+
+bool Skeleton_LoadFile(CSprite* sprite, const char* path, int32_t xOrigin, int32_t yOrigin)
+{
+    // The folder keeps its separator; the name loses its extension.
+    std::string whole = path;
+    whole = whole.substr(0, whole.size() - 5);
+    const size_t slash = whole.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : whole.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? whole : whole.substr(slash + 1);
+    auto skeleton = std::make_unique<CSkeletonSprite>();
+    std::string error;
+    if (!skeleton->LoadFiles(name, folder, &error))
+        return false;
+    sprite->kind = SpriteKind_Skeleton;
+    sprite->frameCount = SPRITE_SKELETON_FRAMES;
+    sprite->xOrigin = xOrigin;
+    sprite->yOrigin = yOrigin;
+    sprite->skeleton = skeleton.release();
+    return true;
+}
+
 void Skeleton_Delete(CSkeletonSprite* skeleton) { delete skeleton; }
 
 int32_t Skeleton_AnimationFrameCount(CSkeletonInstance* skeleton, CSprite* sprite)
@@ -49,6 +81,7 @@ int32_t Skeleton_AnimationFrameCount(CSkeletonInstance* skeleton, CSprite* sprit
 void Skeleton_FindSlots(CSkeletonSprite* skeleton, CInstance* instance, float time, float x, float y, float xscale,
                         float yscale, float angle, float qx, float qy, int32_t list)
 {
+    SkeletonCallScope scope;
     if (skeleton != nullptr)
         skeleton->FindSlots(instance, nullptr, nullptr, time, x, y, xscale, yscale, angle, qx, qy, list);
 }
@@ -56,6 +89,7 @@ void Skeleton_FindSlots(CSkeletonSprite* skeleton, CInstance* instance, float ti
 void Skeleton_Draw(CSkeletonSprite* skeleton, float time, float x, float y, float xscale, float yscale, float angle,
                    uint32_t colour, float alpha)
 {
+    SkeletonCallScope scope;
     if (skeleton != nullptr)
         skeleton->Draw(time, x, y, xscale, yscale, angle, colour, alpha);
 }
@@ -64,6 +98,7 @@ int32_t Skeleton_ErrorCount() { return g_skeletonErrors; }
 
 bool Skeleton_GetBounds(CSkeletonInstance* skeleton, CInstance*, const SkeletonPose& pose, CollisionRect* out)
 {
+    SkeletonCallScope scope;
     return skeleton != nullptr &&
            skeleton->GetBounds(out, pose.frame, pose.x, pose.y, pose.xscale, pose.yscale, pose.angle);
 }
@@ -71,6 +106,7 @@ bool Skeleton_GetBounds(CSkeletonInstance* skeleton, CInstance*, const SkeletonP
 bool Skeleton_CollisionShape(CSkeletonInstance* skeleton, const SkeletonPose& pose, CollisionShapeKind kind,
                              const float c[4])
 {
+    SkeletonCallScope scope;
     if (skeleton == nullptr)
         return false;
     PoseFor(skeleton, pose);
@@ -91,6 +127,7 @@ bool Skeleton_CollisionShape(CSkeletonInstance* skeleton, const SkeletonPose& po
 bool Skeleton_CollisionSkeleton(CSkeletonInstance* skeleton, const SkeletonPose& pose, CSkeletonInstance* other,
                                 const SkeletonPose& otherPose)
 {
+    SkeletonCallScope scope;
     if (skeleton == nullptr || other == nullptr)
         return false;
     PoseFor(skeleton, pose);
@@ -101,6 +138,7 @@ bool Skeleton_CollisionSkeleton(CSkeletonInstance* skeleton, const SkeletonPose&
 bool Skeleton_CollisionSprite(CSkeletonInstance* skeleton, const SkeletonPose& pose, int32_t sprite,
                               const CollisionPlacement& placed)
 {
+    SkeletonCallScope scope;
     if (skeleton == nullptr)
         return false;
     PoseFor(skeleton, pose);
@@ -133,7 +171,25 @@ CSkeletonInstance* SkeletonInstance_Copy(const CSkeletonInstance* source)
     return copy;
 }
 
-void SkeletonInstance_Free(CSkeletonInstance* skeleton) { delete skeleton; }
+void SkeletonInstance_Free(CSkeletonInstance* skeleton)
+{
+    if (skeleton != nullptr && g_callDepth > 0)
+        g_setAside.push_back(skeleton);
+    else
+        delete skeleton;
+}
+
+SkeletonCallScope::SkeletonCallScope() { ++g_callDepth; }
+
+SkeletonCallScope::~SkeletonCallScope()
+{
+    if (--g_callDepth > 0)
+        return;
+    std::vector<CSkeletonInstance*> freed;
+    freed.swap(g_setAside);
+    for (CSkeletonInstance* skeleton : freed)
+        delete skeleton;
+}
 
 float SkeletonInstance_GetAnimationFrame(CSkeletonInstance* skeleton)
 {

@@ -174,8 +174,13 @@ void CSkeletonInstance::Pose(float frame, float x, float y, float xscale, float 
     } else if (instance == nullptr) {
         return;
     }
-    if (instance != nullptr)
+    // The update event may pose this skeleton again (a collision or slot
+    // query); that pose must not raise the event once more.
+    if (instance != nullptr && !updating_) {
+        updating_ = true;
         PerformEventInstance(instance, instance, EVENT_OTHER, kAnimationUpdateEvent);
+        updating_ = false;
+    }
     skeleton_->UpdateWorldTransform();
     bounds_.Update(*skeleton_);
 }

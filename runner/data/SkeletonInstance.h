@@ -105,6 +105,7 @@ private:
     std::vector<OwnAttachment> own_;
     int32_t direction_ = 0;
     bool dirty_ = false;
+    bool updating_ = false;  // inside the animation update event
     float baseScaleX_ = 1, baseScaleY_ = 1;
 };
 

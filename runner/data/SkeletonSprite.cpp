@@ -4,21 +4,26 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/core/Console.h"
+#include "runner/core/MemoryManager.h"
 #include "runner/data/SkeletonInstance.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteDraw.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/DrawDepth.h"
 #include "runner/graphics/DrawState.h"
+#include "runner/graphics/Image.h"
 #include "runner/graphics/Primitive.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/object/Instance.h"
+#include "runner/skeleton/SkeletonClipping.h"
 #include "runner/skeleton/SkeletonJson.h"
 #include "runner/skeleton/TextScramble.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
+#include "runner/support/LoadSave.h"
 
 namespace {
 
@@ -70,7 +75,7 @@ CSkeletonSprite::~CSkeletonSprite()
     data_.reset();
     if (atlas_ != nullptr)
         for (skel::AtlasPage& page : atlas_->Pages())
-            if (page.textureId > 0)
+            if (page.textureId >= 0)
                 Texture_Free(page.textureId);
 }
 
@@ -131,6 +136,60 @@ bool CSkeletonSprite::LoadRecord(int32_t version, const uint8_t* data, uint32_t 
     }
     data_ = skel::ReadSkeletonJson(reinterpret_cast<const char*>(json.data()), json.size(), atlas_.get(), error);
     return data_ != nullptr;
+}
+
+namespace {
+
+// A whole file's bytes; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path)
+{
+    uint32_t size = 0;
+    char* data = LoadSave_LoadWholeFile(path.c_str(), &size);
+    std::string bytes = data != nullptr ? std::string(data, size) : std::string();
+    MemoryManager_Free(data);
+    return bytes;
+}
+
+}  // namespace
+
+bool CSkeletonSprite::LoadFiles(const std::string& name, const std::string& folder, std::string* error)
+{
+    const std::string atlasText = ReadWholeFile(folder + name + ".atlas");
+    const std::string json = ReadWholeFile(folder + name + ".json");
+    if (atlasText.empty() || json.empty()) {
+        *error = "cannot read " + folder + name + (atlasText.empty() ? ".atlas" : ".json");
+        MainConsole->Output("Error: %s\n", error->c_str());
+        return false;
+    }
+    atlas_ = skel::Atlas::Parse(atlasText.data(), atlasText.size(), error);
+    if (atlas_ == nullptr) {
+        MainConsole->Output("Error: %s\n", error->c_str());
+        return false;
+    }
+    if (!atlas_->Regions().empty()) {
+        const skel::AtlasRegion& first = atlas_->Regions().front();
+        DebugConsole->Output("First region name: %s, x: %d, y: %d\n", first.name.c_str(), first.x, first.y);
+    }
+    for (skel::AtlasPage& page : atlas_->Pages()) {
+        DebugConsole->Output("First page name: %s, size: %d, %d\n", page.name.c_str(), page.width, page.height);
+        const std::string image = ReadWholeFile(folder + page.name);
+        int32_t width = 0, height = 0;
+        const uint8_t* pixels =
+            image.empty() ? nullptr
+                          : Image_DecodePNG(reinterpret_cast<const uint8_t*>(image.data()), uint32_t(image.size()),
+                                            &width, &height, false);
+        if (pixels != nullptr)
+            page.textureId = Texture_CreateFromData(width, height, pixels, uint32_t(width) * uint32_t(height) * 4);
+        Image_FreeDecoded();
+    }
+    data_ = skel::ReadSkeletonJson(json.data(), json.size(), atlas_.get(), error);
+    if (data_ == nullptr) {
+        MainConsole->Output("Error: %s\n", error->c_str());
+        return false;
+    }
+    DebugConsole->Output("Default skin name: %s\n",
+                         data_->defaultSkin != nullptr ? data_->defaultSkin->name.c_str() : "");
+    return true;
 }
 
 int32_t CSkeletonSprite::GetPageTexture(int32_t n) const
@@ -307,6 +366,64 @@ void CSkeletonSprite::DrawBounds(const skel::SkeletonBounds& bounds)
     }
 }
 
+namespace {
+
+// One region or mesh attachment of a slot into the vertex batch, clipped
+// by `clip` when given.
+void DrawAttachment(const skel::Skeleton& skeleton, const skel::Slot& slot, const skel::Attachment& a, bool blending,
+                    float red, float green, float blue, float alpha, float depth, const std::vector<float>* clip,
+                    std::vector<float>* world, std::vector<float>* clippedXY, std::vector<float>* clippedUV)
+{
+    static const uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+    GraphicsTexture* object = Texture_GetObject(a.pageTexture);
+    if (object == nullptr)
+        return;
+    if (blending) {
+        uint32_t source = 0, destination = 0;
+        BlendFactors(slot.data->blend, &source, &destination);
+        RenderState_Set(kBlendStates[0], source);
+        RenderState_Set(kBlendStates[1], destination);
+        RenderState_Set(kBlendStates[2], source);
+        RenderState_Set(kBlendStates[3], destination);
+    }
+    const uint32_t packed = PackChannel(slot.colour[0] * a.colour[0] * red) |
+                            PackChannel(slot.colour[1] * a.colour[1] * green) << 8 |
+                            PackChannel(slot.colour[2] * a.colour[2] * blue) << 16 |
+                            PackChannel(slot.colour[3] * a.colour[3] * alpha) << 24;
+    const bool region = a.kind == skel::AttachmentKind::Region;
+    const size_t needed = region ? 8 : size_t(a.vertexCount) * 2;
+    size_t capacity = 8;
+    while (capacity < needed)
+        capacity *= 2;
+    if (world->capacity() < capacity)
+        world->reserve(capacity);
+    skeleton.ComputeWorldVertices(slot, a, world);
+    const float* xy = world->data();
+    const float* uvs = region ? a.uvs : a.meshUVs.data();
+    const uint16_t* indices = region ? kQuad : a.triangles.data();
+    uint32_t count = region ? 6 : uint32_t(a.triangles.size());
+    if (clip != nullptr) {
+        skel::Clip_Triangles(*clip, xy, uvs, indices, count, clippedXY, clippedUV);
+        xy = clippedXY->data();
+        uvs = clippedUV->data();
+        indices = nullptr;
+        count = uint32_t(clippedXY->size() / 2);
+    }
+    const float uScale = Texture_GetUExtent(a.pageTexture), vScale = Texture_GetVExtent(a.pageTexture);
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t batch = std::min(count - done, VertexBatch_GetMaxVertices() / 3 * 3);
+        auto* out = static_cast<TexturedVertex*>(VertexBatchReserve(kTriangleList, object, kTexturedFormat, batch));
+        for (uint32_t k = 0; k < batch; ++k) {
+            const size_t index = indices != nullptr ? indices[done + k] : done + k;
+            out[k] = TexturedVertex{uvs[2 * index] * uScale, uvs[2 * index + 1] * vScale, packed, xy[2 * index],
+                                    xy[2 * index + 1], depth};
+        }
+        done += batch;
+    }
+}
+
+}  // namespace
+
 void CSkeletonSprite::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour, float alpha)
 {
     const bool blending = Draw_SkeletonBlendModes;
@@ -318,50 +435,25 @@ void CSkeletonSprite::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colo
                 blue = float((colour >> 16) & 0xFF) / 255.0f;
     const float depth = Graphics_GetDrawDepth();
     std::vector<float>& world = Scratch();
-    static const uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+    // The clipping polygon in the room while a clipping attachment is
+    // active, and the slot after which it ends.
+    std::vector<float> clip, clippedXY, clippedUV;
+    const skel::SlotData* clipEnd = nullptr;
+    bool clipping = false;
     for (const skel::Slot& slot : skeleton.Slots()) {
         const skel::Attachment* a = slot.attachment;
-        if (a == nullptr || (a->kind != skel::AttachmentKind::Region && a->kind != skel::AttachmentKind::Mesh))
+        if (a != nullptr && a->kind == skel::AttachmentKind::Clipping) {
+            skeleton.ComputeWorldVertices(slot, *a, &clip);
+            clipping = true;
+            clipEnd = a->endSlot >= 0 ? &skeleton.Data()->slots[size_t(a->endSlot)] : nullptr;
             continue;
-        if (a->region == nullptr)
-            continue;
-        if (blending) {
-            uint32_t source = 0, destination = 0;
-            BlendFactors(slot.data->blend, &source, &destination);
-            RenderState_Set(kBlendStates[0], source);
-            RenderState_Set(kBlendStates[1], destination);
-            RenderState_Set(kBlendStates[2], source);
-            RenderState_Set(kBlendStates[3], destination);
         }
-        const uint32_t packed = PackChannel(slot.colour[0] * a->colour[0] * red) |
-                                PackChannel(slot.colour[1] * a->colour[1] * green) << 8 |
-                                PackChannel(slot.colour[2] * a->colour[2] * blue) << 16 |
-                                PackChannel(slot.colour[3] * a->colour[3] * alpha) << 24;
-        const size_t needed = a->kind == skel::AttachmentKind::Region ? 8 : size_t(a->vertexCount) * 2;
-        size_t capacity = 8;
-        while (capacity < needed)
-            capacity *= 2;
-        if (world.capacity() < capacity)
-            world.reserve(capacity);
-        skeleton.ComputeWorldVertices(slot, *a, &world);
-        const float* uvs = a->kind == skel::AttachmentKind::Region ? a->uvs : a->meshUVs.data();
-        const uint16_t* indices = a->kind == skel::AttachmentKind::Region ? kQuad : a->triangles.data();
-        const uint32_t count = a->kind == skel::AttachmentKind::Region ? 6 : uint32_t(a->triangles.size());
-        const int32_t textureId = a->pageTexture;
-        GraphicsTexture* object = Texture_GetObject(textureId);
-        if (object == nullptr || count == 0)
-            continue;
-        const float uScale = Texture_GetUExtent(textureId), vScale = Texture_GetVExtent(textureId);
-        for (uint32_t done = 0; done < count;) {
-            const uint32_t batch = std::min(count - done, VertexBatch_GetMaxVertices() / 3 * 3);
-            auto* out = static_cast<TexturedVertex*>(VertexBatchReserve(kTriangleList, object, kTexturedFormat, batch));
-            for (uint32_t k = 0; k < batch; ++k) {
-                const uint16_t index = indices[done + k];
-                out[k] = TexturedVertex{uvs[2 * index] * uScale, uvs[2 * index + 1] * vScale, packed,
-                                        world[2 * size_t(index)], world[2 * size_t(index) + 1], depth};
-            }
-            done += batch;
-        }
+        if (a != nullptr && a->region != nullptr &&
+            (a->kind == skel::AttachmentKind::Region || a->kind == skel::AttachmentKind::Mesh))
+            DrawAttachment(skeleton, slot, *a, blending, red, green, blue, alpha, depth, clipping ? &clip : nullptr,
+                           &world, &clippedXY, &clippedUV);
+        if (clipping && slot.data == clipEnd)
+            clipping = false;
     }
     if (blending)
         for (int i = 0; i < 4; ++i)

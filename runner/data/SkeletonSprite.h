@@ -31,6 +31,10 @@ public:
     // the body, or the atlas or the description does not read.
     bool LoadRecord(int32_t version, const uint8_t* data, uint32_t size, uint32_t jsonLength, uint32_t atlasLength,
                     uint32_t word0, uint32_t word1, uint32_t word2, std::string* error);
+    // From "<folder><name>.atlas" and "<folder><name>.json" beside each
+    // other and the atlas's page images in the same folder. False with
+    // `error` set when a file is missing or does not read.
+    bool LoadFiles(const std::string& name, const std::string& folder, std::string* error);
     bool IsValid() const { return atlas_ != nullptr && data_ != nullptr; }
 
     const skel::SkeletonData* Data() const { return data_.get(); }

@@ -9,6 +9,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/RefArray.h"
 #include "runner/core/Value.h"
+#include "runner/data/Skeleton.h"
 #include "runner/data/SkeletonInstance.h"
 #include "runner/data/SkeletonSprite.h"
 #include "runner/data/Sprite.h"
@@ -286,6 +287,7 @@ void F_CollisionDrawSet(RValue& result, CInstance* self, CInstance*, int, Args a
 
 void F_GetMinMax(RValue& result, CInstance* self, CInstance*, int, Args)
 {
+    SkeletonCallScope scope;
     float box[4] = {0, 0, 0, 0};
     CSkeletonInstance* skeleton = SkeletonOf(self);
     if (skeleton == nullptr || !skeleton->GetMinMax(box))
@@ -295,12 +297,14 @@ void F_GetMinMax(RValue& result, CInstance* self, CInstance*, int, Args)
 
 void F_GetNumBounds(RValue& result, CInstance* self, CInstance*, int, Args)
 {
+    SkeletonCallScope scope;
     CSkeletonInstance* skeleton = SkeletonOf(self);
     Builtin_SetNumber(result, skeleton != nullptr ? skeleton->GetBoundsCount() : 0);
 }
 
 void F_GetBounds(RValue& result, CInstance* self, CInstance*, int, Args args)
 {
+    SkeletonCallScope scope;
     CSkeletonInstance* skeleton = SkeletonOf(self);
     std::string name;
     std::vector<float> points;
@@ -316,6 +320,7 @@ void F_GetBounds(RValue& result, CInstance* self, CInstance*, int, Args args)
 
 void F_FindSlot(RValue& result, CInstance* self, CInstance*, int, Args args)
 {
+    SkeletonCallScope scope;
     const int32_t list = VXGI32(args, 2);
     CSprite* sprite = self != nullptr ? Sprite_Get(self->sprite_index) : nullptr;
     if (DsList_GetChecked(list) != nullptr && sprite != nullptr)
@@ -384,6 +389,7 @@ CSkeletonSprite* DrawnSkeleton(Args args)
 
 void F_DrawSkeleton(RValue& result, CInstance* self, CInstance*, int, Args args)
 {
+    SkeletonCallScope scope;
     Builtin_SetNumber(result, -1);
     CSkeletonSprite* s = DrawnSkeleton(args);
     if (s == nullptr)
@@ -395,6 +401,7 @@ void F_DrawSkeleton(RValue& result, CInstance* self, CInstance*, int, Args args)
 
 void F_DrawSkeletonTime(RValue& result, CInstance*, CInstance*, int, Args args)
 {
+    SkeletonCallScope scope;
     Builtin_SetNumber(result, -1);
     if (CSkeletonSprite* s = DrawnSkeleton(args))
         s->DrawTime(NameArg(args, 1), NameArg(args, 2), VXGF(args, 3), VXGF(args, 4), VXGF(args, 5), VXGF(args, 6),
@@ -403,6 +410,7 @@ void F_DrawSkeletonTime(RValue& result, CInstance*, CInstance*, int, Args args)
 
 void F_DrawSkeletonCollision(RValue& result, CInstance*, CInstance*, int, Args args)
 {
+    SkeletonCallScope scope;
     Builtin_SetNumber(result, -1);
     if (CSkeletonSprite* s = DrawnSkeleton(args))
         s->DrawCollision(NameArg(args, 1), VXGF(args, 2), VXGF(args, 3), VXGF(args, 4), VXGF(args, 5),
@@ -413,6 +421,7 @@ void F_DrawSkeletonCollision(RValue& result, CInstance*, CInstance*, int, Args a
 // rest default to the instance's own animation, skin, frame and placement.
 void F_DrawSkeletonInstance(RValue& result, CInstance*, CInstance*, int argc, Args args)
 {
+    SkeletonCallScope scope;
     Builtin_SetNumber(result, -1);
     if (argc < 1)
         return;

@@ -2,7 +2,8 @@
 // arbitrary text, as a skeleton sprite record hands them in (atlas text, a
 // zero byte, then the description). Whatever reads must then pose, animate
 // over every animation, raise events and give bounds and world vertices
-// without reading outside what the reader checked.
+// and clip their attachments without reading outside what the reader
+// checked.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "runner/skeleton/AnimationState.h"
 #include "runner/skeleton/Atlas.h"
 #include "runner/skeleton/SkeletonBounds.h"
+#include "runner/skeleton/SkeletonClipping.h"
 #include "runner/skeleton/SkeletonData.h"
 #include "runner/skeleton/SkeletonJson.h"
 #include "runner/skeleton/SkeletonPose.h"
@@ -53,8 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& skin : skeletonData->skins) {
         skeleton.SetSkin(skin.get());
         skeleton.SetSlotsToSetupPose();
-        for (const auto& [key, attachment] : skin->attachments)
+        for (const auto& [key, attachment] : skin->attachments) {
             skeleton.ComputeWorldVertices(skeleton.Slots()[size_t(key.first)], *attachment, &world);
+            static const uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+            static const std::vector<float> kClip = {-5, -5, 5, -5, 0, 5};
+            std::vector<float> xy, uv;
+            if (attachment->kind == skel::AttachmentKind::Region)
+                skel::Clip_Triangles(kClip, world.data(), attachment->uvs, kQuad, 6, &xy, &uv);
+            else if (attachment->kind == skel::AttachmentKind::Mesh)
+                skel::Clip_Triangles(kClip, world.data(), attachment->meshUVs.data(), attachment->triangles.data(),
+                                     uint32_t(attachment->triangles.size()), &xy, &uv);
+        }
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "common/AsmCalls.h"
 #include "common/AsmGame.h"
 #include "runner/graphics/Image.h"
+#include "tools/datafile/PlaceholderArt.h"
 #include "skeleton/SkeletonFixture.h"
 #include "vm/VmTestSupport.h"
 
@@ -193,28 +194,101 @@ TEST(SkeletonRunner, CollisionsFollowTheBoundingPolygonNotItsBox)
     EXPECT_EQ(After(run.output, "name").back(), "hitbox");
 }
 
-TEST(SkeletonRunner, TheRegionIsDrawnWhereTheInstanceStands)
+// The region drawn whole, and cut to the left half of its box by a
+// clipping attachment on a slot before it.
+TEST(SkeletonRunner, TheRegionIsDrawnWhereTheInstanceStandsAndClipped)
 {
-    SkeletonGame game;
-    const std::string shot = Folder() + "/skeleton_runner_draw.png";
-    std::remove(shot.c_str());
-    const vm_test::RunnerResult run = RunGame(game.Build(), "draw", 2, " --screenshot '" + shot + "'");
-    std::ifstream file(shot, std::ios::binary);
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    int32_t width = 0, height = 0;
-    const uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &width, &height, false);
-    ASSERT_NE(pixels, nullptr) << run.output;
-    auto lit = [&](int x, int y) {
-        const uint8_t* p = pixels + (size_t(y) * size_t(width) + size_t(x)) * 4;
-        return p[0] + p[1] + p[2] > 600;
+    struct Case {
+        const char* what;
+        std::string description;
+        std::vector<std::pair<int, int>> lit, dark;
     };
-    EXPECT_TRUE(lit(kX, kY)) << run.output;
-    EXPECT_TRUE(lit(kX - 8, kY + 8));
-    EXPECT_TRUE(lit(kX + 8, kY - 8));
-    EXPECT_FALSE(lit(kX + 14, kY));
-    EXPECT_FALSE(lit(4, 4));
-    Image_FreeDecoded();
-    unlink(shot.c_str());
+    std::string clipped = skeleton_test::kDescription;
+    clipped.replace(clipped.find(R"("slots": [)"), 10,
+                    R"("slots": [{"name": "clip", "bone": "root", "attachment": "clip"},)");
+    clipped.replace(clipped.find(R"("body": {"body")"), 15,
+                    R"("clip": {"clip": {"type": "clipping", "end": "body", "vertexCount": 4,
+                                  "vertices": [-10, -10, 0, -10, 0, 10, -10, 10]}},
+                       "body": {"body")");
+    const Case cases[] = {
+        {"whole", skeleton_test::kDescription, {{kX, kY}, {kX - 8, kY + 8}, {kX + 8, kY - 8}},
+         {{kX + 14, kY}, {4, 4}}},
+        {"clipped", clipped, {{kX - 5, kY}, {kX - 8, kY + 8}, {kX - 8, kY - 8}}, {{kX + 5, kY}, {kX + 8, kY - 8}}},
+    };
+    for (const Case& c : cases) {
+        SkeletonGame game(skeleton_test::SkeletonSprite(c.description));
+        const std::string shot = Folder() + "/skeleton_runner_draw.png";
+        std::remove(shot.c_str());
+        const vm_test::RunnerResult run = RunGame(game.Build(), "draw", 2, " --screenshot '" + shot + "'");
+        std::ifstream file(shot, std::ios::binary);
+        const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        int32_t width = 0, height = 0;
+        const uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &width, &height, false);
+        ASSERT_NE(pixels, nullptr) << c.what << "\n" << run.output;
+        auto lit = [&](int x, int y) {
+            const uint8_t* p = pixels + (size_t(y) * size_t(width) + size_t(x)) * 4;
+            return p[0] + p[1] + p[2] > 600;
+        };
+        for (auto [x, y] : c.lit)
+            EXPECT_TRUE(lit(x, y)) << c.what << " at " << x << ", " << y << "\n" << run.output;
+        for (auto [x, y] : c.dark)
+            EXPECT_FALSE(lit(x, y)) << c.what << " at " << x << ", " << y;
+        Image_FreeDecoded();
+        unlink(shot.c_str());
+    }
+}
+
+// The animation update event (58) and the animation event (59) run while
+// the skeleton is being posed; a script there that gives the instance a
+// plain sprite frees that skeleton, which the pose must not touch again.
+TEST(SkeletonRunner, ChangingTheSpriteInAnAnimationEventEndsNothing)
+{
+    for (int32_t event : {58, 59}) {
+        datafile::SpriteDesc dot;
+        dot.name = "spr_dot";
+        dot.width = dot.height = 4;
+        SkeletonGame game;
+        game.game.desc.sprites.push_back(dot);
+        game.On(7, event, Print(Str("changed")) + Num(1) + "pop.v.v builtin.sprite_index\n");
+        game.On(3, 0, Print(Str("sprite")) + Print("push.v builtin.sprite_index\n"));
+        const vm_test::RunnerResult run = RunGame(game.Build(), "change" + std::to_string(event), 20);
+        EXPECT_EQ(run.exitCode, 0) << "event " << event << "\n" << run.output;
+        EXPECT_THAT(run.output, HasSubstr("changed\n")) << "event " << event;
+        EXPECT_EQ(After(run.output, "sprite").back(), "1") << "event " << event << "\n" << run.output;
+    }
+}
+
+// A description file added as a sprite brings its atlas and page image
+// from beside it; without its atlas it adds nothing.
+TEST(SkeletonRunner, ASkeletonFileAddedAtRunTimeIsASkeletonSprite)
+{
+    const std::string folder = Folder();
+    std::ofstream(folder + "/skeleton_added.json") << skeleton_test::kDescription;
+    std::ofstream(folder + "/skeleton_added.atlas") << skeleton_test::kAtlas;
+    datafile::ArtImage page;
+    page.width = page.height = 16;
+    page.rgba.assign(16 * 16 * 4, 255);
+    const std::vector<uint8_t> png = datafile::PlaceholderArt_EncodePNG(page);
+    std::ofstream(folder + "/page.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                                 std::streamsize(png.size()));
+    std::ofstream(folder + "/skeleton_lonely.json") << skeleton_test::kDescription;
+    auto add = [](const char* file) {
+        return Call("sprite_add", {Str(file), Num(1), Num(0), Num(0), Num(0), Num(0)});
+    };
+    AsmGame game;
+    game.desc.header.objectModel = 0;
+    game.AddRoom(add("skeleton_added.json") + "pop.v.v global.added\n" + Print(Str("added")) +
+                 Print("push.v global.added\n") + Do("ds_list_create", {}) +
+                 Do("skeleton_animation_list", {"push.v global.added\n", Num(0)}) + Print(Str("animations")) +
+                 Print(Call("ds_list_size", {Num(0)})) + Print(Str("lonely")) + Print(add("skeleton_lonely.json")));
+    const vm_test::RunnerResult run = RunGame(game.Assemble(), "file", 1);
+    for (const char* file : {"/skeleton_added.json", "/skeleton_added.atlas", "/page.png", "/skeleton_lonely.json"})
+        unlink((folder + file).c_str());
+    ASSERT_EQ(After(run.output, "added").size(), 1u) << run.output;
+    EXPECT_EQ(After(run.output, "added")[0], "0") << run.output;
+    EXPECT_EQ(After(run.output, "animations"), std::vector<std::string>{"2"}) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("lonely\nError: cannot read")) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("skeleton_lonely.atlas\n-1\n")) << run.output;
 }
 
 TEST(SkeletonRunner, DamagedSkeletonDataEndsWithTheSkeletonReport)
