@@ -15,6 +15,8 @@
 #include "runner/graphics/Image.h"
 #include "runner/graphics/Primitive.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/Shader.h"
+#include "runner/graphics/ShaderProgram.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/object/Instance.h"
@@ -60,6 +62,52 @@ void BlendFactors(skel::BlendMode mode, uint32_t* source, uint32_t* destination)
 }
 
 uint32_t PackChannel(float v) { return uint32_t(std::min(std::max(v, 0.0f), 1.0f) * 255.0f); }
+
+// The dark ("tint black") colour uniform of the shader last drawn with,
+// and the values last sent to it: sent again only when they change or the
+// shader does.
+struct TintBlack {
+    const GraphicsShader* shader = nullptr;
+    int32_t uniform = -1;
+    float sent[4] = {};
+    bool fresh = false;
+};
+
+TintBlack& Tint()
+{
+    static TintBlack tint;
+    return tint;
+}
+
+// Looks the uniform up again when the active shader changed.
+void TintBlackShader()
+{
+    TintBlack& tint = Tint();
+    const GraphicsShader* active = Shader_IsUserShaderActive() ? Shader_Active() : nullptr;
+    if (active == tint.shader)
+        return;
+    tint.shader = active;
+    const ShaderProgram* program = active != nullptr ? Shader_Program(active) : nullptr;
+    tint.uniform = program != nullptr ? ShaderProgram_FindUniform(*program, "kw_SpineTintBlackColour") : -1;
+    tint.fresh = true;
+}
+
+// The slot's dark colour times the draw colour, with the draw alpha.
+void TintBlackSlot(const skel::Slot& slot, float red, float green, float blue, float alpha)
+{
+    TintBlack& tint = Tint();
+    if (tint.shader == nullptr || tint.uniform < 0)
+        return;
+    const float* dark = slot.data->dark;
+    const float values[4] = {dark[0] * red, dark[1] * green, dark[2] * blue, alpha};
+    if (!tint.fresh && std::equal(values, values + 4, tint.sent))
+        return;
+    VertexBatchFlush();
+    Shader_ApplyPending();
+    Shader_SetUniformFloats(tint.uniform, 4, values);
+    std::copy(values, values + 4, tint.sent);
+    tint.fresh = false;
+}
 
 // The scratch space of world vertices, grown to the next power of two.
 std::vector<float>& Scratch()
@@ -378,6 +426,7 @@ void DrawAttachment(const skel::Skeleton& skeleton, const skel::Slot& slot, cons
     GraphicsTexture* object = Texture_GetObject(a.pageTexture);
     if (object == nullptr)
         return;
+    TintBlackSlot(slot, red, green, blue, alpha);
     if (blending) {
         uint32_t source = 0, destination = 0;
         BlendFactors(slot.data->blend, &source, &destination);
@@ -434,6 +483,7 @@ void CSkeletonSprite::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colo
     const float red = float(colour & 0xFF) / 255.0f, green = float((colour >> 8) & 0xFF) / 255.0f,
                 blue = float((colour >> 16) & 0xFF) / 255.0f;
     const float depth = Graphics_GetDrawDepth();
+    TintBlackShader();
     std::vector<float>& world = Scratch();
     // The clipping polygon in the room while a clipping attachment is
     // active, and the slot after which it ends.

@@ -238,6 +238,39 @@ TEST(SkeletonRunner, TheRegionIsDrawnWhereTheInstanceStandsAndClipped)
     }
 }
 
+// A user shader with the dark-colour uniform gets the slot's dark colour
+// (times the draw colour): the region comes out in it.
+TEST(SkeletonRunner, TheSlotsDarkColourReachesTheTintUniformOfAShader)
+{
+    std::string dark = skeleton_test::kDescription;
+    dark.replace(dark.find(R"("attachment": "body"})"), 21, R"("attachment": "body", "dark": "ff0000"})");
+    SkeletonGame game(skeleton_test::SkeletonSprite(dark));
+    game.game.desc.shaders = {datafile::ShaderDesc{
+        .name = "sh_tint",
+        .vertex = "#version 330 core\nin vec3 in_Position;\nin vec4 in_Colour;\nin vec2 in_TexCoord;\n"
+                  "uniform mat4 kw_Matrices[5];\nout vec2 v_Uv;\n"
+                  "void main() { gl_Position = kw_Matrices[4] * vec4(in_Position, 1.0); v_Uv = in_TexCoord; }\n",
+        .fragment = "#version 330 core\nuniform sampler2D kw_BaseTexture;\nuniform vec4 kw_SpineTintBlackColour;\n"
+                    "in vec2 v_Uv;\nout vec4 fragColour;\n"
+                    "void main() { fragColour = vec4(kw_SpineTintBlackColour.rgb, texture(kw_BaseTexture, v_Uv).a); }\n",
+        .attributes = {"in_Position", "in_Colour", "in_TexCoord"}}};
+    game.On(8, 0, Do("shader_set", {Num(0)}) + Do("draw_self", {}) + Do("shader_reset", {}));
+    const std::string shot = Folder() + "/skeleton_runner_tint.png";
+    std::remove(shot.c_str());
+    const vm_test::RunnerResult run = RunGame(game.Build(), "tint", 2, " --screenshot '" + shot + "'");
+    std::ifstream file(shot, std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    int32_t width = 0, height = 0;
+    const uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &width, &height, false);
+    ASSERT_NE(pixels, nullptr) << run.output;
+    const uint8_t* p = pixels + (size_t(kY) * size_t(width) + size_t(kX)) * 4;
+    EXPECT_EQ(p[0], 255) << run.output;
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[2], 0);
+    Image_FreeDecoded();
+    unlink(shot.c_str());
+}
+
 // The animation update event (58) and the animation event (59) run while
 // the skeleton is being posed; a script there that gives the instance a
 // plain sprite frees that skeleton, which the pose must not touch again.
