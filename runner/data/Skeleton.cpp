@@ -3,12 +3,12 @@
 #include "runner/data/Skeleton.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <strings.h>
 #include <string>
 
+#include "runner/core/Console.h"
 #include "runner/data/SkeletonInstance.h"
 #include "runner/data/SkeletonSprite.h"
 #include "runner/data/Sprite.h"
@@ -37,7 +37,9 @@ CSkeletonSprite* Skeleton_Create(int32_t version, const uint8_t* data, uint32_t 
     auto* skeleton = new CSkeletonSprite();
     std::string error;
     if (!skeleton->LoadRecord(version, data, size, jsonLength, atlasLength, word0, word1, word2, &error)) {
-        snprintf(Skeleton_ErrorBuffer, sizeof Skeleton_ErrorBuffer, "%s", error.c_str());
+        // The loader's report names the sprite and keeps the error buffer's
+        // chain of reports; the reason goes to the engine log before it.
+        MainConsole->Output("Skeleton data not loaded: %s\n", error.c_str());
         ++g_skeletonErrors;
     }
     return skeleton;

@@ -177,10 +177,15 @@ bool CSkeletonSprite::LoadRecord(int32_t version, const uint8_t* data, uint32_t 
         return false;
     // Each atlas page takes the next record page; pages past the last
     // record page share it.
+    // An image that does not decode leaves its page without a texture.
     for (size_t p = 0; p < atlas_->Pages().size() && !pages.empty(); ++p) {
         const PageImage& image = pages[std::min(p, pages.size() - 1)];
-        if (image.width > 0 && image.height > 0 && image.width <= 65536 && image.height <= 65536)
-            atlas_->Pages()[p].textureId = Texture_CreateFromData(image.width, image.height, image.bytes, image.size);
+        int32_t width = 0, height = 0;
+        const uint8_t* pixels = Image_DecodePNG(image.bytes, image.size, &width, &height, false);
+        if (pixels != nullptr)
+            atlas_->Pages()[p].textureId =
+                Texture_CreateFromData(width, height, pixels, uint32_t(width) * uint32_t(height) * 4);
+        Image_FreeDecoded();
     }
     data_ = skel::ReadSkeletonJson(reinterpret_cast<const char*>(json.data()), json.size(), atlas_.get(), error);
     return data_ != nullptr;

@@ -63,6 +63,7 @@ std::vector<Case> Cases()
         {"the region under it", 0, Call("ds_list_find_value", {list, Num(1)}), "body"},
         {"only the region outside the triangle", 0,
          Do("skeleton_find_slot", {Num(37), Num(19), list}) + Call("ds_list_size", {list}), "1"},
+        {"prefetching the atlas pages", 0, Call("sprite_prefetch", {Num(0)}), "0"},
         {"sprite lists append", 0,
          Do("skeleton_bone_list", {Num(0), list}) + Call("ds_list_size", {list}), "3"},
     };

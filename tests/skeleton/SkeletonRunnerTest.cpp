@@ -238,6 +238,33 @@ TEST(SkeletonRunner, TheRegionIsDrawnWhereTheInstanceStandsAndClipped)
     }
 }
 
+// Page bytes that are no image leave the page without a texture: the
+// skeleton still loads and animates, its region draws nothing, and the
+// page walk reports the page.
+TEST(SkeletonRunner, APageThatIsNoImageDrawsNothingAndIsReported)
+{
+    datafile::SpriteDesc sprite = skeleton_test::SkeletonSprite();
+    sprite.skeleton->pages[0].image = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    SkeletonGame game(sprite);
+    game.On(0, 0, Print(Str("prefetch")) + Print(Call("sprite_prefetch", {Num(0)})) + Print(Str("animation")) +
+                      Print(Call("skeleton_animation_get", {})));
+    const std::string shot = Folder() + "/skeleton_runner_nopage.png";
+    std::remove(shot.c_str());
+    const vm_test::RunnerResult run = RunGame(game.Build(), "nopage", 2, " --screenshot '" + shot + "'");
+    EXPECT_THAT(run.output, Not(HasSubstr("Spine Error"))) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("sprite_prefetch: spine sprite atlas texture not valid (sprite id 0)"));
+    EXPECT_EQ(After(run.output, "animation"), std::vector<std::string>{"idle"}) << run.output;
+    std::ifstream file(shot, std::ios::binary);
+    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    int32_t width = 0, height = 0;
+    const uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &width, &height, false);
+    ASSERT_NE(pixels, nullptr) << run.output;
+    const uint8_t* p = pixels + (size_t(kY) * size_t(width) + size_t(kX)) * 4;
+    EXPECT_EQ(p[0] + p[1] + p[2], 0);
+    Image_FreeDecoded();
+    unlink(shot.c_str());
+}
+
 // A user shader with the dark-colour uniform gets the slot's dark colour
 // (times the draw colour): the region comes out in it.
 TEST(SkeletonRunner, TheSlotsDarkColourReachesTheTintUniformOfAShader)
