@@ -194,7 +194,7 @@ bool CSkeletonSprite::LoadRecord(int32_t version, const uint8_t* data, uint32_t 
 namespace {
 
 // A whole file's bytes; empty when it cannot be read.
-std::string ReadWholeFile(const std::string& path)
+std::string ReadSkeletonFileBytes(const std::string& path)
 {
     uint32_t size = 0;
     char* data = LoadSave_LoadWholeFile(path.c_str(), &size);
@@ -207,8 +207,8 @@ std::string ReadWholeFile(const std::string& path)
 
 bool CSkeletonSprite::LoadFiles(const std::string& name, const std::string& folder, std::string* error)
 {
-    const std::string atlasText = ReadWholeFile(folder + name + ".atlas");
-    const std::string json = ReadWholeFile(folder + name + ".json");
+    const std::string atlasText = ReadSkeletonFileBytes(folder + name + ".atlas");
+    const std::string json = ReadSkeletonFileBytes(folder + name + ".json");
     if (atlasText.empty() || json.empty()) {
         *error = "cannot read " + folder + name + (atlasText.empty() ? ".atlas" : ".json");
         MainConsole->Output("Error: %s\n", error->c_str());
@@ -225,7 +225,7 @@ bool CSkeletonSprite::LoadFiles(const std::string& name, const std::string& fold
     }
     for (skel::AtlasPage& page : atlas_->Pages()) {
         DebugConsole->Output("First page name: %s, size: %d, %d\n", page.name.c_str(), page.width, page.height);
-        const std::string image = ReadWholeFile(folder + page.name);
+        const std::string image = ReadSkeletonFileBytes(folder + page.name);
         int32_t width = 0, height = 0;
         const uint8_t* pixels =
             image.empty() ? nullptr
