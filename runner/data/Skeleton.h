@@ -24,6 +24,11 @@ extern char Skeleton_ErrorBuffer[SKELETON_ERROR_SIZE];
 CSkeletonSprite* Skeleton_Create(int32_t version, const uint8_t* data, uint32_t size, uint32_t jsonLength,
                                  uint32_t atlasLength, uint32_t word0, uint32_t word1, uint32_t word2);
 bool Skeleton_IsValid(const CSkeletonSprite* skeleton);
+// A skeleton description file (".json") added as a sprite: its atlas and
+// page images beside it. Makes `sprite` a skeleton sprite; false when the
+// files do not read.
+bool Skeleton_IsFile(const char* path);
+bool Skeleton_LoadFile(CSprite* sprite, const char* path, int32_t xOrigin, int32_t yOrigin);
 void Skeleton_Delete(CSkeletonSprite* skeleton);
 // Frames of track 0's animation of an instance's skeleton for a sprite.
 int32_t Skeleton_AnimationFrameCount(CSkeletonInstance* skeleton, CSprite* sprite);
@@ -58,6 +63,16 @@ void Skeleton_GetTextures(int32_t sprite, std::vector<int32_t>* out);
 // it. Its frame is the animation frame of track 0. Null when none can be
 // made.
 CSkeletonInstance* SkeletonInstance_Create(int32_t sprite);
+// Posing raises events whose scripts may change the instance's sprite and
+// so free the skeleton being posed; while any skeleton call is running
+// (a scope is alive), a freed skeleton is only set aside, and deleted when
+// the outermost scope ends.
+struct SkeletonCallScope {
+    SkeletonCallScope();
+    ~SkeletonCallScope();
+    SkeletonCallScope(const SkeletonCallScope&) = delete;
+    SkeletonCallScope& operator=(const SkeletonCallScope&) = delete;
+};
 CSkeletonInstance* SkeletonInstance_Copy(const CSkeletonInstance* source);
 void SkeletonInstance_Free(CSkeletonInstance* skeleton);
 float SkeletonInstance_GetAnimationFrame(CSkeletonInstance* skeleton);

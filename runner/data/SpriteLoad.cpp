@@ -5,6 +5,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/data/Skeleton.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/VectorSprite.h"
 #include "runner/graphics/Bitmap.h"
@@ -43,8 +44,8 @@ std::unique_ptr<CBitmap32> Sprite_ConvertImage(TBitmap& image, bool removeBackgr
 
 bool CSprite::LoadFromFile(const SpriteLoadOptions& options)
 {
-    // Skeleton files (".json") come with the skeleton runtime; until then
-    // such a file is tried as an image like any other.
+    if (Skeleton_IsFile(options.fileName))
+        return Skeleton_LoadFile(this, options.fileName, options.xOrigin, options.yOrigin);
     FileBytes file(options.fileName);
     if (file.data == nullptr)
         return false;

@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "runner/core/Arguments.h"
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
+#include "runner/data/Skeleton.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/functions/BuiltinResult.h"
@@ -85,11 +87,21 @@ int32_t ActOnSprite(TextureAct act, const char* name, int32_t index)
         return -1;
     }
     if (sprite->kind == SpriteKind_Skeleton) {
-        // Skeleton atlases come with the skeleton runtime; until then a
-        // skeleton sprite has no skeleton to walk.
-        if (sprite->skeleton == nullptr)
+        if (!Skeleton_IsValid(sprite->skeleton)) {
             MainConsole->Output("%s: spine sprite does not have skeleton (sprite id %d)\n", name, index);
-        return -1;
+            return -1;
+        }
+        std::vector<int32_t> pages;
+        Skeleton_GetTextures(index, &pages);
+        for (int32_t page : pages) {
+            GraphicsTexture* texture = Texture_GetObject(page);
+            if (texture == nullptr) {
+                MainConsole->Output("%s: spine sprite atlas texture not valid (sprite id %d)\n", name, index);
+                return -1;
+            }
+            Act(act, texture);
+        }
+        return 0;
     }
     for (int32_t frame = 0; frame < sprite->frameCount; ++frame)
         Act(act, TextureReference_Resolve(sprite->GetTexture(frame)));

@@ -20,6 +20,7 @@
 #include "runner/data/GraphicsStart.h"
 #include "runner/data/PrepareGame.h"
 #include "runner/data/Skeleton.h"
+#include "runner/functions/SkeletonBuiltins.h"
 #include "runner/data/WadImage.h"
 #include "runner/functions/ActionGroup.h"
 #include "runner/functions/CameraBuiltins.h"
@@ -121,6 +122,7 @@ void RegisterGraphics()
     TextureUV_RegisterBuiltins();
     GpuState_RegisterBuiltins(Game_NewObjectModel());
     RoomTile_RegisterBuiltins();
+    Skeleton_RegisterBuiltins();
 }
 
 void RegisterD3DGroup() { D3D_RegisterBuiltins(Game_NewObjectModel()); }

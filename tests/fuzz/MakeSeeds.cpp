@@ -40,6 +40,7 @@
 #include "runner/support/IBuffer.h"
 #include "runner/support/SecureMap.h"
 #include "runner/vm/VMVerify.h"
+#include "skeleton/SkeletonFixture.h"
 #include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -416,6 +417,17 @@ void WriteDescriptions(const std::string& root)
     Write("description", "layered.json", Bytes(layered.begin(), layered.end()));
 }
 
+// ---- skeletons -------------------------------------------------------------------
+
+// The runner tests' skeleton: its atlas text, a zero byte, its description.
+void WriteSkeletons()
+{
+    std::string input = skeleton_test::kAtlas;
+    input += '\0';
+    input += skeleton_test::kDescription;
+    Write("skeleton", "fixture.bin", Bytes(input.begin(), input.end()));
+}
+
 // ---- saved states ---------------------------------------------------------------
 
 enum : uint8_t { kValue = 0, kInstance = 1, kRoom = 2, kLayers = 3, kCameras = 4 };
@@ -654,6 +666,7 @@ int main(int argc, char** argv)
     WriteImages();
     WriteSounds();
     WriteDescriptions(root);
+    WriteSkeletons();
     WriteValues();
     WriteInstance();
     WriteRoomStates();

@@ -42,6 +42,9 @@ void Chunk_WriteVariables(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteFunctions(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteStrings(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteSprites(CDataImage&, const DataFileDesc&, BuildState&);
+// The record of a skeleton sprite (SkeletonRecord.cpp).
+struct SpriteDesc;
+void SkeletonRecord_Write(CDataImage&, const SpriteDesc&, bool newModel);
 void Chunk_WriteBackgrounds(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteTexturePages(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteTextures(CDataImage&, const DataFileDesc&, BuildState&);

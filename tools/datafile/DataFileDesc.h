@@ -325,6 +325,25 @@ struct CodeLocalsDesc {
     std::vector<std::string> locals{};  // in slot order
 };
 
+// The skeleton of a skeleton sprite (sprite kind 2): its description and
+// atlas texts (scrambled into the record as the runner expects) and the
+// images of its atlas pages, each a PNG of one colour unless `image` gives
+// the page's bytes. Version 2 writes the page count and per page its width,
+// height and size; versions 0 and 1 one page as size, width and height.
+struct SkeletonPageDesc {
+    int32_t width = 64;
+    int32_t height = 64;
+    uint32_t colour = 0xFFFFFFFF;  // 0xAABBGGRR
+    std::vector<uint8_t> image{};
+};
+
+struct SkeletonDesc {
+    int32_t version = 2;
+    std::string json{};
+    std::string atlas{};
+    std::vector<SkeletonPageDesc> pages{};
+};
+
 // A sprite with generated placeholder art: every frame is `shape` in
 // `colour` (an engine colour, 0xBBGGRR), each frame a little darker than
 // the one before, transparent around the shape. With `masks` given, the art
@@ -364,6 +383,9 @@ struct SpriteDesc {
     // frames or packed masks are written. The record's size, origin and box
     // are the fields above.
     std::vector<uint8_t> vectorData{};
+    // Present for a skeleton sprite: the record carries this instead of
+    // frames and masks (the extended layout, kind 2).
+    std::optional<SkeletonDesc> skeleton{};
 };
 
 // A name for the texture-page entry of a sprite frame (EMBI); `frame`

@@ -411,6 +411,28 @@ private:
         Json_Fail(f.PathOf(key), "expected a number or one of " + expected);
     }
 
+    static SkeletonDesc ReadSkeleton(json_object* node, const std::string& path)
+    {
+        SkeletonDesc k;
+        CJsonFields f(node, path);
+        Json_OptInt(f, "version", k.version);
+        Json_OptText(f, "json", k.json);
+        Json_OptText(f, "atlas", k.atlas);
+        ForEachItem(f.Take("pages"), f.PathOf("pages"), [&k](json_object* page, const std::string& pagePath, size_t) {
+            if (!page)
+                Json_Fail(pagePath, "expected a page");
+            CJsonFields p(page, pagePath);
+            SkeletonPageDesc d;
+            Json_OptInt(p, "width", d.width);
+            Json_OptInt(p, "height", d.height);
+            Json_OptWord(p, "colour", d.colour);
+            p.CheckAllKnown();
+            k.pages.push_back(d);
+        });
+        f.CheckAllKnown();
+        return k;
+    }
+
     static SpriteDesc ReadSprite(json_object* node, const std::string& path)
     {
         static const char* const kBoxModes[] = {"automatic", "full", "manual"};
@@ -462,6 +484,8 @@ private:
         });
         if (json_object* vector = f.Take("vector"))
             s.vectorData = VectorSprite_Encode(ReadVector(vector, f.PathOf("vector")));
+        if (json_object* skeleton = f.Take("skeleton"))
+            s.skeleton = ReadSkeleton(skeleton, f.PathOf("skeleton"));
         f.CheckAllKnown();
         return s;
     }

@@ -39,6 +39,10 @@ std::array<int32_t, 4> BoundingBox(const SpriteDesc& s, const std::vector<ArtIma
 
 void WriteSprite(CDataImage& image, const SpriteDesc& s, bool newModel, BuildState& state)
 {
+    if (s.skeleton) {
+        SkeletonRecord_Write(image, s, newModel);
+        return;
+    }
     const bool vector = !s.vectorData.empty() && newModel;
     std::vector<ArtImage> frames = vector ? std::vector<ArtImage>{} : PlaceholderArt_Frames(s);
     const std::array<int32_t, 4> box = vector ? s.bbox : BoundingBox(s, frames);

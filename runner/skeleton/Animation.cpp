@@ -1,0 +1,129 @@
+#include "runner/skeleton/Animation.h"
+
+#include <cmath>
+
+#include "runner/skeleton/SkeletonData.h"
+#include "runner/skeleton/SkeletonPose.h"
+
+namespace skel {
+
+namespace {
+
+// The values of the keys at `time` (before the first key: none).
+bool Sample(const Timeline& timeline, float time, float* out, const Key** at)
+{
+    const std::vector<Key>& keys = timeline.keys;
+    if (keys.empty() || time < keys.front().time)
+        return false;
+    size_t i = 0;
+    while (i + 1 < keys.size() && keys[i + 1].time <= time)
+        ++i;
+    *at = &keys[i];
+    const Key& k = keys[i];
+    if (i + 1 == keys.size() || k.stepped) {
+        for (int c = 0; c < 4; ++c)
+            out[c] = k.value[c];
+        return true;
+    }
+    const Key& next = keys[i + 1];
+    const float span = next.time - k.time;
+    const float t = span > 0 ? (time - k.time) / span : 0.0f;
+    for (int c = 0; c < 4; ++c) {
+        float delta = next.value[c] - k.value[c];
+        if (timeline.kind == TimelineKind::Rotate && c == 0)
+            delta -= 360.0f * std::round(delta / 360.0f);
+        out[c] = k.value[c] + delta * t;
+    }
+    return true;
+}
+
+float Toward(float current, float target, float alpha)
+{
+    return alpha >= 1.0f ? target : current + (target - current) * alpha;
+}
+
+// The shorter way round, unless the value is taken whole.
+float TowardAngle(float current, float target, float alpha)
+{
+    if (alpha >= 1.0f)
+        return target;
+    float delta = target - current;
+    delta -= 360.0f * std::round(delta / 360.0f);
+    return current + delta * alpha;
+}
+
+}  // namespace
+
+void Animation_Apply(const Animation& animation, Skeleton* skeleton, float time, float alpha)
+{
+    for (const Timeline& timeline : animation.timelines) {
+        float v[4] = {};
+        const Key* key = nullptr;
+        if (!Sample(timeline, time, v, &key))
+            continue;
+        if (timeline.kind == TimelineKind::Attachment || timeline.kind == TimelineKind::Colour) {
+            if (alpha < 0.5f || size_t(timeline.target) >= skeleton->Slots().size())
+                continue;
+            Slot& slot = skeleton->Slots()[size_t(timeline.target)];
+            if (timeline.kind == TimelineKind::Colour) {
+                for (int c = 0; c < 4; ++c)
+                    slot.colour[c] = v[c];
+            } else {
+                slot.attachment = key->name.empty() ? nullptr : skeleton->FindAttachment(timeline.target, key->name);
+            }
+            continue;
+        }
+        if (size_t(timeline.target) >= skeleton->Bones().size())
+            continue;
+        Bone& bone = skeleton->Bones()[size_t(timeline.target)];
+        const BoneData& setup = *bone.data;
+        switch (timeline.kind) {
+        case TimelineKind::Rotate:
+            bone.rotation = TowardAngle(bone.rotation, setup.rotation + v[0], alpha);
+            break;
+        case TimelineKind::Translate:
+            bone.x = Toward(bone.x, setup.x + v[0], alpha);
+            bone.y = Toward(bone.y, setup.y + v[1], alpha);
+            break;
+        case TimelineKind::Scale:
+            bone.scaleX = Toward(bone.scaleX, setup.scaleX * v[0], alpha);
+            bone.scaleY = Toward(bone.scaleY, setup.scaleY * v[1], alpha);
+            break;
+        case TimelineKind::Shear:
+            bone.shearX = Toward(bone.shearX, setup.shearX + v[0], alpha);
+            bone.shearY = Toward(bone.shearY, setup.shearY + v[1], alpha);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Animation_PassedEvents(const Animation& animation, bool loop, float from, float to, bool inclusive,
+                            std::vector<const EventKey*>* out)
+{
+    if (animation.events.empty() || to < from || (to == from && !inclusive))
+        return;
+    const float duration = animation.duration;
+    if (!loop || duration <= 0) {
+        for (const EventKey& key : animation.events)
+            if ((key.time > from || (inclusive && key.time == from)) && key.time <= to)
+                out->push_back(&key);
+        return;
+    }
+    // Each lap of the loop passes its keys once; a step longer than a lap
+    // raises them once, not once per lap.
+    double lap = std::floor(double(from) / duration);
+    const double lastLap = std::floor(double(to) / duration);
+    if (lastLap - lap > 1)
+        lap = lastLap - 1;
+    for (; lap <= lastLap; lap += 1) {
+        for (const EventKey& key : animation.events) {
+            const double t = lap * duration + key.time;
+            if ((t > from || (inclusive && t == from)) && t <= to)
+                out->push_back(&key);
+        }
+    }
+}
+
+}  // namespace skel

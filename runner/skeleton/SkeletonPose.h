@@ -1,0 +1,62 @@
+#pragma once
+// One pose of a skeleton's setup data: the local and world transforms of
+// its bones and what each slot shows in which colour. World coordinates
+// are the room's (y down): the skeleton's position is added and its
+// vertical axis turned over, so bone data written y-up draws upright.
+
+#include <cstdint>
+#include <vector>
+
+#include "runner/skeleton/SkeletonData.h"
+
+namespace skel {
+
+struct Bone {
+    const BoneData* data = nullptr;
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
+    float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;  // relative to the skeleton's position
+};
+
+struct Slot {
+    const SlotData* data = nullptr;
+    float colour[4] = {1, 1, 1, 1};
+    const Attachment* attachment = nullptr;
+};
+
+class Skeleton {
+public:
+    explicit Skeleton(const SkeletonData* data);
+
+    const SkeletonData* Data() const { return data_; }
+    std::vector<Bone>& Bones() { return bones_; }
+    const std::vector<Bone>& Bones() const { return bones_; }
+    std::vector<Slot>& Slots() { return slots_; }
+    const std::vector<Slot>& Slots() const { return slots_; }
+
+    void SetBonesToSetupPose();
+    // Every slot's setup colour and the setup attachment from the skin.
+    void SetSlotsToSetupPose();
+    // The skin that attachment names are looked up in first (the default
+    // skin after it); null for none.
+    void SetSkin(const Skin* skin) { skin_ = skin; }
+    const Skin* GetSkin() const { return skin_; }
+    // The attachment of that name for the slot: current skin, then default.
+    const Attachment* FindAttachment(int32_t slot, const std::string& name) const;
+
+    void UpdateWorldTransform();
+
+    // The attachment's vertices in the room for the slot's bone (or the
+    // weighted bones): 2 floats per vertex into `out` (regions: 4 corners).
+    void ComputeWorldVertices(const Slot& slot, const Attachment& attachment, std::vector<float>* out) const;
+
+    float x = 0, y = 0;
+    float scaleX = 1, scaleY = 1;  // signs of the whole skeleton's mirroring
+
+private:
+    const SkeletonData* data_;
+    const Skin* skin_ = nullptr;
+    std::vector<Bone> bones_;
+    std::vector<Slot> slots_;
+};
+
+}  // namespace skel
