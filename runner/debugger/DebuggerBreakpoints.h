@@ -52,10 +52,11 @@ bool Debug_StepStops(const VMFrame* frame, int32_t at);
 // The interpreter stopped at a breakpoint or a step: holds the game while
 // a debugger is connected; the table is disarmed meanwhile.
 void Debug_StopInInterpreter();
-// Whether the breakpoint at `address` stops the game (its condition).
+// Whether the breakpoint at `address` stops the game: always without a
+// condition (and in the old data format), else as its condition says.
 bool Debug_BreakpointStops(const uint32_t* address);
 
-// Command 10: per watch its id and a value. Evaluating code the debugger
-// compiled is not offered: every watch answers "Unable to evaluate". False
+// Command 10: per watch its id and the value its fragment left; a fragment
+// that is refused or raises an error answers "Unable to evaluate". False
 // when the request ends early.
 bool Debug_ReadWatches(DebugReader& request, DebugWriter& reply);
