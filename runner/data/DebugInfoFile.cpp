@@ -43,6 +43,20 @@ bool DebugInfo_Scan(uint8_t* file, uint32_t size)
     return true;
 }
 
+const char* DebugInfo_InstanceName(uint32_t n)
+{
+    const DebugInfoTables& d = DebugInfoFile;
+    if (d.instances == nullptr || n >= d.instanceCount || n >= d.instancesSize / 4)
+        return nullptr;
+    const uint32_t offset = Wad_U32At(d.instances + size_t(n) * 4);
+    if (offset == 0 || offset >= d.size)
+        return nullptr;
+    const char* name = reinterpret_cast<const char*>(d.file + offset);
+    if (std::memchr(name, 0, d.size - offset) == nullptr)
+        return nullptr;
+    return name;
+}
+
 void DebugInfo_Free()
 {
     MemoryManager_Free(DebugInfoFile.file);

@@ -24,5 +24,11 @@ extern DebugInfoTables DebugInfoFile;
 // A damaged file is dropped with a debug line; false then.
 bool DebugInfo_Scan(uint8_t* file, uint32_t size);
 
+// Entry `n` of the instance chunk: the name of the n-th placed instance's
+// creation code, counted over all rooms. Each entry is a u32 offset from
+// the file's start to a NUL-terminated name; null when there is no such
+// entry, the offset is 0 or the name does not end inside the file.
+const char* DebugInfo_InstanceName(uint32_t n);
+
 // Frees the file and forgets the tables.
 void DebugInfo_Free();

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "debugger/DebuggerRun.h"
+#include "debugger/StructureReply.h"
 
 namespace debug_game {
 
@@ -231,6 +232,10 @@ TEST_F(DebuggerRefusalTest, TheOldDataFormatHasItsOwnLayouts)
     const std::vector<uint8_t> structure = peer.Request(2);
     const uint64_t step = StepHandle(structure);
     ASSERT_NE(step, 0u);
+    // The function-name table lists what the byte code calls.
+    const Structure s = ParseStructure(structure, false);
+    EXPECT_TRUE(s.whole);
+    EXPECT_THAT(s.functionNames, ::testing::IsSupersetOf({"ds_list_find_value", "game_end", "ds_list_add"}));
 
     // Held by the main loop, no frame is recorded: the mean of none is 0.
     peer.Send(debug_peer::Frame(3));
