@@ -5,6 +5,8 @@
 #include "runner/core/Code.h"
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/data/DebugInfoFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/debugger/BreakpointTable.h"
 #include "runner/debugger/DebuggerEvaluation.h"
@@ -44,7 +46,18 @@ StepPlace PlaceOf(const VMFrame* frame, int32_t at)
         return place;
     place.source = code;
     const VMLineEntry* entry = VM_FindLineEntry(code->lineTable, at);
-    place.line = entry != nullptr ? int64_t(entry->position) : int64_t(at);
+    if (entry == nullptr) {
+        place.line = at;  // no line table: every instruction is a line of its own
+        return place;
+    }
+    const char* text = code->codeIndex >= 0 ? DebugInfo_SourceText(uint32_t(code->codeIndex)) : nullptr;
+    if (text == nullptr) {
+        place.line = int64_t(entry->position);
+        return place;
+    }
+    char* sourceName = nullptr;
+    place.line = VM_GetSourceLineNumber(entry, text, &sourceName);
+    MemoryManager_Free(sourceName);
     return place;
 }
 

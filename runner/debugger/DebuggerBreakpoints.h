@@ -6,8 +6,9 @@
 // A breakpoint address is a code handle plus a byte offset (see
 // DebuggerHandles.h); it is accepted only when the entry's byte code passes
 // the verifier and the offset is the start of one of its instructions.
-// Lines: an entry with a line table steps by its entries; an entry without
-// one (no debug information) steps by instructions, each its own line.
+// Lines: an entry with a line table from the debug file steps by source
+// line (by table entry when the file has no source text for it); an entry
+// without one steps by instructions, each its own line.
 
 #include <cstdint>
 
