@@ -30,6 +30,8 @@
 #include "runner/support/DSGrid.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
+#include "runner/support/DSPriority.h"
+#include "runner/support/DSStack.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/IBuffer.h"
 #include "runner/vm/VMFrame.h"
@@ -314,8 +316,36 @@ bool WriteDataStructurePage(DebugWriter& out, uint32_t kind, int32_t id, int32_t
         WriteGridPage(out, grid, start);
         return true;
     }
+    case kDsStack: {
+        const auto* stack = static_cast<const CDS_Stack*>(DsTable_Get(&DsStackTable, id));
+        if (stack == nullptr)
+            return false;
+        const int32_t page = Debug_WriteRange(out, stack->GetSize(), &start);
+        for (int32_t i = 0; i < page; ++i)
+            Debug_WriteValue(out, *stack->ItemFromTop(start + i));
+        return true;
+    }
+    case kDsQueue: {
+        const auto* queue = static_cast<const CDS_Queue*>(DsTable_Get(&DsQueueTable, id));
+        if (queue == nullptr)
+            return false;
+        const int32_t page = Debug_WriteRange(out, queue->GetSize(), &start);
+        for (int32_t i = 0; i < page; ++i)
+            Debug_WriteValue(out, *queue->ItemFromHead(start + i));
+        return true;
+    }
+    case kDsPriority: {
+        const auto* priority = static_cast<const CDS_Priority*>(DsTable_Get(&DsPriorityTable, id));
+        if (priority == nullptr)
+            return false;
+        const int32_t page = Debug_WriteRange(out, priority->GetSize(), &start);
+        for (int32_t i = 0; i < page; ++i) {
+            Debug_WriteValue(out, *priority->ValueAt(start + i));
+            out.F64(priority->PriorityAt(start + i)->val);  // the payload read as a float64
+        }
+        return true;
+    }
     default:
-        // Stacks, queues and priorities are not paged to the debugger.
         return false;
     }
 }
@@ -345,6 +375,24 @@ bool SetDataStructureItem(uint32_t kind, int32_t id, int32_t index, int32_t row,
         if (grid == nullptr || !grid->Contains(index, row))
             return false;
         grid->SetCell(index, row, &value);
+        return true;
+    }
+    case kDsStack:
+    case kDsQueue:
+    case kDsPriority: {
+        RValue* item = nullptr;
+        if (kind == kDsStack) {
+            if (auto* stack = static_cast<CDS_Stack*>(DsTable_Get(&DsStackTable, id)))
+                item = stack->ItemFromTop(index);
+        } else if (kind == kDsQueue) {
+            if (auto* queue = static_cast<CDS_Queue*>(DsTable_Get(&DsQueueTable, id)))
+                item = queue->ItemFromHead(index);
+        } else if (auto* priority = static_cast<CDS_Priority*>(DsTable_Get(&DsPriorityTable, id))) {
+            item = priority->ValueAt(index);
+        }
+        if (item == nullptr)
+            return false;
+        *item = value;
         return true;
     }
     default:
