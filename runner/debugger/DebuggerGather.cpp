@@ -23,6 +23,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/ObjectBase.h"
+#include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableMap.h"
 #include "runner/object/VariableNames.h"
 #include "runner/room/Room.h"
@@ -418,6 +419,43 @@ int32_t Debug_WriteRange(DebugWriter& out, int32_t total, int32_t* start)
     return page;
 }
 
+namespace {
+
+// The 18 physics fields, as the physics built-in variables read them (a
+// value they leave undefined, such as a scaled one without a world in the
+// room, is 0); all 0 without a body.
+void WritePhysicsFields(DebugWriter& out, CInstance* instance)
+{
+    struct Field {
+        const char* name;
+        bool word;
+    };
+    static constexpr Field kFields[] = {
+        {"phy_active", true},          {"phy_fixed_rotation", true},    {"phy_angular_velocity", false},
+        {"phy_linear_velocity_x", false}, {"phy_linear_velocity_y", false}, {"phy_speed_x", false},
+        {"phy_speed_y", false},        {"phy_position_x", false},       {"phy_position_y", false},
+        {"phy_rotation", false},       {"phy_bullet", true},            {"phy_com_x", false},
+        {"phy_com_y", false},          {"phy_dynamic", true},           {"phy_kinematic", true},
+        {"phy_inertia", false},        {"phy_mass", false},             {"phy_sleeping", true},
+    };
+    for (const Field& field : kFields) {
+        double number = 0.0;
+        const BuiltinVariable* variable =
+            instance->physicsObject != nullptr ? Variable_BuiltIn_Get(Variable_BuiltIn_Find(field.name)) : nullptr;
+        RValue value;
+        if (variable != nullptr && variable->getter != nullptr && variable->getter(instance, ARRAY_INDEX_NONE, &value) &&
+            (Value_Kind(&value) == VALUE_NUMBER || Value_Kind(&value) == VALUE_BOOL))
+            number = value.val;
+        Value_Release(&value);
+        if (field.word)
+            out.U32(uint32_t(int32_t(number)));
+        else
+            out.F32(float(number));
+    }
+}
+
+}  // namespace
+
 void Debug_WriteInstance(DebugWriter& out, CInstance* instance)
 {
     out.U32(uint32_t(instance->id));
@@ -463,11 +501,7 @@ void Debug_WriteInstance(DebugWriter& out, CInstance* instance)
     out.F32(sprite != nullptr ? float(sprite->height) * instance->image_yscale : 0.0f);
     out.F32(sprite != nullptr ? float(sprite->xOrigin) * instance->image_xscale : 0.0f);
     out.F32(sprite != nullptr ? float(sprite->yOrigin) * instance->image_yscale : 0.0f);
-    // The physics fields: 2 words, 1 float, 6 floats, 1 float, 1 word, 2
-    // floats, 2 words, 2 floats, 1 word. A body's values are not gathered:
-    // they read as a body at rest.
-    for (int i = 0; i < 18; ++i)
-        out.U32(0);
+    WritePhysicsFields(out, instance);
     out.U32(uint32_t(record != nullptr ? record->timeline_index : -1));
     out.U32(Flag(instance, INSTANCE_TIMELINE_RUNNING));
     out.F32(record != nullptr ? record->timeline_speed : -1.0f);
