@@ -404,6 +404,9 @@ bool FUNC_Load(const WadChunk& chunk)
     for (uint32_t i = 0; i < count; ++i)
         if (!PatchFunction(chunk.payload + first + 12 * i))
             return false;
+    CodeChunks.functionRecords = chunk.payload + first;
+    CodeChunks.functionCount = count;
+    CodeChunks.functionTableOffset = chunk.offset + first;
     uint32_t rest = first + 12 * count;
     if (GameHeader.bytecode15 && rest < chunk.size)
         return CheckCodeLocals(chunk, rest);

@@ -24,6 +24,12 @@ struct CodeChunkInfo {
     int32_t globalCount = 0;        // the three variable counts of VARI
     int32_t instanceCount = 0;
     int32_t localCount = 0;
+    // FUNC's 12-byte records {name offset, use count, first use} (the
+    // function-name table the debugger's structure packet lists) and the
+    // file offset of the first.
+    const uint8_t* functionRecords = nullptr;
+    uint32_t functionCount = 0;
+    uint32_t functionTableOffset = 0;
 };
 
 extern CodeChunkInfo CodeChunks;

@@ -4,8 +4,12 @@
 
 #include "runner/core/Code.h"
 #include "runner/core/Console.h"
+#include "runner/core/Value.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/data/DebugInfoFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/debugger/BreakpointTable.h"
+#include "runner/debugger/DebuggerEvaluation.h"
 #include "runner/debugger/DebuggerHandles.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/debugger/DebuggerWire.h"
@@ -42,7 +46,18 @@ StepPlace PlaceOf(const VMFrame* frame, int32_t at)
         return place;
     place.source = code;
     const VMLineEntry* entry = VM_FindLineEntry(code->lineTable, at);
-    place.line = entry != nullptr ? int64_t(entry->position) : int64_t(at);
+    if (entry == nullptr) {
+        place.line = at;  // no line table: every instruction is a line of its own
+        return place;
+    }
+    const char* text = code->codeIndex >= 0 ? DebugInfo_SourceText(uint32_t(code->codeIndex)) : nullptr;
+    if (text == nullptr) {
+        place.line = int64_t(entry->position);
+        return place;
+    }
+    char* sourceName = nullptr;
+    place.line = VM_GetSourceLineNumber(entry, text, &sourceName);
+    MemoryManager_Free(sourceName);
     return place;
 }
 
@@ -210,11 +225,12 @@ void Debug_StopInInterpreter()
         Debug_HoldForDebugger();
 }
 
-bool Debug_BreakpointStops(const uint32_t*)
+bool Debug_BreakpointStops(const uint32_t* address)
 {
-    // Conditions are compiled code of the debugger's, which is not run
-    // here: a conditional breakpoint stops like any other.
-    return true;
+    if (!Game_NewObjectModel())
+        return true;
+    const std::vector<uint8_t>* condition = Debug_BreakpointCondition(address);
+    return condition == nullptr || condition->empty() || Debug_EvaluateCondition(*condition);
 }
 
 bool Debug_ReadWatches(DebugReader& request, DebugWriter& reply)
@@ -225,37 +241,18 @@ bool Debug_ReadWatches(DebugReader& request, DebugWriter& reply)
     reply.U32(count);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t id = 0;
-        std::string name;
-        uint32_t size = 0;
-        if (!request.U32(&id) || !request.String(&name) || !request.U32(&size) || !request.Skip(size))
+        DebugEvaluationCode code;
+        if (!request.U32(&id) || !Debug_ReadEvaluationCode(request, &code))
             return false;
-        uint32_t fixups = 0;
-        if (!request.U32(&fixups))
-            return false;
-        for (uint32_t v = 0; v < fixups; ++v) {
-            uint32_t pairs = 0;
-            if (!request.String(&name) || !request.U32(&pairs) || pairs > request.Left() / 8 || !request.Skip(size_t(pairs) * 8))
-                return false;
-        }
-        if (!request.U32(&fixups))
-            return false;
-        for (uint32_t f = 0; f < fixups; ++f) {
-            uint32_t offsets = 0;
-            if (!request.String(&name) || !request.U32(&offsets) || offsets > request.Left() / 4 ||
-                !request.Skip(size_t(offsets) * 4))
-                return false;
-        }
-        uint32_t strings = 0;
-        if (!request.U32(&strings))
-            return false;
-        for (uint32_t s = 0; s < strings; ++s)
-            if (!request.String(&name))
-                return false;
-        if (!request.U32(&fixups) || fixups > request.Left() / 4 || !request.Skip(size_t(fixups) * 4))
-            return false;
+        RValue result;
         reply.U32(id);
-        reply.U32(1);  // a string value
-        reply.String("Unable to evaluate");
+        if (Debug_RunCode(std::move(code), &result)) {
+            Debug_WriteValue(reply, result);
+        } else {
+            reply.U32(1);  // a string value
+            reply.String("Unable to evaluate");
+        }
+        Value_Release(&result);
     }
     return true;
 }

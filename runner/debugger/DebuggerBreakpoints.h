@@ -6,8 +6,9 @@
 // A breakpoint address is a code handle plus a byte offset (see
 // DebuggerHandles.h); it is accepted only when the entry's byte code passes
 // the verifier and the offset is the start of one of its instructions.
-// Lines: an entry with a line table steps by its entries; an entry without
-// one (no debug information) steps by instructions, each its own line.
+// Lines: an entry with a line table from the debug file steps by source
+// line (by table entry when the file has no source text for it); an entry
+// without one steps by instructions, each its own line.
 
 #include <cstdint>
 
@@ -52,10 +53,11 @@ bool Debug_StepStops(const VMFrame* frame, int32_t at);
 // The interpreter stopped at a breakpoint or a step: holds the game while
 // a debugger is connected; the table is disarmed meanwhile.
 void Debug_StopInInterpreter();
-// Whether the breakpoint at `address` stops the game (its condition).
+// Whether the breakpoint at `address` stops the game: always without a
+// condition (and in the old data format), else as its condition says.
 bool Debug_BreakpointStops(const uint32_t* address);
 
-// Command 10: per watch its id and a value. Evaluating code the debugger
-// compiled is not offered: every watch answers "Unable to evaluate". False
+// Command 10: per watch its id and the value its fragment left; a fragment
+// that is refused or raises an error answers "Unable to evaluate". False
 // when the request ends early.
 bool Debug_ReadWatches(DebugReader& request, DebugWriter& reply);

@@ -23,6 +23,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/ObjectBase.h"
+#include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableMap.h"
 #include "runner/object/VariableNames.h"
 #include "runner/room/Room.h"
@@ -30,6 +31,8 @@
 #include "runner/support/DSGrid.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
+#include "runner/support/DSPriority.h"
+#include "runner/support/DSStack.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/IBuffer.h"
 #include "runner/vm/VMFrame.h"
@@ -314,8 +317,36 @@ bool WriteDataStructurePage(DebugWriter& out, uint32_t kind, int32_t id, int32_t
         WriteGridPage(out, grid, start);
         return true;
     }
+    case kDsStack: {
+        const auto* stack = static_cast<const CDS_Stack*>(DsTable_Get(&DsStackTable, id));
+        if (stack == nullptr)
+            return false;
+        const int32_t page = Debug_WriteRange(out, stack->GetSize(), &start);
+        for (int32_t i = 0; i < page; ++i)
+            Debug_WriteValue(out, *stack->ItemFromTop(start + i));
+        return true;
+    }
+    case kDsQueue: {
+        const auto* queue = static_cast<const CDS_Queue*>(DsTable_Get(&DsQueueTable, id));
+        if (queue == nullptr)
+            return false;
+        const int32_t page = Debug_WriteRange(out, queue->GetSize(), &start);
+        for (int32_t i = 0; i < page; ++i)
+            Debug_WriteValue(out, *queue->ItemFromHead(start + i));
+        return true;
+    }
+    case kDsPriority: {
+        const auto* priority = static_cast<const CDS_Priority*>(DsTable_Get(&DsPriorityTable, id));
+        if (priority == nullptr)
+            return false;
+        const int32_t page = Debug_WriteRange(out, priority->GetSize(), &start);
+        for (int32_t i = 0; i < page; ++i) {
+            Debug_WriteValue(out, *priority->ValueAt(start + i));
+            out.F64(priority->PriorityAt(start + i)->val);  // the payload read as a float64
+        }
+        return true;
+    }
     default:
-        // Stacks, queues and priorities are not paged to the debugger.
         return false;
     }
 }
@@ -347,6 +378,24 @@ bool SetDataStructureItem(uint32_t kind, int32_t id, int32_t index, int32_t row,
         grid->SetCell(index, row, &value);
         return true;
     }
+    case kDsStack:
+    case kDsQueue:
+    case kDsPriority: {
+        RValue* item = nullptr;
+        if (kind == kDsStack) {
+            if (auto* stack = static_cast<CDS_Stack*>(DsTable_Get(&DsStackTable, id)))
+                item = stack->ItemFromTop(index);
+        } else if (kind == kDsQueue) {
+            if (auto* queue = static_cast<CDS_Queue*>(DsTable_Get(&DsQueueTable, id)))
+                item = queue->ItemFromHead(index);
+        } else if (auto* priority = static_cast<CDS_Priority*>(DsTable_Get(&DsPriorityTable, id))) {
+            item = priority->ValueAt(index);
+        }
+        if (item == nullptr)
+            return false;
+        *item = value;
+        return true;
+    }
     default:
         return false;
     }
@@ -369,6 +418,43 @@ int32_t Debug_WriteRange(DebugWriter& out, int32_t total, int32_t* start)
     out.U32(uint32_t(page));
     return page;
 }
+
+namespace {
+
+// The 18 physics fields, as the physics built-in variables read them (a
+// value they leave undefined, such as a scaled one without a world in the
+// room, is 0); all 0 without a body.
+void WritePhysicsFields(DebugWriter& out, CInstance* instance)
+{
+    struct Field {
+        const char* name;
+        bool word;
+    };
+    static constexpr Field kFields[] = {
+        {"phy_active", true},          {"phy_fixed_rotation", true},    {"phy_angular_velocity", false},
+        {"phy_linear_velocity_x", false}, {"phy_linear_velocity_y", false}, {"phy_speed_x", false},
+        {"phy_speed_y", false},        {"phy_position_x", false},       {"phy_position_y", false},
+        {"phy_rotation", false},       {"phy_bullet", true},            {"phy_com_x", false},
+        {"phy_com_y", false},          {"phy_dynamic", true},           {"phy_kinematic", true},
+        {"phy_inertia", false},        {"phy_mass", false},             {"phy_sleeping", true},
+    };
+    for (const Field& field : kFields) {
+        double number = 0.0;
+        const BuiltinVariable* variable =
+            instance->physicsObject != nullptr ? Variable_BuiltIn_Get(Variable_BuiltIn_Find(field.name)) : nullptr;
+        RValue value;
+        if (variable != nullptr && variable->getter != nullptr && variable->getter(instance, ARRAY_INDEX_NONE, &value) &&
+            (Value_Kind(&value) == VALUE_NUMBER || Value_Kind(&value) == VALUE_BOOL))
+            number = value.val;
+        Value_Release(&value);
+        if (field.word)
+            out.U32(uint32_t(int32_t(number)));
+        else
+            out.F32(float(number));
+    }
+}
+
+}  // namespace
 
 void Debug_WriteInstance(DebugWriter& out, CInstance* instance)
 {
@@ -415,11 +501,7 @@ void Debug_WriteInstance(DebugWriter& out, CInstance* instance)
     out.F32(sprite != nullptr ? float(sprite->height) * instance->image_yscale : 0.0f);
     out.F32(sprite != nullptr ? float(sprite->xOrigin) * instance->image_xscale : 0.0f);
     out.F32(sprite != nullptr ? float(sprite->yOrigin) * instance->image_yscale : 0.0f);
-    // The physics fields: 2 words, 1 float, 6 floats, 1 float, 1 word, 2
-    // floats, 2 words, 2 floats, 1 word. A body's values are not gathered:
-    // they read as a body at rest.
-    for (int i = 0; i < 18; ++i)
-        out.U32(0);
+    WritePhysicsFields(out, instance);
     out.U32(uint32_t(record != nullptr ? record->timeline_index : -1));
     out.U32(Flag(instance, INSTANCE_TIMELINE_RUNNING));
     out.F32(record != nullptr ? record->timeline_speed : -1.0f);

@@ -20,6 +20,7 @@
 #include "runner/debugger/BreakpointTable.h"
 #include "runner/debugger/DebuggerBreakpoints.h"
 #include "runner/debugger/DebuggerEvents.h"
+#include "runner/debugger/DebuggerEvaluation.h"
 #include "runner/debugger/DebuggerFrames.h"
 #include "runner/debugger/DebuggerHandles.h"
 #include "runner/debugger/DebuggerWire.h"
@@ -203,6 +204,7 @@ void Debug_CloseServer()
     while (!server->clients.empty())
         server->DropClient(server->clients.back());
     delete server;
+    Debug_FreeEvaluationInstance();
     if (!g_link.tokenPath.empty())
         unlink(g_link.tokenPath.c_str());
     g_link.tokenPath.clear();

@@ -7,9 +7,11 @@
 #include "runner/core/Code.h"
 #include "runner/core/Console.h"
 #include "runner/core/Script.h"
+#include "runner/data/CodeChunks.h"
 #include "runner/data/DebugInfoFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/TimeLine.h"
+#include "runner/data/WadImage.h"
 #include "runner/debugger/DebuggerHandles.h"
 #include "runner/debugger/DebuggerWire.h"
 #include "runner/object/EventTable.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr uint32_t kProtocolVersion = 9;
 constexpr int32_t kEventTypes = 15;
+constexpr int32_t kLocalIdBase = 200000;  // ids of code locals: 200000 + slot
 
 std::vector<uint8_t> g_sentNames;
 bool g_sentNamesMade = false;
@@ -168,15 +171,32 @@ void WriteNames(DebugWriter& out)
         ++count;
     }
     out.PatchU32(countAt, uint32_t(count));
-    out.U32(0);  // code locals: their names travel in the debug file
+    const int32_t records = Variable_LocalRecordCount();
+    out.U32(uint32_t(records));
+    for (int32_t r = 0; r < records; ++r) {
+        out.String(Variable_LocalRecordCode(r));
+        const std::vector<char*>& names = Variable_LocalRecordNames(r);
+        out.U32(uint32_t(names.size()));
+        for (size_t j = 0; j < names.size(); ++j) {
+            out.I32(kLocalIdBase + int32_t(j));
+            out.String(names[j]);
+        }
+    }
     if (!Game_NewObjectModel()) {
-        out.U64(0);  // the function-name table is not named by an address
-        out.U32(0);
+        // The table is named by its offset in the data file, never by an
+        // address.
+        out.U64(CodeChunks.functionTableOffset);
+        out.U32(CodeChunks.functionCount);
+        for (uint32_t i = 0; i < CodeChunks.functionCount; ++i) {
+            const char* name = Wad_String(Wad_U32At(CodeChunks.functionRecords + size_t(i) * 12));
+            out.String(name != nullptr && name[0] != '\0' ? name : "<null>");
+        }
     }
 }
 
 void WriteRoomCodes(DebugWriter& out)
 {
+    uint32_t instanceCodes = 0;  // placed instances' creation codes written, over all rooms
     const int32_t rooms = Room_Count();
     out.U32(uint32_t(rooms));
     for (int32_t i = 0; i < rooms; ++i) {
@@ -198,7 +218,8 @@ void WriteRoomCodes(DebugWriter& out)
                 continue;
             out.U32(uint32_t(creation->codeIndex));
             out.U64(Debug_CodeHandle(creation));
-            out.String(nullptr);  // no instance names without a debug file
+            const char* name = DebugInfo_InstanceName(instanceCodes++);
+            out.String(name != nullptr && name[0] != '\0' ? name : "<null>");
             out.U32(uint32_t(entry.id));
             ++count;
         }

@@ -27,6 +27,19 @@ bool CouldBeHeader(const uint8_t* p, uint32_t n, uint32_t magic, uint32_t word)
     return std::memcmp(p, expected, n < 8 ? n : 8) == 0;
 }
 
+// On a debugger socket stray bytes end where a header may begin, so a
+// request that came in the same read as them is still cut out (a header
+// cut short at the end waits in the stash for its rest).
+uint32_t RawChunkLength(const uint8_t* p, uint32_t n)
+{
+    for (uint32_t at = 1; at < n; ++at) {
+        if (CouldBeHeader(p + at, n - at, NET_DEBUGGER_MAGIC, NET_DEBUGGER_HEADER_WORD) ||
+            CouldBeHeader(p + at, n - at, NET_PACKET_MAGIC, NET_PACKET_HEADER_SIZE))
+            return at;
+    }
+    return n;
+}
+
 }  // namespace
 
 void PacketCutter::Begin(const uint8_t* data, uint32_t length)
@@ -79,6 +92,8 @@ PacketResult PacketCutter::Next(bool debugger, const uint8_t** data, uint32_t* l
         Reset();
         return PacketResult::TooLarge;
     }
+    if (!framed && debugger)
+        size = RawChunkLength(m_at, left);
     if (size > left) {
         m_stash.bytes.assign(m_at, m_end);
         m_at = m_end;

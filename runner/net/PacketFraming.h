@@ -7,7 +7,9 @@
 // chunk. A packet that is not complete yet, a header cut short included,
 // waits in the stash until the rest arrives, so the packets come out the
 // same however the stream was split. Debugger frames (0xBE11C0DE, 44, total
-// length) are cut the same way, but only on debugger sockets.
+// length) are cut the same way, but only on debugger sockets; there raw
+// bytes end where the next header begins, so stray bytes never swallow a
+// request that follows them in the same read.
 //
 // Everything here is outside input: a packet or frame larger than
 // `NET_MAX_PACKET` is refused, and the connection must then be dropped.

@@ -389,6 +389,22 @@ int32_t Variable_GlobalNameCount() { return g_names.globals.count; }
 int32_t Variable_InstanceNameCount() { return g_names.instances.count; }
 int32_t Variable_FlatNameCount() { return g_names.flat.count; }
 
+int32_t Variable_LocalRecordCount()
+{
+    return int32_t(g_names.locals.size());
+}
+
+const char* Variable_LocalRecordCode(int32_t record)
+{
+    return record >= 0 && size_t(record) < g_names.locals.size() ? g_names.locals[size_t(record)].codeName : nullptr;
+}
+
+const std::vector<char*>& Variable_LocalRecordNames(int32_t record)
+{
+    static const std::vector<char*> none;
+    return record >= 0 && size_t(record) < g_names.locals.size() ? g_names.locals[size_t(record)].names : none;
+}
+
 void Variable_Shutdown() {}
 
 void Variable_ResetNames()

@@ -17,6 +17,7 @@
 // placeholder text; the callers report. Main thread only.
 
 #include <cstdint>
+#include <vector>
 
 struct RValue;
 class CInstance;
@@ -146,6 +147,13 @@ int32_t Code_Variable_Find(const char* name, int32_t kind);
 int32_t Variable_GlobalNameCount();
 int32_t Variable_InstanceNameCount();
 int32_t Variable_FlatNameCount();
+
+// The code-locals records in the function chunk's order (the debugger's
+// structure packet lists them): their count, and record `record`'s code
+// entry name and local names in slot order (null and empty past the end).
+int32_t Variable_LocalRecordCount();
+const char* Variable_LocalRecordCode(int32_t record);
+const std::vector<char*>& Variable_LocalRecordNames(int32_t record);
 
 // Changes nothing: the tables live until the process ends.
 void Variable_Shutdown();

@@ -35,6 +35,9 @@ public:
     // The priority of the first pair whose value matches, or null.
     RValue* FindPriority(const RValue* value) const;
     int32_t GetSize() const { return m_count; }
+    // Entry `i` in storage order: its value and its priority; null outside.
+    RValue* ValueAt(int32_t i) const { return i >= 0 && i < m_count ? &m_values[i] : nullptr; }
+    RValue* PriorityAt(int32_t i) const { return i >= 0 && i < m_count ? &m_priorities[i] : nullptr; }
     bool IsEmpty() const { return m_count == 0; }
     void Clear();
     // Becomes a copy of `source`; a queue copied onto itself is unchanged.

@@ -65,6 +65,11 @@ RValue* CDS_Stack::Pop()
 
 RValue* CDS_Stack::Top() const { return m_count == 0 ? nullptr : &m_items[m_count - 1]; }
 
+RValue* CDS_Stack::ItemFromTop(int32_t i) const
+{
+    return i >= 0 && i < m_count ? &m_items[m_count - 1 - i] : nullptr;
+}
+
 void CDS_Stack::Clear()
 {
     for (int32_t i = 0; i < m_capacity; ++i)
@@ -137,6 +142,11 @@ RValue* CDS_Queue::Dequeue()
 
 RValue* CDS_Queue::Head() const { return m_head == m_tail ? nullptr : &m_items[m_head]; }
 RValue* CDS_Queue::Tail() const { return m_head == m_tail ? nullptr : &m_items[m_tail - 1]; }
+
+RValue* CDS_Queue::ItemFromHead(int32_t i) const
+{
+    return i >= 0 && i < m_tail - m_head ? &m_items[m_head + i] : nullptr;
+}
 
 void CDS_Queue::Clear()
 {

@@ -25,6 +25,8 @@ public:
     // The slot of the removed top item, or null when empty.
     RValue* Pop();
     RValue* Top() const;
+    // Item `i` counted from the top (0 the top); null outside the stack.
+    RValue* ItemFromTop(int32_t i) const;
     int32_t GetSize() const { return m_count; }
     bool IsEmpty() const { return m_count == 0; }
     // Releases every value of the block and frees it.
@@ -63,6 +65,8 @@ public:
     RValue* Dequeue();
     RValue* Head() const;
     RValue* Tail() const;
+    // Item `i` counted from the head (0 the oldest); null outside the queue.
+    RValue* ItemFromHead(int32_t i) const;
     int32_t GetSize() const { return m_tail - m_head; }
     bool IsEmpty() const { return m_head == m_tail; }
     // Releases every slot; the block stays for the next enqueue.

@@ -7,6 +7,7 @@
 #include "runner/core/Code.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/data/CodeChunks.h"
+#include "runner/data/DebugInfoFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/VariableNames.h"
@@ -367,6 +368,16 @@ void Code_BuildByteCode(CCode* entry)
     buffer->code = Wad_Image + start;
     buffer->size = int32_t(length);
     entry->byteCode = buffer;
+    const uint8_t* pairs = nullptr;
+    uint32_t pairBytes = 0;
+    if (DebugInfo_LineTable(uint32_t(entry->codeIndex), &pairs, &pairBytes)) {
+        // The table stays inside the debug file, which lives as long as the
+        // game: the holder never frees it.
+        auto* table = new VMBuffer();
+        table->code = const_cast<uint8_t*>(pairs);
+        table->size = int32_t(pairBytes);
+        entry->lineTable = table;
+    }
     entry->text = name != nullptr ? name : "";
     entry->functionName = entry->text;
     entry->localsCount = buffer->localCount;

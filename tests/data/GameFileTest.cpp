@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
+#include "runner/core/MemoryManager.h"
 #include "runner/data/DebugInfoFile.h"
 #include "runner/data/OptionsIni.h"
 #include "runner/run/CommandLine.h"
@@ -132,6 +134,31 @@ TEST_F(GameFileTest, ADamagedDebugFileIsDropped)
     ASSERT_TRUE(RunnerLoadGame(path.c_str()));
     EXPECT_EQ(DebugInfoFile.file, nullptr);
     EXPECT_THAT(MainText(), HasSubstr("game.vxdebug is not used: its size field 3 does not match the file length"));
+}
+
+TEST(DebugInfoNames, AnInstanceEntryNamesOnlyWhatLiesWholeInsideTheFile)
+{
+    // INST: five entries; the name "ab" sits at file offset 40, and the
+    // file's last byte is the 'z' of a name without its terminator.
+    std::vector<uint8_t> payload(24, 0);
+    payload[0] = 5;
+    const uint32_t fileSize = 8 + 8 + 24 + 4 + 1;
+    const uint32_t entries[5] = {40, 0, fileSize - 1, fileSize, 0xFFFFFFFFu};
+    for (int i = 0; i < 5; ++i)
+        for (int b = 0; b < 4; ++b)
+            payload[size_t(4 + 4 * i + b)] = uint8_t(entries[i] >> (8 * b));
+    payload.insert(payload.end(), {'a', 'b', 0, 0, 'z'});
+    std::vector<uint8_t> bytes = {'F', 'O', 'R', 'M', 0, 0, 0, 0};
+    AppendChunk(bytes, "INST", payload);
+    ASSERT_EQ(bytes.size(), fileSize);
+    auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(bytes.size(), __FILE__, __LINE__, false));
+    std::memcpy(block, bytes.data(), bytes.size());
+    ASSERT_TRUE(DebugInfo_Scan(block, uint32_t(bytes.size())));
+    EXPECT_STREQ(DebugInfo_InstanceName(0), "ab");
+    for (uint32_t n : {1u, 2u, 3u, 4u, 5u, 1000u})
+        EXPECT_EQ(DebugInfo_InstanceName(n), nullptr) << n;
+    DebugInfo_Free();
+    EXPECT_EQ(DebugInfo_InstanceName(0), nullptr);
 }
 
 TEST(GameFilePaths, IniAndDebugFilesSitBesideTheGame)

@@ -7,8 +7,11 @@
 // which the debugger writes when it is done. The room's creation code
 // fills that list with 0 to 50 and makes a fixed 2,500-byte buffer whose
 // byte 2,048 is 77 and byte 2,499 is 99. The placed instance 100001 sets
-// its variable n to 5; a timeline and its moment are there to be listed.
+// its variable n to 5; a timeline and its moment are there to be listed,
+// and the script s_locals names two locals. The debug file beside the game
+// names the placed instance's creation code.
 #include <string>
+#include <vector>
 
 #include "tests/common/AsmGame.h"
 #include "tests/run/RunnerProcess.h"
@@ -74,7 +77,29 @@ inline datafile::DataFileDesc Game(int32_t objectModel)
     layer.instances = {100001};
     room.layers = {layer};
     game.desc.header.lastInstanceId = 100001;
+    const uint32_t locals = game.AddCode("kwl_Script_s_locals",
+                                         "push.i 3\nconv.i.v\npop.v.v local.t\npush.i 4\nconv.i.v\npop.v.v local.u\n"
+                                         "push.v local.t\nret.v\n");
+    game.desc.scripts.push_back(datafile::ScriptDesc{"s_locals", locals});
     return game.Assemble();
+}
+
+// The debug file beside the game: an instance chunk naming the placed
+// instance's creation code (one entry: the offset of the name, which
+// follows it in the same chunk).
+inline std::vector<uint8_t> DebugFile()
+{
+    const std::string name = "inst_counter";
+    std::vector<uint8_t> payload(8, 0);
+    payload[0] = 1;   // one entry
+    payload[4] = 24;  // FORM header 8 + chunk header 8 + the two words
+    payload.insert(payload.end(), name.begin(), name.end());
+    payload.resize((payload.size() + 1 + 3) / 4 * 4, 0);
+    std::vector<uint8_t> file = {'F', 'O', 'R', 'M', 0, 0, 0, 0, 'I', 'N', 'S', 'T', 0, 0, 0, 0};
+    file[12] = uint8_t(payload.size());
+    file.insert(file.end(), payload.begin(), payload.end());
+    file[4] = uint8_t(file.size() - 8);
+    return file;
 }
 
 }  // namespace debug_game

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "debugger/DebuggerRun.h"
+#include "debugger/StructureReply.h"
 
 namespace debug_game {
 
@@ -19,126 +20,6 @@ using debug_peer::Cursor;
 using debug_peer::PutU32;
 using debug_peer::PutU64;
 using ::testing::HasSubstr;
-
-struct EventEntry {
-    uint32_t type, number, codeIndex;
-    uint64_t handle;
-    std::string name;
-};
-
-struct Structure {
-    std::vector<std::string> tags;
-    uint32_t version = 0;
-    std::map<std::string, std::vector<uint8_t>> code;  // by name
-    std::map<std::string, uint32_t> codeIndex;
-    std::map<std::string, uint64_t> scriptHandle;
-    std::map<std::string, std::vector<EventEntry>> events;  // by object
-    uint32_t functions = 0;
-    uint32_t builtinVariables = 0;
-    std::vector<std::string> globals;
-    std::vector<std::string> instanceNames;
-    std::vector<std::string> rooms;
-    std::vector<uint32_t> placedIds;
-    std::vector<std::string> timelines;
-    std::vector<uint64_t> momentHandles;
-    bool whole = false;  // every section read and nothing left over
-};
-
-std::string TagText(uint32_t tag)
-{
-    return {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
-}
-
-Structure ParseStructure(const std::vector<uint8_t>& reply, bool newFormat)
-{
-    Structure s;
-    Cursor c(reply);
-    if (c.U32() != debug_peer::kMagic || c.U32() != reply.size() || c.U32() != 2)
-        return s;
-    s.tags.push_back(TagText(c.U32()));
-    s.version = c.U32();
-    c.U32();  // platform
-    s.tags.push_back(TagText(c.U32()));
-    for (uint32_t n = c.U32(), i = 0; i < n && c.Ok(); ++i) {
-        const uint32_t index = c.U32();
-        const std::string name = c.String();
-        s.codeIndex[name] = index;
-        s.code[name] = c.Block();
-    }
-    s.tags.push_back(TagText(c.U32()));
-    for (uint32_t n = c.U32(), i = 0; i < n && c.Ok(); ++i) {
-        c.Skip(24);
-        const std::string name = c.String();
-        for (uint32_t type = 0; type < 15; ++type)
-            for (uint32_t e = 0, count = c.U32(); e < count && c.Ok(); ++e) {
-                EventEntry entry{type, c.U32(), c.U32(), c.U64(), ""};
-                entry.name = c.String();
-                s.events[name].push_back(entry);
-            }
-    }
-    s.tags.push_back(TagText(c.U32()));
-    for (uint32_t n = c.U32(), i = 0; i < n && c.Ok(); ++i) {
-        const int32_t codeIndex = c.I32();
-        uint64_t handle = 0;
-        if (codeIndex >= 0) {
-            handle = c.U64();
-            c.U64();
-        }
-        s.scriptHandle[c.String()] = handle;
-    }
-    s.tags.push_back(TagText(c.U32()));
-    s.functions = c.U32();
-    for (uint32_t i = 0; i < s.functions && c.Ok(); ++i)
-        c.String();
-    if (!newFormat) {
-        s.builtinVariables = c.U32();
-        for (uint32_t i = 0; i < s.builtinVariables && c.Ok(); ++i)
-            c.String();
-    }
-    for (uint32_t n = c.U32(), i = 0; i < n && c.Ok(); ++i) {
-        c.I32();
-        s.globals.push_back(c.String());
-    }
-    for (uint32_t n = c.U32(), i = 0; i < n && c.Ok(); ++i) {
-        c.I32();
-        s.instanceNames.push_back(c.String());
-    }
-    for (uint32_t n = c.U32(), i = 0; i < n && c.Ok(); ++i) {
-        c.String();
-        for (uint32_t m = c.U32(), j = 0; j < m && c.Ok(); ++j) {
-            c.I32();
-            c.String();
-        }
-    }
-    if (!newFormat) {
-        c.U64();
-        for (uint32_t n = c.U32(), i = 0; i < n && c.Ok(); ++i)
-            c.String();
-    }
-    s.tags.push_back(TagText(c.U32()));
-    for (uint32_t n = c.U32(), i = 0; i < n && c.Ok(); ++i) {
-        s.rooms.push_back(c.String());
-        if (c.U32() != 0xFFFFFFFFu)
-            c.U64();
-        for (uint32_t m = c.U32(), j = 0; j < m && c.Ok(); ++j) {
-            c.U32();
-            c.U64();
-            c.String();
-            s.placedIds.push_back(c.U32());
-        }
-    }
-    s.tags.push_back(TagText(c.U32()));
-    for (uint32_t n = c.U32(), i = 0; i < n && c.Ok(); ++i) {
-        s.timelines.push_back(c.String());
-        for (uint32_t m = c.U32(), j = 0; j < m && c.Ok(); ++j) {
-            c.U32();
-            c.U32();
-            s.momentHandles.push_back(c.U64());
-        }
-    }
-    s.whole = c.Ok() && c.Left() == 0;
-    return s;
-}
 
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
 {
@@ -247,6 +128,10 @@ TEST_F(DebuggerLinkTest, ADebuggerReadsStopsStepsAndLetsTheGameGo)
     EXPECT_THAT(s.instanceNames, ::testing::Contains("n"));
     EXPECT_EQ(s.rooms, (std::vector<std::string>{"r0"}));
     EXPECT_EQ(s.placedIds, (std::vector<uint32_t>{100001}));
+    EXPECT_EQ(s.placedNames, (std::vector<std::string>{"inst_counter"}));
+    ASSERT_TRUE(s.locals.count("kwl_Script_s_locals"));
+    EXPECT_EQ(s.locals.at("kwl_Script_s_locals"), (std::vector<std::string>{"t", "u"}));
+    EXPECT_EQ(s.localIds, (std::vector<int32_t>{200000, 200001}));
     EXPECT_EQ(s.timelines, (std::vector<std::string>{"t_one"}));
     EXPECT_EQ(s.momentHandles.size(), 1u);
 

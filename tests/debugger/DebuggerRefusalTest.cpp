@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "debugger/DebuggerRun.h"
+#include "debugger/StructureReply.h"
 
 namespace debug_game {
 
@@ -135,15 +136,22 @@ TEST_F(DebuggerRefusalTest, PeersWithoutTheTokenAndFramesThatDoNotHoldTogetherAr
     EXPECT_TRUE(nextReplyIsStatus(11));
     peer.Send(debug_peer::Frame(0));
     EXPECT_TRUE(nextReplyIsStatus(12));
-    // A length word of 16 over 24 bytes: a status request without its
-    // payload, then 8 bytes that are no frame.
+    // A length word of 16 over 24 bytes (a status request without its
+    // payload, then 8 bytes that are no frame) and the next request, all
+    // in one write: that request is still answered.
     std::vector<uint8_t> shortFrame = debug_peer::Frame(1);
     shortFrame.insert(shortFrame.end(), 8, 0x5A);
+    const std::vector<uint8_t> statusRequest = Status(13, 0);
+    shortFrame.insert(shortFrame.end(), statusRequest.begin(), statusRequest.end());
     peer.Send(shortFrame);
-    // Bytes that are no frame are taken whole by one read: the next
-    // request goes in a read of its own.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(nextReplyIsStatus(13));
+    {
+        const std::vector<uint8_t> reply = peer.ReadReply();
+        Cursor c(reply);
+        c.Skip(8);
+        EXPECT_EQ(c.U32(), 1u);
+        c.U32();
+        EXPECT_EQ(c.U32(), 13u);
+    }
     // A batch announcing more sub-commands than it holds.
     peer.Send(debug_peer::Frame(19, U32s({1000, 1})));
     EXPECT_TRUE(nextReplyIsStatus(14));
@@ -224,6 +232,10 @@ TEST_F(DebuggerRefusalTest, TheOldDataFormatHasItsOwnLayouts)
     const std::vector<uint8_t> structure = peer.Request(2);
     const uint64_t step = StepHandle(structure);
     ASSERT_NE(step, 0u);
+    // The function-name table lists what the byte code calls.
+    const Structure s = ParseStructure(structure, false);
+    EXPECT_TRUE(s.whole);
+    EXPECT_THAT(s.functionNames, ::testing::IsSupersetOf({"ds_list_find_value", "game_end", "ds_list_add"}));
 
     // Held by the main loop, no frame is recorded: the mean of none is 0.
     peer.Send(debug_peer::Frame(3));

@@ -34,6 +34,7 @@ protected:
     pid_t StartDebugged(int32_t objectModel, const std::vector<std::string>& more = {})
     {
         const std::filesystem::path game = WriteGame(datafile::DataFile_Build(Game(objectModel)));
+        WriteGame(DebugFile(), "game.vxdebug");
         std::vector<std::string> arguments{"-game", game.string(), "--frames", "3000", "--debugger-port", "0"};
         arguments.insert(arguments.end(), more.begin(), more.end());
         const pid_t child = Start(arguments, {"XDG_DATA_HOME=" + (folder_ / "data").string()});

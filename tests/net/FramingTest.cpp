@@ -93,6 +93,44 @@ TEST(FramingTest, DebuggerFramesAreCutOnlyOnDebuggerSockets)
     EXPECT_EQ(Cut(plain, frame, {}).size(), 1u);  // one raw chunk
 }
 
+TEST(FramingTest, StrayBytesOnADebuggerSocketLeaveTheFramesAfterThemWhole)
+{
+    auto debuggerFrame = [](uint32_t command) {
+        Bytes frame(16, 0);
+        Net_WriteU32(frame.data(), NET_DEBUGGER_MAGIC);
+        Net_WriteU32(frame.data() + 4, NET_DEBUGGER_HEADER_WORD);
+        Net_WriteU32(frame.data() + 8, 16);
+        Net_WriteU32(frame.data() + 12, command);
+        return frame;
+    };
+    const Bytes stray = {0x5A, 0x5A, 0xDE, 0xC0, 0x5A, 0x5A, 0x5A};  // holds half a magic
+    const struct {
+        const char* name;
+        Bytes after;
+    } cases[] = {
+        {"a debugger frame", debuggerFrame(7)},
+        {"an engine packet", Packet("ping")},
+    };
+    for (const auto& c : cases) {
+        Bytes stream = stray;
+        stream.insert(stream.end(), c.after.begin(), c.after.end());
+        const Bytes closing = debuggerFrame(1);
+        stream.insert(stream.end(), closing.begin(), closing.end());
+        for (size_t a = 0; a < stream.size(); ++a) {
+            PacketCutter cutter;
+            const std::vector<size_t> cuts = a == 0 ? std::vector<size_t>{} : std::vector<size_t>{a};
+            const std::vector<std::string> cut = Cut(cutter, stream, cuts, true);
+            ASSERT_GE(cut.size(), 3u) << c.name << " split at " << a;
+            EXPECT_EQ(cut[cut.size() - 1], std::string(closing.begin(), closing.end())) << c.name << " split at " << a;
+            EXPECT_EQ(cut[cut.size() - 2], std::string(c.after.begin(), c.after.end())) << c.name << " split at " << a;
+            std::string strayOut;
+            for (size_t i = 0; i + 2 < cut.size(); ++i)
+                strayOut += cut[i];
+            EXPECT_EQ(strayOut, std::string(stray.begin(), stray.end())) << c.name << " split at " << a;
+        }
+    }
+}
+
 TEST(FramingTest, ADatagramHeaderCannotClaimMoreThanTheDatagramHolds)
 {
     Bytes datagram;
