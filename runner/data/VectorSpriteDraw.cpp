@@ -5,9 +5,10 @@
 // above them through the stencil buffer. The point test of
 // `collision_shape` uses the same fill triangles.
 //
-// Solid fills and strokes with their anti-aliasing fringes, and gradient
-// fills (from a small texture of the gradient's own, without fringes) are
-// drawn; bitmap fills, whose pixels are not decoded, draw nothing yet.
+// Solid fills and strokes with their anti-aliasing fringes, gradient
+// fills (from a small texture of the gradient's own) and fills of inline
+// bitmaps (from the bitmap's texture) are drawn; gradients and bitmaps on
+// texture-page entries draw nothing yet.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -189,13 +190,40 @@ void EmitFringe(const Matrix4x4& m, const std::vector<float>& points, const std:
     }
 }
 
-// The vertex colour of a gradient fill, whose own colour is white.
+// The vertex colour of a gradient or bitmap fill, whose own colour is white.
 uint32_t GradientVertexColour(const ColourTransform& t)
 {
     uint32_t out = 0;
     for (int k = 0; k < 4; ++k)
         out |= uint32_t(Clamp255(t.add[k] + (int64_t(t.draw[k]) * t.multiply[k]) / 256)) << (8 * k);
     return out;
+}
+
+// A textured fill's triangles: `uvOf` gives a local point's texture
+// coordinate.
+template <class UvOf>
+void EmitTextured(const Matrix4x4& m, const VectorGeometry& g, GraphicsTexture* texture, uint32_t colour,
+                  const UvOf& uvOf)
+{
+    const std::vector<float>& points = g.fillPoints;
+    const float z = Graphics_GetDrawDepth();
+    const size_t perReservation = VertexBatch_GetMaxVertices() / 3;
+    const size_t total = g.fillTriangles.size() / 3;
+    for (size_t first = 0; first < total; first += perReservation) {
+        const size_t n = std::min(perReservation, total - first);
+        auto* v = static_cast<TexturedVertex*>(VertexBatchReserve(kTriangleList, texture, 24, uint32_t(n * 3)));
+        if (v == nullptr)
+            return;
+        for (size_t i = 0; i < n * 3; ++i) {
+            // Indexes were checked against the points when they were read.
+            const size_t k = g.fillTriangles[first * 3 + i];
+            const float x = points[2 * k], y = points[2 * k + 1];
+            float px = 0, py = 0, u = 0, w = 0;
+            Transform(m, x, y, px, py);
+            uvOf(x, y, u, w);
+            v[i] = TexturedVertex{u, w, colour, px, py, z};
+        }
+    }
 }
 
 // A gradient fill's triangles on its texture: a point's texture
@@ -209,26 +237,36 @@ void EmitGradient(const Matrix4x4& m, const VectorGeometry& g, const VectorFill&
         return;
     SamplerState_Set(0, 2, 1);
     SamplerState_Set(0, 3, 1);
-    const std::vector<float>& points = g.fillPoints;
-    const size_t count = points.size() / 2;
-    const float z = Graphics_GetDrawDepth();
     const VectorAffine& f = fill.matrix;
-    const size_t perReservation = VertexBatch_GetMaxVertices() / 3;
-    const size_t total = g.fillTriangles.size() / 3;
-    for (size_t first = 0; first < total; first += perReservation) {
-        const size_t n = std::min(perReservation, total - first);
-        auto* v = static_cast<TexturedVertex*>(VertexBatchReserve(kTriangleList, texture, 24, uint32_t(n * 3)));
-        if (v == nullptr)
-            return;
-        for (size_t i = 0; i < n * 3; ++i) {
-            const size_t k = g.fillTriangles[first * 3 + i];
-            const float x = k < count ? points[2 * k] : 0.0f, y = k < count ? points[2 * k + 1] : 0.0f;
-            const float gx = f.m00 * x + f.m10 * y + f.m30, gy = f.m01 * x + f.m11 * y + f.m31;
-            float px = 0, py = 0;
-            Transform(m, x, y, px, py);
-            v[i] = TexturedVertex{gx / 32768.0f + 0.5f, gy / 32768.0f + 0.5f, colour, px, py, z};
-        }
-    }
+    EmitTextured(m, g, texture, colour, [&f](float x, float y, float& u, float& v) {
+        u = (f.m00 * x + f.m10 * y + f.m30) / 32768.0f + 0.5f;
+        v = (f.m01 * x + f.m11 * y + f.m31) / 32768.0f + 0.5f;
+    });
+}
+
+// A bitmap fill's triangles on the bitmap's texture: a point's texture
+// coordinate is the point through the fill's matrix over the bitmap's
+// size. Repeat kinds 0 and 2 repeat the bitmap, 1 and 3 clamp it. A fill
+// whose bitmap was not found or has no pixels draws nothing.
+void EmitBitmap(const VectorData& data, const Matrix4x4& m, const VectorGeometry& g, const VectorFill& fill,
+                uint32_t colour)
+{
+    if (fill.bitmapItem < 0)
+        return;
+    const VectorItem& bitmap = data.items[size_t(fill.bitmapItem)];
+    const int32_t id = VectorBitmap_Texture(bitmap);
+    GraphicsTexture* texture = id >= 0 ? Texture_GetObject(id) : nullptr;
+    if (texture == nullptr || bitmap.width <= 0 || bitmap.height <= 0)
+        return;
+    const uint32_t address = fill.repeat == 0 || fill.repeat == 2 ? 0 : 1;
+    SamplerState_Set(0, 2, address);
+    SamplerState_Set(0, 3, address);
+    const VectorAffine& f = fill.matrix;
+    const float width = float(bitmap.width), height = float(bitmap.height);
+    EmitTextured(m, g, texture, colour, [&](float x, float y, float& u, float& v) {
+        u = (f.m00 * x + f.m10 * y + f.m30) / width;
+        v = (f.m01 * x + f.m11 * y + f.m31) / height;
+    });
 }
 
 // A geometry record's solid fill (with its fringe); false when the record
@@ -249,8 +287,8 @@ bool DrawSolidFill(const VectorGeometry& g, const VectorFill& fill, const Matrix
     return true;
 }
 
-// Gradient fills draw no fringe.
-void DrawShapeItem(const VectorItem& item, const Matrix4x4& m, const ColourTransform& colour,
+// Gradient and bitmap fills draw no fringe.
+void DrawShapeItem(const VectorData& data, const VectorItem& item, const Matrix4x4& m, const ColourTransform& colour,
                    const Fringe* fringe = nullptr)
 {
     for (const VectorSubshape& shape : item.subshapes) {
@@ -265,6 +303,8 @@ void DrawShapeItem(const VectorItem& item, const Matrix4x4& m, const ColourTrans
                     continue;
                 if (fill.kind == VectorFill_Gradient)
                     EmitGradient(m, g, fill, GradientVertexColour(colour));
+                if (fill.kind == VectorFill_Bitmap)
+                    EmitBitmap(data, m, g, fill, GradientVertexColour(colour));
             }
             if (g.lineStyle >= 0 && !g.strokeTriangles.empty()) {
                 const uint32_t line = shape.lineColours[size_t(g.lineStyle)];
@@ -328,11 +368,11 @@ void DrawPlaced(const VectorData& data, const VectorPlaced& o, const Matrix4x4& 
     Matrix_Multiply(m, m, placement);
     const ColourTransform colour = TransformOf(drawColour, o.multiply, o.add);
     if (!fringes) {
-        DrawShapeItem(item, m, colour);
+        DrawShapeItem(data, item, m, colour);
         return;
     }
     const Fringe fringe{FringeScale(m), TransformOf(drawColour & 0x00FFFFFFu, o.multiply, o.fringeAdd)};
-    DrawShapeItem(item, m, colour, &fringe);
+    DrawShapeItem(data, item, m, colour, &fringe);
 }
 
 // Stencil states while a clip layer is drawn into the stencil (colour and
@@ -517,7 +557,7 @@ void VectorSprite_DrawShape(CSprite* sprite, int32_t shapeId, int32_t depth, int
         const CSprite* owner = Sprite_Get(clip.sprite);
         const VectorData* data = owner != nullptr ? VectorSprite_Data(owner) : nullptr;
         if (const VectorItem* item = data != nullptr ? FindItem(*data, clip.id) : nullptr)
-            DrawShapeItem(*item, clip.placement, clip.colour);
+            DrawShapeItem(*data, *item, clip.placement, clip.colour);
     };
     if (shapeId == -1) {
         queue.saved.Save();
@@ -560,7 +600,7 @@ void VectorSprite_DrawShape(CSprite* sprite, int32_t shapeId, int32_t depth, int
     if (queue.clips.empty())
         RenderState_Set(RS_StencilEnable, 0);
     if (item != nullptr && item->kind == VectorItem_Shape) {
-        DrawShapeItem(*item, placement, colour);
+        DrawShapeItem(*data, *item, placement, colour);
         if (clipDepth >= 1)
             StencilTesting(queue.clips.size(), queue.saved);
     }
