@@ -77,10 +77,15 @@ struct VectorItem {
     int32_t id = 0;
     std::array<int32_t, 4> header{};
     std::vector<VectorSubshape> subshapes;
-    // Bitmaps: their pixels are not decoded; fills that use them draw nothing.
+    // Bitmaps carried inline: their decoded R, G, B, A pixels (none when
+    // they did not decode; fills that use them then draw nothing) and the
+    // texture made from them when first drawn. Bitmaps on a page entry
+    // (pageEntry >= 0) have no pixels of their own.
     int32_t format = 0;
     int32_t width = 0, height = 0;
     int32_t pageEntry = -1;
+    std::vector<uint8_t> pixels;
+    mutable int32_t textureId = -1;
 };
 
 // Colour channels 0 red, 1 green, 2 blue, 3 alpha; multipliers of 256 mean 1.
@@ -120,3 +125,20 @@ uint32_t VectorGradient_ColourAt(const VectorFill& fill, int32_t ratio);
 // other than linear (0) and radial (1).
 int32_t VectorGradient_Texture(const VectorFill& fill);
 void VectorGradient_FreeTextures(VectorData& data);
+
+// An inline bitmap's three blocks (sizes as stored) and the image tables
+// shared by bitmaps of format 0 (size 0 when the data has none).
+struct VectorBitmapBlocks {
+    const uint8_t* data[3] = {};
+    uint32_t size[3] = {};
+    const uint8_t* tables = nullptr;
+    uint32_t tablesSize = 0;
+};
+
+// Decodes the bitmap `item` (its format, width and height read) from its
+// blocks into its pixels; formats above 9 and images that do not decode
+// leave it without pixels.
+void VectorBitmap_Decode(VectorItem& item, const VectorBitmapBlocks& blocks);
+// The bitmap's texture id, made on the first call; -1 without pixels.
+int32_t VectorBitmap_Texture(const VectorItem& item);
+void VectorBitmap_FreeTextures(VectorData& data);

@@ -5,9 +5,10 @@
 // above them through the stencil buffer. The point test of
 // `collision_shape` uses the same fill triangles.
 //
-// Solid fills and strokes with their anti-aliasing fringes, and gradient
-// fills (from a small texture of the gradient's own, without fringes) are
-// drawn; bitmap fills, whose pixels are not decoded, draw nothing yet.
+// Solid fills, strokes, gradient fills (from a small texture of the
+// gradient's own) and fills of inline bitmaps (from the bitmap's texture)
+// are drawn, each with its anti-aliasing fringe when asked; gradients and
+// bitmaps on texture-page entries draw nothing yet.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -189,7 +190,7 @@ void EmitFringe(const Matrix4x4& m, const std::vector<float>& points, const std:
     }
 }
 
-// The vertex colour of a gradient fill, whose own colour is white.
+// The vertex colour of a gradient or bitmap fill, whose own colour is white.
 uint32_t GradientVertexColour(const ColourTransform& t)
 {
     uint32_t out = 0;
@@ -198,21 +199,14 @@ uint32_t GradientVertexColour(const ColourTransform& t)
     return out;
 }
 
-// A gradient fill's triangles on its texture: a point's texture
-// coordinate is the point through the fill's matrix, gradient space
-// -16384 .. 16384 mapped to 0 .. 1. Clamped sampling.
-void EmitGradient(const Matrix4x4& m, const VectorGeometry& g, const VectorFill& fill, uint32_t colour)
+// A textured fill's triangles: `uvOf` gives a local point's texture
+// coordinate.
+template <class UvOf>
+void EmitTextured(const Matrix4x4& m, const VectorGeometry& g, GraphicsTexture* texture, uint32_t colour,
+                  const UvOf& uvOf)
 {
-    const int32_t id = VectorGradient_Texture(fill);
-    GraphicsTexture* texture = id >= 0 ? Texture_GetObject(id) : nullptr;
-    if (texture == nullptr)
-        return;
-    SamplerState_Set(0, 2, 1);
-    SamplerState_Set(0, 3, 1);
     const std::vector<float>& points = g.fillPoints;
-    const size_t count = points.size() / 2;
     const float z = Graphics_GetDrawDepth();
-    const VectorAffine& f = fill.matrix;
     const size_t perReservation = VertexBatch_GetMaxVertices() / 3;
     const size_t total = g.fillTriangles.size() / 3;
     for (size_t first = 0; first < total; first += perReservation) {
@@ -221,36 +215,124 @@ void EmitGradient(const Matrix4x4& m, const VectorGeometry& g, const VectorFill&
         if (v == nullptr)
             return;
         for (size_t i = 0; i < n * 3; ++i) {
+            // Indexes were checked against the points when they were read.
             const size_t k = g.fillTriangles[first * 3 + i];
-            const float x = k < count ? points[2 * k] : 0.0f, y = k < count ? points[2 * k + 1] : 0.0f;
-            const float gx = f.m00 * x + f.m10 * y + f.m30, gy = f.m01 * x + f.m11 * y + f.m31;
-            float px = 0, py = 0;
+            const float x = points[2 * k], y = points[2 * k + 1];
+            float px = 0, py = 0, u = 0, w = 0;
             Transform(m, x, y, px, py);
-            v[i] = TexturedVertex{gx / 32768.0f + 0.5f, gy / 32768.0f + 0.5f, colour, px, py, z};
+            uvOf(x, y, u, w);
+            v[i] = TexturedVertex{u, w, colour, px, py, z};
         }
     }
 }
 
-// A geometry record's solid fill (with its fringe); false when the record
-// is skipped for having too many points.
-bool DrawSolidFill(const VectorGeometry& g, const VectorFill& fill, const Matrix4x4& m,
-                   const ColourTransform& colour, const Fringe* fringe)
+// A textured fill's fringe, as `EmitFringe`: an outer vertex is the local
+// point moved by the scaled offset, placed and textured from there.
+template <class UvOf>
+void EmitTexturedFringe(const Matrix4x4& m, const VectorGeometry& g, GraphicsTexture* texture, float scale,
+                        uint32_t inner, uint32_t outer, const UvOf& uvOf)
 {
-    const bool withFringe = fringe != nullptr && !g.fillFringeOffsets.empty();
-    if (withFringe && g.fillFringeOffsets.size() / 2 > kMaxPoints) {
-        MainConsole->Output("SWF subshape has too many aa verts!!\n");
-        return false;
+    const std::vector<float>& points = g.fillPoints;
+    const std::vector<float>& offsets = g.fillFringeOffsets;
+    const float z = Graphics_GetDrawDepth();
+    auto vertexAt = [&](size_t k, bool isOuter) {
+        float x = points[2 * k], y = points[2 * k + 1];
+        if (isOuter) {
+            x += offsets[2 * k] * scale;
+            y += offsets[2 * k + 1] * scale;
+        }
+        TexturedVertex v{0, 0, isOuter ? outer : inner, 0, 0, z};
+        Transform(m, x, y, v.x, v.y);
+        uvOf(x, y, v.u, v.v);
+        return v;
+    };
+    const size_t perReservation = VertexBatch_GetMaxVertices() / 6;
+    const size_t total = g.fillFringeEdges.size() / 2;
+    for (size_t first = 0; first < total; first += perReservation) {
+        const size_t n = std::min(perReservation, total - first);
+        auto* v = static_cast<TexturedVertex*>(VertexBatchReserve(kTriangleList, texture, 24, uint32_t(n * 6)));
+        if (v == nullptr)
+            return;
+        for (size_t e = 0; e < n; ++e) {
+            const size_t i = g.fillFringeEdges[2 * (first + e)], j = g.fillFringeEdges[2 * (first + e) + 1];
+            const TexturedVertex ii = vertexAt(i, false), ij = vertexAt(j, false), oi = vertexAt(i, true),
+                                 oj = vertexAt(j, true);
+            TexturedVertex* t = v + 6 * e;
+            t[0] = ii, t[1] = ij, t[2] = oi, t[3] = oi, t[4] = ij, t[5] = oj;
+        }
     }
-    const uint32_t inner = SolidColour(fill.colour, colour);
-    EmitTriangles(m, g.fillPoints, g.fillTriangles, inner);
-    if (withFringe)
-        EmitFringe(m, g.fillPoints, g.fillFringeEdges, g.fillFringeOffsets, fringe->scale, inner,
-                   SolidColour(fill.colour, fringe->outer));
-    return true;
 }
 
-// Gradient fills draw no fringe.
-void DrawShapeItem(const VectorItem& item, const Matrix4x4& m, const ColourTransform& colour,
+// A textured fill with its fringe when `fringe` is given and the record
+// has fringe offsets; the fill itself is white, so only the colour
+// transform colours it.
+template <class UvOf>
+void DrawTexturedFill(const Matrix4x4& m, const VectorGeometry& g, GraphicsTexture* texture,
+                      const ColourTransform& colour, const Fringe* fringe, const UvOf& uvOf)
+{
+    const uint32_t inner = GradientVertexColour(colour);
+    EmitTextured(m, g, texture, inner, uvOf);
+    if (fringe != nullptr && !g.fillFringeOffsets.empty())
+        EmitTexturedFringe(m, g, texture, fringe->scale, inner, GradientVertexColour(fringe->outer), uvOf);
+}
+
+// A gradient fill on its texture: a point's texture coordinate is the
+// point through the fill's matrix, gradient space -16384 .. 16384 mapped
+// to 0 .. 1. Clamped sampling.
+void DrawGradientFill(const Matrix4x4& m, const VectorGeometry& g, const VectorFill& fill,
+                      const ColourTransform& colour, const Fringe* fringe)
+{
+    const int32_t id = VectorGradient_Texture(fill);
+    GraphicsTexture* texture = id >= 0 ? Texture_GetObject(id) : nullptr;
+    if (texture == nullptr)
+        return;
+    SamplerState_Set(0, 2, 1);
+    SamplerState_Set(0, 3, 1);
+    const VectorAffine& f = fill.matrix;
+    DrawTexturedFill(m, g, texture, colour, fringe, [&f](float x, float y, float& u, float& v) {
+        u = (f.m00 * x + f.m10 * y + f.m30) / 32768.0f + 0.5f;
+        v = (f.m01 * x + f.m11 * y + f.m31) / 32768.0f + 0.5f;
+    });
+}
+
+// A bitmap fill on the bitmap's texture: a point's texture coordinate is
+// the point through the fill's matrix over the bitmap's size. Repeat kinds
+// 0 and 2 repeat the bitmap, 1 and 3 clamp it. A fill whose bitmap was not
+// found or has no pixels draws nothing.
+void DrawBitmapFill(const VectorData& data, const Matrix4x4& m, const VectorGeometry& g, const VectorFill& fill,
+                    const ColourTransform& colour, const Fringe* fringe)
+{
+    if (fill.bitmapItem < 0)
+        return;
+    const VectorItem& bitmap = data.items[size_t(fill.bitmapItem)];
+    const int32_t id = VectorBitmap_Texture(bitmap);
+    GraphicsTexture* texture = id >= 0 ? Texture_GetObject(id) : nullptr;
+    if (texture == nullptr || bitmap.width <= 0 || bitmap.height <= 0)
+        return;
+    const uint32_t address = fill.repeat == 0 || fill.repeat == 2 ? 0 : 1;
+    SamplerState_Set(0, 2, address);
+    SamplerState_Set(0, 3, address);
+    const VectorAffine& f = fill.matrix;
+    const float width = float(bitmap.width), height = float(bitmap.height);
+    DrawTexturedFill(m, g, texture, colour, fringe, [&](float x, float y, float& u, float& v) {
+        u = (f.m00 * x + f.m10 * y + f.m30) / width;
+        v = (f.m01 * x + f.m11 * y + f.m31) / height;
+    });
+}
+
+// A geometry record's solid fill (with its fringe).
+void DrawSolidFill(const VectorGeometry& g, const VectorFill& fill, const Matrix4x4& m,
+                   const ColourTransform& colour, const Fringe* fringe)
+{
+    const uint32_t inner = SolidColour(fill.colour, colour);
+    EmitTriangles(m, g.fillPoints, g.fillTriangles, inner);
+    if (fringe != nullptr && !g.fillFringeOffsets.empty())
+        EmitFringe(m, g.fillPoints, g.fillFringeEdges, g.fillFringeOffsets, fringe->scale, inner,
+                   SolidColour(fill.colour, fringe->outer));
+}
+
+// With `fringe`, fills and strokes get their anti-aliasing fringes.
+void DrawShapeItem(const VectorData& data, const VectorItem& item, const Matrix4x4& m, const ColourTransform& colour,
                    const Fringe* fringe = nullptr)
 {
     for (const VectorSubshape& shape : item.subshapes) {
@@ -261,10 +343,16 @@ void DrawShapeItem(const VectorItem& item, const Matrix4x4& m, const ColourTrans
                     MainConsole->Output("SWF subshape has too many verts!!\n");
                     continue;
                 }
-                if (fill.kind == VectorFill_Solid && !DrawSolidFill(g, fill, m, colour, fringe))
+                if (fringe != nullptr && g.fillFringeOffsets.size() / 2 > kMaxPoints) {
+                    MainConsole->Output("SWF subshape has too many aa verts!!\n");
                     continue;
+                }
+                if (fill.kind == VectorFill_Solid)
+                    DrawSolidFill(g, fill, m, colour, fringe);
                 if (fill.kind == VectorFill_Gradient)
-                    EmitGradient(m, g, fill, GradientVertexColour(colour));
+                    DrawGradientFill(m, g, fill, colour, fringe);
+                if (fill.kind == VectorFill_Bitmap)
+                    DrawBitmapFill(data, m, g, fill, colour, fringe);
             }
             if (g.lineStyle >= 0 && !g.strokeTriangles.empty()) {
                 const uint32_t line = shape.lineColours[size_t(g.lineStyle)];
@@ -315,7 +403,7 @@ ColourTransform TransformOf(uint32_t drawColour, const std::array<int32_t, 4>& m
     return t;
 }
 
-// With `fringes`, solid fills and strokes get their anti-aliasing fringes.
+// With `fringes`, fills and strokes get their anti-aliasing fringes.
 void DrawPlaced(const VectorData& data, const VectorPlaced& o, const Matrix4x4& placement, uint32_t drawColour,
                 bool fringes)
 {
@@ -328,11 +416,11 @@ void DrawPlaced(const VectorData& data, const VectorPlaced& o, const Matrix4x4& 
     Matrix_Multiply(m, m, placement);
     const ColourTransform colour = TransformOf(drawColour, o.multiply, o.add);
     if (!fringes) {
-        DrawShapeItem(item, m, colour);
+        DrawShapeItem(data, item, m, colour);
         return;
     }
     const Fringe fringe{FringeScale(m), TransformOf(drawColour & 0x00FFFFFFu, o.multiply, o.fringeAdd)};
-    DrawShapeItem(item, m, colour, &fringe);
+    DrawShapeItem(data, item, m, colour, &fringe);
 }
 
 // Stencil states while a clip layer is drawn into the stencil (colour and
@@ -517,7 +605,7 @@ void VectorSprite_DrawShape(CSprite* sprite, int32_t shapeId, int32_t depth, int
         const CSprite* owner = Sprite_Get(clip.sprite);
         const VectorData* data = owner != nullptr ? VectorSprite_Data(owner) : nullptr;
         if (const VectorItem* item = data != nullptr ? FindItem(*data, clip.id) : nullptr)
-            DrawShapeItem(*item, clip.placement, clip.colour);
+            DrawShapeItem(*data, *item, clip.placement, clip.colour);
     };
     if (shapeId == -1) {
         queue.saved.Save();
@@ -560,7 +648,7 @@ void VectorSprite_DrawShape(CSprite* sprite, int32_t shapeId, int32_t depth, int
     if (queue.clips.empty())
         RenderState_Set(RS_StencilEnable, 0);
     if (item != nullptr && item->kind == VectorItem_Shape) {
-        DrawShapeItem(*item, placement, colour);
+        DrawShapeItem(*data, *item, placement, colour);
         if (clipDepth >= 1)
             StencilTesting(queue.clips.size(), queue.saved);
     }

@@ -233,7 +233,7 @@ bool ReadShape(WordReader& in, int32_t version, VectorItem& item)
     return in.ok();
 }
 
-bool ReadBitmap(WordReader& in, int32_t version, VectorItem& item)
+bool ReadBitmap(WordReader& in, int32_t version, VectorItem& item, const VectorBitmapBlocks& tables)
 {
     item.format = in.S32("a bitmap");
     item.width = in.S32("a bitmap");
@@ -242,12 +242,21 @@ bool ReadBitmap(WordReader& in, int32_t version, VectorItem& item)
         item.pageEntry = in.S32("a bitmap page entry");
         return in.ok();
     }
-    const uint64_t s1 = in.U32("a bitmap block size"), s2 = in.U32("a bitmap block size"),
-                   s3 = in.U32("a bitmap block size");
-    return in.ok() && in.Block(s1 + s2 + s3, "a bitmap's blocks") != nullptr;
+    VectorBitmapBlocks blocks = tables;
+    for (uint32_t& size : blocks.size)
+        size = in.U32("a bitmap block size");
+    const uint8_t* start =
+        in.Block(uint64_t(blocks.size[0]) + blocks.size[1] + blocks.size[2], "a bitmap's blocks");
+    if (!in.ok() || start == nullptr)
+        return false;
+    blocks.data[0] = start;
+    blocks.data[1] = start + blocks.size[0];
+    blocks.data[2] = blocks.data[1] + blocks.size[1];
+    VectorBitmap_Decode(item, blocks);
+    return true;
 }
 
-bool ReadItems(WordReader& in, VectorData& data)
+bool ReadItems(WordReader& in, VectorData& data, const VectorBitmapBlocks& tables)
 {
     const uint32_t count = in.U32("the item count");
     if (!in.Fits(count, 2, "items"))
@@ -261,7 +270,7 @@ bool ReadItems(WordReader& in, VectorData& data)
         }
         if (kind == VectorItem_Shape && !ReadShape(in, data.version, item))
             return false;
-        if (kind == VectorItem_Bitmap && !ReadBitmap(in, data.version, item))
+        if (kind == VectorItem_Bitmap && !ReadBitmap(in, data.version, item, tables))
             return false;
     }
     return in.ok();
@@ -439,10 +448,13 @@ bool VectorSprite_Load(CSprite* sprite, const uint8_t* data, uint32_t size, int3
         tables = header & 0x7FFFFFFFu;
         vector->version = in.S32("the version");
     }
-    if (tables != 0)
-        in.Block(tables, "the image tables");
+    VectorBitmapBlocks shared;
+    if (tables != 0) {
+        shared.tables = in.Block(tables, "the image tables");
+        shared.tablesSize = shared.tables != nullptr ? tables : 0;
+    }
     MaskBlocks masks;
-    if (!in.ok() || !ReadItems(in, *vector) || !ReadTimeline(in, *vector, masks)) {
+    if (!in.ok() || !ReadItems(in, *vector, shared) || !ReadTimeline(in, *vector, masks)) {
         if (why != nullptr)
             *why = in.why();
         return false;
@@ -456,8 +468,10 @@ bool VectorSprite_Load(CSprite* sprite, const uint8_t* data, uint32_t size, int3
 
 void VectorSprite_Free(CSprite* sprite)
 {
-    if (sprite->vectorData != nullptr)
+    if (sprite->vectorData != nullptr) {
         VectorGradient_FreeTextures(*static_cast<VectorData*>(sprite->vectorData));
+        VectorBitmap_FreeTextures(*static_cast<VectorData*>(sprite->vectorData));
+    }
     delete static_cast<VectorData*>(sprite->vectorData);
     sprite->vectorData = nullptr;
 }

@@ -162,14 +162,24 @@ TEST(VectorSpriteRunner, InstancesDrawTheirShapesAndClipLayersMaskWhatLiesAbove)
     unlink(shot.c_str());
 }
 
+enum class FillKind { Solid, Gradient, Bitmap };
+
 // A red 16 x 16 square whose right edge has an anti-aliasing fringe
-// reaching about a pixel further right.
-std::vector<uint8_t> FringedSquare()
+// reaching about a pixel further right; red as a solid fill, a gradient
+// from red to red, or a 1 x 1 red bitmap repeated.
+std::vector<uint8_t> FringedSquare(FillKind kind = FillKind::Solid)
 {
     datafile::VectorSpriteDesc v;
     datafile::VectorTrianglesDesc square{kRed, {{0, 0}, {16, 0}, {16, 16}, {0, 16}}, {{0, 1, 2}, {0, 2, 3}}};
     square.fringeEdges = {{1, 2}};
     square.fringeOffsets = {{0, 0}, {1, 0}, {1, 0}, {0, 0}};
+    if (kind == FillKind::Gradient)
+        square.gradient = {{0, kRed}, {255, kRed}};
+    if (kind == FillKind::Bitmap) {
+        // One pixel stored blue, green, red, alpha.
+        v.bitmaps = {{.id = 50, .format = 6, .width = 1, .height = 1, .blocks = {{{0, 0, 255, 255}, {}, {}}}}};
+        square.bitmapId = 50;
+    }
     v.shapes = {{1, {square}}};
     v.frames = {{datafile::VectorPlacementDesc{}}};
     return datafile::VectorSprite_Encode(v);
@@ -197,12 +207,19 @@ TEST(VectorSpriteRunner, WithAntiAliasingOnAFringeFadesTheEdge)
 {
     const std::string on = Call("draw_enable_swf_aa", {Num(1)}) + "popz.v\n";
     const std::string off = "push.i 0\nconv.i.v\npopz.v\n";
-    // The square of o_tri covers x 4 .. 20; the pixel at x 20 is the fringe's.
-    EXPECT_EQ(RedAt(DrawGame(FringedSquare(), off), 20, 12), 0) << "no fringe without anti-aliasing";
-    const int fringe = RedAt(DrawGame(FringedSquare(), on), 20, 12);
-    EXPECT_GT(fringe, 20) << "the fringe covers part of the pixel";
-    EXPECT_LT(fringe, 235) << "and fades out";
-    EXPECT_GT(RedAt(DrawGame(FringedSquare(), on), 12, 12), 235) << "the inside stays solid";
+    const struct {
+        FillKind kind;
+        const char* what;
+    } kinds[] = {{FillKind::Solid, "solid"}, {FillKind::Gradient, "gradient"}, {FillKind::Bitmap, "bitmap"}};
+    for (const auto& k : kinds) {
+        // The square of o_tri covers x 4 .. 20; the pixel at x 20 is the fringe's.
+        EXPECT_EQ(RedAt(DrawGame(FringedSquare(k.kind), off), 20, 12), 0)
+            << k.what << ": no fringe without anti-aliasing";
+        const int fringe = RedAt(DrawGame(FringedSquare(k.kind), on), 20, 12);
+        EXPECT_GT(fringe, 20) << k.what << ": the fringe covers part of the pixel";
+        EXPECT_LT(fringe, 235) << k.what << ": and fades out";
+        EXPECT_GT(RedAt(DrawGame(FringedSquare(k.kind), on), 12, 12), 235) << k.what << ": the inside stays solid";
+    }
 }
 
 // collision_shape (sprite, shape id, x, y, angle, xscale, yscale, px, py)

@@ -25,6 +25,17 @@ public:
         std::memcpy(&bits, &v, 4);
         out.push_back(bits);
     }
+    // Bytes padded with zeros to a multiple of 4.
+    void Bytes(const std::vector<uint8_t>& bytes)
+    {
+        std::vector<uint8_t> padded(bytes);
+        padded.resize((padded.size() + 3) & ~size_t(3));
+        for (size_t i = 0; i < padded.size(); i += 4) {
+            uint32_t word;
+            std::memcpy(&word, &padded[i], 4);
+            out.push_back(word);
+        }
+    }
     std::vector<uint32_t> out;
 };
 
@@ -52,7 +63,15 @@ void WriteShape(Words& w, const VectorShapeDesc& shape, uint32_t version)
     w.U32(lines);
     w.U32(uint32_t(shape.parts.size()));
     for (const VectorTrianglesDesc& part : shape.parts)
-        if (!part.stroke && part.gradient.empty()) {
+        if (!part.stroke && part.bitmapId != -1) {
+            w.U32(3);  // bitmap
+            w.S32(part.bitmapRepeat);
+            w.S32(part.bitmapId);
+            for (float m : part.gradientMatrix)
+                w.F32(m);
+            for (int i = 0; i < 3; ++i)
+                w.U32(0);
+        } else if (!part.stroke && part.gradient.empty()) {
             w.U32(1);  // solid
             w.U32(part.colour);
         } else if (!part.stroke) {
@@ -183,9 +202,24 @@ std::vector<uint8_t> MaskRuns(const VectorSpriteDesc& desc, const std::vector<Ve
 std::vector<uint8_t> VectorSprite_Encode(const VectorSpriteDesc& desc)
 {
     Words w;
-    w.U32(0x80000000u);  // no image tables; the version follows
+    w.U32(0x80000000u | uint32_t(desc.tables.size()));  // the version follows
     w.U32(desc.version);
-    w.U32(uint32_t(desc.shapes.size()));
+    if (!desc.tables.empty())
+        w.Bytes(desc.tables);
+    w.U32(uint32_t(desc.bitmaps.size() + desc.shapes.size()));
+    for (const VectorBitmapDesc& b : desc.bitmaps) {
+        std::vector<uint8_t> blocks;
+        w.S32(2);  // kind: bitmap
+        w.S32(b.id);
+        w.S32(b.format);
+        w.S32(b.width);
+        w.S32(b.height);
+        for (const std::vector<uint8_t>& block : b.blocks) {
+            w.U32(uint32_t(block.size()));
+            blocks.insert(blocks.end(), block.begin(), block.end());
+        }
+        w.Bytes(blocks);
+    }
     for (const VectorShapeDesc& shape : desc.shapes)
         WriteShape(w, shape, desc.version);
     Box all;
@@ -216,7 +250,7 @@ std::vector<uint8_t> VectorSprite_Encode(const VectorSpriteDesc& desc)
         bounds(boxes[f]);
         for (const VectorPlacementDesc& p : desc.frames[f]) {
             w.S32(p.visible);
-            w.S32(p.item);
+            w.S32(p.item + int32_t(desc.bitmaps.size()));
             w.S32(p.depth);
             w.S32(p.clipDepth);
             // Stored blue, green, red, alpha.

@@ -26,6 +26,11 @@ struct VectorTrianglesDesc {
     std::vector<std::pair<int32_t, uint32_t>> gradient{};
     int32_t gradientKind = 0;
     std::array<float, 6> gradientMatrix{1, 0, 0, 0, 1, 0};
+    // With a bitmap id (not -1) the fill is that bitmap instead, through
+    // `gradientMatrix` (twips to bitmap pixels); repeat kinds 0 and 2
+    // repeat it, 1 and 3 clamp it.
+    int32_t bitmapId = -1;
+    int32_t bitmapRepeat = 0;
     // The anti-aliasing fringe (version 5 for fills, 6 for strokes): edges
     // name two points; one offset per point, written as given (the runner
     // scales a unit offset to about one pixel on screen).
@@ -53,9 +58,25 @@ struct VectorPlacementDesc {
     std::array<float, 6> matrix{1, 0, 0, 0, 1, 0};
 };
 
+// A bitmap carried inline (versions below 8): its format, stated size and
+// three blocks, written as given (format 6: block 1 holds 4-byte pixels
+// stored B, G, R, A).
+struct VectorBitmapDesc {
+    int32_t id = 100;
+    int32_t format = 6;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::array<std::vector<uint8_t>, 3> blocks{};
+};
+
 struct VectorSpriteDesc {
     uint32_t version = 6;  // 4 to 7 (8 and above would carry page entries)
     std::vector<VectorShapeDesc> shapes{};
+    // Written before the shapes (a bitmap fill finds only earlier items), so
+    // a placement's item (an index into `shapes`) is written moved past them.
+    std::vector<VectorBitmapDesc> bitmaps{};
+    // Image tables shared by bitmaps of format 0, written after the header.
+    std::vector<uint8_t> tables{};
     std::vector<std::vector<VectorPlacementDesc>> frames{};
     // The collision masks: one per frame, `maskWidth` x `maskHeight`, a
     // pixel solid when its centre lies in a placed fill triangle. 0: none.
