@@ -318,6 +318,30 @@ TEST(SkeletonRunner, ChangingTheSpriteInAnAnimationEventEndsNothing)
     }
 }
 
+// The instance's skeleton outlives its sprite: after sprite_delete the
+// instance still switches animations, poses and collides by the data it
+// was made from.
+TEST(SkeletonRunner, AnInstanceKeepsItsSkeletonWhenTheSpriteIsDeleted)
+{
+    SkeletonGame game;
+    // Asking for the animation makes the instance's skeleton first.
+    game.On(0, 0,
+            Print(Str("first")) + Print(Call("skeleton_animation_get", {})) + Print(Str("deleted")) +
+                Print(Call("sprite_delete", {Num(0)})));
+    game.On(3, 0,
+            Do("skeleton_animation_set", {Str("walk")}) + Print(Str("now")) +
+                Print(Call("skeleton_animation_get", {})) + Print(Str("frames")) +
+                Print(Call("skeleton_animation_get_frames", {Str("idle")})) + Print(Str("bounds")) +
+                Print(Call("skeleton_get_num_bounds", {})));
+    const vm_test::RunnerResult run = RunGame(game.Build(), "deleted", 3);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(After(run.output, "first"), std::vector<std::string>{"idle"}) << run.output;
+    EXPECT_EQ(After(run.output, "deleted"), std::vector<std::string>{"1"}) << run.output;
+    ASSERT_FALSE(After(run.output, "now").empty()) << run.output;
+    EXPECT_EQ(After(run.output, "now").back(), "walk") << run.output;
+    EXPECT_EQ(After(run.output, "frames").back(), "30") << run.output;
+}
+
 // A description file added as a sprite brings its atlas and page image
 // from beside it; without its atlas it adds nothing.
 TEST(SkeletonRunner, ASkeletonFileAddedAtRunTimeIsASkeletonSprite)
