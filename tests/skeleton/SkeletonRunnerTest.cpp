@@ -147,6 +147,41 @@ TEST(SkeletonRunner, AMixBlendsTheOldAnimationIntoTheNew)
     }
 }
 
+// The arm's angle half-way through "idle" (0 to 90 degrees over a second)
+// by the curve of its first key: linear, held, and an ease-in bezier given
+// as four numbers and in the newer form of one number with "c2".."c4".
+TEST(SkeletonRunner, KeyCurvesShapeTheChangeBetweenKeys)
+{
+    const std::string first = R"({"time": 0, "angle": 0})";
+    auto angleAt = [&](const std::string& curve, const std::string& name) {
+        std::string description = skeleton_test::kDescription;
+        std::string key = first;
+        if (!curve.empty())
+            key.insert(key.size() - 1, ", " + curve);
+        description.replace(description.find(first), first.size(), key);
+        SkeletonGame game(skeleton_test::SkeletonSprite(description));
+        game.On(0, 0, Do("ds_map_create", {}));
+        game.On(3, 0,
+                Do("skeleton_bone_state_get", {Str("arm"), Num(0)}) + Print(Str("angle")) +
+                    Print(Call("ds_map_find_value", {Num(0), Str("angle")})));
+        const vm_test::RunnerResult run = RunGame(game.Build(), "curve_" + name, 16);
+        const std::vector<std::string> angles = After(run.output, "angle");
+        EXPECT_FALSE(angles.empty()) << name << "\n" << run.output;
+        return angles.empty() ? -1.0 : std::stod(angles.back());
+    };
+    const double linear = angleAt("", "linear");
+    ASSERT_GT(linear, 30.0);
+    ASSERT_LT(linear, 60.0);
+    EXPECT_EQ(angleAt(R"("curve": "stepped")", "stepped"), 0.0);
+    // x = 1 - (1 - s)^3, y = s^3: far behind the straight line mid-way.
+    const double easeIn = angleAt(R"("curve": [1, 0, 1, 0])", "array");
+    EXPECT_GT(easeIn, 0.0);
+    EXPECT_LT(easeIn, linear / 4);
+    EXPECT_EQ(angleAt(R"("curve": 1, "c2": 0, "c3": 1, "c4": 0)", "numbers"), easeIn);
+    // Control points on the straight line give the straight line.
+    EXPECT_NEAR(angleAt(R"("curve": [0.25, 0.25, 0.75, 0.75])", "straight"), linear, 0.01);
+}
+
 TEST(SkeletonRunner, TheAnimationEventReachesTheInstanceWithItsValues)
 {
     SkeletonGame game;
