@@ -117,6 +117,27 @@ TEST(SkeletonRunner, AnimationsCountFramesAtTheRoomSpeedAndSwitchByName)
     EXPECT_THAT(run.output, HasSubstr("-1\n2\n"));
 }
 
+// Frames of the 1.5-second "walk": at the room speed with the older object
+// model, at the whole part of the game speed with the newer one.
+TEST(SkeletonRunner, AnimationFramesFollowTheFrameRateOfTheObjectModel)
+{
+    struct Case {
+        int32_t objectModel;
+        float gameSpeed;
+        const char* frames;
+    };
+    for (const Case& c : {Case{0, 60.0f, "45"}, Case{2, 59.9f, "89"}, Case{2, 30.0f, "45"}}) {
+        SkeletonGame game;
+        game.game.desc.header.objectModel = c.objectModel;
+        game.game.desc.header.gameSpeed = c.gameSpeed;
+        game.On(0, 0, Print(Str("frames")) + Print(Call("skeleton_animation_get_frames", {Str("walk")})));
+        const vm_test::RunnerResult run =
+            RunGame(game.Build(), "rate" + std::to_string(c.objectModel) + "_" + std::to_string(int(c.gameSpeed)), 1);
+        EXPECT_EQ(After(run.output, "frames"), std::vector<std::string>{c.frames})
+            << "model " << c.objectModel << " at " << c.gameSpeed << "\n" << run.output;
+    }
+}
+
 // The arm's angle each step after "walk" is set from "idle" in the create
 // event: with a mix it turns toward 180 over half a second, without one it
 // is there at once.
@@ -227,6 +248,28 @@ TEST(SkeletonRunner, CollisionsFollowTheBoundingPolygonNotItsBox)
     EXPECT_EQ(After(run.output, "count").back(), "1");
     EXPECT_EQ(After(run.output, "values").back(), "8") << "count, name and three points";
     EXPECT_EQ(After(run.output, "name").back(), "hitbox");
+}
+
+// The same triangle given with weighted vertices (a bone count, then bone,
+// x, y and weight per bone; the first corner the mean of two points)
+// collides the same.
+TEST(SkeletonRunner, AWeightedBoundingPolygonCollidesWhereItsWeightsPlaceIt)
+{
+    std::string description = skeleton_test::kDescription;
+    const std::string plain = "[-10, -10, 10, -10, -10, 10]";
+    description.replace(description.find(plain), plain.size(),
+                        "[2, 0, 0, -10, 0.5, 0, -20, -10, 0.5, 1, 0, 10, -10, 1, 1, 0, -10, 10, 1]");
+    SkeletonGame game(skeleton_test::SkeletonSprite(description));
+    game.On(3, 0,
+            Print(Str("inside")) + Print(Call("collision_point", {Num(kX - 5), Num(kY + 5), Num(0), Num(1), Num(0)})) +
+                Print(Str("outside")) +
+                Print(Call("collision_point", {Num(kX + 5), Num(kY - 5), Num(0), Num(1), Num(0)})) +
+                Print(Str("values")) + Print(Call("array_length_1d", {Call("skeleton_get_bounds", {Num(0)})})));
+    const vm_test::RunnerResult run = RunGame(game.Build(), "weighted", 3);
+    ASSERT_FALSE(After(run.output, "inside").empty()) << run.output;
+    EXPECT_EQ(After(run.output, "inside").back(), "100001") << run.output;
+    EXPECT_EQ(After(run.output, "outside").back(), "-4") << run.output;
+    EXPECT_EQ(After(run.output, "values").back(), "8") << "count, name and three points";
 }
 
 // The region drawn whole, and cut to the left half of its box by a
