@@ -67,14 +67,15 @@ double SkeletonInstance_FrameRate()
 CSkeletonInstance::CSkeletonInstance(const CSkeletonSprite* sprite)
 {
     if (sprite != nullptr && sprite->Data() != nullptr)
-        SetData(sprite->Data());
+        SetData(sprite->SharedData());
 }
 
 CSkeletonInstance::~CSkeletonInstance() = default;
 
-void CSkeletonInstance::SetData(const skel::SkeletonData* data)
+void CSkeletonInstance::SetData(std::shared_ptr<const skel::SkeletonData> shared)
 {
-    data_ = data;
+    data_ = std::move(shared);
+    const skel::SkeletonData* data = data_.get();
     skeleton_ = std::make_unique<skel::Skeleton>(data);
     const skel::Bone& root = skeleton_->Bones().front();
     baseScaleX_ = root.scaleX;

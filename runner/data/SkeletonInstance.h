@@ -87,7 +87,7 @@ public:
     float lastFrame = 0;
 
 private:
-    void SetData(const skel::SkeletonData* data);
+    void SetData(std::shared_ptr<const skel::SkeletonData> data);
     void PostEvents(const std::vector<skel::FiredEvent>& events) const;
     int32_t FindSlotIndex(const char* slot) const;
     const skel::Animation* FindAnimation(const char* name) const;
@@ -97,7 +97,9 @@ private:
         std::unique_ptr<skel::Attachment> attachment;
     };
 
-    const skel::SkeletonData* data_ = nullptr;
+    // Held, not borrowed: the sprite may be deleted or replaced while this
+    // instance still poses.
+    std::shared_ptr<const skel::SkeletonData> data_;
     std::unique_ptr<skel::Skeleton> skeleton_;
     std::unique_ptr<skel::AnimationState> state_;
     skel::SkeletonBounds bounds_;

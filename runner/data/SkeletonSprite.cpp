@@ -118,14 +118,30 @@ std::vector<float>& Scratch()
 
 }  // namespace
 
-CSkeletonSprite::~CSkeletonSprite()
+namespace {
+
+std::shared_ptr<skel::Atlas> ShareSkeletonAtlas(std::unique_ptr<skel::Atlas> atlas)
 {
-    data_.reset();
-    if (atlas_ != nullptr)
-        for (skel::AtlasPage& page : atlas_->Pages())
+    return std::shared_ptr<skel::Atlas>(atlas.release(), [](skel::Atlas* owned) {
+        for (skel::AtlasPage& page : owned->Pages())
             if (page.textureId >= 0)
                 Texture_Free(page.textureId);
+        delete owned;
+    });
 }
+
+// The attachments of the data point into the atlas's regions: the data
+// holds the atlas.
+std::shared_ptr<const skel::SkeletonData> ShareSkeletonData(std::unique_ptr<skel::SkeletonData> data,
+                                                            std::shared_ptr<skel::Atlas> atlas)
+{
+    if (data == nullptr)
+        return nullptr;
+    return std::shared_ptr<const skel::SkeletonData>(
+        data.release(), [atlas = std::move(atlas)](const skel::SkeletonData* owned) { delete owned; });
+}
+
+}  // namespace
 
 bool CSkeletonSprite::LoadRecord(int32_t version, const uint8_t* data, uint32_t size, uint32_t jsonLength,
                                  uint32_t atlasLength, uint32_t word0, uint32_t word1, uint32_t word2,
@@ -172,7 +188,8 @@ bool CSkeletonSprite::LoadRecord(int32_t version, const uint8_t* data, uint32_t 
     std::vector<uint8_t> atlasText(data + jsonLength, data + jsonLength + atlasLength);
     Skeleton_ScrambleText(json.data(), json.size());
     Skeleton_ScrambleText(atlasText.data(), atlasText.size());
-    atlas_ = skel::Atlas::Parse(reinterpret_cast<const char*>(atlasText.data()), atlasText.size(), error);
+    atlas_ = ShareSkeletonAtlas(
+        skel::Atlas::Parse(reinterpret_cast<const char*>(atlasText.data()), atlasText.size(), error));
     if (atlas_ == nullptr)
         return false;
     // Each atlas page takes the next record page; pages past the last
@@ -187,7 +204,8 @@ bool CSkeletonSprite::LoadRecord(int32_t version, const uint8_t* data, uint32_t 
                 Texture_CreateFromData(width, height, pixels, uint32_t(width) * uint32_t(height) * 4);
         Image_FreeDecoded();
     }
-    data_ = skel::ReadSkeletonJson(reinterpret_cast<const char*>(json.data()), json.size(), atlas_.get(), error);
+    data_ = ShareSkeletonData(
+        skel::ReadSkeletonJson(reinterpret_cast<const char*>(json.data()), json.size(), atlas_.get(), error), atlas_);
     return data_ != nullptr;
 }
 
@@ -214,7 +232,7 @@ bool CSkeletonSprite::LoadFiles(const std::string& name, const std::string& fold
         MainConsole->Output("Error: %s\n", error->c_str());
         return false;
     }
-    atlas_ = skel::Atlas::Parse(atlasText.data(), atlasText.size(), error);
+    atlas_ = ShareSkeletonAtlas(skel::Atlas::Parse(atlasText.data(), atlasText.size(), error));
     if (atlas_ == nullptr) {
         MainConsole->Output("Error: %s\n", error->c_str());
         return false;
@@ -235,7 +253,7 @@ bool CSkeletonSprite::LoadFiles(const std::string& name, const std::string& fold
             page.textureId = Texture_CreateFromData(width, height, pixels, uint32_t(width) * uint32_t(height) * 4);
         Image_FreeDecoded();
     }
-    data_ = skel::ReadSkeletonJson(json.data(), json.size(), atlas_.get(), error);
+    data_ = ShareSkeletonData(skel::ReadSkeletonJson(json.data(), json.size(), atlas_.get(), error), atlas_);
     if (data_ == nullptr) {
         MainConsole->Output("Error: %s\n", error->c_str());
         return false;

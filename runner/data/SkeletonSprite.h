@@ -22,7 +22,7 @@ class SkeletonBounds;
 class CSkeletonSprite {
 public:
     CSkeletonSprite() = default;
-    ~CSkeletonSprite();
+    ~CSkeletonSprite() = default;
     CSkeletonSprite(const CSkeletonSprite&) = delete;
     CSkeletonSprite& operator=(const CSkeletonSprite&) = delete;
 
@@ -38,6 +38,10 @@ public:
     bool IsValid() const { return atlas_ != nullptr && data_ != nullptr; }
 
     const skel::SkeletonData* Data() const { return data_.get(); }
+    // The setup data for a skeleton instance to hold: it keeps the atlas
+    // and its page textures alive, so instances outlive a sprite deleted
+    // or replaced under them.
+    std::shared_ptr<const skel::SkeletonData> SharedData() const { return data_; }
     int32_t GetPageCount() const { return atlas_ != nullptr ? int32_t(atlas_->Pages().size()) : 0; }
     int32_t GetPageTexture(int32_t n) const;
 
@@ -72,6 +76,8 @@ private:
     // first and the default when none is named).
     void Prepare(CSkeletonInstance* skeleton, const char* animation, const char* skin) const;
 
-    std::unique_ptr<skel::Atlas> atlas_;
-    std::unique_ptr<skel::SkeletonData> data_;
+    // The page textures are freed with the atlas, when the sprite and the
+    // last instance holding the data have let go of it.
+    std::shared_ptr<skel::Atlas> atlas_;
+    std::shared_ptr<const skel::SkeletonData> data_;
 };

@@ -9,6 +9,28 @@ namespace skel {
 
 namespace {
 
+// One coordinate of the cubic bezier from 0 to 1 with control values a, b.
+double Bezier(double a, double b, double s)
+{
+    const double u = 1 - s;
+    return 3 * u * u * s * a + 3 * u * s * s * b + s * s * s;
+}
+
+// The share of the change at the share `x` of the time along a key's
+// curve: the curve parameter whose x is `x` (found by halving; x rises with
+// it since both control x lie in [0, 1]), then its y.
+float CurveShare(const float curve[4], float x)
+{
+    if (x <= 0 || x >= 1)
+        return x <= 0 ? 0.0f : 1.0f;
+    double low = 0, high = 1;
+    for (int i = 0; i < 48; ++i) {
+        const double mid = (low + high) / 2;
+        (Bezier(curve[0], curve[2], mid) < x ? low : high) = mid;
+    }
+    return float(Bezier(curve[1], curve[3], (low + high) / 2));
+}
+
 // The values of the keys at `time` (before the first key: none).
 bool Sample(const Timeline& timeline, float time, float* out, const Key** at)
 {
@@ -27,7 +49,9 @@ bool Sample(const Timeline& timeline, float time, float* out, const Key** at)
     }
     const Key& next = keys[i + 1];
     const float span = next.time - k.time;
-    const float t = span > 0 ? (time - k.time) / span : 0.0f;
+    float t = span > 0 ? (time - k.time) / span : 0.0f;
+    if (k.bezier)
+        t = CurveShare(k.curve, t);
     for (int c = 0; c < 4; ++c) {
         float delta = next.value[c] - k.value[c];
         if (timeline.kind == TimelineKind::Rotate && c == 0)

@@ -79,12 +79,16 @@ struct EventData {
     bool hasString = false;
 };
 
-// A key of a timeline: its time, its values, and whether it holds until the
-// next key (stepped) instead of easing linearly to it.
+// A key of a timeline: its time, its values, and how it goes to the next
+// key: linearly, held until it (stepped), or along a cubic bezier curve
+// from (0, 0) to (1, 1) with the control points (cx1, cy1) and (cx2, cy2),
+// x the share of the time between the keys and y the share of the change.
 struct Key {
     float time = 0;
     float value[4] = {};
     bool stepped = false;
+    bool bezier = false;
+    float curve[4] = {0, 0, 1, 1};
     std::string name;  // attachment keys; empty clears the slot
     bool hasName = false;
 };

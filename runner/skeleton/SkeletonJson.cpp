@@ -395,6 +395,43 @@ private:
         }
     }
 
+    // "curve": "stepped", four numbers [cx1, cy1, cx2, cy2], or the first
+    // number with the others in "c2", "c3" and "c4". The x of each control
+    // point is a share of the time between the keys, so it stays in [0, 1]
+    // and the curve's time keeps moving forward.
+    void ReadCurve(json_object* k, Key* key)
+    {
+        json_object* curve = Field(k, "curve");
+        if (curve == nullptr || json_object_is_type(curve, json_type_null))
+            return;
+        if (json_object_is_type(curve, json_type_string)) {
+            key->stepped = std::strcmp(json_object_get_string(curve), "stepped") == 0;
+            return;
+        }
+        if (json_object_is_type(curve, json_type_array)) {
+            if (Length(curve) != 4)
+                Fail("a key's curve is not four numbers");
+            for (size_t c = 0; c < 4; ++c) {
+                json_object* number = json_object_array_get_idx(curve, c);
+                if (number == nullptr ||
+                    (!json_object_is_type(number, json_type_double) && !json_object_is_type(number, json_type_int)))
+                    Fail("a key's curve is not four numbers");
+                const double value = json_object_get_double(number);
+                if (!std::isfinite(value) || std::fabs(value) > 1e30)
+                    Fail("a key's curve is out of range");
+                key->curve[c] = float(value);
+            }
+        } else {
+            key->curve[0] = Float(k, "curve", 0);
+            key->curve[1] = Float(k, "c2", 0);
+            key->curve[2] = Float(k, "c3", 1);
+            key->curve[3] = Float(k, "c4", 1);
+        }
+        key->curve[0] = std::clamp(key->curve[0], 0.0f, 1.0f);
+        key->curve[2] = std::clamp(key->curve[2], 0.0f, 1.0f);
+        key->bezier = true;
+    }
+
     // Keys of one timeline; "value" is the newer name of a rotation's angle.
     std::vector<Key> ReadKeys(Animation& animation, json_object* keys, TimelineKind kind)
     {
@@ -408,9 +445,7 @@ private:
             if (key.time < 0 || key.time < last)
                 Fail("animation \"" + animation.name + "\" has keys out of time order");
             last = key.time;
-            json_object* curve = Field(k, "curve");
-            key.stepped = curve != nullptr && json_object_is_type(curve, json_type_string) &&
-                          std::strcmp(json_object_get_string(curve), "stepped") == 0;
+            ReadCurve(k, &key);
             switch (kind) {
             case TimelineKind::Rotate:
                 key.value[0] = Float(k, "angle", Float(k, "value", 0));

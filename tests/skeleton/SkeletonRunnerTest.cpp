@@ -117,6 +117,27 @@ TEST(SkeletonRunner, AnimationsCountFramesAtTheRoomSpeedAndSwitchByName)
     EXPECT_THAT(run.output, HasSubstr("-1\n2\n"));
 }
 
+// Frames of the 1.5-second "walk": at the room speed with the older object
+// model, at the whole part of the game speed with the newer one.
+TEST(SkeletonRunner, AnimationFramesFollowTheFrameRateOfTheObjectModel)
+{
+    struct Case {
+        int32_t objectModel;
+        float gameSpeed;
+        const char* frames;
+    };
+    for (const Case& c : {Case{0, 60.0f, "45"}, Case{2, 59.9f, "89"}, Case{2, 30.0f, "45"}}) {
+        SkeletonGame game;
+        game.game.desc.header.objectModel = c.objectModel;
+        game.game.desc.header.gameSpeed = c.gameSpeed;
+        game.On(0, 0, Print(Str("frames")) + Print(Call("skeleton_animation_get_frames", {Str("walk")})));
+        const vm_test::RunnerResult run =
+            RunGame(game.Build(), "rate" + std::to_string(c.objectModel) + "_" + std::to_string(int(c.gameSpeed)), 1);
+        EXPECT_EQ(After(run.output, "frames"), std::vector<std::string>{c.frames})
+            << "model " << c.objectModel << " at " << c.gameSpeed << "\n" << run.output;
+    }
+}
+
 // The arm's angle each step after "walk" is set from "idle" in the create
 // event: with a mix it turns toward 180 over half a second, without one it
 // is there at once.
@@ -145,6 +166,41 @@ TEST(SkeletonRunner, AMixBlendsTheOldAnimationIntoTheNew)
             EXPECT_EQ(angle, 180.0) << run.output;
         }
     }
+}
+
+// The arm's angle half-way through "idle" (0 to 90 degrees over a second)
+// by the curve of its first key: linear, held, and an ease-in bezier given
+// as four numbers and in the newer form of one number with "c2".."c4".
+TEST(SkeletonRunner, KeyCurvesShapeTheChangeBetweenKeys)
+{
+    const std::string first = R"({"time": 0, "angle": 0})";
+    auto angleAt = [&](const std::string& curve, const std::string& name) {
+        std::string description = skeleton_test::kDescription;
+        std::string key = first;
+        if (!curve.empty())
+            key.insert(key.size() - 1, ", " + curve);
+        description.replace(description.find(first), first.size(), key);
+        SkeletonGame game(skeleton_test::SkeletonSprite(description));
+        game.On(0, 0, Do("ds_map_create", {}));
+        game.On(3, 0,
+                Do("skeleton_bone_state_get", {Str("arm"), Num(0)}) + Print(Str("angle")) +
+                    Print(Call("ds_map_find_value", {Num(0), Str("angle")})));
+        const vm_test::RunnerResult run = RunGame(game.Build(), "curve_" + name, 16);
+        const std::vector<std::string> angles = After(run.output, "angle");
+        EXPECT_FALSE(angles.empty()) << name << "\n" << run.output;
+        return angles.empty() ? -1.0 : std::stod(angles.back());
+    };
+    const double linear = angleAt("", "linear");
+    ASSERT_GT(linear, 30.0);
+    ASSERT_LT(linear, 60.0);
+    EXPECT_EQ(angleAt(R"("curve": "stepped")", "stepped"), 0.0);
+    // x = 1 - (1 - s)^3, y = s^3: far behind the straight line mid-way.
+    const double easeIn = angleAt(R"("curve": [1, 0, 1, 0])", "array");
+    EXPECT_GT(easeIn, 0.0);
+    EXPECT_LT(easeIn, linear / 4);
+    EXPECT_EQ(angleAt(R"("curve": 1, "c2": 0, "c3": 1, "c4": 0)", "numbers"), easeIn);
+    // Control points on the straight line give the straight line.
+    EXPECT_NEAR(angleAt(R"("curve": [0.25, 0.25, 0.75, 0.75])", "straight"), linear, 0.01);
 }
 
 TEST(SkeletonRunner, TheAnimationEventReachesTheInstanceWithItsValues)
@@ -192,6 +248,28 @@ TEST(SkeletonRunner, CollisionsFollowTheBoundingPolygonNotItsBox)
     EXPECT_EQ(After(run.output, "count").back(), "1");
     EXPECT_EQ(After(run.output, "values").back(), "8") << "count, name and three points";
     EXPECT_EQ(After(run.output, "name").back(), "hitbox");
+}
+
+// The same triangle given with weighted vertices (a bone count, then bone,
+// x, y and weight per bone; the first corner the mean of two points)
+// collides the same.
+TEST(SkeletonRunner, AWeightedBoundingPolygonCollidesWhereItsWeightsPlaceIt)
+{
+    std::string description = skeleton_test::kDescription;
+    const std::string plain = "[-10, -10, 10, -10, -10, 10]";
+    description.replace(description.find(plain), plain.size(),
+                        "[2, 0, 0, -10, 0.5, 0, -20, -10, 0.5, 1, 0, 10, -10, 1, 1, 0, -10, 10, 1]");
+    SkeletonGame game(skeleton_test::SkeletonSprite(description));
+    game.On(3, 0,
+            Print(Str("inside")) + Print(Call("collision_point", {Num(kX - 5), Num(kY + 5), Num(0), Num(1), Num(0)})) +
+                Print(Str("outside")) +
+                Print(Call("collision_point", {Num(kX + 5), Num(kY - 5), Num(0), Num(1), Num(0)})) +
+                Print(Str("values")) + Print(Call("array_length_1d", {Call("skeleton_get_bounds", {Num(0)})})));
+    const vm_test::RunnerResult run = RunGame(game.Build(), "weighted", 3);
+    ASSERT_FALSE(After(run.output, "inside").empty()) << run.output;
+    EXPECT_EQ(After(run.output, "inside").back(), "100001") << run.output;
+    EXPECT_EQ(After(run.output, "outside").back(), "-4") << run.output;
+    EXPECT_EQ(After(run.output, "values").back(), "8") << "count, name and three points";
 }
 
 // The region drawn whole, and cut to the left half of its box by a
@@ -316,6 +394,30 @@ TEST(SkeletonRunner, ChangingTheSpriteInAnAnimationEventEndsNothing)
         EXPECT_THAT(run.output, HasSubstr("changed\n")) << "event " << event;
         EXPECT_EQ(After(run.output, "sprite").back(), "1") << "event " << event << "\n" << run.output;
     }
+}
+
+// The instance's skeleton outlives its sprite: after sprite_delete the
+// instance still switches animations, poses and collides by the data it
+// was made from.
+TEST(SkeletonRunner, AnInstanceKeepsItsSkeletonWhenTheSpriteIsDeleted)
+{
+    SkeletonGame game;
+    // Asking for the animation makes the instance's skeleton first.
+    game.On(0, 0,
+            Print(Str("first")) + Print(Call("skeleton_animation_get", {})) + Print(Str("deleted")) +
+                Print(Call("sprite_delete", {Num(0)})));
+    game.On(3, 0,
+            Do("skeleton_animation_set", {Str("walk")}) + Print(Str("now")) +
+                Print(Call("skeleton_animation_get", {})) + Print(Str("frames")) +
+                Print(Call("skeleton_animation_get_frames", {Str("idle")})) + Print(Str("bounds")) +
+                Print(Call("skeleton_get_num_bounds", {})));
+    const vm_test::RunnerResult run = RunGame(game.Build(), "deleted", 3);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(After(run.output, "first"), std::vector<std::string>{"idle"}) << run.output;
+    EXPECT_EQ(After(run.output, "deleted"), std::vector<std::string>{"1"}) << run.output;
+    ASSERT_FALSE(After(run.output, "now").empty()) << run.output;
+    EXPECT_EQ(After(run.output, "now").back(), "walk") << run.output;
+    EXPECT_EQ(After(run.output, "frames").back(), "30") << run.output;
 }
 
 // A description file added as a sprite brings its atlas and page image
