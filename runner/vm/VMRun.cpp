@@ -17,6 +17,7 @@
 #include "runner/object/CommandRoom.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/run/MainState.h"
+#include "runner/script/ExceptionDispatch.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMOperands.h"
@@ -177,6 +178,8 @@ end:
     // Where the handler (or the return) left the frame, possibly in
     // another function's code.
 resume:
+    if (__builtin_expect(JS_Exception.unwinding, 0))
+        sp = VM_UnwindToHandler(frame, sp);
     if (frame->pc >= frame->codeSize)
         goto end;
     base = frame->instructions;
@@ -572,6 +575,8 @@ uint8_t* RunStepping(VMFrame* frame, uint8_t* sp)
             frame->pc = at + 4;
             frame->pc += VM_InstructionLength(word) - 4;
             sp = VM_HandlerTable[VM_Slot(word)](word, sp, frame->code + at + 4, frame);
+            if (JS_Exception.unwinding)
+                sp = VM_UnwindToHandler(frame, sp);
         }
         if (frame->settled) {
             VM_UnwindCalls(frame);
@@ -602,6 +607,8 @@ void FinishRun(VMFrame* frame, uint8_t* sp, RValue* result, int32_t savedArgCoun
         RValue argument = VM_LoadValue(reinterpret_cast<uint8_t*>(frame->args) + 16 * i);
         Value_Release(&argument);
     }
+    if (frame->callRecord != nullptr)
+        VM_FreeTryRecords(frame->callRecord);
     ReturnStackBlock(frame->stackBlock);
     frame->stackBlock = nullptr;
 }

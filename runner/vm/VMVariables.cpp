@@ -11,7 +11,9 @@
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableNames.h"
 #include "runner/vm/VMDebug.h"
+#include "runner/script/ScriptPrototypes.h"
 #include "runner/vm/VMHandlers.h"
+#include "runner/vm/VMObjectVariables.h"
 #include "runner/vm/VMOperands.h"
 
 namespace {
@@ -195,16 +197,24 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
         RValue container;
         RValue key;
         sp = TakeContainer(sp, ref.scope, &container, &key);
+        bool push = true;
         if (ref.scope == VM_SCOPE_STACK_KEY && container.kind == VALUE_ARRAY && key.kind == VALUE_NUMBER) {
             Value_GetArrayElement(&result, &container, int32_t(key.val));
             VM_ForgetTemporaryOwner(&container);
+        } else if (JS_RuntimeReady()) {
+            push = ref.scope == VM_SCOPE_STACK_TOP ? VM_ReadPropertyOf(frame, &container, ref.id, &result)
+                                                   : VM_ReadKeyedProperty(frame, &container, &key, ref.id, &result);
         } else {
-            VM_Error(frame, "push: scope %d on a %s needs the script object runtime", ref.scope,
-                     Value_KindName(&container));
+            VM_Error(frame, "push: scope %d on a %s needs the script objects of a game that asks for them",
+                     ref.scope, Value_KindName(&container));
         }
         Value_Release(&container);
         if (ref.scope == VM_SCOPE_STACK_KEY)
             Value_Release(&key);
+        if (!push) {
+            Value_Release(&result);
+            return sp;
+        }
         if (result.kind == VALUE_UNSET)
             result.kind = VALUE_UNDEFINED;
         sp -= 16;
@@ -495,13 +505,27 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
         RValue container;
         RValue key;
         sp = TakeContainer(sp, ref.scope, &container, &key);
+        const RValue* keyOrNone = ref.scope == VM_SCOPE_STACK_KEY ? &key : nullptr;
+        if (form == VM_TYPE_VARIABLE && valueType == VM_TYPE_DELETE && JS_RuntimeReady()) {
+            RValue result;
+            const bool push = VM_DeletePropertyOf(frame, &container, keyOrNone, ref.id, &result);
+            Value_Release(&container);
+            Value_Release(&key);
+            if (!push)
+                return sp;
+            sp -= 16;
+            VM_StoreValue(sp, result);
+            return sp;
+        }
         if (form == VM_TYPE_VARIABLE)
             VM_MoveValue(&value, PopValue(&sp, valueType, false, frame, &ok));
         if (ref.scope == VM_SCOPE_STACK_KEY && container.kind == VALUE_ARRAY && key.kind == VALUE_NUMBER) {
             Value_AssignIndexed(&container, &value, int32_t(key.val));
+        } else if (JS_RuntimeReady() && ok) {
+            VM_WritePropertyOf(frame, &container, keyOrNone, ref.id, &value);
         } else {
-            VM_Error(frame, "pop: scope %d on a %s needs the script object runtime", ref.scope,
-                     Value_KindName(&container));
+            VM_Error(frame, "pop: scope %d on a %s needs the script objects of a game that asks for them",
+                     ref.scope, Value_KindName(&container));
         }
         Value_Release(&container);
         Value_Release(&key);
