@@ -62,6 +62,8 @@ void ForIn_VisitLive(void (*visit)(VXObjectBase* object, void* context), void* c
         VisitIteration(iteration, visit, context);
 }
 
+int ForIn_LiveCount() { return int(LiveIterations().size()); }
+
 void ForIn_EndAll()
 {
     auto& live = LiveIterations();

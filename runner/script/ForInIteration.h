@@ -19,5 +19,7 @@ void ForIn_End(void* iteration);
 void ForIn_ReleaseValue(const RValue* value);
 // Every object the live iterations walk.
 void ForIn_VisitLive(void (*visit)(VXObjectBase* object, void* context), void* context);
+// Number of live iterations (tests).
+int ForIn_LiveCount();
 // Ends every live iteration (shut-down).
 void ForIn_EndAll();

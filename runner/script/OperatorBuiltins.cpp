@@ -178,9 +178,16 @@ void JS_InstanceOf(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
         Value_SetBool(&result, answer == 1);
 }
 
-void JS_This(RValue& result, CInstance* self, CInstance*, int, RValue*) { SetObjectValue(&result, self); }
+// Script code runs with any object as its self, not only with instances:
+// the pointer is the object's, whatever the parameter's type says.
+static VXObjectBase* AsObject(CInstance* self) { return reinterpret_cast<VXObjectBase*>(self); }
 
-void JS_Other(RValue& result, CInstance*, CInstance* other, int, RValue*) { SetObjectValue(&result, other); }
+void JS_This(RValue& result, CInstance* self, CInstance*, int, RValue*) { SetObjectValue(&result, AsObject(self)); }
+
+void JS_Other(RValue& result, CInstance*, CInstance* other, int, RValue*)
+{
+    SetObjectValue(&result, AsObject(other));
+}
 
 void JS_Null(RValue& result, CInstance*, CInstance*, int, RValue*)
 {

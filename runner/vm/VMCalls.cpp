@@ -168,7 +168,7 @@ uint8_t* CallFunctionValue(int argc, uint8_t* sp, VMFrame* frame)
     }
     uint8_t* args = sp + 32;
     Arguments arguments(args, argc);
-    VXObjectBase* thisObject = Value_Kind(&self) == VALUE_OBJECT ? self.pObject : static_cast<VXObjectBase*>(frame->self);
+    VXObjectBase* thisObject = Value_Kind(&self) == VALUE_OBJECT ? self.pObject : reinterpret_cast<VXObjectBase*>(frame->self);
     RValue result;
     result.kind = VALUE_UNDEFINED;
     StackTraceFrame trace("function value", -1);
