@@ -267,6 +267,15 @@ bool ScriptUnaryNumber(uint32_t type, uint8_t* sp, VMFrame* frame, const char* m
         return false;
     }
     VM_DropTyped(sp, type);
+    if (Value_Kind(&value) == VALUE_OBJECT && JS_RuntimeReady()) {
+        RValue converted;
+        const int status = F_JS_ToNumber(&converted, &value);
+        Value_Release(&value);
+        if (status == 1)
+            JS_ThrowTypeError("NoMessage");
+        *number = converted.val;
+        return status == 0;
+    }
     const bool converted = VM_ScriptToNumber(value, number);
     Value_Release(&value);
     if (!converted)

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "runner/core/GCContext.h"
+#include "runner/object/ObjectBase.h"
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/script/ForInIteration.h"
 #include "runner/vm/VMHandlers.h"
@@ -70,6 +72,29 @@ uint8_t* LeaveCall(VMFrame* frame, uint8_t* sp)
 }
 
 }  // namespace
+
+VXObjectBase* VM_LocalsArgumentsObject(VXObjectBase* locals)
+{
+    const RValue* slot = locals->HasSlotArray() ? (locals->m_slotCount > 0 ? &locals->m_slots[0] : nullptr)
+                                                : locals->FindMapValue(0);
+    return slot != nullptr && Value_Kind(slot) == VALUE_OBJECT ? slot->pObject : nullptr;
+}
+
+void VM_KeepArgumentsObject(VXObjectBase* locals, VXObjectBase* argumentsObject)
+{
+    if (locals == nullptr || argumentsObject == nullptr)
+        return;
+    RValue* slot = locals->HasSlotArray() ? (locals->m_slotCount > 0 ? &locals->m_slots[0] : nullptr)
+                                          : locals->GetOrCreateVar(0);
+    if (slot == nullptr)
+        return;
+    GCContextScope owner(locals);
+    RValue value;
+    value.kind = VALUE_OBJECT;
+    value.pObject = argumentsObject;
+    value.flags = 5;
+    *slot = value;
+}
 
 void VM_PushTryRecord(int32_t catchOffset, int32_t finallyOffset)
 {

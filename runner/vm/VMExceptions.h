@@ -33,6 +33,13 @@ bool VM_FindExceptionHandler(VMFrame** frame, uint8_t** record, int32_t* target)
 // frame. Answers the new stack pointer.
 uint8_t* VM_UnwindToHandler(VMFrame* frame, uint8_t* sp);
 
+class VXObjectBase;
+
+// The arguments object a function's locals object keeps in its slot 0, or
+// null; and storing it there when a call builds one.
+VXObjectBase* VM_LocalsArgumentsObject(VXObjectBase* locals);
+void VM_KeepArgumentsObject(VXObjectBase* locals, VXObjectBase* argumentsObject);
+
 // The depth in bytes of the running function's operand stack below the
 // arguments of the built-in being called (set by every built-in call).
 extern int32_t VM_BuiltinOperandDepth;

@@ -657,8 +657,9 @@ void VM_RunLoop(VMFrame* frame, RValue* result, bool freeLocals)
 }
 
 void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* result, VXObjectBase* locals,
-                    int argc, RValue* args, int /*flag*/, VXObjectBase* /*argumentsObject*/)
+                    int argc, RValue* args, int /*flag*/, VXObjectBase* argumentsObject)
 {
+    VM_KeepArgumentsObject(locals, argumentsObject);
     VMBuffer* buffer = code != nullptr ? code->byteCode : nullptr;
     if (buffer == nullptr)
         return;

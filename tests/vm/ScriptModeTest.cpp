@@ -103,6 +103,23 @@ TEST(ScriptModeTest, AFunctionValueIsCalledAsAMethodOfItsObject)
     EXPECT_THAT(result.output, HasSubstr("42\n"));
 }
 
+TEST(ScriptModeTest, AFunctionMadeInsideAnotherReadsTheEnclosingArguments)
+{
+    // outer(9) makes inner from its own frame and calls it; inner reads
+    // argument 0 of the function one level out.
+    const std::string outer = FunctionBody("call.i @@This@@ 0\n" + Call("@@script_ref@@", {Num(100001)}) +
+                                           "call.v 0\nret.v\n");
+    const std::string inner = FunctionBody("push.v argument.256\nret.v\n");
+    const std::string code = ObjectLiteral({{"k", Num(1)}}) + "pop.v.v global.o\n" + Num(9) +
+                             "push.v global.o\n" + Call("@@script_ref@@", {Num(100000)}) + "call.v 1\n" + kPrint;
+    datafile::DataFileDesc desc = ScriptGame(code, {{"outer", outer}, {"inner", inner}});
+    // outer's code uses its arguments object: its calls build one.
+    desc.code[0].argumentWord |= 1u << 13;
+    const auto result = vm_test::RunRunner(desc, "enclosing");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("9\n"));
+}
+
 TEST(ScriptModeTest, ACatchBlockReceivesTheThrownValue)
 {
     struct Case {
@@ -175,6 +192,18 @@ TEST(ScriptModeTest, ObjectsCompareByIdentity)
                            "push.v global.a\nset.v.v 11\nbf no\n" + Print(Str("has k")) + "no:\n";
     const auto result = vm_test::RunRunner(ScriptGame(in), "in");
     EXPECT_THAT(result.output, HasSubstr("has k\n")) << result.output;
+}
+
+TEST(ScriptModeTest, DeleteAndStoreThroughAnObjectValue)
+{
+    // o = {k: 1}; o.n = 5; print(o.n); print(delete o.k); print("k" in o)
+    const std::string code = ObjectLiteral({{"k", Num(1)}}) + "pop.v.v global.o\n" + Num(5) +
+                             "push.v global.o\npop.v.v stacktop.n\npush.v global.o\npush.v stacktop.n\n" + kPrint +
+                             "push.v global.o\npop.v.~ stacktop.k\n" + kPrint + Str("k") +
+                             "push.v global.o\nset.v.v 11\nbt has\n" + Print(Str("gone")) + "has:\n";
+    const auto result = vm_test::RunRunner(ScriptGame(code), "delete");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("5\n1\ngone\n"));
 }
 
 using ScriptModeRun = vm_test::VmTest;

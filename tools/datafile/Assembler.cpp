@@ -370,8 +370,9 @@ private:
         else if (scope == "stackkey") field = -10;
         else if (scope == "argument") {
             // Arguments are addressed by number, not by name: no record.
+            // The number is the index, plus 256 per enclosing function.
             out->word |= uint32_t(uint16_t(int16_t(-13)));
-            out->operand = Bytes(uint32_t(reference | uint32_t(Integer(name, 0, 255))));
+            out->operand = Bytes(uint32_t(reference | uint32_t(Integer(name, 0, 0xFFFF))));
             return;
         } else if (ParseInteger(scope, &field)) {
             if (field >= 100000) {
