@@ -25,9 +25,9 @@ uint32_t ReadCodePoint(const char** text)
     return c;
 }
 
-// The whitespace that may surround number text: the control and space
-// characters of the script language and the Unicode space separators.
-bool IsNumberWhitespace(uint32_t c)
+}  // namespace
+
+bool JS_IsNumberWhitespace(uint32_t c)
 {
     switch (c) {
     case 9: case 10: case 11: case 12: case 13: case 32: case 160:
@@ -38,11 +38,13 @@ bool IsNumberWhitespace(uint32_t c)
     }
 }
 
+namespace {
+
 const char* SkipWhitespace(const char* text)
 {
     for (;;) {
         const char* next = text;
-        if (*next == '\0' || !IsNumberWhitespace(ReadCodePoint(&next)))
+        if (*next == '\0' || !JS_IsNumberWhitespace(ReadCodePoint(&next)))
             return text;
         text = next;
     }
@@ -101,43 +103,6 @@ void SetNumber(RValue* out, double number)
     out->kind = VALUE_NUMBER;
 }
 
-bool IsPrimitive(const RValue* value)
-{
-    switch (Value_Kind(value)) {
-    case VALUE_NUMBER: case VALUE_STRING: case VALUE_UNDEFINED: case VALUE_INT32:
-    case VALUE_INT64: case VALUE_NULL: case VALUE_BOOL: case VALUE_UNSET:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The object's primitive value for a number: "valueOf" first, then
-// "toString"; the first callable one that answers a primitive wins.
-int ObjectToPrimitive(const RValue* object, RValue* out)
-{
-    static constexpr const char* kMethods[] = {"valueOf", "toString"};
-    for (const char* name : kMethods) {
-        RValue method;
-        JS_GetProperty(object->pObject, &method, name);
-        bool callable = JS_IsCallable(&method);
-        if (callable) {
-            RValue answer;
-            answer.kind = VALUE_UNDEFINED;
-            JS_CallValue(object->pObject, &answer, &method, 0, nullptr);
-            if (IsPrimitive(&answer)) {
-                Value_Release(&method);
-                *out = answer;
-                Value_Release(&answer);
-                return JS_CONVERT_DONE;
-            }
-            Value_Release(&answer);
-        }
-        Value_Release(&method);
-    }
-    return JS_CONVERT_FAILED;
-}
-
 }  // namespace
 
 double JS_NaN()
@@ -194,7 +159,8 @@ int F_JS_ToNumber(RValue* out, const RValue* value)
         return JS_CONVERT_DONE;
     case VALUE_OBJECT: {
         RValue primitive;
-        int status = value->pObject != nullptr ? ObjectToPrimitive(value, &primitive) : JS_CONVERT_FAILED;
+        int status = value->pObject != nullptr ? JS_Object_DefaultValue(value->pObject, &primitive, VALUE_NUMBER)
+                                               : JS_CONVERT_FAILED;
         if (status == JS_CONVERT_DONE)
             F_JS_ToNumber(out, &primitive);
         else

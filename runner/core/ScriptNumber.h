@@ -31,5 +31,9 @@ enum : int {
 // JS_CONVERT_FAILED with `out` NaN.
 int F_JS_ToNumber(RValue* out, const RValue* value);
 
+// The whitespace that may surround number text: the control and space
+// characters of the script language and the Unicode space separators.
+bool JS_IsNumberWhitespace(uint32_t codePoint);
+
 // The numeric text rules on their own (a null text reads as 0).
 double JS_TextToNumber(const char* text);

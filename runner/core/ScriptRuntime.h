@@ -22,14 +22,20 @@ public:
 // Reads `name` through the object's get hook and prototype chain; `out`
 // stays as it was (unset) when the property is absent.
 void JS_GetProperty(VXObjectBase* object, RValue* out, const char* name);
+// [[DefaultValue]]: the primitive that the object's "valueOf" or
+// "toString" answers, in the order the hint kind asks (VALUE_STRING: text
+// first; a number kind: number first; anything else: by class). Status 0
+// done, 1 no primitive, 2 a method threw.
+int JS_Object_DefaultValue(VXObjectBase* object, RValue* out, uint32_t hintKind);
 // True for an object value holding a script function object.
 bool JS_IsCallable(const RValue* value);
 // True for a script function or method object.
 bool JS_IsFunctionObject(const VXObjectBase* object);
 // Calls a callable value with `self` as the instance; its result goes to
 // `result`.
-void JS_CallValue(VXObjectBase* self, RValue* result, const RValue* function, int argumentCount,
-                  RValue* arguments);
+// Status 1 when the value is no function, 2 when the call threw, else 0.
+int JS_CallValue(VXObjectBase* self, RValue* result, const RValue* function, int argumentCount,
+                 RValue* arguments);
 
 // Called whenever an object reference is stored into `container` (null for
 // engine-owned storage): records an old-to-young reference for the
@@ -37,6 +43,10 @@ void JS_CallValue(VXObjectBase* self, RValue* result, const RValue* function, in
 void GC_WriteBarrier(VXObjectBase* container, VXObjectBase* stored);
 // The object whose storage is being written, or null (GCContext.h).
 VXObjectBase* GCContext_Top();
+
+// Visits every object the runtime holds outside objects (its prototypes,
+// the pending exception, live for-in iterations): roots for the collector.
+void ScriptRuntime_VisitRoots(void (*visit)(VXObjectBase* object, void* context), void* context);
 
 // Shut-down, once every object is freed: the runtime drops its global
 // object, scope-chain head and cached objects.

@@ -4,6 +4,7 @@
 
 #include "runner/core/CodeLink.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/core/ScriptRuntime.h"
 #include "runner/data/WadImage.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/GameSpeed.h"
@@ -198,6 +199,8 @@ bool GEN8_Load(const WadChunk& chunk)
         ReadWindow(chunk);
     if (!Room_LoadOrder(chunk.payload, chunk.size, version))
         return false;
+    // A game read before this one may have left its standard objects.
+    ScriptRuntime_ForgetObjects();
     if (GameHeader.scriptObjects)
         JS_CreateStandardObjects();
     if (version >= 14 && GameHeader.newObjectModel) {

@@ -34,6 +34,7 @@
 #include "runner/run/Startup.h"
 #include "runner/run/VirtualKeys.h"
 #include "runner/support/DSMap.h"
+#include "runner/script/OperatorBuiltins.h"
 #include "runner/support/SupportAbsent.h"
 
 LaunchRequest Vexa_LaunchRequest;
@@ -875,8 +876,7 @@ void RegisterVexaFunctions()
     VexaRegister(kWinPhoneRows);
     VexaRegister(kRunnerRows);
     VexaRegister(kMinusOneRows);
-    // The operator built-ins of the script object runtime join here when it
-    // is part of the runner.
+    InitJSOperatorFunctions();
 }
 
 void RegisterWin8Functions()

@@ -151,7 +151,7 @@ void Renew(VXObjectBase* object, int32_t slotCount, uint32_t defaultKind)
 {
     object->m_flags = OBJECT_FLAG_EXTENSIBLE;
     object->m_getOwnHook = nullptr;
-    object->m_auxHook = nullptr;
+    object->m_deleteHook = nullptr;
     object->m_defineHook = nullptr;
     object->m_visitStamp = 0;
     object->m_markStamp = GCMark.collectionCount;

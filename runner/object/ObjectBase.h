@@ -21,14 +21,16 @@
 
 class CVariableMap;
 
-// The script object runtime's property hooks; this layer only stores them.
-// Get-own-property: true when `name` is found, its value in `out`.
-using ObjectGetOwnHook = bool (*)(VXObjectBase* self, RValue* out, const char* name);
-// The runtime's second hook (its meaning is the runtime's).
-using ObjectAuxHook = void (*)(VXObjectBase* self, RValue* value);
-// Define-property: stores `value` under `name` with property flags.
-using ObjectDefineHook = bool (*)(VXObjectBase* self, const char* name, const RValue* value,
-                                  uint32_t propertyFlags);
+// The script object runtime's property hooks; this layer only stores them
+// (null: the prototype chain's hook applies).
+// Get-own-property: `out` becomes the own property of that name (an owned
+// copy with its attribute flags), or unset.
+using ObjectGetOwnHook = void (*)(VXObjectBase* self, RValue* out, const char* name);
+// Delete: `result` becomes a bool value; `strict` throws on a refusal.
+using ObjectDeleteHook = void (*)(VXObjectBase* self, RValue* result, const char* name, bool strict);
+// Define-own-property: 1 done, 0 refused, 2 refused and the caller throws.
+using ObjectDefineHook = int (*)(VXObjectBase* self, const char* name, const RValue* descriptor,
+                                 bool throwFlag);
 
 // The default kind of variables of instances and of objects the value layer
 // makes: unset.
@@ -99,7 +101,7 @@ public:
     void* m_auxBlocks[2] = {nullptr, nullptr};  // memory-manager blocks owned by the object
     const char* m_className = nullptr;   // constant text ("Object", "Arguments", ...)
     ObjectGetOwnHook m_getOwnHook = nullptr;
-    ObjectAuxHook m_auxHook = nullptr;
+    ObjectDeleteHook m_deleteHook = nullptr;
     ObjectDefineHook m_defineHook = nullptr;
     CVariableMap* m_variables = nullptr;
     int32_t m_slotCount = 0;

@@ -8,10 +8,13 @@
 #include "runner/object/ObjectBase.h"
 
 struct CCode;
+class CScript;
+class CScriptRef;
 using ScriptRefNativeFn = void (*)(RValue* result, VXObjectBase* self, VXObjectBase* other,
                                    int argumentCount, RValue* arguments);
-using ScriptRefCallHook = void (*)(VXObjectBase* ref, RValue* result, VXObjectBase* self,
-                                   int argumentCount, RValue* arguments);
+// [[HasInstance]]: 1 when `value` is an instance, 0 when not, 2 when the
+// function has no prototype object to look for.
+using ScriptRefHasInstanceFn = int (*)(CScriptRef* function, const RValue* value);
 
 class CScriptRef : public VXObjectBase {
 public:
@@ -21,11 +24,13 @@ public:
     ~CScriptRef() override;
 
     CCode* m_code = nullptr;               // the script's code entry, or null
+    CScript* m_script = nullptr;           // the script whose code is the body, or null
     ScriptRefNativeFn m_native = nullptr;  // a built-in implementation, or null
-    RValue m_bound[2];                     // both start unset
-    int32_t m_word = 0;
-    ScriptRefCallHook m_callHook = nullptr;
-    ScriptRefCallHook m_constructHook = nullptr;
+    // [0]: the scope of its calls (the creating frame's locals); [1]: the
+    // bound this. Both start unset.
+    RValue m_bound[2];
+    ScriptRefHasInstanceFn m_hasInstance = nullptr;
+    ScriptRefNativeFn m_construct = nullptr;
 };
 
 // A new script reference, already in the table.

@@ -9,6 +9,10 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/RefString.h"
 #include "runner/core/ValueOps.h"
+#include "runner/core/ScriptNumber.h"
+#include "runner/script/ScriptErrors.h"
+#include "runner/script/ScriptPrototypes.h"
+#include "runner/script/TypeConversion.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMOperands.h"
 
@@ -520,7 +524,30 @@ uint8_t* Typed(Op op, const OpTexts& texts, uint32_t word, uint8_t* sp, VMFrame*
     return result;
 }
 
-// Script mode over primitives; objects need the script object runtime.
+// Object operands become primitives ("+" asks for no hint, the others for
+// a number); false when a conversion threw, nothing to push then.
+bool ObjectsToPrimitives(Op op, RValue* left, RValue* right)
+{
+    for (RValue* operand : {left, right}) {
+        if (Value_Kind(operand) != VALUE_OBJECT)
+            continue;
+        RValue primitive;
+        const int status = F_JS_ToPrimitive(&primitive, operand, op == Op::Add ? VALUE_UNDEFINED : VALUE_NUMBER);
+        if (status != 0) {
+            Value_Release(&primitive);
+            if (status == 1)
+                JS_ThrowTypeError("NoMessage");
+            return false;
+        }
+        Value_Release(operand);
+        *operand = primitive;
+        Value_Release(&primitive);
+    }
+    return true;
+}
+
+// Script mode over primitives; object operands go through the script
+// object runtime's conversions first.
 uint8_t* Script(Op op, const OpTexts& texts, uint32_t word, uint8_t* sp, VMFrame* frame)
 {
     RValue left;
@@ -539,6 +566,8 @@ uint8_t* Script(Op op, const OpTexts& texts, uint32_t word, uint8_t* sp, VMFrame
         VM_Error(frame, "%s: %s", texts.name, texts.missingRight);
         return finish(top);
     }
+    if (JS_RuntimeReady() && !ObjectsToPrimitives(op, &left, &right))
+        return finish(top);
     const uint32_t mode = VM_Mode(word);
     if (op == Op::Add && mode == 1 && (left.kind == VALUE_STRING || right.kind == VALUE_STRING)) {
         RefString* a = VM_ScriptToString(left);

@@ -315,11 +315,10 @@ void VMBuffer::Prepare()
     const size_t instructionBytes = decoded.size() * sizeof(VMInstruction);
     std::string leftovers;
     for (VMInstruction& instruction : decoded) {
-        const bool ending = instruction.op == VMF_END || instruction.handler == VM_Ret ||
-                            instruction.handler == VM_Exit || instruction.handler == VM_CallScriptFast ||
-                            instruction.handler == VM_Call;
+        // Every instruction keeps its stack: a script exception can leave
+        // the function at any of them.
         const size_t slot = size_t(instruction.offset) / 4;
-        if (!ending || !layouts.known[slot])
+        if (!layouts.known[slot])
             continue;
         std::string items = layouts.items[slot];
         const uint32_t word = instruction.op == VMF_END ? 0 : VM_Load<uint32_t>(code + instruction.offset);

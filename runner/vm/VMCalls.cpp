@@ -9,10 +9,16 @@
 #include "runner/core/Script.h"
 #include "runner/core/StackTrace.h"
 #include "runner/net/Extensions.h"
+#include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/run/Main.h"
 #include "runner/run/Profiler.h"
+#include "runner/script/ForInIteration.h"
+#include "runner/script/ScriptErrors.h"
+#include "runner/script/ScriptFunction.h"
+#include "runner/script/ScriptObject.h"
+#include "runner/script/ScriptPrototypes.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMVerify.h"
@@ -106,6 +112,7 @@ uint8_t* CallBuiltin(int32_t index, int argc, uint8_t* sp, VMFrame* frame)
     Function_Current = &entry;
     RValue result;
     result.kind = VALUE_UNDEFINED;
+    VM_BuiltinOperandDepth = int32_t(frame->callRecord - (sp + 16 * argc));
     Profiler_BeginMarker(PROFILER_KIND_BUILTIN, index);
     entry.function(result, frame->self, frame->other, argc, arguments.values);
     Profiler_EndMarker();
@@ -141,6 +148,39 @@ uint8_t* DropArgumentsWithZero(int argc, uint8_t* sp)
         Value_Release(&argument);
     }
     return VM_PushNumber(sp + 16 * argc, 0.0);
+}
+
+// A function or method value on top of the stack, with its this below it
+// and the arguments below that; the answer replaces them all.
+uint8_t* CallFunctionValue(int argc, uint8_t* sp, VMFrame* frame)
+{
+    RValue function = VM_LoadValue(sp);
+    RValue self = VM_LoadValue(sp + 16);
+    CScriptRef* callee = JS_FunctionOf(&function);
+    if (callee == nullptr) {
+        if (JS_RuntimeReady())
+            JS_ThrowTypeError("NoMessage");
+        else
+            VM_Error(frame, "call: a %s value is not a function", Value_KindName(&function));
+        Value_Release(&function);
+        Value_Release(&self);
+        return DropArgumentsWithZero(argc, sp + 32);
+    }
+    uint8_t* args = sp + 32;
+    Arguments arguments(args, argc);
+    VXObjectBase* thisObject = Value_Kind(&self) == VALUE_OBJECT ? self.pObject : reinterpret_cast<VXObjectBase*>(frame->self);
+    RValue result;
+    result.kind = VALUE_UNDEFINED;
+    StackTraceFrame trace("function value", -1);
+    JS_CallFunctionObject(thisObject, &result, callee, argc, arguments.values);
+    VM_RunningFrame = frame;
+    for (int i = 0; i < argc; ++i)
+        Value_Release(&arguments.values[i]);
+    Value_Release(&function);
+    Value_Release(&self);
+    uint8_t* at = args + 16 * argc - 16;
+    VM_StoreValue(at, result);
+    return at;
 }
 
 uint8_t* ScriptExecute(int argc, uint8_t* sp, VMFrame* frame)
@@ -236,15 +276,8 @@ uint8_t* VM_Call(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fr
 {
     const int argc = int(word & 0xFFFF);
     const uint32_t type = VM_FirstType(word);
-    if (type == VM_TYPE_VARIABLE) {
-        // A function value needs the script object runtime.
-        RValue function = VM_LoadValue(sp);
-        RValue self = VM_LoadValue(sp + 16);
-        VM_Error(frame, "call: calling a %s value needs the script object runtime", Value_KindName(&function));
-        Value_Release(&function);
-        Value_Release(&self);
-        return DropArgumentsWithZero(argc, sp + 32);
-    }
+    if (type == VM_TYPE_VARIABLE)
+        return CallFunctionValue(argc, sp, frame);
     if (type != VM_TYPE_INT || (word & VM_OPERAND_FLAG) == 0) {
         VM_Error(frame, "DoCall :: Execution Engine type error");
         return sp;
@@ -264,20 +297,38 @@ uint8_t* VM_Call(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fr
 
 void VM_ReleaseLeftovers(VMFrame* frame, const VMInstruction* ending, const uint8_t* sp)
 {
-    if (ending == nullptr || ending->layout < 0 || frame->callRecord == nullptr)
-        return;
-    const uint8_t* record = reinterpret_cast<const uint8_t*>(frame->instructions) + ending->layout;
+    VM_ReleaseStackAbove(frame, ending, sp, 0, false);
+}
+
+bool VM_ReleaseStackAbove(VMFrame* frame, const VMInstruction* at, const uint8_t* sp, int32_t keepBytes,
+                          bool allowPart)
+{
+    if (at == nullptr || at->layout < 0 || frame->callRecord == nullptr)
+        return false;
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(frame->instructions) + at->layout;
     const int32_t count = record[0] | record[1] << 8;
     const char* items = reinterpret_cast<const char*>(record + 2);
-    int32_t bytes = 0;
-    for (int32_t i = 0; i < count; ++i)
-        bytes += items[i] == 'w' || items[i] == 's' ? 4 : items[i] == 'v' ? 16 : kEnvironmentSize;
-    if (bytes != frame->callRecord - sp)
-        return;
-    // From the top of the stack down to the record: the last item first.
-    for (int32_t i = count - 1; i >= 0; --i) {
+    // The stack may hold the whole layout or, once the instruction took its
+    // operands, a part of it from the bottom.
+    const int64_t depth = frame->callRecord - sp;
+    int64_t bytes = 0;
+    int32_t held = -1;
+    for (int32_t i = 0; i <= count; ++i) {
+        if (bytes == depth && (allowPart || i == count)) {
+            held = i;
+            break;
+        }
+        if (i < count)
+            bytes += items[i] == 'w' || items[i] == 's' ? 4 : items[i] == 'v' ? 16 : kEnvironmentSize;
+    }
+    if (held < 0)
+        return false;
+    // From the top of the stack down to the record (or to the part that
+    // stays): the last item first.
+    for (int32_t i = held - 1; i >= 0 && frame->callRecord - sp > keepBytes; --i) {
         if (items[i] == 'v') {
             RValue value = VM_LoadValue(sp);
+            ForIn_ReleaseValue(&value);
             Value_Release(&value);
             sp += 16;
         } else if (items[i] == 'e') {
@@ -290,6 +341,7 @@ void VM_ReleaseLeftovers(VMFrame* frame, const VMInstruction* ending, const uint
             sp += 4;  // string handles go with the frame's depth
         }
     }
+    return frame->callRecord - sp == keepBytes;
 }
 
 void VM_UnwindCalls(VMFrame* frame)

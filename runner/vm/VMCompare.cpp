@@ -5,6 +5,11 @@
 
 #include "runner/core/RefString.h"
 #include "runner/functions/MathBuiltins.h"
+#include "runner/script/ScriptCompare.h"
+#include "runner/script/ScriptErrors.h"
+#include "runner/script/ScriptObject.h"
+#include "runner/script/ScriptPrototypes.h"
+#include "runner/script/TypeConversion.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMOperands.h"
 
@@ -221,19 +226,99 @@ bool AbstractEquals(const RValue& a, const RValue& b)
     return x == y;
 }
 
+// The comparison of kinds 7-15 by the script object runtime; false when an
+// exception is pending and nothing is to be pushed.
+bool CompareByRuntime(uint32_t kind, const RValue& left, const RValue& right, bool* answer)
+{
+    const bool leftMissing = left.kind == VALUE_UNSET;
+    const bool rightMissing = right.kind == VALUE_UNSET;
+    if (kind <= 10) {
+        if (leftMissing || rightMissing) {
+            JS_ThrowReferenceError("could not find lhs variable on assignment");
+            return false;
+        }
+        RValue result;
+        const bool leftFirst = kind == 7 || kind == 10;
+        const int status = leftFirst ? JS_RelationalCompare(&result, &left, &right, true)
+                                     : JS_RelationalCompare(&result, &right, &left, false);
+        if (status != 0)
+            return false;
+        const bool number = Value_Kind(&result) == VALUE_NUMBER;
+        *answer = number && (kind <= 8 ? result.val == 1.0 : result.val == 0.0);
+        return true;
+    }
+    if (kind == 11) {
+        if (leftMissing || rightMissing) {
+            JS_ThrowReferenceError(leftMissing ? "could not find variable before 'in'"
+                                               : "could not find variable after 'in'");
+            return false;
+        }
+        if (Value_Kind(&right) != VALUE_OBJECT || right.pObject == nullptr) {
+            JS_ThrowTypeError("right-hand side of in operator must be an object");
+            return false;
+        }
+        RValue name;
+        const int status = F_JS_ToString(&name, &left);
+        if (status != 0) {
+            Value_Release(&name);
+            if (status == 1)
+                JS_ThrowTypeError("could not convert left-hand side of in operator to a string");
+            return false;
+        }
+        RValue found;
+        const char* text = Value_GetCString(&name);
+        JS_GetProperty(right.pObject, &found, text != nullptr ? text : "");
+        *answer = Value_Kind(&found) != VALUE_UNSET;
+        Value_Release(&found);
+        Value_Release(&name);
+        return true;
+    }
+    const bool strict = kind >= 14;
+    if (leftMissing || rightMissing) {
+        const char* text = strict ? (leftMissing ? "could not find variable before '==='/'!=='"
+                                                 : "could not find variable after '==='/'!=='")
+                                  : (leftMissing ? "could not find variable before comparison"
+                                                 : "could not find variable after comparison");
+        JS_ThrowReferenceError(text);
+        return false;
+    }
+    bool equal = false;
+    if (strict) {
+        equal = JS_StrictEquals(&left, &right);
+    } else {
+        RValue result;
+        if (JS_AbstractEquals(&result, &left, &right) != 0)
+            return false;
+        equal = result.val != 0.0;
+    }
+    *answer = (kind == 12 || kind == 14) ? equal : !equal;
+    return true;
+}
+
 uint8_t* Script(uint32_t word, uint8_t* sp, VMFrame* frame)
 {
     const uint32_t kind = VM_Mode(word);
     RValue left;
     RValue right;
     uint8_t* top = VM_TakeScriptOperands(word, sp, &left, &right);
+    if (JS_RuntimeReady()) {
+        bool truth = false;
+        const bool pushed = CompareByRuntime(kind, left, right, &truth);
+        Value_Release(&left);
+        Value_Release(&right);
+        if (!pushed)
+            return top;
+        top -= 4;
+        VM_Store<int32_t>(top, truth ? 1 : 0);
+        return top;
+    }
     bool answer = false;
     bool pushed = true;
     if (left.kind == VALUE_UNSET || right.kind == VALUE_UNSET) {
         VM_Error(frame, "set: could not find variable %s comparison", left.kind == VALUE_UNSET ? "before" : "after");
         pushed = false;
     } else if (kind == 11 || !IsPrimitive(left) || !IsPrimitive(right)) {
-        VM_Error(frame, "set: comparison kind %u of these operands needs the script object runtime", kind);
+        VM_Error(frame, "set: comparison kind %u of these operands needs the script objects of a game that asks for them", kind);
         pushed = false;
     } else if (kind >= 12) {
         const bool equal = kind <= 13 ? AbstractEquals(left, right) : StrictEquals(left, right);

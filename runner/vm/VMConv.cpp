@@ -7,7 +7,11 @@
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/RefString.h"
+#include "runner/core/ScriptNumber.h"
 #include "runner/debugger/DebuggerBreakpoints.h"
+#include "runner/script/ScriptErrors.h"
+#include "runner/script/ScriptPrototypes.h"
+#include "runner/script/TypeConversion.h"
 #include "runner/vm/VMFrame.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMOperands.h"
@@ -212,6 +216,18 @@ uint8_t* ScriptConv(uint32_t word, uint8_t* sp, VMFrame* frame)
         VM_Store<int32_t>(top, truth ? 1 : 0);
         return top;
     }
+    if (Value_Kind(&value) == VALUE_OBJECT && JS_RuntimeReady()) {
+        RValue converted;
+        const int status = F_JS_ToNumber(&converted, &value);
+        Value_Release(&value);
+        if (status != 0) {
+            Value_Release(&converted);
+            if (status == 1)
+                JS_ThrowTypeError("NoMessage");
+            return top;
+        }
+        return VM_PushNumber(top, converted.val);
+    }
     double number = 0.0;
     const bool converted = VM_ScriptToNumber(value, &number);
     Value_Release(&value);
@@ -253,6 +269,15 @@ bool ScriptUnaryNumber(uint32_t type, uint8_t* sp, VMFrame* frame, const char* m
         return false;
     }
     VM_DropTyped(sp, type);
+    if (Value_Kind(&value) == VALUE_OBJECT && JS_RuntimeReady()) {
+        RValue converted;
+        const int status = F_JS_ToNumber(&converted, &value);
+        Value_Release(&value);
+        if (status == 1)
+            JS_ThrowTypeError("NoMessage");
+        *number = converted.val;
+        return status == 0;
+    }
     const bool converted = VM_ScriptToNumber(value, number);
     Value_Release(&value);
     if (!converted)

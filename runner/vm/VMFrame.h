@@ -15,6 +15,7 @@
 #include "runner/core/Code.h"
 
 struct RValue;
+struct VMTryRecord;
 class CInstance;
 class VXObjectBase;
 
@@ -69,6 +70,7 @@ struct VMCallRecord {
     CInstance* other;
     CCode* running;
     VXObjectBase* locals;
+    VMTryRecord* tryRecord;  // the function's innermost entered try block, or null
 };
 constexpr int32_t VM_CALL_RECORD_SIZE = int32_t(sizeof(VMCallRecord));
 

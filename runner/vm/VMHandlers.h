@@ -19,6 +19,7 @@
 #include "runner/core/Value.h"
 #include "runner/functions/MathBuiltins.h"
 #include "runner/vm/VMFormat.h"
+#include "runner/vm/VMExceptions.h"
 #include "runner/vm/VMFrame.h"
 
 // ---- unaligned stack access --------------------------------------------------
@@ -260,6 +261,13 @@ struct VMInstruction {
 // and its with-environments, innermost first. Nothing when the layout is
 // not known or does not match the stack.
 void VM_ReleaseLeftovers(VMFrame* frame, const VMInstruction* ending, const uint8_t* sp);
+// Releases what the stack holds above its lowest `keepBytes` bytes (below
+// the running function's record) by the layout the verifier proved at
+// `at`; with `allowPart` the stack may hold only a lower part of that
+// layout (the instruction took its operands). False when the layout is
+// unknown or does not match the stack.
+bool VM_ReleaseStackAbove(VMFrame* frame, const VMInstruction* at, const uint8_t* sp, int32_t keepBytes,
+                          bool allowPart);
 // The same for the instruction the frame is running (ret and exit).
 void VM_ReleaseLeftoversHere(VMFrame* frame, const uint8_t* sp);
 // The same for running off the end of the function's code; nothing when the
@@ -394,6 +402,7 @@ inline uint8_t* VM_EnterScript(VMFrame* frame, CCode* code, int argc, uint8_t* s
     VM_Store(at + offsetof(VMCallRecord, other), frame->other);
     VM_Store(at + offsetof(VMCallRecord, running), frame->running);
     VM_Store(at + offsetof(VMCallRecord, locals), frame->locals);
+    VM_Store(at + offsetof(VMCallRecord, tryRecord), static_cast<VMTryRecord*>(nullptr));
     VM_ArgValues = reinterpret_cast<RValue*>(sp);
     VM_ArgCount = argc;
     VM_EnterCode(frame, code, code->startOffset);
@@ -418,6 +427,8 @@ inline uint8_t* VM_LeaveScript(VMFrame* frame)
     // The record's fields are read one by one: a copy of the whole record
     // would be read back in pieces of other sizes than were stored.
     uint8_t* at = frame->callRecord;
+    if (__builtin_expect(VM_Load<VMTryRecord*>(at + offsetof(VMCallRecord, tryRecord)) != nullptr, 0))
+        VM_FreeTryRecords(at);
     const int32_t calleeArgc = VM_ArgCount;
     uint8_t* calleeArgs = reinterpret_cast<uint8_t*>(VM_ArgValues);
     frame->self = VM_Load<CInstance*>(at + offsetof(VMCallRecord, self));

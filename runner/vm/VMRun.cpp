@@ -18,6 +18,7 @@
 #include "runner/object/CommandRoom.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/run/MainState.h"
+#include "runner/script/ExceptionDispatch.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMOperands.h"
@@ -178,6 +179,8 @@ end:
     // Where the handler (or the return) left the frame, possibly in
     // another function's code.
 resume:
+    if (__builtin_expect(JS_Exception.unwinding, 0))
+        sp = VM_UnwindToHandler(frame, sp);
     if (frame->pc >= frame->codeSize)
         goto end;
     base = frame->instructions;
@@ -578,6 +581,8 @@ uint8_t* RunStepping(VMFrame* frame, uint8_t* sp)
             frame->pc = at + 4;
             frame->pc += VM_InstructionLength(word) - 4;
             sp = VM_HandlerTable[VM_Slot(word)](word, sp, frame->code + at + 4, frame);
+            if (JS_Exception.unwinding)
+                sp = VM_UnwindToHandler(frame, sp);
         }
         if (frame->settled) {
             VM_UnwindCalls(frame);
@@ -625,6 +630,8 @@ void FinishRun(VMFrame* frame, uint8_t* sp, RValue* result, int32_t savedArgCoun
         RValue argument = VM_LoadValue(reinterpret_cast<uint8_t*>(frame->args) + 16 * i);
         Value_Release(&argument);
     }
+    if (frame->callRecord != nullptr)
+        VM_FreeTryRecords(frame->callRecord);
     ReturnStackBlock(frame->stackBlock);
     frame->stackBlock = nullptr;
 }
@@ -673,8 +680,9 @@ void VM_RunLoop(VMFrame* frame, RValue* result, bool freeLocals)
 }
 
 void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* result, VXObjectBase* locals,
-                    int argc, RValue* args, int /*flag*/, VXObjectBase* /*argumentsObject*/)
+                    int argc, RValue* args, int /*flag*/, VXObjectBase* argumentsObject)
 {
+    VM_KeepArgumentsObject(locals, argumentsObject);
     VMBuffer* buffer = code != nullptr ? code->byteCode : nullptr;
     if (buffer == nullptr)
         return;

@@ -2,6 +2,7 @@
 // rearrangements.
 #include <cstring>
 
+#include "runner/core/GCContext.h"
 #include "runner/core/RefArray.h"
 #include "runner/core/RefString.h"
 #include "runner/object/Instance.h"
@@ -10,8 +11,12 @@
 #include "runner/object/VariableAccess.h"
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableNames.h"
+#include "runner/script/ScriptFunction.h"
+#include "runner/script/ScriptObject.h"
+#include "runner/script/ScriptPrototypes.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
+#include "runner/vm/VMObjectVariables.h"
 #include "runner/vm/VMOperands.h"
 
 namespace {
@@ -91,8 +96,18 @@ uint8_t* ArgumentSlot(VMFrame* frame, int32_t id)
     const int32_t index = id & 0xFF;
     const int32_t depth = (id >> 8) & 0xFF;
     if (depth != 0) {
-        VM_Error(frame, "push: arguments of an enclosing function need the script object runtime");
-        return nullptr;
+        // The enclosing function's locals keep its arguments object in
+        // slot 0, whose element store holds the arguments.
+        VXObjectBase* scope = frame->locals;
+        for (int32_t d = 0; d < depth && scope != nullptr; ++d)
+            scope = scope->m_outerScope;
+        VXObjectBase* arguments = scope != nullptr ? VM_LocalsArgumentsObject(scope) : nullptr;
+        VXObjectBase* store = arguments != nullptr ? JS_ElementStore(arguments) : nullptr;
+        if (store == nullptr) {
+            VM_Error(frame, "Unable to find any instance for argument scope '%d / %d'", index, depth);
+            return nullptr;
+        }
+        return reinterpret_cast<uint8_t*>(store->GetOrCreateVar(index));
     }
     if (index >= VM_ArgCount) {
         VM_Error(frame, "argument %d is beyond the %d arguments of %s", index, VM_ArgCount, VM_FrameName(frame));
@@ -195,16 +210,24 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
         RValue container;
         RValue key;
         sp = TakeContainer(sp, ref.scope, &container, &key);
+        bool push = true;
         if (ref.scope == VM_SCOPE_STACK_KEY && container.kind == VALUE_ARRAY && key.kind == VALUE_NUMBER) {
             Value_GetArrayElement(&result, &container, int32_t(key.val));
             VM_ForgetTemporaryOwner(&container);
+        } else if (JS_RuntimeReady()) {
+            push = ref.scope == VM_SCOPE_STACK_TOP ? VM_ReadPropertyOf(frame, &container, ref.id, &result)
+                                                   : VM_ReadKeyedProperty(frame, &container, &key, ref.id, &result);
         } else {
-            VM_Error(frame, "push: scope %d on a %s needs the script object runtime", ref.scope,
-                     Value_KindName(&container));
+            VM_Error(frame, "push: scope %d on a %s needs the script objects of a game that asks for them",
+                     ref.scope, Value_KindName(&container));
         }
         Value_Release(&container);
         if (ref.scope == VM_SCOPE_STACK_KEY)
             Value_Release(&key);
+        if (!push) {
+            Value_Release(&result);
+            return sp;
+        }
         if (result.kind == VALUE_UNSET)
             result.kind = VALUE_UNDEFINED;
         sp -= 16;
@@ -466,6 +489,73 @@ uint8_t* VM_PushBuiltin(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* 
     return sp;
 }
 
+namespace {
+
+// The first object along the locals' outer-scope chain whose slot `slot`
+// is set, or null.
+RValue* EnclosingSlot(VMFrame* frame, int32_t slot)
+{
+    for (VXObjectBase* at = frame->locals; at != nullptr; at = at->m_outerScope) {
+        if (!at->HasSlotArray() || slot < 0 || slot >= at->m_slotCount)
+            continue;
+        if (Value_Kind(&at->m_slots[slot]) != VALUE_UNSET)
+            return &at->m_slots[slot];
+    }
+    return nullptr;
+}
+
+void MakeUndefined(RValue* slot)
+{
+    Value_Release(slot);
+    slot->kind = VALUE_UNDEFINED;
+}
+
+// "pop" with value type 8 (delete: a bool is pushed) or 9 (clear).
+uint8_t* DeleteOrClear(VMFrame* frame, const Reference& ref, uint32_t valueType, uint8_t* sp)
+{
+    const int32_t slot = ref.id - VARIABLE_ID_BASE;
+    if (valueType == VM_TYPE_UNDEFINED) {
+        if (ref.scope != VM_SCOPE_ENCLOSING) {
+            VM_Error(frame, "Pop :: Execution Engine");
+            return sp;
+        }
+        if (ref.id != VARIABLE_ID_BASE && frame->locals != nullptr && frame->locals->HasSlotArray() && slot >= 0 &&
+            slot < frame->locals->m_slotCount) {
+            GCContextScope owner(frame->locals);
+            MakeUndefined(&frame->locals->m_slots[slot]);
+        }
+        return sp;
+    }
+    bool deleted = false;
+    switch (ref.scope) {
+    case VM_SCOPE_LOCAL: {
+        RValue* local = LocalSlot(frame, ref.id, false);
+        deleted = local != nullptr && Value_Kind(local) == VALUE_UNDEFINED;
+        break;
+    }
+    case VM_SCOPE_ENCLOSING:
+        if (RValue* found = EnclosingSlot(frame, slot)) {
+            deleted = (found->flags & PROPERTY_CONFIGURABLE) != 0;
+            if (deleted)
+                MakeUndefined(found);
+        }
+        break;
+    case VM_SCOPE_CHAIN:
+    case VM_SCOPE_ARGUMENT:
+        break;
+    default:
+        VM_Error(frame, "Pop :: Execution Engine");
+        return sp;
+    }
+    RValue result;
+    Value_SetBool(&result, deleted);
+    sp -= 16;
+    VM_StoreValue(sp, result);
+    return sp;
+}
+
+}  // namespace
+
 uint8_t* VM_Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame)
 {
     const uint32_t form = VM_FirstType(word);
@@ -495,13 +585,27 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
         RValue container;
         RValue key;
         sp = TakeContainer(sp, ref.scope, &container, &key);
+        const RValue* keyOrNone = ref.scope == VM_SCOPE_STACK_KEY ? &key : nullptr;
+        if (form == VM_TYPE_VARIABLE && valueType == VM_TYPE_DELETE && JS_RuntimeReady()) {
+            RValue result;
+            const bool push = VM_DeletePropertyOf(frame, &container, keyOrNone, ref.id, &result);
+            Value_Release(&container);
+            Value_Release(&key);
+            if (!push)
+                return sp;
+            sp -= 16;
+            VM_StoreValue(sp, result);
+            return sp;
+        }
         if (form == VM_TYPE_VARIABLE)
             VM_MoveValue(&value, PopValue(&sp, valueType, false, frame, &ok));
         if (ref.scope == VM_SCOPE_STACK_KEY && container.kind == VALUE_ARRAY && key.kind == VALUE_NUMBER) {
             Value_AssignIndexed(&container, &value, int32_t(key.val));
+        } else if (JS_RuntimeReady() && ok) {
+            VM_WritePropertyOf(frame, &container, keyOrNone, ref.id, &value);
         } else {
-            VM_Error(frame, "pop: scope %d on a %s needs the script object runtime", ref.scope,
-                     Value_KindName(&container));
+            VM_Error(frame, "pop: scope %d on a %s needs the script objects of a game that asks for them",
+                     ref.scope, Value_KindName(&container));
         }
         Value_Release(&container);
         Value_Release(&key);
@@ -509,10 +613,8 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
         return sp;
     }
     if (form == VM_TYPE_VARIABLE) {
-        if (valueType == VM_TYPE_DELETE || valueType == VM_TYPE_UNDEFINED) {
-            VM_Error(frame, "pop: deleting or clearing a variable needs the script object runtime");
-            return sp;
-        }
+        if (valueType == VM_TYPE_DELETE || valueType == VM_TYPE_UNDEFINED)
+            return DeleteOrClear(frame, ref, valueType, sp);
         VM_MoveValue(&value, PopValue(&sp, valueType, false, frame, &ok));
     }
     if (!ok)

@@ -450,6 +450,9 @@ private:
         if (!PopReference(stack, word, at))
             return false;
         if (form == VM_TYPE_VARIABLE) {
+            // A delete pushes its bool result; a clear pushes nothing.
+            if (value == VM_TYPE_DELETE)
+                stack.push_back(VALUE);
             if (value == VM_TYPE_DELETE || value == VM_TYPE_UNDEFINED)
                 return true;
             if (!known)

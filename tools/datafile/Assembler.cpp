@@ -158,6 +158,7 @@ struct Instruction {
     std::vector<uint8_t> operand{};
     std::string label{};  // branch target still to place
     bool hasTarget = false;
+    bool labelOperand = false;  // the operand is the label's byte offset
     int32_t line = 0;
     // A use of a name that the loader patches (the word after the
     // instruction): kind 'v' variable, 'f' function.
@@ -365,10 +366,13 @@ private:
         else if (scope == "builtin") { field = -6; recordScope = -6; }
         else if (scope == "local") { field = -7; recordScope = -7; }
         else if (scope == "stack") reference &= ~0x20000000u;
+        else if (scope == "stacktop") field = -9;
+        else if (scope == "stackkey") field = -10;
         else if (scope == "argument") {
             // Arguments are addressed by number, not by name: no record.
+            // The number is the index, plus 256 per enclosing function.
             out->word |= uint32_t(uint16_t(int16_t(-13)));
-            out->operand = Bytes(uint32_t(reference | uint32_t(Integer(name, 0, 255))));
+            out->operand = Bytes(uint32_t(reference | uint32_t(Integer(name, 0, 0xFFFF))));
             return;
         } else if (ParseInteger(scope, &field)) {
             if (field >= 100000) {
@@ -468,10 +472,15 @@ private:
                 return out;
             }
             need(1);
-            if (first == 5)
+            if (first == 5) {
                 Variable(args[0], &out);
-            else
+            } else if (first == 2 && args[0].size() > 1 && args[0][0] == '@') {
+                out.operand = Bytes(uint32_t(0));
+                out.label = args[0].substr(1);
+                out.labelOperand = true;
+            } else {
                 out.operand = Constant(first, args[0]);
+            }
             return out;
         case 0x45:
             if (first == 15) {
@@ -516,6 +525,13 @@ private:
                     Fail("branch too far");
                 word |= uint32_t(words) & 0x007FFFFFu;
             }
+            std::vector<uint8_t> operand = instruction.operand;
+            if (instruction.labelOperand) {
+                auto label = labels.find(instruction.label);
+                if (label == labels.end())
+                    Fail("no label \"" + instruction.label + "\"");
+                operand = Bytes(label->second);
+            }
             const uint32_t expected = (word & 0x40000000u) != 0 ? OperandSize((word >> 16) & 0xF) : 0;
             if (instruction.operand.size() != expected)
                 Fail("the operand does not fit the instruction's type");
@@ -523,7 +539,7 @@ private:
                 word = ToOldNumbering(word);
             for (int k = 0; k < 4; ++k)
                 bytes.push_back(uint8_t(word >> (8 * k)));
-            bytes.insert(bytes.end(), instruction.operand.begin(), instruction.operand.end());
+            bytes.insert(bytes.end(), operand.begin(), operand.end());
             if (instruction.use == 'f')
                 FunctionUse(instruction.useName).push_back(CodeUse{m_code, at});
             else if (instruction.use == 'v')

@@ -1,0 +1,43 @@
+#pragma once
+// Walking the names of an object's properties: its named properties in the
+// variable map's order, then the elements of its element store, then (when
+// asked) the properties of its prototypes that no nearer property hides.
+
+#include <cstdint>
+
+struct RValue;
+class VXObjectBase;
+
+class CPropertyIterator {
+public:
+    // `mask` 1 keeps enumerable properties only; 0 keeps all.
+    explicit CPropertyIterator(VXObjectBase* object, uint32_t mask = 1);
+    ~CPropertyIterator();
+    CPropertyIterator(const CPropertyIterator&) = delete;
+    CPropertyIterator& operator=(const CPropertyIterator&) = delete;
+
+    // `out` becomes the next name (a string value): true; false at the end.
+    bool Next(RValue* out);
+
+    VXObjectBase* Object() const { return m_object; }
+    VXObjectBase* Root() const { return m_root; }
+    const CPropertyIterator* Inner() const { return m_inner; }
+
+    bool m_walkPrototypes = false;
+    bool m_includeInternal = false;
+
+private:
+    enum : int32_t { kNamed = 0, kElements = 1, kDone = 2 };
+    // The next raw (name, value) pair of this object; false when it has no
+    // more.
+    bool Step(char* name, int32_t nameCapacity, RValue* value);
+    bool Visible(const char* name, const RValue* value) const;
+    bool Shadowed(const char* name) const;
+
+    VXObjectBase* m_object;
+    VXObjectBase* m_root = nullptr;
+    CPropertyIterator* m_inner = nullptr;
+    uint32_t m_mask;
+    int32_t m_state = kNamed;
+    int32_t m_index = 0;
+};

@@ -1,0 +1,390 @@
+#include "runner/script/ScriptFunction.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "runner/core/Arguments.h"
+#include "runner/core/Code.h"
+#include "runner/core/GCContext.h"
+#include "runner/core/MemoryManager.h"
+#include "runner/core/Script.h"
+#include "runner/core/ScriptRuntime.h"
+#include "runner/core/Value.h"
+#include "runner/data/CodeChunks.h"
+#include "runner/object/Instance.h"
+#include "runner/object/ObjectBase.h"
+#include "runner/object/VariableBuiltIn.h"
+#include "runner/object/VariableMap.h"
+#include "runner/run/Profiler.h"
+#include "runner/script/ExceptionDispatch.h"
+#include "runner/script/ScriptErrors.h"
+#include "runner/script/ScriptAccessors.h"
+#include "runner/script/ScriptObject.h"
+#include "runner/script/ScriptPrototypes.h"
+#include "runner/vm/VMFrame.h"
+
+namespace {
+
+constexpr int32_t kCodeUsesArguments = 1;
+constexpr int32_t kCodeKeepsLocals = 2;
+constexpr int32_t kProfilerScriptMarker = 1;
+
+bool HoldsObject(const RValue* value) { return Value_Kind(value) == VALUE_OBJECT && value->pObject != nullptr; }
+
+// The instance a frame runs with: script code sees every object as its self.
+CInstance* AsSelf(VXObjectBase* object) { return reinterpret_cast<CInstance*>(object); }
+
+VXObjectBase* NewLocalsFor(CScriptRef* function)
+{
+    const VMBuffer* buffer = function->m_code != nullptr ? function->m_code->byteCode : nullptr;
+    const int32_t count = buffer != nullptr && buffer->localCount > 0 ? buffer->localCount : CodeChunks.localCount;
+    VXObjectBase* locals = VM_CreateLocals(count > 0 ? count : 1);
+    if (HoldsObject(&function->m_bound[0])) {
+        locals->m_outerScope = function->m_bound[0].pObject;
+        GC_WriteBarrier(locals, locals->m_outerScope);
+    }
+    return locals;
+}
+
+void ReleaseLocals(VXObjectBase* locals, int32_t codeFlags)
+{
+    if (locals == nullptr || (codeFlags & kCodeKeepsLocals) != 0)
+        return;
+    GC_ForgetObject(locals);
+    VXObjectBase_Free(locals, false);
+}
+
+// Runs a script body on a frame of its own; `keepFlags` are the code flags
+// that keep the locals alive after the call.
+void RunScriptBody(CScriptRef* function, VXObjectBase* thisObject, RValue* result, int argumentCount,
+                   RValue* arguments, int32_t keepMask)
+{
+    CCode* code = function->m_code;
+    VXObjectBase* locals = NewLocalsFor(function);
+    RValue argumentsObject;
+    if ((code->codeFlags & kCodeUsesArguments) != 0)
+        JS_CreateArgumentsObject(&argumentsObject, function, argumentCount, arguments, false);
+    const bool profiling = Profiler_FrameActive;
+    if (profiling)
+        Profiler_BeginMarker(kProfilerScriptMarker, code->codeIndex);
+    {
+        GCContextScope owner(thisObject);
+        VM_ExecuteCode(code, AsSelf(thisObject), AsSelf(thisObject), result, locals, argumentCount, arguments, 0,
+                       HoldsObject(&argumentsObject) ? argumentsObject.pObject : nullptr);
+    }
+    if (profiling)
+        Profiler_EndMarker();
+    ReleaseLocals(locals, code->codeFlags & keepMask);
+}
+
+int32_t LengthOf(VXObjectBase* function)
+{
+    RValue length;
+    JS_GetProperty(function, &length, "length");
+    const double value = Value_Kind(&length) == VALUE_UNSET ? 0.0 : Value_ToReal(&length);
+    Value_Release(&length);
+    return value > 0.0 && value < 65536.0 ? int32_t(value) : 0;
+}
+
+// The accessor's getter (0) or setter (1) function object; `*absent` when
+// its slot is unset.
+CScriptRef* AccessorPart(const RValue* accessor, int32_t which, bool* absent)
+{
+    *absent = true;
+    VXObjectBase* object = JS_AccessorOf(accessor);
+    if (object == nullptr)
+        return nullptr;
+    RValue* slot = object->FindMapValue(which);
+    if (slot == nullptr || Value_Kind(slot) == VALUE_UNSET)
+        return nullptr;
+    *absent = false;
+    const uint32_t kind = Value_Kind(slot);
+    if ((kind != VALUE_ACCESSOR && kind != VALUE_OBJECT) || slot->pObject == nullptr ||
+        slot->pObject->m_objectKind != OBJECT_KIND_SCRIPTREF)
+        return nullptr;
+    return static_cast<CScriptRef*>(slot->pObject);
+}
+
+// A native variable accessor: the pointer value of "[[Call_Cpp_Builtin]]".
+const RValue* NativeAccessorOf(CScriptRef* function, RValue* holder)
+{
+    JS_GetProperty(function, holder, "[[Call_Cpp_Builtin]]");
+    return Value_Kind(holder) == VALUE_PTR && holder->ptr != nullptr ? holder : nullptr;
+}
+
+// A native variable accessor reads and writes the fields of a game instance:
+// any other receiver is refused with a TypeError.
+CInstance* ReceiverInstance(VXObjectBase* owner)
+{
+    if (owner != nullptr && owner->m_objectKind == OBJECT_KIND_INSTANCE)
+        return static_cast<CInstance*>(owner);
+    JS_ThrowTypeError("NoMessage");
+    return nullptr;
+}
+
+}  // namespace
+
+CScriptRef* JS_FunctionOf(const RValue* value)
+{
+    if (!HoldsObject(value) || value->pObject->m_objectKind != OBJECT_KIND_SCRIPTREF)
+        return nullptr;
+    return static_cast<CScriptRef*>(value->pObject);
+}
+
+bool JS_IsCallable(const RValue* value) { return JS_FunctionOf(value) != nullptr; }
+
+bool JS_IsFunctionObject(const VXObjectBase* object)
+{
+    return object != nullptr && object->m_objectKind == OBJECT_KIND_SCRIPTREF;
+}
+
+int JS_CallFunctionObject(VXObjectBase* thisObject, RValue* result, CScriptRef* function, int argumentCount,
+                          RValue* arguments)
+{
+    if (HoldsObject(&function->m_bound[1]))
+        thisObject = function->m_bound[1].pObject;
+    if (function->m_code != nullptr && function->m_code->byteCode != nullptr) {
+        const int32_t length = LengthOf(function);
+        RValue* filled = nullptr;
+        if (length > argumentCount) {
+            filled = new RValue[size_t(length)];
+            for (int32_t i = 0; i < length; ++i) {
+                if (i < argumentCount)
+                    filled[i] = arguments[i];
+                else
+                    filled[i].kind = VALUE_UNDEFINED;
+            }
+            arguments = filled;
+            argumentCount = length;
+        }
+        RunScriptBody(function, thisObject, result, argumentCount, arguments,
+                      kCodeUsesArguments | kCodeKeepsLocals);
+        delete[] filled;
+    } else if (function->m_native != nullptr) {
+        GCContextScope owner(thisObject);
+        function->m_native(result, thisObject, thisObject, argumentCount, arguments);
+    }
+    return JS_ExceptionUnwinding() ? JS_CALL_THREW : JS_CALL_DONE;
+}
+
+int JS_CallValue(VXObjectBase* self, RValue* result, const RValue* function, int argumentCount, RValue* arguments)
+{
+    CScriptRef* callee = JS_FunctionOf(function);
+    if (callee == nullptr)
+        return JS_CALL_NOT_CALLABLE;
+    return JS_CallFunctionObject(self, result, callee, argumentCount, arguments);
+}
+
+void JS_CallGetter(VXObjectBase* owner, RValue* out, const RValue* accessor)
+{
+    bool absent = false;
+    CScriptRef* getter = AccessorPart(accessor, 0, &absent);
+    if (JS_AccessorOf(accessor) == nullptr)
+        return;
+    if (absent) {
+        Value_Release(out);
+        out->kind = VALUE_UNDEFINED;
+        out->v64 = 0;
+        return;
+    }
+    if (getter == nullptr)
+        return;
+    if (getter->m_code != nullptr && getter->m_code->byteCode != nullptr) {
+        RunScriptBody(getter, owner, out, 0, nullptr, kCodeKeepsLocals);
+    } else if (getter->m_native != nullptr) {
+        GCContextScope scope(owner);
+        getter->m_native(out, owner, owner, 0, nullptr);
+    } else {
+        RValue holder;
+        if (const RValue* native = NativeAccessorOf(getter, &holder)) {
+            if (CInstance* instance = ReceiverInstance(owner)) {
+                GCContextScope scope(owner);
+                reinterpret_cast<BuiltinVariableGetter>(native->ptr)(instance, 0, out);
+            }
+        }
+        Value_Release(&holder);
+    }
+}
+
+bool JS_CallSetter(VXObjectBase* owner, const RValue* value, RValue* accessor)
+{
+    bool absent = false;
+    CScriptRef* setter = AccessorPart(accessor, 1, &absent);
+    if (JS_AccessorOf(accessor) == nullptr)
+        return false;
+    if (absent || setter == nullptr)
+        return true;
+    RValue argument = *value;
+    RValue ignored;
+    if (setter->m_code != nullptr && setter->m_code->byteCode != nullptr) {
+        RunScriptBody(setter, owner, &ignored, 1, &argument, kCodeKeepsLocals);
+    } else if (setter->m_native != nullptr) {
+        GCContextScope scope(owner);
+        setter->m_native(&ignored, owner, owner, 1, &argument);
+    } else {
+        RValue holder;
+        if (const RValue* native = NativeAccessorOf(setter, &holder)) {
+            if (CInstance* instance = ReceiverInstance(owner)) {
+                GCContextScope scope(owner);
+                reinterpret_cast<BuiltinVariableSetter>(native->ptr)(instance, 0, &argument);
+            }
+        }
+        Value_Release(&holder);
+    }
+    Value_Release(&ignored);
+    Value_Release(&argument);
+    return true;
+}
+
+CScriptRef* JS_NewBuiltinFunction(ScriptRefNativeFn body, int32_t length, ScriptRefNativeFn construct)
+{
+    auto* function = static_cast<CScriptRef*>(CScriptRef_Create(ScriptRuntime_InstanceSlotCount(), VALUE_UNSET));
+    function->m_className = "Function";
+    function->m_prototype = JS_Prototypes.function;
+    if (function->m_prototype != nullptr)
+        GC_WriteBarrier(function, function->m_prototype);
+    function->m_flags |= OBJECT_FLAG_EXTENSIBLE;
+    function->m_getOwnHook = JS_DefaultGetOwnProperty;
+    function->m_deleteHook = JS_DefaultDeleteProperty;
+    function->m_defineHook = JS_DefaultDefineOwnProperty;
+    function->m_native = body;
+    function->m_construct = construct;
+    function->m_hasInstance = JS_HasInstance;
+    RValue lengthValue;
+    lengthValue.kind = VALUE_NUMBER;
+    lengthValue.val = double(length);
+    JS_AddProperty(function, "length", &lengthValue, 0);
+    return function;
+}
+
+bool JS_MakeScriptFunction(RValue* result, int32_t scriptIndex)
+{
+    CScript* script = Script_GetByIndex(scriptIndex);
+    if (script == nullptr)
+        return false;
+    CCode* code = script->GetCode();
+    const int32_t length = code != nullptr ? code->argumentCount : 0;
+    CScriptRef* function = JS_NewBuiltinFunction(nullptr, length, JS_Construct);
+    function->m_script = script;
+    function->m_code = code;
+    function->m_bound[0].kind = VALUE_OBJECT;
+    function->m_bound[0].pObject = nullptr;
+    if (VMFrame* frame = VM_RunningFrame; frame != nullptr && frame->locals != nullptr) {
+        function->m_bound[0].pObject = frame->locals;
+        GC_WriteBarrier(function, frame->locals);
+        ++frame->captureCount;
+    }
+    VXObjectBase* prototype = JS_NewPlainObject();
+    prototype->m_className = "FunctionPrototype";
+    prototype->m_getOwnHook = nullptr;
+    prototype->m_deleteHook = nullptr;
+    prototype->m_defineHook = nullptr;
+    JS_AddObjectProperty(prototype, "constructor", function, PROPERTY_HIDDEN);
+    JS_SetReservedSlot(function, 0, prototype, PROPERTY_HIDDEN);
+    Value_Release(result);
+    result->kind = VALUE_OBJECT;
+    result->pObject = function;
+    result->flags = 0;
+    return true;
+}
+
+void JS_Construct(RValue* result, VXObjectBase* functionObject, VXObjectBase*, int argumentCount,
+                  RValue* arguments)
+{
+    VXObjectBase* made = JS_NewPlainObject();
+    Value_Release(result);
+    result->kind = VALUE_OBJECT;
+    result->pObject = made;
+    result->flags = 0;
+    if (functionObject == nullptr || functionObject->m_objectKind != OBJECT_KIND_SCRIPTREF)
+        return;
+    auto* function = static_cast<CScriptRef*>(functionObject);
+    made->m_prototype = JS_ReservedSlotObject(function, 0);
+    if (made->m_prototype != nullptr)
+        GC_WriteBarrier(made, made->m_prototype);
+    if (function->m_code != nullptr) {
+        RValue scratch;
+        scratch.kind = VALUE_UNDEFINED;
+        JS_CallFunctionObject(made, &scratch, function, argumentCount, arguments);
+        Value_Release(&scratch);
+    }
+}
+
+int JS_HasInstance(CScriptRef* function, const RValue* value)
+{
+    if (!HoldsObject(value))
+        return 0;
+    VXObjectBase* prototype = JS_ReservedSlotObject(function, 0);
+    if (prototype == nullptr)
+        return 2;
+    for (VXObjectBase* at = value->pObject->m_prototype; at != nullptr; at = at->m_prototype)
+        if (at == prototype)
+            return 1;
+    return 0;
+}
+
+VXObjectBase* JS_ElementStore(VXObjectBase* object)
+{
+    return JS_ReservedSlotObject(object, 1);
+}
+
+void JS_CreateArgumentsObject(RValue* out, CScriptRef* function, int argumentCount, const RValue* arguments,
+                              bool noCallee)
+{
+    VXObjectBase* object = JS_NewPlainObject();
+    object->m_className = "Arguments";
+    object->m_getOwnHook = JS_Arguments_GetOwnProperty;
+    Value_Release(out);
+    out->kind = VALUE_OBJECT;
+    out->pObject = object;
+    out->flags = 0;
+    RValue length;
+    length.kind = VALUE_NUMBER;
+    length.val = double(argumentCount);
+    JS_AddProperty(object, "length", &length, PROPERTY_HIDDEN);
+    const int32_t declared = LengthOf(function);
+    VXObjectBase* store = VXObjectBase_Alloc(declared > argumentCount ? declared : argumentCount, VALUE_UNDEFINED,
+                                             false);
+    store->m_className = "ElementStore";
+    JS_SetReservedSlot(object, 1, store, 0);
+    {
+        GCContextScope owner(store);
+        for (int i = argumentCount - 1; i >= 0; --i) {
+            RValue* element = store->GetOrCreateVar(i);
+            *element = arguments[i];
+            element->flags = PROPERTY_ALL;
+        }
+    }
+    if (!noCallee)
+        JS_AddObjectProperty(object, "callee", function, PROPERTY_HIDDEN);
+}
+
+void JS_Arguments_GetOwnProperty(VXObjectBase* object, RValue* out, const char* name)
+{
+    uint64_t index = 0;
+    VXObjectBase* store = JS_ElementStore(object);
+    if (JS_IsIndexName(name, &index) && store != nullptr && index < uint64_t(store->m_slotCount)) {
+        Value_Release(out);
+        Value_SetUnset(out);
+        if (RValue* element = store->FindMapValue(int32_t(index)))
+            *out = *element;
+        else
+            out->kind = VALUE_UNDEFINED;
+        return;
+    }
+    JS_DefaultGetOwnProperty(object, out, name);
+}
+
+bool JS_Arguments_Put(VXObjectBase* object, const RValue* descriptor, const char* name)
+{
+    uint64_t index = 0;
+    VXObjectBase* store = JS_ElementStore(object);
+    if (JS_IsIndexName(name, &index) && store != nullptr && index < 0x7FFFFFFF) {
+        GCContextScope owner(store);
+        RValue* element = store->GetOrCreateVar(int32_t(index));
+        *element = *descriptor;
+        element->flags = descriptor->flags;
+        return true;
+    }
+    return JS_DefineOwnProperty(object, name, descriptor, false) == JS_DEFINE_DONE;
+}

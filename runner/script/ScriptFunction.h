@@ -1,0 +1,48 @@
+#pragma once
+// Function objects of the script runtime: script functions whose body is
+// byte code, built-in functions with a native body, and calling them.
+//
+// Calls answer the runtime's status: 0 done, 1 not callable, 2 an
+// exception is pending (the caller returns at once).
+
+#include <cstdint>
+
+#include "runner/object/ScriptRef.h"
+
+struct RValue;
+class VXObjectBase;
+
+enum : int {
+    JS_CALL_DONE = 0,
+    JS_CALL_NOT_CALLABLE = 1,
+    JS_CALL_THREW = 2,
+};
+
+// The function object of a value, or null when it holds none.
+CScriptRef* JS_FunctionOf(const RValue* value);
+
+int JS_CallFunctionObject(VXObjectBase* thisObject, RValue* result, CScriptRef* function, int argumentCount,
+                          RValue* arguments);
+
+// A new built-in function object: class "Function", the Function
+// prototype, "length" = `length`, no prototype object of its own.
+CScriptRef* JS_NewBuiltinFunction(ScriptRefNativeFn body, int32_t length, ScriptRefNativeFn construct = nullptr);
+
+// The function object of the script at `scriptIndex`, its scope the running
+// frame's locals; false (result untouched) when there is no such script.
+bool JS_MakeScriptFunction(RValue* result, int32_t scriptIndex);
+
+// [[Construct]] of script functions: a new object whose prototype is the
+// function's slot 0 object, on which the body runs; the body's own answer
+// is not used.
+void JS_Construct(RValue* result, VXObjectBase* function, VXObjectBase* other, int argumentCount,
+                  RValue* arguments);
+int JS_HasInstance(CScriptRef* function, const RValue* value);
+
+// The arguments object of a call. `noCallee` leaves out "callee".
+void JS_CreateArgumentsObject(RValue* out, CScriptRef* function, int argumentCount, const RValue* arguments,
+                              bool noCallee);
+void JS_Arguments_GetOwnProperty(VXObjectBase* object, RValue* out, const char* name);
+bool JS_Arguments_Put(VXObjectBase* object, const RValue* descriptor, const char* name);
+// The element store in slot 1 of an array or arguments object, or null.
+VXObjectBase* JS_ElementStore(VXObjectBase* object);
