@@ -16,6 +16,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/graphics/Image.h"
 #include "tests/common/AsmGame.h"
+#include "tests/common/ScreenshotFile.h"
 #include "tools/datafile/VectorShapes.h"
 #include "vm/VmTestSupport.h"
 
@@ -121,27 +122,17 @@ datafile::DataFileDesc BitmapGame(const std::vector<Case>& cases)
     return game.Assemble();
 }
 
-std::string ShotFile()
-{
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string folder(self, size_t(length > 0 ? length : 0));
-    return folder.substr(0, folder.find_last_of('/')) + "/vector_bitmap_fill.png";
-}
-
 TEST(VectorSpriteBitmap, InlineBitmapsFillTheirShapesAndBadOnesDrawNothing)
 {
     const std::vector<Case> cases = Cases();
-    const std::string shot = ShotFile();
-    std::remove(shot.c_str());
+    const std::string shot = Screenshot_Path("vector_bitmap_fill");
     const auto result = vm_test::RunRunner(BitmapGame(cases), "vector_bitmap",
                                            "-noerrors --frames 2 --screenshot '" + shot + "'",
                                            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    std::ifstream file(shot, std::ios::binary);
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    int32_t width = 0, height = 0;
-    const uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &width, &height, false);
+    const ScreenshotPixels read = Screenshot_Read(shot);
+    const int32_t width = read.width;
+    const uint8_t* pixels = read.pixels.empty() ? nullptr : read.pixels.data();
     ASSERT_NE(pixels, nullptr) << result.output;
     ASSERT_GE(width, 4 + 24 * int(cases.size() + 1));
     // "r", "g" or "-" (neither) for the pixel at square i's local x, y 8.
@@ -158,8 +149,6 @@ TEST(VectorSpriteBitmap, InlineBitmapsFillTheirShapesAndBadOnesDrawNothing)
         EXPECT_EQ(std::string(at(i, 2)) + at(i, 6) + at(i, 10), want) << c.what;
     }
     EXPECT_EQ(std::string(at(cases.size(), 2)) + at(cases.size(), 10), "--") << "a bitmap id no item has";
-    Image_FreeDecoded();
-    unlink(shot.c_str());
 }
 
 }  // namespace vector_bitmap_runner

@@ -23,6 +23,7 @@
 #include "tests/common/AsmCalls.h"
 #include "tests/common/BuiltinAnswers.h"
 #include "tests/common/AsmGame.h"
+#include "tests/common/ScreenshotFile.h"
 #include "tools/datafile/VectorShapes.h"
 #include "vm/VmTestSupport.h"
 
@@ -115,26 +116,16 @@ datafile::DataFileDesc DrawGame(const std::vector<uint8_t>& first, const std::st
     return game.Assemble();
 }
 
-std::string ShotPath(const std::string& name)
-{
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string folder(self, size_t(length > 0 ? length : 0));
-    return folder.substr(0, folder.find_last_of('/')) + "/" + name + ".png";
-}
-
 TEST(VectorSpriteRunner, InstancesDrawTheirShapesAndClipLayersMaskWhatLiesAbove)
 {
-    const std::string shot = ShotPath("vector_sprite_draw");
-    std::remove(shot.c_str());
+    const std::string shot = Screenshot_Path("vector_sprite_draw");
     const auto result = vm_test::RunRunner(DrawGame(SpriteData(0, 0), "push.i 0\nconv.i.v\npopz.v\n"), "vector_draw",
                                            "-noerrors --frames 2 --screenshot '" + shot + "'",
                                            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    std::ifstream file(shot, std::ios::binary);
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    int32_t width = 0, height = 0;
-    const uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &width, &height, false);
+    const ScreenshotPixels read = Screenshot_Read(shot);
+    const int32_t width = read.width;
+    const uint8_t* pixels = read.pixels.empty() ? nullptr : read.pixels.data();
     ASSERT_NE(pixels, nullptr) << result.output;
     auto at = [&](int x, int y) {
         const uint8_t* p = pixels + (size_t(y) * size_t(width) + size_t(x)) * 4;
@@ -158,8 +149,6 @@ TEST(VectorSpriteRunner, InstancesDrawTheirShapesAndClipLayersMaskWhatLiesAbove)
     };
     for (const Probe& p : probes)
         EXPECT_EQ(at(p.x, p.y), p.colour) << p.what << " at " << p.x << ", " << p.y;
-    Image_FreeDecoded();
-    unlink(shot.c_str());
 }
 
 enum class FillKind { Solid, Gradient, Bitmap };
@@ -188,18 +177,14 @@ std::vector<uint8_t> FringedSquare(FillKind kind = FillKind::Solid)
 // The red channel at (x, y) of the last frame of a run of `game`.
 int RedAt(const datafile::DataFileDesc& game, int x, int y)
 {
-    const std::string shot = ShotPath("vector_sprite_fringe");
-    std::remove(shot.c_str());
+    const std::string shot = Screenshot_Path("vector_sprite_fringe");
     const auto result = vm_test::RunRunner(game, "vector_fringe", "-noerrors --frames 2 --screenshot '" + shot + "'");
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    std::ifstream file(shot, std::ios::binary);
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    int32_t width = 0, height = 0;
-    const uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &width, &height, false);
-    const int red = pixels != nullptr && x < width && y < height ? pixels[(size_t(y) * size_t(width) + size_t(x)) * 4]
+    const ScreenshotPixels read = Screenshot_Read(shot);
+    const int32_t width = read.width;
+    const uint8_t* pixels = read.pixels.empty() ? nullptr : read.pixels.data();
+    const int red = pixels != nullptr && x < width && y < read.height ? pixels[(size_t(y) * size_t(width) + size_t(x)) * 4]
                                                                    : -1;
-    Image_FreeDecoded();
-    unlink(shot.c_str());
     return red;
 }
 

@@ -15,6 +15,7 @@
 
 #include "common/AsmCalls.h"
 #include "common/AsmGame.h"
+#include "common/ScreenshotFile.h"
 #include "runner/graphics/Image.h"
 #include "vm/VmTestSupport.h"
 
@@ -55,9 +56,7 @@ datafile::DataFileDesc BurstGame(int32_t objectModel)
     return game.Assemble();
 }
 
-struct Shot {
-    int32_t width = -1, height = -1;
-    std::vector<uint8_t> pixels;
+struct Shot : ScreenshotPixels {
     bool Lit(int x, int y) const
     {
         const uint8_t* p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
@@ -69,22 +68,11 @@ struct Shot {
 // one as it was saved.
 Shot RunAndCapture(const datafile::DataFileDesc& desc, const std::string& name, std::string* output)
 {
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string folder(self, size_t(length > 0 ? length : 0));
-    folder = folder.substr(0, folder.find_last_of('/'));
-    const std::string shot = folder + "/particle_runner_" + name + ".png";
-    std::remove(shot.c_str());
+    const std::string shot = Screenshot_Path("particle_runner_" + name);
     *output = vm_test::RunRunner(desc, "particles_" + name, "-noerrors --frames 2 --screenshot '" + shot + "'",
                                "SDL_VIDEODRIVER=offscreen")
                   .output;
-    std::ifstream file(shot, std::ios::binary);
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    Shot frame;
-    if (const uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &frame.width, &frame.height, false))
-        frame.pixels.assign(pixels, pixels + size_t(frame.width) * size_t(frame.height) * 4);
-    Image_FreeDecoded();
-    unlink(shot.c_str());
+    Shot frame{Screenshot_Read(shot)};
     return frame;
 }
 

@@ -13,6 +13,7 @@
 
 #include "common/AsmCalls.h"
 #include "common/AsmGame.h"
+#include "common/ScreenshotFile.h"
 #include "runner/graphics/Image.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/DebugOverlay.h"
@@ -106,9 +107,7 @@ TEST_F(DebugOverlayTimers, MenuClicksSwitchTheFrameRateAndAudioAndCloseHidesBoth
     }
 }
 
-struct Shot {
-    int32_t width = -1, height = -1;
-    std::vector<uint8_t> pixels;
+struct Shot : ScreenshotPixels {
     const uint8_t* At(int x, int y) const { return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4; }
     bool White(int x, int y) const { return At(x, y)[0] > 200 && At(x, y)[1] > 200 && At(x, y)[2] > 200; }
     bool Lit(int x, int y) const { return At(x, y)[0] + At(x, y)[1] + At(x, y)[2] > 0; }
@@ -150,22 +149,11 @@ Shot RunAndCapture(const std::string& creation, const std::string& name, std::st
     game.desc.header.lastInstanceId = 100001;
     room.instances = {{.x = 0, .y = 0, .object = 0, .id = 100001}};
     room.layers = {{.name = "Instances", .id = 1, .kind = 2, .depth = 0, .instances = {100001}}};
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string folder(self, size_t(length > 0 ? length : 0));
-    folder = folder.substr(0, folder.find_last_of('/'));
-    const std::string shot = folder + "/debug_overlay_" + name + ".png";
-    std::remove(shot.c_str());
+    const std::string shot = Screenshot_Path("debug_overlay_" + name);
     *output = vm_test::RunRunner(game.Assemble(), "overlay_" + name,
                                  "-noerrors --frames 3 --screenshot '" + shot + "'", "SDL_VIDEODRIVER=offscreen")
                   .output;
-    std::ifstream file(shot, std::ios::binary);
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    Shot frame;
-    if (const uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &frame.width, &frame.height, false))
-        frame.pixels.assign(pixels, pixels + size_t(frame.width) * size_t(frame.height) * 4);
-    Image_FreeDecoded();
-    unlink(shot.c_str());
+    Shot frame{Screenshot_Read(shot)};
     return frame;
 }
 

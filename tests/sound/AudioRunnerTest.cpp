@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "common/AsmCalls.h"
+#include "common/ScreenshotFile.h"
 #include "runner/graphics/Image.h"
 #include "tools/datafile/Assembler.h"
 #include "vm/VmTestSupport.h"
@@ -151,9 +152,7 @@ TEST(AudioRunner, RecordingDeliversBuffersThroughTheRecordingEvent)
     }
 }
 
-struct Shot {
-    int32_t width = -1, height = -1;
-    std::vector<uint8_t> pixels;
+struct Shot : ScreenshotPixels {
     bool Lit(int x, int y) const
     {
         const uint8_t* p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
@@ -172,20 +171,9 @@ struct Shot {
 
 Shot RunAndCapture(const std::string& create, const std::string& name)
 {
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string folder(self, size_t(length > 0 ? length : 0));
-    folder = folder.substr(0, folder.find_last_of('/'));
-    const std::string shot = folder + "/audio_debug_" + name + ".png";
-    std::remove(shot.c_str());
+    const std::string shot = Screenshot_Path("audio_debug_" + name);
     const auto result = RunAudio(AudioGame(create, "", ""), "debug_" + name, 3, "--screenshot '" + shot + "'");
-    std::ifstream file(shot, std::ios::binary);
-    const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    Shot frame;
-    if (const uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &frame.width, &frame.height, false))
-        frame.pixels.assign(pixels, pixels + size_t(frame.width) * size_t(frame.height) * 4);
-    Image_FreeDecoded();
-    unlink(shot.c_str());
+    Shot frame{Screenshot_Read(shot)};
     EXPECT_EQ(frame.width, kShotW) << result.output;
     return frame;
 }
