@@ -73,24 +73,33 @@ protected:
         RunnerProcessTest::SetUp();
         if (IsSkipped())
             return;
-        for (int n = 90 + getpid() % 100; n < 400 && display_.empty(); ++n)
-            if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                display_ = ":" + std::to_string(n);
-        ASSERT_FALSE(display_.empty());
-        std::vector<std::string> words{kXvfbProgram, display_, "-screen", "0", "320x240x24", "-nolisten", "tcp"};
+        // The server picks a free display itself and writes its number to
+        // the pipe: two test programs choosing numbers on their own could
+        // pick the same one, and one's server would end the other's game.
+        int pipe_[2] = {-1, -1};
+        ASSERT_EQ(pipe(pipe_), 0);
+        std::vector<std::string> words{kXvfbProgram, "-displayfd", "3", "-screen", "0", "320x240x24", "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawn(&xvfb_, kXvfbProgram, &actions, nullptr, argv.data(), environ), 0);
+        // The read end goes first: it may be descriptor 3 itself.
+        posix_spawn_file_actions_addclose(&actions, pipe_[0]);
+        posix_spawn_file_actions_adddup2(&actions, pipe_[1], 3);
+        const int spawned = posix_spawn(&xvfb_, kXvfbProgram, &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
-        const fs::path socket = "/tmp/.X11-unix/X" + display_.substr(1);
-        for (int i = 0; i < 100 && !fs::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!fs::exists(socket))
+        close(pipe_[1]);
+        std::string number;
+        char c = 0;
+        while (spawned == 0 && read(pipe_[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(pipe_[0]);
+        ASSERT_EQ(spawned, 0);
+        if (number.empty())
             GTEST_SKIP() << "Xvfb did not start";
+        display_ = ":" + number;
         // The socket comes before the server answers on it.
         bool answering = false;
         for (int i = 0; i < 100 && !answering; ++i) {
