@@ -582,7 +582,10 @@ void GC_Collect(int32_t generation, int32_t step, bool gatherRoots)
     if (gatherRoots) {
         Room_VisitInstances(GatherInstance, &record.gathered);
         Ds_VisitAll(GatherValue, &record.gathered);
-        ScriptRuntime_VisitRoots(GatherInstance, &record.gathered);
+        std::vector<VXObjectBase*> scriptRoots;
+        ScriptRuntime_AppendRoots(&scriptRoots);
+        for (VXObjectBase* object : scriptRoots)
+            GatherInstance(object, &record.gathered);
     }
 
     GCMark.generationLimit = generation;
@@ -662,7 +665,10 @@ bool GC_FullCollect(VXObjectBase* object)
         MarkRoot(Variable_GlobalObject, bitmap, slotCount);
     Room_VisitInstances(MarkInstance, &context);
     Ds_VisitAll(MarkValue, &context);
-    ScriptRuntime_VisitRoots(MarkInstance, &context);
+    std::vector<VXObjectBase*> scriptRoots;
+    ScriptRuntime_AppendRoots(&scriptRoots);
+    for (VXObjectBase* object : scriptRoots)
+        MarkInstance(object, &context);
 
     if (object != nullptr) {
         // Every object the marking reached carries this collection's stamp.

@@ -7,6 +7,7 @@
 // Objects are made by the object base (runner/object/ObjectBase.cpp).
 
 #include <cstdint>
+#include <vector>
 
 struct RValue;
 class VXObjectBase;
@@ -44,9 +45,9 @@ void GC_WriteBarrier(VXObjectBase* container, VXObjectBase* stored);
 // The object whose storage is being written, or null (GCContext.h).
 VXObjectBase* GCContext_Top();
 
-// Visits every object the runtime holds outside objects (its prototypes,
+// Appends every object the runtime holds outside objects (its prototypes,
 // the pending exception, live for-in iterations): roots for the collector.
-void ScriptRuntime_VisitRoots(void (*visit)(VXObjectBase* object, void* context), void* context);
+void ScriptRuntime_AppendRoots(std::vector<VXObjectBase*>* roots);
 
 // Shut-down, once every object is freed: the runtime drops its global
 // object, scope-chain head and cached objects.

@@ -14,13 +14,13 @@ std::vector<CPropertyIterator*>& LiveIterations()
     return live;
 }
 
-void VisitIteration(const CPropertyIterator* iteration, void (*visit)(VXObjectBase*, void*), void* context)
+void AppendIteration(const CPropertyIterator* iteration, std::vector<VXObjectBase*>* roots)
 {
     for (; iteration != nullptr; iteration = iteration->Inner()) {
         if (iteration->Object() != nullptr)
-            visit(iteration->Object(), context);
+            roots->push_back(iteration->Object());
         if (iteration->Root() != nullptr)
-            visit(iteration->Root(), context);
+            roots->push_back(iteration->Root());
     }
 }
 
@@ -56,10 +56,10 @@ void ForIn_ReleaseValue(const RValue* value)
         ForIn_End(value->ptr);
 }
 
-void ForIn_VisitLive(void (*visit)(VXObjectBase* object, void* context), void* context)
+void ForIn_AppendLive(std::vector<VXObjectBase*>* roots)
 {
     for (const CPropertyIterator* iteration : LiveIterations())
-        VisitIteration(iteration, visit, context);
+        AppendIteration(iteration, roots);
 }
 
 int ForIn_LiveCount() { return int(LiveIterations().size()); }

@@ -5,6 +5,8 @@
 // live ones, so that the collector sees the objects they walk and an
 // iteration that a throw or a return leaves behind is ended exactly once.
 
+#include <vector>
+
 class CPropertyIterator;
 class VXObjectBase;
 struct RValue;
@@ -17,8 +19,8 @@ bool ForIn_IsLive(const void* iteration);
 void ForIn_End(void* iteration);
 // Ends what an iterator value on a stack that is being dropped holds.
 void ForIn_ReleaseValue(const RValue* value);
-// Every object the live iterations walk.
-void ForIn_VisitLive(void (*visit)(VXObjectBase* object, void* context), void* context);
+// Appends every object the live iterations walk.
+void ForIn_AppendLive(std::vector<VXObjectBase*>* roots);
 // Number of live iterations (tests).
 int ForIn_LiveCount();
 // Ends every live iteration (shut-down).

@@ -32,10 +32,10 @@ VXObjectBase* NewPrototype(const char* className, VXObjectBase* parent)
 // Nothing runs: the body of Function.prototype.
 void EmptyFunction(RValue*, VXObjectBase*, VXObjectBase*, int, RValue*) {}
 
-void VisitObject(VXObjectBase* object, void (*visit)(VXObjectBase*, void*), void* context)
+void AppendObject(VXObjectBase* object, std::vector<VXObjectBase*>* roots)
 {
     if (object != nullptr)
-        visit(object, context);
+        roots->push_back(object);
 }
 
 }  // namespace
@@ -81,19 +81,19 @@ void JS_CreateResourceObject()
     // The resource object itself comes with the native accessors.
 }
 
-void ScriptRuntime_VisitRoots(void (*visit)(VXObjectBase* object, void* context), void* context)
+void ScriptRuntime_AppendRoots(std::vector<VXObjectBase*>* roots)
 {
     const ScriptPrototypes& p = JS_Prototypes;
     VXObjectBase* const held[] = {p.object, p.function, p.boolean, p.number, p.string, p.error, p.evalError,
                                   p.rangeError, p.referenceError, p.syntaxError, p.typeError, p.uriError,
                                   p.booleanConstructor};
     for (VXObjectBase* object : held)
-        VisitObject(object, visit, context);
+        AppendObject(object, roots);
     for (VXObjectBase* object : p.errorConstructors)
-        VisitObject(object, visit, context);
+        AppendObject(object, roots);
     if (Value_Kind(&JS_Exception.pending) == VALUE_OBJECT)
-        VisitObject(JS_Exception.pending.pObject, visit, context);
-    ForIn_VisitLive(visit, context);
+        AppendObject(JS_Exception.pending.pObject, roots);
+    ForIn_AppendLive(roots);
 }
 
 void ScriptRuntime_ForgetObjects()
