@@ -6,6 +6,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/ScriptNumber.h"
 #include "runner/core/Value.h"
+#include "runner/functions/Utf8.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/TypeConversion.h"
 
@@ -41,30 +42,6 @@ int CompareConverted(RValue* result, const RValue* x, const RValue* y, bool conv
     const int answer = convertLeft ? JS_AbstractEquals(result, &converted, y) : JS_AbstractEquals(result, x, &converted);
     Value_Release(&converted);
     return answer;
-}
-
-uint32_t NextCodePoint(const unsigned char** text)
-{
-    const unsigned char* p = *text;
-    uint32_t c = p[0];
-    int extra = 0;
-    if (c >= 0x80) {
-        if ((c & 0x10) != 0 && (c & 0x20) != 0 && (c & 0x40) != 0) {
-            c &= 0x07;
-            extra = 3;
-        } else if ((c & 0x20) != 0) {
-            c &= 0x0F;
-            extra = 2;
-        } else {
-            c &= 0x1F;
-            extra = 1;
-        }
-    }
-    int used = 1;
-    for (int i = 1; i <= extra && p[i] != 0; ++i, ++used)
-        c = (c << 6) | (p[i] & 0x3Fu);
-    *text += used;
-    return c;
 }
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
@@ -175,11 +152,9 @@ int JS_RelationalCompare(RValue* result, const RValue* x, const RValue* y, bool 
         } else if (StartsWith(b, a)) {
             result->val = 1.0;
         } else {
-            const auto* pa = reinterpret_cast<const unsigned char*>(a);
-            const auto* pb = reinterpret_cast<const unsigned char*>(b);
             for (;;) {
-                const uint32_t ca = NextCodePoint(&pa);
-                const uint32_t cb = NextCodePoint(&pb);
+                const uint32_t ca = UTF8_ReadChar(&a);
+                const uint32_t cb = UTF8_ReadChar(&b);
                 if (ca == 0 || cb == 0) {
                     Error_Raise("I don't think we should get here...");
                     result->val = 1.0;

@@ -122,6 +122,32 @@ CInstance* ReceiverInstance(VXObjectBase* owner)
     return nullptr;
 }
 
+// Runs a getter (`argument` null) or a setter (`argument` its one
+// argument) with `owner` as this, whichever body it has: byte code, a
+// native body, or a native variable accessor of a game instance.
+void RunAccessorPart(CScriptRef* function, VXObjectBase* owner, RValue* out, RValue* argument)
+{
+    const int argumentCount = argument != nullptr ? 1 : 0;
+    if (function->m_code != nullptr && function->m_code->byteCode != nullptr) {
+        RunScriptBody(function, owner, out, argumentCount, argument, kCodeKeepsLocals);
+    } else if (function->m_native != nullptr) {
+        GCContextScope scope(owner);
+        function->m_native(out, owner, owner, argumentCount, argument);
+    } else {
+        RValue holder;
+        if (const RValue* native = NativeAccessorOf(function, &holder)) {
+            if (CInstance* instance = ReceiverInstance(owner)) {
+                GCContextScope scope(owner);
+                if (argument == nullptr)
+                    reinterpret_cast<BuiltinVariableGetter>(native->ptr)(instance, 0, out);
+                else
+                    reinterpret_cast<BuiltinVariableSetter>(native->ptr)(instance, 0, argument);
+            }
+        }
+        Value_Release(&holder);
+    }
+}
+
 }  // namespace
 
 CScriptRef* JS_FunctionOf(const RValue* value)
@@ -187,23 +213,8 @@ void JS_CallGetter(VXObjectBase* owner, RValue* out, const RValue* accessor)
         out->v64 = 0;
         return;
     }
-    if (getter == nullptr)
-        return;
-    if (getter->m_code != nullptr && getter->m_code->byteCode != nullptr) {
-        RunScriptBody(getter, owner, out, 0, nullptr, kCodeKeepsLocals);
-    } else if (getter->m_native != nullptr) {
-        GCContextScope scope(owner);
-        getter->m_native(out, owner, owner, 0, nullptr);
-    } else {
-        RValue holder;
-        if (const RValue* native = NativeAccessorOf(getter, &holder)) {
-            if (CInstance* instance = ReceiverInstance(owner)) {
-                GCContextScope scope(owner);
-                reinterpret_cast<BuiltinVariableGetter>(native->ptr)(instance, 0, out);
-            }
-        }
-        Value_Release(&holder);
-    }
+    if (getter != nullptr)
+        RunAccessorPart(getter, owner, out, nullptr);
 }
 
 bool JS_CallSetter(VXObjectBase* owner, const RValue* value, RValue* accessor)
@@ -216,21 +227,7 @@ bool JS_CallSetter(VXObjectBase* owner, const RValue* value, RValue* accessor)
         return true;
     RValue argument = *value;
     RValue ignored;
-    if (setter->m_code != nullptr && setter->m_code->byteCode != nullptr) {
-        RunScriptBody(setter, owner, &ignored, 1, &argument, kCodeKeepsLocals);
-    } else if (setter->m_native != nullptr) {
-        GCContextScope scope(owner);
-        setter->m_native(&ignored, owner, owner, 1, &argument);
-    } else {
-        RValue holder;
-        if (const RValue* native = NativeAccessorOf(setter, &holder)) {
-            if (CInstance* instance = ReceiverInstance(owner)) {
-                GCContextScope scope(owner);
-                reinterpret_cast<BuiltinVariableSetter>(native->ptr)(instance, 0, &argument);
-            }
-        }
-        Value_Release(&holder);
-    }
+    RunAccessorPart(setter, owner, &ignored, &argument);
     Value_Release(&ignored);
     Value_Release(&argument);
     return true;

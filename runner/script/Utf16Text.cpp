@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/core/MemoryManager.h"
+#include "runner/functions/Utf8.h"
 
 namespace {
 
@@ -23,32 +24,7 @@ int32_t WriteUnits(uint32_t c, uint16_t* out)
 
 }  // namespace
 
-uint32_t UTF8Cursor::ReadChar()
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(at);
-    uint32_t c = p[0];
-    if (c == 0)
-        return 0;
-    int extra = 0;
-    if (c >= 0xF0) {
-        c &= 0x07;
-        extra = 3;
-    } else if (c >= 0xE0) {
-        c &= 0x0F;
-        extra = 2;
-    } else if (c >= 0xC0) {
-        c &= 0x1F;
-        extra = 1;
-    }
-    int used = 1;
-    for (int i = 1; i <= extra; ++i, ++used) {
-        if (p[i] == 0)
-            break;  // the text ends inside the sequence
-        c = (c << 6) | (p[i] & 0x3Fu);
-    }
-    at += used;
-    return c;
-}
+uint32_t UTF8Cursor::ReadChar() { return UTF8_ReadChar(&at); }
 
 C_UTF16String::C_UTF16String(const char* utf8)
 {

@@ -33,9 +33,9 @@ private:
     int32_t m_count = 0;
 };
 
-// Reads UTF-8 one code point at a time. Bytes are not validated, but a
-// zero byte always ends the text, also inside a sequence: the cursor never
-// passes it.
+// Reads UTF-8 one code point at a time by the engine's one reading rule
+// (`UTF8_ReadChar`): bytes are not validated, but a zero byte always ends
+// the text, also inside a sequence: the cursor never passes it.
 struct UTF8Cursor {
     const char* at;
     // The code point at the cursor (0 at the end), the cursor past it.
