@@ -200,19 +200,16 @@ bool Debug_StepStops(const VMFrame* frame, int32_t at)
 {
     if (Debug_StepMode < 0)
         return false;
+    // Over and out never stop deeper than they began: the calls they pass
+    // run without finding each instruction's source line.
+    if (Debug_StepMode != 0 && DepthOf(frame) > g_reference.depth)
+        return false;
     const StepPlace place = PlaceOf(frame, at);
     if (place.source == nullptr)
         return false;
     if (place.source == g_reference.place.source && place.line == g_reference.place.line)
         return false;
-    const int32_t depth = DepthOf(frame);
-    bool stop = false;
-    if (Debug_StepMode == 0)
-        stop = true;
-    else if (Debug_StepMode == 2)
-        stop = depth <= g_reference.depth && place.source != g_reference.place.source;
-    else
-        stop = depth <= g_reference.depth;
+    const bool stop = Debug_StepMode != 2 || place.source != g_reference.place.source;
     if (stop)
         Debug_StepMode = -1;
     return stop;

@@ -1,7 +1,5 @@
 #include "runner/debugger/DebuggerFrames.h"
 
-#include <malloc.h>
-
 #include "runner/core/Console.h"
 #include "runner/data/GameHeader.h"
 #include "runner/debugger/DebuggerBreakpoints.h"
@@ -10,6 +8,7 @@
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/debugger/DebuggerStructure.h"
 #include "runner/debugger/DebuggerWire.h"
+#include "runner/net/PacketFraming.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/run/Frame.h"
 #include "runner/run/Profiler.h"
@@ -158,7 +157,9 @@ bool Dispatch(uint32_t command, DebugReader& request, DebugWriter& reply)
     case kBatch:
         return ReplyToRead(command, request, reply);
     case kStructure:
+        BeginReply(reply, kStructure);
         Debug_WriteGameStructure(reply);
+        EndReply(reply);
         MainConsole->Output("Debug_SendGameStructure: packet size %d\n", int(reply.Position()));
         return true;
     case kPause:
@@ -198,19 +199,13 @@ bool Dispatch(uint32_t command, DebugReader& request, DebugWriter& reply)
 
 }  // namespace
 
-uint32_t Debug_MemoryInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return uint32_t(info.uordblks);
-}
-
 void Debug_ProcessFrame(const uint8_t* frame, uint32_t length, std::vector<uint8_t>* reply)
 {
     reply->clear();
     DebugReader header(frame, length);
     uint32_t magic = 0, word = 0, total = 0, command = 0;
     if (!header.U32(&magic) || !header.U32(&word) || !header.U32(&total) || !header.U32(&command) ||
-        magic != DEBUG_FRAME_MAGIC || word != 44 || total != length) {
+        magic != DEBUG_FRAME_MAGIC || word != NET_DEBUGGER_HEADER_WORD || total != length) {
         MainConsole->Output("Debugger: frame refused (its header or length word does not match its %u bytes)\n",
                             unsigned(length));
         return;

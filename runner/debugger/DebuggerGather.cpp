@@ -1,5 +1,7 @@
 #include "runner/debugger/DebuggerGather.h"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <string>
 
@@ -718,4 +720,10 @@ bool Debug_ReadImages(DebugReader& request, DebugWriter& reply)
         reply.I32(-1);
     }
     return true;
+}
+
+uint32_t Debug_MemoryInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return uint32_t(info.uordblks);
 }

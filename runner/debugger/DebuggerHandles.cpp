@@ -1,5 +1,6 @@
 #include "runner/debugger/DebuggerHandles.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "runner/core/Code.h"
@@ -17,6 +18,11 @@ struct HandleEntry {
 };
 
 std::vector<HandleEntry> g_handles;
+// The handle already handed out for an array or an instance id: a status
+// reply names every array it shows, so looking them up must not walk the
+// whole table each time.
+std::unordered_map<const RefArray*, uint64_t> g_arrayHandles;
+std::unordered_map<int32_t, uint64_t> g_instanceHandles;
 
 uint64_t Remember(HandleEntry entry)
 {
@@ -39,23 +45,27 @@ uint64_t Debug_HandleFor(const RValue& value)
 {
     const uint32_t kind = value.kind & 0x0FFFFFFF;
     if (kind == VALUE_ARRAY && value.pArray != nullptr) {
-        for (size_t i = 0; i < g_handles.size(); ++i)
-            if (g_handles[i].instanceId < 0 && g_handles[i].array.pArray == value.pArray)
-                return uint64_t(i + 1);
+        if (const auto known = g_arrayHandles.find(value.pArray); known != g_arrayHandles.end())
+            return known->second;
         HandleEntry entry;
         entry.array = value;
-        return Remember(std::move(entry));
+        const uint64_t handle = Remember(std::move(entry));
+        if (handle != 0)
+            g_arrayHandles.emplace(value.pArray, handle);
+        return handle;
     }
     if (kind == VALUE_OBJECT && value.pObject != nullptr) {
         const auto* instance = dynamic_cast<const CInstance*>(value.pObject);
         if (instance == nullptr)
             return 0;
-        for (size_t i = 0; i < g_handles.size(); ++i)
-            if (g_handles[i].instanceId == instance->id)
-                return uint64_t(i + 1);
+        if (const auto known = g_instanceHandles.find(instance->id); known != g_instanceHandles.end())
+            return known->second;
         HandleEntry entry;
         entry.instanceId = instance->id;
-        return Remember(std::move(entry));
+        const uint64_t handle = Remember(std::move(entry));
+        if (handle != 0)
+            g_instanceHandles.emplace(instance->id, handle);
+        return handle;
     }
     return 0;
 }
@@ -77,6 +87,8 @@ void Debug_ClearHandles()
     for (HandleEntry& entry : g_handles)
         Value_Release(&entry.array);
     g_handles.clear();
+    g_arrayHandles.clear();
+    g_instanceHandles.clear();
 }
 
 uint64_t Debug_CodeHandle(const CCode* code)

@@ -251,9 +251,6 @@ void WriteTimelines(DebugWriter& out)
 
 void Debug_WriteGameStructure(DebugWriter& out)
 {
-    out.U32(DEBUG_FRAME_MAGIC);
-    out.U32(0);
-    out.U32(2);
     out.U32(Tag("VER_"));
     out.U32(kProtocolVersion);
     out.U32(0);  // the platform code scripts see (os_type)
@@ -269,7 +266,6 @@ void Debug_WriteGameStructure(DebugWriter& out)
     WriteRoomCodes(out);
     out.U32(Tag("TMLN"));
     WriteTimelines(out);
-    out.PatchU32(4, uint32_t(out.Position()));
 }
 
 void Debug_WriteDebugInformation(DebugWriter& out)

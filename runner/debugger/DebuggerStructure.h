@@ -11,7 +11,7 @@
 
 class DebugWriter;
 
-// The whole reply frame, length patched.
+// The reply's payload: the tagged sections, in that order.
 void Debug_WriteGameStructure(DebugWriter& reply);
 // {magic, length, the debug file's bytes} or {magic, 12, 0} without one.
 void Debug_WriteDebugInformation(DebugWriter& reply);
