@@ -18,7 +18,6 @@
 #include "runner/room/Room.h"
 #include "runner/run/GameSpeed.h"
 #include "runner/skeleton/Animation.h"
-#include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"
 
@@ -308,23 +307,25 @@ void CSkeletonInstance::SetAnimationFrame(int32_t track, float frame)
     dirty_ = true;
 }
 
-float CSkeletonInstance::GetAnimationDuration(const char* name) const
+const skel::Animation* CSkeletonInstance::NamedAnimation(const char* name) const
 {
     const skel::Animation* animation = data_ != nullptr && name != nullptr ? data_->FindAnimation(name) : nullptr;
-    if (animation == nullptr) {
+    if (animation == nullptr)
         DebugConsole->Output("WARNING: Could not find animation \"%s\"\n", name != nullptr ? name : "");
-        return 0;
-    }
-    return animation->duration;
+    return animation;
+}
+
+float CSkeletonInstance::GetAnimationDuration(const char* name) const
+{
+    const skel::Animation* animation = NamedAnimation(name);
+    return animation != nullptr ? animation->duration : 0.0f;
 }
 
 int32_t CSkeletonInstance::GetAnimationFrames(const char* name) const
 {
-    const skel::Animation* animation = data_ != nullptr && name != nullptr ? data_->FindAnimation(name) : nullptr;
-    if (animation == nullptr) {
-        DebugConsole->Output("WARNING: Could not find animation \"%s\"\n", name != nullptr ? name : "");
+    const skel::Animation* animation = NamedAnimation(name);
+    if (animation == nullptr)
         return 0;
-    }
     return int32_t(std::trunc(double(IntegerFps()) * animation->duration + 0.5));
 }
 
@@ -557,12 +558,9 @@ void CSkeletonInstance::ListSlotData(int32_t list) const
 {
     if (skeleton_ == nullptr)
         return;
-    for (const skel::Slot& slot : skeleton_->Slots()) {
-        const int32_t map = DsMap_CreateWithEntries(
-            3, "name", 0.0, slot.data->name.c_str(), "bone", 0.0, data_->bones[size_t(slot.data->bone)].name.c_str(),
-            "attachment", 0.0, slot.attachment != nullptr ? slot.attachment->name.c_str() : "(none)");
-        DsList_AddMap(list, map);
-    }
+    for (const skel::Slot& slot : skeleton_->Slots())
+        CSkeletonSprite::AddSlotMap(list, *data_, *slot.data,
+                                    slot.attachment != nullptr ? slot.attachment->name.c_str() : nullptr);
 }
 
 bool CSkeletonInstance::GetBounds(CollisionRect* out, float frame, float x, float y, float xscale, float yscale,

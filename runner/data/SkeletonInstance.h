@@ -91,6 +91,8 @@ private:
     void PostEvents(const std::vector<skel::FiredEvent>& events) const;
     int32_t FindSlotIndex(const char* slot) const;
     const skel::Animation* FindAnimation(const char* name) const;
+    // The animation of that name; null, with a warning, when there is none.
+    const skel::Animation* NamedAnimation(const char* name) const;
 
     struct OwnAttachment {
         std::unique_ptr<skel::Atlas> atlas;

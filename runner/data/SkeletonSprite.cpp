@@ -109,7 +109,8 @@ void TintBlackSlot(const skel::Slot& slot, float red, float green, float blue, f
     tint.fresh = false;
 }
 
-// The scratch space of world vertices, grown to the next power of two.
+// The scratch space of world vertices, kept between draws so that it only
+// grows.
 std::vector<float>& Scratch()
 {
     static std::vector<float> scratch;
@@ -119,6 +120,17 @@ std::vector<float>& Scratch()
 }  // namespace
 
 namespace {
+
+// The texture of a page image, or -1 when the image does not decode.
+int32_t PageTexture(const uint8_t* bytes, uint32_t size)
+{
+    int32_t width = 0, height = 0;
+    const uint8_t* pixels = bytes != nullptr ? Image_DecodePNG(bytes, size, &width, &height, false) : nullptr;
+    const int32_t texture =
+        pixels != nullptr ? Texture_CreateFromData(width, height, pixels, uint32_t(width) * uint32_t(height) * 4) : -1;
+    Image_FreeDecoded();
+    return texture;
+}
 
 std::shared_ptr<skel::Atlas> ShareSkeletonAtlas(std::unique_ptr<skel::Atlas> atlas)
 {
@@ -197,12 +209,7 @@ bool CSkeletonSprite::LoadRecord(int32_t version, const uint8_t* data, uint32_t 
     // An image that does not decode leaves its page without a texture.
     for (size_t p = 0; p < atlas_->Pages().size() && !pages.empty(); ++p) {
         const PageImage& image = pages[std::min(p, pages.size() - 1)];
-        int32_t width = 0, height = 0;
-        const uint8_t* pixels = Image_DecodePNG(image.bytes, image.size, &width, &height, false);
-        if (pixels != nullptr)
-            atlas_->Pages()[p].textureId =
-                Texture_CreateFromData(width, height, pixels, uint32_t(width) * uint32_t(height) * 4);
-        Image_FreeDecoded();
+        atlas_->Pages()[p].textureId = PageTexture(image.bytes, image.size);
     }
     data_ = ShareSkeletonData(
         skel::ReadSkeletonJson(reinterpret_cast<const char*>(json.data()), json.size(), atlas_.get(), error), atlas_);
@@ -244,14 +251,9 @@ bool CSkeletonSprite::LoadFiles(const std::string& name, const std::string& fold
     for (skel::AtlasPage& page : atlas_->Pages()) {
         DebugConsole->Output("First page name: %s, size: %d, %d\n", page.name.c_str(), page.width, page.height);
         const std::string image = ReadSkeletonFileBytes(folder + page.name);
-        int32_t width = 0, height = 0;
-        const uint8_t* pixels =
-            image.empty() ? nullptr
-                          : Image_DecodePNG(reinterpret_cast<const uint8_t*>(image.data()), uint32_t(image.size()),
-                                            &width, &height, false);
-        if (pixels != nullptr)
-            page.textureId = Texture_CreateFromData(width, height, pixels, uint32_t(width) * uint32_t(height) * 4);
-        Image_FreeDecoded();
+        page.textureId = image.empty() ? -1
+                                       : PageTexture(reinterpret_cast<const uint8_t*>(image.data()),
+                                                     uint32_t(image.size()));
     }
     data_ = ShareSkeletonData(skel::ReadSkeletonJson(json.data(), json.size(), atlas_.get(), error), atlas_);
     if (data_ == nullptr) {
@@ -272,21 +274,16 @@ int32_t CSkeletonSprite::GetPageTexture(int32_t n) const
     return atlas_->Pages()[size_t(n)].textureId;
 }
 
-void CSkeletonSprite::ListAnimations(int32_t list) const
-{
-    CDS_List* l = DsList_GetChecked(list);
-    if (l == nullptr || data_ == nullptr)
-        return;
-    for (const auto& animation : data_->animations) {
-        RValue v;
-        v.kind = VALUE_UNDEFINED;
-        Value_SetString(&v, animation->name.c_str());
-        l->Add(&v);
-        Value_Release(&v);
-    }
-}
-
 namespace {
+
+void AppendText(CDS_List* l, const char* text)
+{
+    RValue v;
+    v.kind = VALUE_UNDEFINED;
+    Value_SetString(&v, text);
+    l->Add(&v);
+    Value_Release(&v);
+}
 
 template <typename Items, typename Name>
 void AppendNames(int32_t list, const Items& items, Name name)
@@ -294,16 +291,17 @@ void AppendNames(int32_t list, const Items& items, Name name)
     CDS_List* l = DsList_GetChecked(list);
     if (l == nullptr)
         return;
-    for (const auto& item : items) {
-        RValue v;
-        v.kind = VALUE_UNDEFINED;
-        Value_SetString(&v, name(item).c_str());
-        l->Add(&v);
-        Value_Release(&v);
-    }
+    for (const auto& item : items)
+        AppendText(l, name(item).c_str());
 }
 
 }  // namespace
+
+void CSkeletonSprite::ListAnimations(int32_t list) const
+{
+    if (data_ != nullptr)
+        AppendNames(list, data_->animations, [](const std::unique_ptr<skel::Animation>& a) { return a->name; });
+}
 
 void CSkeletonSprite::ListBones(int32_t list) const
 {
@@ -327,12 +325,18 @@ void CSkeletonSprite::ListSlotData(int32_t list) const
 {
     if (data_ == nullptr || DsList_GetChecked(list) == nullptr)
         return;
-    for (const skel::SlotData& slot : data_->slots) {
-        const int32_t map = DsMap_CreateWithEntries(
-            3, "name", 0.0, slot.name.c_str(), "bone", 0.0, data_->bones[size_t(slot.bone)].name.c_str(),
-            "attachment", 0.0, slot.attachment.empty() ? "(none)" : slot.attachment.c_str());
-        DsList_AddMap(list, map);
-    }
+    for (const skel::SlotData& slot : data_->slots)
+        AddSlotMap(list, *data_, slot, slot.attachment.empty() ? nullptr : slot.attachment.c_str());
+}
+
+void CSkeletonSprite::AddSlotMap(int32_t list, const skel::SkeletonData& data, const skel::SlotData& slot,
+                                 const char* attachment)
+{
+    const int32_t map =
+        DsMap_CreateWithEntries(3, "name", 0.0, slot.name.c_str(), "bone", 0.0,
+                                data.bones[size_t(slot.bone)].name.c_str(), "attachment", 0.0,
+                                attachment != nullptr ? attachment : "(none)");
+    DsList_AddMap(list, map);
 }
 
 void CSkeletonSprite::Prepare(CSkeletonInstance* skeleton, const char* animation, const char* skin) const
@@ -463,12 +467,6 @@ void DrawAttachment(const skel::Skeleton& skeleton, const skel::Slot& slot, cons
                             PackChannel(slot.colour[2] * a.colour[2] * blue) << 16 |
                             PackChannel(slot.colour[3] * a.colour[3] * alpha) << 24;
     const bool region = a.kind == skel::AttachmentKind::Region;
-    const size_t needed = region ? 8 : size_t(a.vertexCount) * 2;
-    size_t capacity = 8;
-    while (capacity < needed)
-        capacity *= 2;
-    if (world->capacity() < capacity)
-        world->reserve(capacity);
     skeleton.ComputeWorldVertices(slot, a, world);
     const float* xy = world->data();
     const float* uvs = region ? a.uvs : a.meshUVs.data();
@@ -580,12 +578,7 @@ int32_t CSkeletonSprite::FindSlots(CInstance* instance, const char* animation, c
             hits.push_back(slot.data->name.c_str());
     }
     CDS_List* l = DsList_GetChecked(list);
-    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
-        RValue v;
-        v.kind = VALUE_UNDEFINED;
-        Value_SetString(&v, *it);
-        l->Add(&v);
-        Value_Release(&v);
-    }
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it)
+        AppendText(l, *it);
     return int32_t(hits.size());
 }

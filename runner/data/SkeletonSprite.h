@@ -51,6 +51,10 @@ public:
     void ListSkins(int32_t list) const;
     void ListSlots(int32_t list) const;
     void ListSlotData(int32_t list) const;
+    // Appends to the list a map of the slot's name, its bone's name and the
+    // attachment name ("(none)" for null).
+    static void AddSlotMap(int32_t list, const skel::SkeletonData& data, const skel::SlotData& slot,
+                           const char* attachment);
 
     // The sprite drawing path: the current instance's skeleton when it has
     // one, else the first animation at `frame`.

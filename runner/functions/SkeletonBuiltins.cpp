@@ -63,6 +63,13 @@ void SetArray(RValue& result, const std::vector<Item>& items)
     }
 }
 
+// A text argument as a string; empty for one without text.
+std::string TextArg(Args args, int i)
+{
+    const char* text = VXGS(args, i);
+    return text != nullptr ? text : "";
+}
+
 // A text argument, or null for one that is not a string (the "none" of
 // the operations that take an optional name).
 const char* NameArg(Args args, int i) { return args[i].kind == VALUE_STRING ? VXGS(args, i) : nullptr; }
@@ -111,7 +118,7 @@ void F_AnimationMix(RValue& result, CInstance* self, CInstance*, int, Args args)
 {
     Builtin_SetNumber(result, -1);
     if (CSkeletonInstance* skeleton = SkeletonOf(self)) {
-        const std::string from = VXGS(args, 0) != nullptr ? VXGS(args, 0) : "";
+        const std::string from = TextArg(args, 0);
         skeleton->SetMix(from.c_str(), VXGS(args, 1), VXGF(args, 2));
         Builtin_SetNumber(result, 1);
     }
@@ -163,7 +170,7 @@ void F_AttachmentSet(RValue& result, CInstance* self, CInstance*, int, Args args
     CSkeletonInstance* skeleton = SkeletonOf(self);
     if (skeleton == nullptr)
         return;
-    const std::string slot = VXGS(args, 0) != nullptr ? VXGS(args, 0) : "";
+    const std::string slot = TextArg(args, 0);
     std::string name;
     bool named = false;
     if (args[1].kind == VALUE_STRING) {
@@ -207,7 +214,7 @@ void CreateAttachment(RValue& result, CInstance* self, Args args, uint32_t colou
                             s->name != nullptr ? s->name : "");
         return;
     }
-    const std::string name = VXGS(args, 0) != nullptr ? VXGS(args, 0) : "";
+    const std::string name = TextArg(args, 0);
     skeleton->CreateAttachment(name.c_str(), sprite, frame, VXGF(args, 3), VXGF(args, 4), VXGF(args, 5),
                                VXGF(args, 6), VXGF(args, 7), colour, alpha);
     Builtin_SetNumber(result, 1);
@@ -227,7 +234,7 @@ void F_SlotColourSet(RValue& result, CInstance* self, CInstance*, int, Args args
 {
     Builtin_SetNumber(result, -1);
     if (CSkeletonInstance* skeleton = SkeletonOf(self)) {
-        const std::string slot = VXGS(args, 0) != nullptr ? VXGS(args, 0) : "";
+        const std::string slot = TextArg(args, 0);
         skeleton->SetSlotColour(slot.c_str(), VXGU32(args, 1));
         skeleton->SetSlotAlpha(slot.c_str(), VXGF(args, 2));
         Builtin_SetNumber(result, 1);
@@ -266,7 +273,7 @@ void F_Bone(RValue& result, CInstance* self, CInstance*, int, Args args)
     CSkeletonInstance* skeleton = SkeletonOf(self);
     if (skeleton == nullptr)
         return;
-    const std::string bone = VXGS(args, 0) != nullptr ? VXGS(args, 0) : "";
+    const std::string bone = TextArg(args, 0);
     const int32_t map = VXGI32(args, 1);
     bool done = false;
     if (Data)

@@ -77,6 +77,15 @@ bool SetRegionField(AtlasRegion& region, const std::string& key, const std::stri
     return true;
 }
 
+// The texture coordinates of the region's `w` x `h` pixels on its page.
+void SetTextureCoordinates(AtlasRegion& region, const AtlasPage& page, int32_t w, int32_t h)
+{
+    region.u = float(region.x) / float(page.width);
+    region.v = float(region.y) / float(page.height);
+    region.u2 = float(region.x + w) / float(page.width);
+    region.v2 = float(region.y + h) / float(page.height);
+}
+
 // The region's texture coordinates; false when it does not lie on its page.
 bool FinishRegion(AtlasRegion& region, const AtlasPage& page)
 {
@@ -90,10 +99,7 @@ bool FinishRegion(AtlasRegion& region, const AtlasPage& page)
         region.originalWidth = region.width;
         region.originalHeight = region.height;
     }
-    region.u = float(region.x) / float(page.width);
-    region.v = float(region.y) / float(page.height);
-    region.u2 = float(region.x + w) / float(page.width);
-    region.v2 = float(region.y + h) / float(page.height);
+    SetTextureCoordinates(region, page, w, h);
     return true;
 }
 
@@ -189,11 +195,7 @@ std::unique_ptr<Atlas> Atlas::Single(const std::string& name, int32_t textureId,
     region.y = y;
     region.width = region.originalWidth = regionWidth;
     region.height = region.originalHeight = regionHeight;
-    const AtlasPage& page = atlas->pages_[0];
-    region.u = float(x) / float(page.width);
-    region.v = float(y) / float(page.height);
-    region.u2 = float(x + regionWidth) / float(page.width);
-    region.v2 = float(y + regionHeight) / float(page.height);
+    SetTextureCoordinates(region, atlas->pages_[0], regionWidth, regionHeight);
     atlas->regions_.push_back(region);
     return atlas;
 }

@@ -75,6 +75,14 @@ int32_t SkeletonData::FindSlot(const std::string& name) const
     return -1;
 }
 
+int32_t SkeletonData::FindEvent(const std::string& name) const
+{
+    for (size_t i = 0; i < events.size(); ++i)
+        if (events[i].name == name)
+            return int32_t(i);
+    return -1;
+}
+
 const Skin* SkeletonData::FindSkin(const std::string& name) const
 {
     for (const auto& skin : skins)

@@ -127,6 +127,7 @@ struct SkeletonData {
 
     int32_t FindBone(const std::string& name) const;
     int32_t FindSlot(const std::string& name) const;
+    int32_t FindEvent(const std::string& name) const;
     const Skin* FindSkin(const std::string& name) const;
     const Animation* FindAnimation(const std::string& name) const;
 };

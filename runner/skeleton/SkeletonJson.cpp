@@ -524,10 +524,7 @@ private:
                 Fail("animation \"" + animation.name + "\" has events out of time order");
             last = key.time;
             const std::string name = String(e, "name", "");
-            key.event = -1;
-            for (size_t d = 0; d < data_->events.size(); ++d)
-                if (data_->events[d].name == name)
-                    key.event = int32_t(d);
+            key.event = data_->FindEvent(name);
             if (key.event < 0)
                 Fail("animation \"" + animation.name + "\" raises an event that is not declared: " + name);
             const EventData& data = data_->events[size_t(key.event)];

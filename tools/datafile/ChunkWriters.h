@@ -42,9 +42,10 @@ void Chunk_WriteVariables(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteFunctions(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteStrings(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteSprites(CDataImage&, const DataFileDesc&, BuildState&);
-// The record of a skeleton sprite (SkeletonRecord.cpp).
-struct SpriteDesc;
-void SkeletonRecord_Write(CDataImage&, const SpriteDesc&, bool newModel);
+// The body of a skeleton sprite's record, after its fixed fields
+// (SkeletonRecord.cpp).
+struct SkeletonDesc;
+void SkeletonRecord_Write(CDataImage&, const SkeletonDesc&);
 void Chunk_WriteBackgrounds(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteTexturePages(CDataImage&, const DataFileDesc&, BuildState&);
 void Chunk_WriteTextures(CDataImage&, const DataFileDesc&, BuildState&);

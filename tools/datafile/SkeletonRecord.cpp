@@ -1,6 +1,7 @@
-// A skeleton sprite's record: the fixed fields with the extended layout
-// (kind 2), then the skeleton body: version, text lengths, the page words,
-// the scrambled description and atlas texts and the page images.
+// A skeleton sprite's record body (the fixed fields and the extended
+// layout of kind 2 come from the sprite writer): version, text lengths,
+// the page words, the scrambled description and atlas texts and the page
+// images.
 #include <cstring>
 
 #include "runner/skeleton/TextScramble.h"
@@ -12,8 +13,6 @@
 namespace datafile {
 
 namespace {
-
-constexpr int32_t kSkeletonKind = 2;
 
 std::vector<uint8_t> PageBytes(const SkeletonPageDesc& page)
 {
@@ -37,31 +36,8 @@ std::vector<uint8_t> Scrambled(const std::string& text)
 
 }  // namespace
 
-void SkeletonRecord_Write(CDataImage& image, const SpriteDesc& s, bool newModel)
+void SkeletonRecord_Write(CDataImage& image, const SkeletonDesc& k)
 {
-    const SkeletonDesc& k = *s.skeleton;
-    image.TextRef(s.name);
-    image.S32(s.width);
-    image.S32(s.height);
-    const bool manual = s.bboxMode == 2;
-    image.S32(manual ? s.bbox[0] : 0);               // left
-    image.S32(manual ? s.bbox[2] : s.width - 1);     // right
-    image.S32(manual ? s.bbox[3] : s.height - 1);    // bottom
-    image.S32(manual ? s.bbox[1] : 0);               // top
-    image.U32(s.transparent);
-    image.U32(s.smooth);
-    image.U32(s.preload);
-    image.S32(s.bboxMode);
-    image.S32(s.collisionKind);
-    image.S32(s.originX);
-    image.S32(s.originY);
-    image.S32(-1);  // the extended layout
-    image.U32(1);   // its version
-    image.S32(kSkeletonKind);
-    if (newModel) {
-        image.F32(s.playbackSpeed);
-        image.S32(s.playbackSpeedType);
-    }
     const std::vector<uint8_t> json = Scrambled(k.json), atlas = Scrambled(k.atlas);
     std::vector<std::vector<uint8_t>> pages;
     for (const SkeletonPageDesc& page : k.pages)

@@ -1,7 +1,8 @@
 // Sprites: the fixed fields, the extended layout's kind and playback speed,
 // then the bitmap body: frame count (newer object model, when the count so
 // far is 0), one page-entry offset per frame (filled in by the TPAG writer)
-// and the packed collision masks; or, for a vector sprite, the vector body.
+// and the packed collision masks; or, for a vector sprite, the vector body;
+// or, for a skeleton sprite, the skeleton body (SkeletonRecord.cpp).
 #include <algorithm>
 #include <array>
 
@@ -16,6 +17,7 @@ namespace {
 constexpr int32_t kExtendedLayout = -1;
 constexpr uint32_t kLayoutVersion = 1;
 constexpr uint32_t kKindVector = 1;
+constexpr uint32_t kKindSkeleton = 2;
 constexpr uint32_t kVectorVersion = 7;  // above 7 a list of page entries would follow
 
 // Right and bottom inclusive; an automatic box is the box of every frame's
@@ -37,15 +39,18 @@ std::array<int32_t, 4> BoundingBox(const SpriteDesc& s, const std::vector<ArtIma
     return box;
 }
 
+// A skeleton's box is the manual box or the whole sprite.
+std::array<int32_t, 4> SkeletonBox(const SpriteDesc& s)
+{
+    return s.bboxMode == 2 ? s.bbox : std::array<int32_t, 4>{0, 0, s.width - 1, s.height - 1};
+}
+
 void WriteSprite(CDataImage& image, const SpriteDesc& s, bool newModel, BuildState& state)
 {
-    if (s.skeleton) {
-        SkeletonRecord_Write(image, s, newModel);
-        return;
-    }
-    const bool vector = !s.vectorData.empty() && newModel;
-    std::vector<ArtImage> frames = vector ? std::vector<ArtImage>{} : PlaceholderArt_Frames(s);
-    const std::array<int32_t, 4> box = vector ? s.bbox : BoundingBox(s, frames);
+    const bool skeleton = s.skeleton.has_value();
+    const bool vector = !skeleton && !s.vectorData.empty() && newModel;
+    std::vector<ArtImage> frames = vector || skeleton ? std::vector<ArtImage>{} : PlaceholderArt_Frames(s);
+    const std::array<int32_t, 4> box = skeleton ? SkeletonBox(s) : vector ? s.bbox : BoundingBox(s, frames);
     image.TextRef(s.name);
     image.S32(s.width);
     image.S32(s.height);
@@ -63,16 +68,22 @@ void WriteSprite(CDataImage& image, const SpriteDesc& s, bool newModel, BuildSta
     const uint32_t frameCount = uint32_t(frames.size());
     // Without the newer object model the extended layout would carry no
     // frames (its count is read only from the newer body), so such files
-    // get the plain layout.
-    const bool extended = (s.extendedLayout || vector) && newModel;
+    // get the plain layout; a skeleton has no frames and always has it.
+    const bool extended = skeleton || ((s.extendedLayout || vector) && newModel);
     if (extended) {
         image.S32(kExtendedLayout);
         image.U32(kLayoutVersion);
-        image.U32(vector ? kKindVector : 0);
-        image.F32(s.playbackSpeed);
-        image.S32(s.playbackSpeedType);
+        image.U32(skeleton ? kKindSkeleton : vector ? kKindVector : 0);
+        if (newModel) {
+            image.F32(s.playbackSpeed);
+            image.S32(s.playbackSpeedType);
+        }
     } else {
         image.U32(frameCount);
+    }
+    if (skeleton) {
+        SkeletonRecord_Write(image, *s.skeleton);
+        return;
     }
     if (vector) {
         image.U32(kVectorVersion);
