@@ -48,14 +48,11 @@ void F_GetLighting(RValue& result, CInstance*, CInstance*, int, RValue*)
     Builtin_SetNumber(result, D3DLight_GetLighting() ? 1 : 0);
 }
 
-// The colour is a real truncated to 32 bits; start and end keep their low
-// 16 bits as signed values in the fog setter.
+// The colour is a number truncated to its low 32 bits; start and end keep
+// their low 16 bits as signed values in the fog setter.
 void F_SetFog(RValue&, CInstance*, CInstance*, int, RValue* args)
 {
-    const double colour = VXGR(args, 1);
-    const uint32_t word = colour == colour && colour > -9.2e18 && colour < 9.2e18
-                              ? static_cast<uint32_t>(static_cast<int64_t>(colour))
-                              : 0u;
+    const uint32_t word = static_cast<uint32_t>(VXGInt64(args, 1));
     RenderState_SetFog(VXGB(args, 0), word, VXGI32(args, 2), VXGI32(args, 3));
 }
 

@@ -50,10 +50,8 @@ void F_Load(RValue& result, CInstance*, CInstance*, int, RValue* args)
 {
     const int32_t id = VXGI32(args, 0);
     const char* name = VXGS(args, 1);
-    char path[kModelPathLimit];
-    const bool found = name != nullptr && ((File_ExistsSavePath(name) && ResolveSavePath(path, sizeof path, name)) ||
-                                           (File_ExistsReadPath(name) && ResolveReadPath(path, sizeof path, name)));
-    if (!found) {
+    // The stream looks in the save area, then in the game's files, itself.
+    if (name == nullptr || !(File_ExistsSavePath(name) || File_ExistsReadPath(name))) {
         MainConsole->Output("d3d_model_load - unable to find file %s\n", name != nullptr ? name : "");
         Builtin_SetNumber(result, 0);
         return;
@@ -75,9 +73,9 @@ void F_Save(RValue&, CInstance*, CInstance*, int, RValue* args)
     const int32_t id = VXGI32(args, 0);
     const char* name = VXGS(args, 1);
     char path[kModelPathLimit];
+    // Resolving makes the folders the file needs.
     if (!Model_Exists(id) || name == nullptr || !ResolveSavePath(path, sizeof path, name))
         return;
-    Directory_CreateForFile(path);
     const std::string text = Model_FileText(id);
     File_WriteAtomic(path, text.data(), text.size());
 }

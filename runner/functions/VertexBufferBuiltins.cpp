@@ -474,48 +474,43 @@ const Row kRows[] = {
     {"vertex_delete_buffer", F_VertexDeleteBuffer, 1},
     {"vertex_begin", F_VertexBegin, 2},
     {"vertex_end", F_VertexEnd, 1},
-    {"vertex_position", F_Checked<W_Position>, 3},
-    {"vertex_position_3d", F_Checked<W_Position3D>, 4},
-    {"vertex_colour", F_Checked<W_Colour>, 3},
-    {"vertex_color", F_Checked<W_Color>, 3},
-    {"vertex_argb", F_Checked<W_Argb>, 2},
-    {"vertex_texcoord", F_Checked<W_TexCoord>, 3},
-    {"vertex_normal", F_Checked<W_Normal>, 4},
-    {"vertex_float1", F_Checked<W_Float1>, 2},
-    {"vertex_float2", F_Checked<W_Float2>, 3},
-    {"vertex_float3", F_Checked<W_Float3>, 4},
-    {"vertex_float4", F_Checked<W_Float4>, 5},
-    {"vertex_ubyte4", F_Checked<W_UByte4>, 5},
-    {"vertex_submit", F_VertexSubmit, 3},
-    {"vertex_freeze", F_VertexFreeze, 1},
     {"vertex_get_number", F_VertexGetNumber, 1},
     {"vertex_get_buffer_size", F_VertexGetBufferSize, 1},
     {"vertex_create_buffer_from_buffer", F_VertexCreateBufferFromBuffer, 2},
     {"vertex_create_buffer_from_buffer_ext", F_VertexCreateBufferFromBufferExt, 4},
 };
 
-// The two versions of each switched built-in.
+// The built-ins with a checked and a fast version; the checked one is
+// registered.
 struct Switched {
     const char* name;
+    int32_t argc;
     BuiltinFunctionPtr checked;
     BuiltinFunctionPtr fast;
 };
 
+// An element writer's row, named and counted by its entry in `kWriters`.
+template <int W>
+constexpr Switched WriterRow()
+{
+    return {kWriters[W].name, kWriters[W].argc, F_Checked<W>, F_Fast<W>};
+}
+
 const Switched kSwitched[] = {
-    {"vertex_position", F_Checked<W_Position>, F_Fast<W_Position>},
-    {"vertex_position_3d", F_Checked<W_Position3D>, F_Fast<W_Position3D>},
-    {"vertex_colour", F_Checked<W_Colour>, F_Fast<W_Colour>},
-    {"vertex_color", F_Checked<W_Color>, F_Fast<W_Color>},
-    {"vertex_argb", F_Checked<W_Argb>, F_Fast<W_Argb>},
-    {"vertex_texcoord", F_Checked<W_TexCoord>, F_Fast<W_TexCoord>},
-    {"vertex_normal", F_Checked<W_Normal>, F_Fast<W_Normal>},
-    {"vertex_float1", F_Checked<W_Float1>, F_Fast<W_Float1>},
-    {"vertex_float2", F_Checked<W_Float2>, F_Fast<W_Float2>},
-    {"vertex_float3", F_Checked<W_Float3>, F_Fast<W_Float3>},
-    {"vertex_float4", F_Checked<W_Float4>, F_Fast<W_Float4>},
-    {"vertex_ubyte4", F_Checked<W_UByte4>, F_Fast<W_UByte4>},
-    {"vertex_submit", F_VertexSubmit, F_VertexSubmitFast},
-    {"vertex_freeze", F_VertexFreeze, F_VertexFreezeFast},
+    WriterRow<W_Position>(),
+    WriterRow<W_Position3D>(),
+    WriterRow<W_Colour>(),
+    WriterRow<W_Color>(),
+    WriterRow<W_Argb>(),
+    WriterRow<W_TexCoord>(),
+    WriterRow<W_Normal>(),
+    WriterRow<W_Float1>(),
+    WriterRow<W_Float2>(),
+    WriterRow<W_Float3>(),
+    WriterRow<W_Float4>(),
+    WriterRow<W_UByte4>(),
+    {"vertex_submit", 3, F_VertexSubmit, F_VertexSubmitFast},
+    {"vertex_freeze", 1, F_VertexFreeze, F_VertexFreezeFast},
 };
 
 }  // namespace
@@ -525,6 +520,8 @@ void VertexBuffer_RegisterBuiltins()
 {
     for (const vertex_buffer_builtins::Row& row : vertex_buffer_builtins::kRows)
         Function_Register(row.name, row.function, row.argc);
+    for (const vertex_buffer_builtins::Switched& s : vertex_buffer_builtins::kSwitched)
+        Function_Register(s.name, s.checked, s.argc);
 }
 
 void VertexBuffer_UseFastWriters(bool on)

@@ -1,6 +1,5 @@
 #include "runner/graphics/Model3DText.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -28,7 +27,6 @@ bool NextLine(const char* text, size_t size, size_t& at, std::string& line)
 bool ParseInteger(const char*& cursor, int32_t& out)
 {
     char* end = nullptr;
-    errno = 0;
     const long value = std::strtol(cursor, &end, 10);
     if (end == cursor)
         return false;

@@ -110,10 +110,7 @@ GraphicsTexture* TargetTexture()
     const int32_t surface = Surface_GetTarget();
     if (surface < 0 || !Surface_Exists(surface))
         return nullptr;
-    GraphicsTexture* texture = Texture_GetObject(Surface_GetTexture(surface));
-    if (texture != nullptr)
-        Graphics_PrepareTexture(texture, true, -1);
-    return texture;
+    return Texture_GetObject(Surface_GetTexture(surface));
 }
 
 // Writes rows of a block into a render target's GPU copy, which keeps no
@@ -151,11 +148,6 @@ uint8_t* Graphics_GrabTextureRect(GraphicsTexture* texture, int32_t x, int32_t y
     return GrabRect(texture, texture->width, texture->height, x, y, width, height);
 }
 
-uint8_t* Graphics_GrabSurfaceRect(GraphicsTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    return Graphics_GrabTextureRect(texture, x, y, width, height);
-}
-
 bool Graphics_PutTextureRect(const uint8_t* pixels, GraphicsTexture* texture, int32_t x, int32_t y, int32_t width,
                              int32_t height)
 {
@@ -186,8 +178,7 @@ bool Graphics_PutTextureRect(const uint8_t* pixels, GraphicsTexture* texture, in
 uint8_t* Graphics_GrabScreenRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     if (GraphicsTexture* texture = TargetTexture())
-        return texture->gpu != nullptr ? GrabRect(texture, texture->width, texture->height, x, y, width, height)
-                                       : nullptr;
+        return Graphics_GrabTextureRect(texture, x, y, width, height);
     return Graphics_GrabFrameRect(x, y, width, height);
 }
 
@@ -221,7 +212,7 @@ uint8_t* Graphics_GrabShownRect(int32_t x, int32_t y, int32_t* width, int32_t* h
         return nullptr;
     *width = int32_t(right - left);
     *height = int32_t(bottom - top);
-    return Graphics_GrabSurfaceRect(texture, int32_t(left), int32_t(top), *width, *height);
+    return Graphics_GrabTextureRect(texture, int32_t(left), int32_t(top), *width, *height);
 }
 
 uint32_t Graphics_GetPixel(int32_t x, int32_t y)

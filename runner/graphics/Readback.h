@@ -16,10 +16,9 @@ inline constexpr uint64_t Readback_MaxBytes = 0x7FFFF000u;
 // it) holding the texture's rectangle at (x, y). Parts of the rectangle off
 // the texture are 0: a negative x or y leaves the first |x| columns or |y|
 // rows 0. Null when nothing of it lies on the texture, the size is not
-// positive or too large, or there is no GPU copy to read.
+// positive or too large, or there is no GPU copy to read. Surfaces' own
+// textures are read the same way.
 uint8_t* Graphics_GrabTextureRect(GraphicsTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
-// The same for a surface's texture (surfaces, sprites made from them).
-uint8_t* Graphics_GrabSurfaceRect(GraphicsTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
 
 // Writes a width x height block into the texture at (x, y), clipped like
 // the grab (the block's first columns and rows are skipped for a negative x

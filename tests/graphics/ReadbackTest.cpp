@@ -54,7 +54,7 @@ TEST_F(ReadbackTest, AWholeBlockWrittenReadsBackTheSameBytes)
     GraphicsTexture* texture = GradientSurface(&id);
     ASSERT_NE(texture, nullptr);
     const std::vector<uint32_t> gradient = GradientPixels(16, 16);
-    Block grabbed(Graphics_GrabSurfaceRect(texture, 0, 0, 16, 16));
+    Block grabbed(Graphics_GrabTextureRect(texture, 0, 0, 16, 16));
     ASSERT_NE(grabbed, nullptr);
     EXPECT_EQ(std::memcmp(grabbed.get(), gradient.data(), gradient.size() * 4), 0);
 }
