@@ -46,11 +46,6 @@ void F_ExecuteScript(RValue& result, CInstance* self, CInstance* other, int argc
 
 void F_Inherited(RValue&, CInstance* self, CInstance* other, int, Args) { Event_Inherited(self, other); }
 
-void F_Message(RValue& result, CInstance* self, CInstance* other, int argc, Args a)
-{
-    F_ShowMessage(result, self, other, argc, a);
-}
-
 void F_ShowInfo(RValue&, CInstance*, CInstance*, int, Args) { IO_Clear(); }
 
 void F_Sleep(RValue&, CInstance*, CInstance*, int, Args a)
@@ -88,7 +83,7 @@ void F_Empty(RValue&, CInstance*, CInstance*, int, Args) {}
 const ActionRow kRows[] = {
     {"action_execute_script", F_ExecuteScript, 6},
     {"action_inherited", F_Inherited, 0},
-    {"action_message", F_Message, 1},
+    {"action_message", F_ShowMessage, 1},
     {"action_show_info", F_ShowInfo, 0},
     {"action_sleep", F_Sleep, 2},
     {"action_end_game", F_EndGame, 0},

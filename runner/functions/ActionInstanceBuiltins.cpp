@@ -32,9 +32,9 @@ void ReportMissingObject(int32_t object)
 }
 
 // A new instance of an existing object at (x, y) plus the caller's position
-// when relative; speed and direction (when given) are set before its
-// pre-create and create events run.
-void Create(CInstance* self, int32_t object, float x, float y, const float* speedAndDirection)
+// when relative, its speed and direction set before its pre-create and
+// create events run.
+void CreateMoving(CInstance* self, int32_t object, float x, float y, float speed, float direction)
 {
     CRoom* room = Room_GetCurrent();
     if (room == nullptr)
@@ -42,10 +42,8 @@ void Create(CInstance* self, int32_t object, float x, float y, const float* spee
     CInstance* made = room->CreateInstance(x + Action_OffsetX(self), y + Action_OffsetY(self), object);
     if (made == nullptr)
         return;
-    if (speedAndDirection != nullptr) {
-        made->SetSpeed(speedAndDirection[0]);
-        made->SetDirection(speedAndDirection[1]);
-    }
+    made->SetSpeed(speed);
+    made->SetDirection(direction);
     PerformEventInstance(made, made, EVENT_PRECREATE, 0);
     PerformEventInstance(made, made, EVENT_CREATE, 0);
     made->flags |= INSTANCE_CREATED;
@@ -55,23 +53,19 @@ void F_CreateObject(RValue&, CInstance* self, CInstance*, int, Args a)
 {
     const int32_t object = VXGI32(a, 0);
     const float x = VXGF(a, 1), y = VXGF(a, 2);
-    if (!Object_Exists(object)) {
-        ReportMissingObject(object);
-        return;
-    }
-    Create(self, object, x, y, nullptr);
+    Command_InstanceCreate(object, x + Action_OffsetX(self), y + Action_OffsetY(self));
 }
 
 void F_CreateObjectMotion(RValue&, CInstance* self, CInstance*, int, Args a)
 {
     const int32_t object = VXGI32(a, 0);
     const float x = VXGF(a, 1), y = VXGF(a, 2);
-    const float speedAndDirection[2] = {VXGF(a, 3), VXGF(a, 4)};
+    const float speed = VXGF(a, 3), direction = VXGF(a, 4);
     if (!Object_Exists(object)) {
         ReportMissingObject(object);
         return;
     }
-    Create(self, object, x, y, speedAndDirection);
+    CreateMoving(self, object, x, y, speed, direction);
 }
 
 void F_CreateObjectRandom(RValue&, CInstance* self, CInstance*, int, Args a)
@@ -88,7 +82,7 @@ void F_CreateObjectRandom(RValue&, CInstance* self, CInstance*, int, Args a)
     int choice = int(Random_Int(kRandomChoices));
     while (!Object_Exists(objects[choice]))
         choice = int(Random_Int(kRandomChoices));
-    Create(self, objects[choice], x, y, nullptr);
+    Command_InstanceCreate(objects[choice], x + Action_OffsetX(self), y + Action_OffsetY(self));
 }
 
 void F_ChangeObject(RValue&, CInstance* self, CInstance*, int, Args a)

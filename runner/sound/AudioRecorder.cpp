@@ -42,16 +42,6 @@ CAudioRecorder* RecorderForDevice(const std::string& name)
     return nullptr;
 }
 
-size_t TakeRecorderSlot()
-{
-    std::vector<CAudioRecorder*>& table = g_Audio.recorders;
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i] == nullptr)
-            return i;
-    table.push_back(nullptr);
-    return table.size() - 1;
-}
-
 // Hands the recorder's waiting samples to the game when there are more than
 // 100 milliseconds of them.
 void Deliver(CAudioRecorder* recorder, int32_t index)
@@ -127,7 +117,7 @@ int32_t Audio_StartRecording(int32_t index)
         return -1;
     }
     if (recorder == nullptr) {
-        const size_t slot = TakeRecorderSlot();
+        const size_t slot = AudioState_TakeSlot(g_Audio.recorders);
         ALCdevice* device = alcCaptureOpenDevice(name.c_str(), kRecordRate, AL_FORMAT_MONO16, kRecordRingSamples);
         Audio_CheckError("alcCaptureOpenDevice");
         if (device == nullptr) {

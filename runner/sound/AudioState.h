@@ -2,6 +2,7 @@
 // The audio engine's one process-wide state, shared by the files of the
 // engine (core, loading, emitters); nothing outside runner/sound reads it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,3 +34,15 @@ struct AudioEngineState {
 };
 
 extern AudioEngineState g_Audio;
+
+// The first empty slot of a table of records made at run time; the table
+// grows by one slot when none is empty.
+template <typename Record>
+size_t AudioState_TakeSlot(std::vector<Record*>& table)
+{
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i] == nullptr)
+            return i;
+    table.push_back(nullptr);
+    return table.size() - 1;
+}

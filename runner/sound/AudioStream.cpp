@@ -11,16 +11,6 @@ namespace {
 
 constexpr uint32_t kStreamPathRoom = 2048;
 
-size_t TakeStreamSlot()
-{
-    std::vector<CAudioSound*>& table = g_Audio.streams;
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i] == nullptr)
-            return i;
-    table.push_back(nullptr);
-    return table.size() - 1;
-}
-
 // The save area's file first, then the game's; false when neither exists.
 bool ResolveStreamPath(const char* fileName, char* path)
 {
@@ -48,17 +38,13 @@ int32_t Audio_CreateStream(const char* fileName)
         MainConsole->Output("audio_create_stream : could not file file '%s'\n", fileName != nullptr ? fileName : "");
         return -1;
     }
-    // Ids stop below the voice base.
-    if (g_Audio.streams.size() >= size_t(AUDIO_VOICE_BASE - AUDIO_STREAM_BASE)) {
-        bool free = false;
-        for (CAudioSound* stream : g_Audio.streams)
-            free = free || stream == nullptr;
-        if (!free) {
-            MainConsole->Output("audio_create_stream : too many streams\n");
-            return -1;
-        }
+    const size_t slot = AudioState_TakeSlot(g_Audio.streams);
+    // Ids stop below the voice base: a slot past them is given back.
+    if (slot >= size_t(AUDIO_VOICE_BASE - AUDIO_STREAM_BASE)) {
+        g_Audio.streams.pop_back();
+        MainConsole->Output("audio_create_stream : too many streams\n");
+        return -1;
     }
-    const size_t slot = TakeStreamSlot();
     auto* stream = new CAudioSound();
     stream->alBuffer = 0;
     stream->channels = 1;

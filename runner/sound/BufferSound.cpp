@@ -13,25 +13,6 @@
 
 namespace {
 
-constexpr int32_t kBufferSoundGrowth = 16;
-
-int32_t ClampRate(int32_t rate)
-{
-    return rate < 1000 ? 1000 : rate > 48000 ? 48000 : rate;
-}
-
-// The first empty slot; the table grows by 16 slots when none is empty.
-size_t TakeBufferSoundSlot()
-{
-    std::vector<CAudioSound*>& table = g_Audio.bufferSounds;
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i] == nullptr)
-            return i;
-    size_t slot = table.size();
-    table.resize(slot + kBufferSoundGrowth, nullptr);
-    return slot;
-}
-
 void DeleteLayerBuffer(const CAudioSound* sound)
 {
     if (sound->alBuffer > 0 && alIsBuffer(ALuint(sound->alBuffer))) {
@@ -66,6 +47,11 @@ ALuint MakeLayerBuffer(const uint8_t* bytes, int32_t size, ALenum format, int32_
 
 }  // namespace
 
+int32_t BufferSound_ClampRate(int32_t rate)
+{
+    return rate < 1000 ? 1000 : rate > 48000 ? 48000 : rate;
+}
+
 int32_t BufferSound_LayerFormat(int32_t format, int32_t channelKind)
 {
     const bool stereo = channelKind == AUDIO_CHANNELS_STEREO;
@@ -90,7 +76,7 @@ int32_t Audio_CreateBufferSound(int32_t buffer, int32_t format, int32_t rate, in
         MainConsole->Output("audio_create_buffer_sound: not queueing data, buffer %d is empty\n", buffer);
         return -1;
     }
-    rate = ClampRate(rate);
+    rate = BufferSound_ClampRate(rate);
     if (channels != AUDIO_CHANNELS_MONO && channels != AUDIO_CHANNELS_STEREO && channels != AUDIO_CHANNELS_3D) {
         Error_ShowMessage("audio_create_buffer_sound: channels should be audio_mono, audio_stereo, or audio_3d",
                           false);
@@ -109,7 +95,7 @@ int32_t Audio_CreateBufferSound(int32_t buffer, int32_t format, int32_t rate, in
     }
     if (length == 0)
         length = int32_t(used - offset);
-    const size_t slot = TakeBufferSoundSlot();
+    const size_t slot = AudioState_TakeSlot(g_Audio.bufferSounds);
     const ALenum layerFormat = BufferSound_LayerFormat(format, channels);
     const ALuint name = length > 0 ? MakeLayerBuffer(script->data + offset, length, layerFormat, rate) : 0;
     if (name == 0) {

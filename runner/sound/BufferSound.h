@@ -33,6 +33,8 @@ CAudioSound* BufferSound_Get(int32_t id);
 // The id of the buffer sound whose layer buffer this is (first in slot
 // order), or -1.
 int32_t BufferSound_IdOfLayerBuffer(uint32_t layerBuffer);
+// The rate a buffer sound or play queue plays at: held to 1000 .. 48000.
+int32_t BufferSound_ClampRate(int32_t rate);
 // The layer format of a sample format and channel kind.
 int32_t BufferSound_LayerFormat(int32_t format, int32_t channelKind);
 // Advances the gain fades of every buffer sound to `now`.

@@ -17,16 +17,6 @@ constexpr float kQueueMaxDistance = 100000.0f;
 
 bool QueueEngineOff() { return Audio_NoAudio() || !Audio_IsAvailable(); }
 
-size_t TakeQueueSlot()
-{
-    std::vector<CAudioSound*>& table = g_Audio.queues;
-    for (size_t i = 0; i < table.size(); ++i)
-        if (table[i] == nullptr)
-            return i;
-    table.push_back(nullptr);
-    return table.size() - 1;
-}
-
 void PostPlayback(int32_t queue, int32_t buffer, bool shutdown)
 {
     Async_PostEvent(DsMap_CreateWithEntries(3, "queue_id", double(queue), nullptr, "buffer_id", double(buffer),
@@ -84,18 +74,16 @@ int32_t Audio_CreatePlayQueue(int32_t format, int32_t rate, int32_t channels)
         Error_ShowMessage("audio_create_play_queue: channels should be audio_mono, audio_stereo, or audio_3d", false);
         return -1;
     }
-    if (rate < 1000)
-        rate = 1000;
     if (format != AUDIO_FORMAT_U8 && format != AUDIO_FORMAT_S16) {
         Error_ShowMessage("audio_create_play_queue: unsupported format (use buffer_u8,buffer_s16)", false);
         return -1;
     }
-    const size_t slot = TakeQueueSlot();
+    const size_t slot = AudioState_TakeSlot(g_Audio.queues);
     auto* queue = new CAudioSound();
     queue->alBuffer = -1;
     queue->channels = 1;
     queue->length = 0.0f;
-    queue->sampleRate = rate < 48000 ? rate : 48000;
+    queue->sampleRate = BufferSound_ClampRate(rate);
     queue->queueFormat = format;
     queue->queueChannelKind = channels;
     queue->isQueue = true;

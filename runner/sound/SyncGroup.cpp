@@ -44,7 +44,6 @@ struct SyncChannel {
     float lastGain = 0.0f;
     float gain = 1.0f;
     int64_t totalLength = 0;
-    int32_t consumed = 0;
     // Shared with the main thread under the group's lock.
     bool inUse = false;
     uint8_t command = 0;
@@ -67,7 +66,6 @@ struct SyncGroup {
     std::atomic<int64_t> positionBase{0};
     std::atomic<int64_t> samplesMixed{0};
     std::atomic<int32_t> fails{0};
-    std::vector<uint8_t> snapshot;
     CMutex lock{"OggMutex"};
     CThread thread;
     bool stopWanted = false, startWanted = false, pauseWanted = false, resumeWanted = false;
@@ -127,7 +125,6 @@ void SyncCloseDecoder(SyncChannel* channel)
     channel->open = false;
     channel->info = nullptr;
     channel->state = kSyncIdle;
-    channel->consumed = 0;
 }
 
 // Decodes up to one block of the channel and adds it into the block being
@@ -194,7 +191,6 @@ bool SyncOpen(SyncGroup* group)
         }
         channel.state = kSyncLooping;
         channel.info = ov_info(&channel.decoder, -1);
-        channel.consumed = 0;
         channel.totalLength = ov_pcm_total(&channel.decoder, -1);
         if (channel.gain < kSyncAudible)
             continue;
@@ -221,7 +217,6 @@ void SyncMixAll(SyncGroup* group)
         const bool inUse = channel.inUse;
         group->lock.Unlock();
         if (inUse) {
-            ++channel.consumed;
             if (ov_pcm_tell(&channel.decoder) != target)
                 ov_pcm_seek(&channel.decoder, target);
             if (SyncReadMix(group, &channel, group->loop) == 0)
@@ -349,7 +344,6 @@ SyncCommands SyncTakeCommands(SyncGroup* group, CThread* self)
     group->startWanted = group->stopWanted = group->pauseWanted = group->resumeWanted = false;
     for (size_t i = 0; i < group->channels.size(); ++i) {
         SyncChannel& channel = group->channels[i];
-        group->snapshot[i] = channel.command;
         if (channel.command & kSyncPlay)
             channel.current = channel.pending;
         channel.command = 0;
@@ -410,7 +404,6 @@ bool SyncStart(SyncGroup* group, int32_t capacity)
     alSourcei(group->source, AL_SOURCE_DIRECT, 1);
     alGenBuffers(2, group->buffers);
     group->blockIndex = 0;
-    group->snapshot.assign(size_t(capacity), 0);
     if (!group->thread.Start(SyncThreadBody, group, "Ogg Sync Thread", ThreadPriority_BelowNormal)) {
         MainConsole->Output("Error %d creating ogg thread\n", group->thread.lastError);
         alDeleteSources(1, &group->source);
@@ -418,7 +411,6 @@ bool SyncStart(SyncGroup* group, int32_t capacity)
         group->source = 0;
         group->buffers[0] = group->buffers[1] = 0;
         group->channels.clear();
-        group->snapshot.clear();
         return false;
     }
     group->started = true;
@@ -531,7 +523,6 @@ int32_t SyncGroup_AddSound(int32_t index, CAudioSound* sound, bool loop, float s
     channel.pending = sound;
     channel.wantedGain = sound->gain;
     channel.inUse = true;
-    channel.consumed = 0;
     group->lock.Unlock();
     return position;
 }
