@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "runner/core/Arguments.h"
@@ -273,7 +272,8 @@ int CompareTexts(const RValue* x, const RValue* y)
 // order its text, converted once.
 struct SortEntry {
     RValue value;
-    RValue text;
+    RValue text;         // holds the text `key` points into
+    std::string_view key;
 };
 
 // The comparison a sort applies to two entries.
@@ -289,7 +289,8 @@ public:
             return 1;
         if (Value_Kind(&y.value) == VALUE_UNDEFINED)
             return -1;
-        return CompareTexts(&x.text, &y.text);
+        const int order = x.key.compare(y.key);
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
     }
 
 private:
@@ -298,6 +299,15 @@ private:
 
 bool IsFailure(int code) { return code == kComparePending || code == kCompareUnconvertible; }
 
+// Entries trade places whole: no reference count changes hands.
+void SwapEntries(SortEntry& a, SortEntry& b)
+{
+    unsigned char held[sizeof(SortEntry)];
+    std::memcpy(held, static_cast<const void*>(&a), sizeof held);
+    std::memcpy(static_cast<void*>(&a), static_cast<const void*>(&b), sizeof held);
+    std::memcpy(static_cast<void*>(&b), held, sizeof held);
+}
+
 // Quicksort with the middle element as pivot and a three-way partition
 // (each element is compared with the pivot once): runs of equal elements
 // cost no more than distinct ones. The smaller part is sorted by recursion
@@ -305,7 +315,7 @@ bool IsFailure(int code) { return code == kComparePending || code == kCompareUnc
 int QuickSort(std::vector<SortEntry>& v, int64_t first, int64_t last, const SortOrder& order)
 {
     while (first < last) {
-        std::swap(v[size_t(first)], v[size_t(first + (last - first) / 2)]);
+        SwapEntries(v[size_t(first)], v[size_t(first + (last - first) / 2)]);
         int64_t below = first;  // v[below] is the pivot
         int64_t at = first + 1;
         int64_t above = last;
@@ -314,9 +324,9 @@ int QuickSort(std::vector<SortEntry>& v, int64_t first, int64_t last, const Sort
             if (IsFailure(code))
                 return code;
             if (code < 0)
-                std::swap(v[size_t(below++)], v[size_t(at++)]);
+                SwapEntries(v[size_t(below++)], v[size_t(at++)]);
             else if (code > 0)
-                std::swap(v[size_t(at)], v[size_t(above--)]);
+                SwapEntries(v[size_t(at)], v[size_t(above--)]);
             else
                 ++at;
         }
@@ -346,6 +356,9 @@ bool ConvertSortTexts(std::vector<SortEntry>& entries, int* code)
             *code = status == 2 ? kComparePending : kCompareUnconvertible;
             return false;
         }
+        const RefString* text = entry.text.pString;
+        if (text != nullptr && text->text != nullptr)
+            entry.key = std::string_view(text->text, size_t(text->length));
     }
     return true;
 }

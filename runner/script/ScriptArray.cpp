@@ -7,6 +7,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/GCContext.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/core/RefArray.h"
 #include "runner/core/ScriptRuntime.h"
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"
@@ -19,6 +20,9 @@
 #include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptPrototypes.h"
 #include "runner/script/TypeConversion.h"
+
+// One cap for both kinds of array the scripts see.
+static_assert(JS_ARRAY_MAX_LENGTH == uint32_t(ARRAY_MAX_ELEMENTS));
 
 namespace {
 
