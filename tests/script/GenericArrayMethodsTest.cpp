@@ -185,3 +185,26 @@ TEST_F(GenericArrayMethodsTest, LengthsBeyondTheCapThrowARangeError)
 }
 
 }  // namespace
+
+namespace {
+
+// [[[...[1]...]]] nested `depth` arrays deep.
+VXObjectBase* Nested(int depth)
+{
+    VXObjectBase* inner = ArrayFixture::Array({ArrayFixture::Number(1)});
+    for (int i = 1; i < depth; ++i)
+        inner = ArrayFixture::Array({ArrayFixture::Object(inner)});
+    return inner;
+}
+
+TEST_F(GenericArrayMethodsTest, DeeplyNestedJoinsEndWithARangeErrorNotTheMachineStack)
+{
+    RValue text = CallMethod(Nested(500), "join");
+    EXPECT_EQ(TextOf(text), "1");
+    EXPECT_EQ(Thrown(), "");
+    CallMethod(Nested(5000), "join");
+    EXPECT_EQ(Thrown(), "RangeError: Array.join : arrays nested too deep");
+    Value_Release(&text);
+}
+
+}  // namespace
