@@ -208,3 +208,35 @@ TEST_F(GenericArrayMethodsTest, DeeplyNestedJoinsEndWithARangeErrorNotTheMachine
 }
 
 }  // namespace
+
+namespace {
+
+void LocaleText(RValue* result, VXObjectBase*, VXObjectBase*, int, RValue*) { Value_SetString(result, "L"); }
+
+TEST_F(GenericArrayMethodsTest, ToLocaleStringCallsEachElementsOwnMethodWithTheHoleRule)
+{
+    VXObjectBase* localised = JS_NewPlainObject();
+    RValue method = ArrayFixture::Object(JS_NewBuiltinFunction(LocaleText, 0));
+    JS_AddProperty(localised, "toLocaleString", &method, PROPERTY_HIDDEN);
+    // An element whose toLocaleString is not callable contributes nothing.
+    VXObjectBase* silent = JS_NewPlainObject();
+    RValue notCallable = Number(0);
+    JS_AddProperty(silent, "toLocaleString", &notCallable, PROPERTY_HIDDEN);
+    struct Case {
+        std::vector<RValue> array;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{Object(localised), Hole(), Object(localised)}, "L,L"},
+        {{Object(localised), Undefined(), Null(), Object(localised)}, "L,,,L"},
+        {{Object(silent), Object(localised)}, ",L"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        RValue text = CallMethod(ArrayOf(c.array), "toLocaleString");
+        EXPECT_EQ(TextOf(text), c.text);
+        Value_Release(&text);
+    }
+}
+
+}  // namespace
