@@ -173,10 +173,8 @@ void MoveGenericIndex(VXObjectBase* self, uint64_t from, uint64_t to)
 void AppendToResultArray(VXObjectBase* made, uint64_t index, const RValue* value)
 {
     VXObjectBase* store = JS_ElementStore(made);
-    RValue copy = *value;
-    copy.flags = PROPERTY_ALL;
-    JS_ElementStorePut(store, uint32_t(index), &copy);
-    Value_Release(&copy);
+    if (JS_ElementStorePut(store, uint32_t(index), value))
+        JS_ElementSlot(store, uint32_t(index))->flags = PROPERTY_ALL;
 }
 
 VXObjectBase* NewGenericResultArray(RValue* result)

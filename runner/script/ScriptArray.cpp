@@ -422,11 +422,8 @@ bool JS_ArraySetElement(const RValue* container, const RValue* index, const RVal
     }
     if (key.text[0] == '\0' && key.isIndex)
         std::snprintf(key.text, sizeof key.text, "%llu", static_cast<unsigned long long>(key.index));
-    if (object->IsExtensible()) {
-        RValue copy = *value;
-        object->AddValue(key.text, &copy, 0);
-        Value_Release(&copy);
-    }
+    if (object->IsExtensible())
+        object->AddValue(key.text, value, 0);
     return false;
 }
 
