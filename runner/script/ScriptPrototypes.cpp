@@ -6,6 +6,7 @@
 #include "runner/object/ObjectBase.h"
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/script/ForInIteration.h"
+#include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptAccessors.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
@@ -53,6 +54,7 @@ void JS_BuildStandardObjects()
     functionPrototype->m_prototype = JS_Prototypes.object;
     GC_WriteBarrier(functionPrototype, JS_Prototypes.object);
     JS_Prototypes.function = functionPrototype;
+    JS_CreateArrayObject();
     JS_Prototypes.number = NewPrototype("Number", JS_Prototypes.object);
     JS_Prototypes.string = NewPrototype("[[String]]", JS_Prototypes.object);
     JS_CreateBooleanObject();
@@ -86,7 +88,7 @@ void ScriptRuntime_AppendRoots(std::vector<VXObjectBase*>* roots)
     const ScriptPrototypes& p = JS_Prototypes;
     VXObjectBase* const held[] = {p.object, p.function, p.boolean, p.number, p.string, p.error, p.evalError,
                                   p.rangeError, p.referenceError, p.syntaxError, p.typeError, p.uriError,
-                                  p.booleanConstructor};
+                                  p.booleanConstructor, p.array, p.arrayConstructor, p.arrayLength};
     for (VXObjectBase* object : held)
         AppendObject(object, roots);
     for (VXObjectBase* object : p.errorConstructors)
