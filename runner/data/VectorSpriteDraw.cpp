@@ -6,9 +6,10 @@
 // `collision_shape` uses the same fill triangles.
 //
 // Solid fills, strokes, gradient fills (from a small texture of the
-// gradient's own) and fills of inline bitmaps (from the bitmap's texture)
-// are drawn, each with its anti-aliasing fringe when asked; gradients and
-// bitmaps on texture-page entries draw nothing yet.
+// gradient's own or, from data version 8 on, a texture-page entry of the
+// sprite) and bitmap fills (inline bitmaps from their own texture, later
+// ones from a page entry) are drawn, each with its anti-aliasing fringe
+// when asked.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "runner/core/Console.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
+#include "runner/data/TexturePage.h"
 #include "runner/data/VectorSprite.h"
 #include "runner/data/VectorSpriteData.h"
 #include "runner/graphics/Batcher.h"
@@ -276,48 +278,98 @@ void DrawTexturedFill(const Matrix4x4& m, const VectorGeometry& g, GraphicsTextu
         EmitTexturedFringe(m, g, texture, fringe->scale, inner, GradientVertexColour(fringe->outer), uvOf);
 }
 
-// A gradient fill on its texture: a point's texture coordinate is the
-// point through the fill's matrix, gradient space -16384 .. 16384 mapped
-// to 0 .. 1. Clamped sampling.
-void DrawGradientFill(const Matrix4x4& m, const VectorGeometry& g, const VectorFill& fill,
-                      const ColourTransform& colour, const Fringe* fringe)
+// The page texture of page entry `index` of the data, or null when the
+// entry or its page does not exist.
+const TextureEntry* EntryPage(const VectorData& data, int32_t index, const TexturePageEntry** entry)
 {
-    const int32_t id = VectorGradient_Texture(fill);
-    GraphicsTexture* texture = id >= 0 ? Texture_GetObject(id) : nullptr;
-    if (texture == nullptr)
-        return;
+    *entry = index >= 0 && size_t(index) < data.entries.size() ? data.entries[size_t(index)] : nullptr;
+    return *entry != nullptr ? Texture_GetEntry((*entry)->texturePage) : nullptr;
+}
+
+// What drawing a textured fill came to: drawn (or nothing to draw for this
+// record), or its texture page is missing, which ends the subshape.
+enum class FillDrawn { Done, PageMissing };
+
+// A gradient fill: a point's texture coordinate is the point through the
+// fill's matrix, gradient space -16384 .. 16384 mapped to 0 .. 1, on the
+// gradient's own texture or, when it lies on a page entry, into the
+// entry's rectangle of the page. Clamped sampling.
+FillDrawn DrawGradientFill(const VectorData& data, const Matrix4x4& m, const VectorGeometry& g,
+                           const VectorFill& fill, const ColourTransform& colour, const Fringe* fringe)
+{
+    float scaleU = 1, scaleV = 1, moveU = 0, moveV = 0;
+    GraphicsTexture* texture = nullptr;
+    if (fill.pageEntry >= 0) {
+        const TexturePageEntry* entry = nullptr;
+        const TextureEntry* page = EntryPage(data, fill.pageEntry, &entry);
+        if (page == nullptr || page->texture == nullptr)
+            return FillDrawn::PageMissing;
+        texture = page->texture;
+        scaleU = float(entry->sourceWidth - 1) * page->texelWidth;
+        scaleV = float(entry->sourceHeight - 1) * page->texelHeight;
+        moveU = float(entry->sourceX) * page->texelWidth;
+        moveV = float(entry->sourceY) * page->texelHeight;
+    } else {
+        const int32_t id = VectorGradient_Texture(fill);
+        texture = id >= 0 ? Texture_GetObject(id) : nullptr;
+        if (texture == nullptr)
+            return FillDrawn::Done;
+    }
     SamplerState_Set(0, 2, 1);
     SamplerState_Set(0, 3, 1);
     const VectorAffine& f = fill.matrix;
-    DrawTexturedFill(m, g, texture, colour, fringe, [&f](float x, float y, float& u, float& v) {
-        u = (f.m00 * x + f.m10 * y + f.m30) / 32768.0f + 0.5f;
-        v = (f.m01 * x + f.m11 * y + f.m31) / 32768.0f + 0.5f;
+    DrawTexturedFill(m, g, texture, colour, fringe, [&](float x, float y, float& u, float& v) {
+        u = ((f.m00 * x + f.m10 * y + f.m30) / 32768.0f + 0.5f) * scaleU + moveU;
+        v = ((f.m01 * x + f.m11 * y + f.m31) / 32768.0f + 0.5f) * scaleV + moveV;
     });
+    return FillDrawn::Done;
 }
 
-// A bitmap fill on the bitmap's texture: a point's texture coordinate is
-// the point through the fill's matrix over the bitmap's size. Repeat kinds
-// 0 and 2 repeat the bitmap, 1 and 3 clamp it. A fill whose bitmap was not
-// found or has no pixels draws nothing.
-void DrawBitmapFill(const VectorData& data, const Matrix4x4& m, const VectorGeometry& g, const VectorFill& fill,
-                    const ColourTransform& colour, const Fringe* fringe)
+// A bitmap fill: a point's texture coordinate is the point through the
+// fill's matrix (bitmap pixels) over the bitmap's size on its own texture
+// or, on a page entry, scaled by the entry's share of the bitmap and moved
+// to the entry's rectangle of the page. Repeat kinds 0 and 2 repeat, 1 and
+// 3 clamp. A fill whose bitmap was not found or has no picture draws
+// nothing.
+FillDrawn DrawBitmapFill(const VectorData& data, const Matrix4x4& m, const VectorGeometry& g, const VectorFill& fill,
+                         const ColourTransform& colour, const Fringe* fringe)
 {
     if (fill.bitmapItem < 0)
-        return;
+        return FillDrawn::Done;
     const VectorItem& bitmap = data.items[size_t(fill.bitmapItem)];
-    const int32_t id = VectorBitmap_Texture(bitmap);
-    GraphicsTexture* texture = id >= 0 ? Texture_GetObject(id) : nullptr;
-    if (texture == nullptr || bitmap.width <= 0 || bitmap.height <= 0)
-        return;
+    float scaleU = 0, scaleV = 0, moveU = 0, moveV = 0;
+    GraphicsTexture* texture = nullptr;
+    if (data.version >= 8) {
+        if (bitmap.pageEntry < 0)
+            return FillDrawn::Done;
+        const TexturePageEntry* entry = nullptr;
+        const TextureEntry* page = EntryPage(data, bitmap.pageEntry, &entry);
+        if (page == nullptr || page->texture == nullptr)
+            return FillDrawn::PageMissing;
+        if (entry->boundingWidth <= 0 || entry->boundingHeight <= 0)
+            return FillDrawn::Done;
+        texture = page->texture;
+        scaleU = float(entry->sourceWidth) / float(entry->boundingWidth) * page->texelWidth;
+        scaleV = float(entry->sourceHeight) / float(entry->boundingHeight) * page->texelHeight;
+        moveU = float(entry->sourceX) * page->texelWidth;
+        moveV = float(entry->sourceY) * page->texelHeight;
+    } else {
+        const int32_t id = VectorBitmap_Texture(bitmap);
+        texture = id >= 0 ? Texture_GetObject(id) : nullptr;
+        if (texture == nullptr || bitmap.width <= 0 || bitmap.height <= 0)
+            return FillDrawn::Done;
+        scaleU = 1.0f / float(bitmap.width);
+        scaleV = 1.0f / float(bitmap.height);
+    }
     const uint32_t address = fill.repeat == 0 || fill.repeat == 2 ? 0 : 1;
     SamplerState_Set(0, 2, address);
     SamplerState_Set(0, 3, address);
     const VectorAffine& f = fill.matrix;
-    const float width = float(bitmap.width), height = float(bitmap.height);
     DrawTexturedFill(m, g, texture, colour, fringe, [&](float x, float y, float& u, float& v) {
-        u = (f.m00 * x + f.m10 * y + f.m30) / width;
-        v = (f.m01 * x + f.m11 * y + f.m31) / height;
+        u = (f.m00 * x + f.m10 * y + f.m30) * scaleU + moveU;
+        v = (f.m01 * x + f.m11 * y + f.m31) * scaleV + moveV;
     });
+    return FillDrawn::Done;
 }
 
 // A geometry record's solid fill (with its fringe).
@@ -349,10 +401,13 @@ void DrawShapeItem(const VectorData& data, const VectorItem& item, const Matrix4
                 }
                 if (fill.kind == VectorFill_Solid)
                     DrawSolidFill(g, fill, m, colour, fringe);
+                FillDrawn drawn = FillDrawn::Done;
                 if (fill.kind == VectorFill_Gradient)
-                    DrawGradientFill(m, g, fill, colour, fringe);
+                    drawn = DrawGradientFill(data, m, g, fill, colour, fringe);
                 if (fill.kind == VectorFill_Bitmap)
-                    DrawBitmapFill(data, m, g, fill, colour, fringe);
+                    drawn = DrawBitmapFill(data, m, g, fill, colour, fringe);
+                if (drawn == FillDrawn::PageMissing)
+                    break;  // the rest of this subshape goes with it
             }
             if (g.lineStyle >= 0 && !g.strokeTriangles.empty()) {
                 const uint32_t line = shape.lineColours[size_t(g.lineStyle)];

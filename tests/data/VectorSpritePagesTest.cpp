@@ -1,0 +1,173 @@
+// Gradient and bitmap fills of vector data version 8, whose pictures lie
+// on texture-page entries of the sprite, through the real runner: the same
+// picture written with its fills inline (version 6) and on pages (version
+// 8) draws the same pixels side by side; a fill naming an entry the sprite
+// does not have ends the load as a damaged game file.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/common/AsmGame.h"
+#include "tests/common/ScreenshotFile.h"
+#include "tools/datafile/VectorShapes.h"
+#include "vm/VmTestSupport.h"
+
+namespace vector_pages_runner {
+
+constexpr int32_t kSquare = 32, kGap = 8;
+
+// A 4 x 2 bitmap: red, green, blue, white over yellow, cyan, magenta,
+// grey; 4-byte pixels stored B, G, R, A.
+datafile::VectorBitmapDesc Bitmap()
+{
+    const uint8_t rgb[8][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {255, 255, 255},
+                               {255, 255, 0}, {0, 255, 255}, {255, 0, 255}, {128, 128, 128}};
+    datafile::VectorBitmapDesc b{.id = 40, .format = 6, .width = 4, .height = 2};
+    for (const auto& p : rgb)
+        b.blocks[0].insert(b.blocks[0].end(), {p[2], p[1], p[0], 255});
+    return b;
+}
+
+// Three 32 x 32 squares in a row: a linear gradient red to blue from left
+// to right, a radial one white at the centre to blue at the rim, and the
+// bitmap stretched over the whole square (8 pixels of the square per
+// bitmap pixel across, 16 down). The gradients' span is the square, so no
+// coordinate leaves its picture.
+datafile::VectorSpriteDesc Picture(uint32_t version)
+{
+    datafile::VectorSpriteDesc v;
+    v.version = version;
+    v.bitmaps = {Bitmap()};
+    const float size = float(kSquare), twips = size * 20.0f, toGradient = 32768.0f / twips;
+    datafile::VectorTrianglesDesc square{0, {{0, 0}, {size, 0}, {size, size}, {0, size}}, {{0, 1, 2}, {0, 2, 3}}};
+    datafile::VectorTrianglesDesc linear = square;
+    linear.gradient = {{0, 0xFF0000FFu}, {255, 0xFFFF0000u}};
+    linear.gradientMatrix = {toGradient, 0, -16384, 0, 1, 0};
+    datafile::VectorTrianglesDesc radial = square;
+    radial.gradient = {{0, 0xFFFFFFFFu}, {255, 0xFFFF0000u}};
+    radial.gradientKind = 1;
+    radial.gradientMatrix = {toGradient, 0, -16384, 0, toGradient, -16384};
+    datafile::VectorTrianglesDesc bitmap = square;
+    bitmap.bitmapId = 40;
+    bitmap.bitmapRepeat = 1;
+    bitmap.gradientMatrix = {4.0f / twips, 0, 0, 0, 2.0f / twips, 0};
+    v.shapes = {{1, {linear}}, {2, {radial}}, {3, {bitmap}}};
+    std::vector<datafile::VectorPlacementDesc> frame;
+    for (int32_t i = 0; i < 3; ++i) {
+        datafile::VectorPlacementDesc p{.item = i, .depth = i + 1};
+        p.matrix = {1, 0, float(i * (kSquare + kGap)), 0, 1, 0};
+        frame.push_back(p);
+    }
+    v.frames = {frame};
+    return v;
+}
+
+datafile::SpriteDesc Sprite(const std::string& name, const datafile::VectorSpriteDesc& picture)
+{
+    datafile::SpriteDesc s;
+    s.name = name;
+    s.width = 3 * (kSquare + kGap);
+    s.height = kSquare;
+    s.bboxMode = 2;
+    s.bbox = {0, 0, s.width - 1, s.height - 1};
+    datafile::VectorSprite_Put(s, picture);
+    return s;
+}
+
+// One instance of each sprite, the first at (4, 4), the next `kSquare +
+// kGap` lower.
+datafile::DataFileDesc Game(const std::vector<datafile::SpriteDesc>& sprites)
+{
+    AsmGame game;
+    game.desc.header.lastInstanceId = 100000 + int32_t(sprites.size());
+    game.desc.header.windowWidth = 160;
+    game.desc.header.windowHeight = 96;
+    game.desc.sprites.assign(sprites.begin(), sprites.end());
+    datafile::RoomLayerDesc layer{.name = "Instances", .id = 1, .kind = 2, .depth = 0};
+    std::vector<datafile::RoomInstanceDesc> instances;
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        datafile::ObjectDesc object;
+        object.name = "o_" + sprites[i].name;
+        object.sprite = int32_t(i);
+        game.desc.objects.push_back(object);
+        const int32_t id = 100001 + int32_t(i);
+        instances.push_back({.x = 4, .y = 4 + int32_t(i) * (kSquare + kGap), .object = int32_t(i), .id = id});
+        layer.instances.push_back(id);
+    }
+    datafile::RoomDesc& room = game.AddRoom("push.i 0\nconv.i.v\npopz.v\n");
+    room.width = 160;
+    room.height = 96;
+    room.instances = instances;
+    room.layers = {layer};
+    return game.Assemble();
+}
+
+TEST(VectorSpritePages, FillsOnPageEntriesDrawAsTheirInlineTwins)
+{
+    const std::string shot = Screenshot_Path("vector_pages_twins");
+    const auto result = vm_test::RunRunner(Game({Sprite("spr_inline", Picture(6)), Sprite("spr_paged", Picture(8))}),
+                                           "vector_pages", "-noerrors --frames 2 --screenshot '" + shot + "'",
+                                           "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const ScreenshotPixels read = Screenshot_Read(shot);
+    ASSERT_GE(read.width, 4 + 3 * (kSquare + kGap)) << result.output;
+    ASSERT_GE(read.height, 4 + 2 * kSquare + kGap) << result.output;
+    // A one-texel step of a 256-wide ramp moves a channel by about 1, of
+    // the 64-wide disc by about 8: the page maps the picture over its
+    // width less one texel, the own texture over its whole width.
+    const int tolerance[3] = {4, 12, 0};
+    const char* names[3] = {"linear gradient", "radial gradient", "bitmap"};
+    for (int square = 0; square < 3; ++square) {
+        int drawn = 0, differ = 0;
+        for (int y = 2; y < kSquare - 2; y += 3)
+            for (int x = 2; x < kSquare - 2; x += 3) {
+                const int sx = 4 + square * (kSquare + kGap) + x;
+                const uint8_t* inline_ = read.Rgba(sx, 4 + y);
+                const uint8_t* paged = read.Rgba(sx, 4 + kSquare + kGap + y);
+                drawn += inline_[0] + inline_[1] + inline_[2] > 0;
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(int(inline_[k]) - int(paged[k])) > tolerance[square]) {
+                        if (differ++ < 3)
+                            ADD_FAILURE() << names[square] << " at " << x << ", " << y << " channel " << k
+                                          << ": inline " << int(inline_[k]) << ", paged " << int(paged[k]);
+                    }
+            }
+        EXPECT_GT(drawn, 90) << names[square] << ": the inline fill drew";
+        EXPECT_EQ(differ, 0) << names[square];
+    }
+    // The bitmap's corners: red at the top left, grey at the bottom right.
+    const uint8_t* topLeft = read.Rgba(4 + 2 * (kSquare + kGap) + 2, 4 + kSquare + kGap + 2);
+    const uint8_t* bottomRight = read.Rgba(4 + 3 * kSquare + 2 * kGap - 3, 4 + 2 * kSquare + kGap - 3);
+    EXPECT_EQ(std::vector<int>(topLeft, topLeft + 3), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(std::vector<int>(bottomRight, bottomRight + 3), (std::vector<int>{128, 128, 128}));
+}
+
+// A fill or bitmap whose entry index lies past the sprite's entries (the
+// last pictures left out of the record) ends the load with the reason.
+TEST(VectorSpritePages, AnEntryIndexPastTheSpritesEntriesIsADamagedFile)
+{
+    struct Case {
+        const char* what;
+        size_t keep;  // pictures kept: the bitmap's is first, then the gradients'
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the bitmap's entry", 0, "a bitmap names page entry 0 of 0"},
+        {"a gradient's entry", 2, "a gradient fill names page entry 2 of 2"},
+    };
+    for (const Case& c : cases) {
+        datafile::SpriteDesc sprite = Sprite("spr_cut", Picture(8));
+        sprite.vectorPages->resize(c.keep);
+        const auto result = vm_test::RunRunner(Game({sprite}), "vector_pages_cut");
+        EXPECT_EQ(result.exitCode, 1) << c.what << "\n" << result.output;
+        const std::string expected =
+            std::string("The game file is damaged: chunk SPRT: sprite \"spr_cut\": its vector data is damaged: ") +
+            c.reason;
+        EXPECT_NE(result.output.find(expected), std::string::npos) << c.what << "\n" << result.output;
+    }
+}
+
+}  // namespace vector_pages_runner
