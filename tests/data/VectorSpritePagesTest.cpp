@@ -2,14 +2,22 @@
 // on texture-page entries of the sprite, through the real runner: the same
 // picture written with its fills inline (version 6) and on pages (version
 // 8) draws the same pixels side by side; a fill naming an entry the sprite
-// does not have ends the load as a damaged game file.
+// does not have ends the load as a damaged game file, and an entry left
+// out of the record ends the drawing of its fill's subshape.
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "datafile/ImageView.h"
 #include "tests/common/AsmGame.h"
 #include "tests/common/ScreenshotFile.h"
 #include "tools/datafile/VectorShapes.h"
@@ -167,6 +175,74 @@ TEST(VectorSpritePages, AnEntryIndexPastTheSpritesEntriesIsADamagedFile)
             std::string("The game file is damaged: chunk SPRT: sprite \"spr_cut\": its vector data is damaged: ") +
             c.reason;
         EXPECT_NE(result.output.find(expected), std::string::npos) << c.what << "\n" << result.output;
+    }
+}
+
+// One shape of two records, a linear gradient square and a green square
+// right of it, and a second shape, a red square below; with the entry of
+// the gradient's ramp taken out of the record (its offset 0) the gradient
+// and the rest of its subshape draw nothing while the other shape still
+// draws.
+// The runner beside the test program on a game file given as bytes (the
+// writer cannot leave an entry out of a record): what it printed and its
+// exit code.
+vm_test::RunnerResult RunBytes(const std::vector<uint8_t>& bytes, const std::string& options)
+{
+    const std::string shot = Screenshot_Path("vector_pages_game");
+    const std::string game = shot.substr(0, shot.size() - 4) + ".win";
+    std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string folder = game.substr(0, game.find_last_of('/'));
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
+                                folder + "/runner' -game '" + game + "' " + options + " 2>&1";
+    vm_test::RunnerResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    for (size_t got = 0; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        result.output.append(buffer, got);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    unlink(game.c_str());
+    return result;
+}
+
+TEST(VectorSpritePages, AMissingPageEndsTheSubshapeOfItsFill)
+{
+    datafile::VectorSpriteDesc v;
+    v.version = 8;
+    datafile::VectorTrianglesDesc square{0xFF00FF00u, {{0, 0}, {16, 0}, {16, 16}, {0, 16}}, {{0, 1, 2}, {0, 2, 3}}};
+    datafile::VectorTrianglesDesc ramp = square;
+    ramp.gradient = {{0, 0xFFFFFFFFu}, {255, 0xFFFFFFFFu}};
+    datafile::VectorTrianglesDesc green = square;
+    for (auto& point : green.points)
+        point[0] += 24;
+    datafile::VectorTrianglesDesc red = square;
+    red.colour = 0xFF0000FFu;
+    for (auto& point : red.points)
+        point[1] += 24;
+    v.shapes = {{1, {ramp, green}}, {2, {red}}};
+    v.frames = {{datafile::VectorPlacementDesc{.item = 0}, datafile::VectorPlacementDesc{.item = 1, .depth = 2}}};
+    for (const bool missing : {false, true}) {
+        datafile::DataFileDesc desc = Game({Sprite("spr_missing", v)});
+        std::vector<uint8_t> bytes = datafile::DataFile_Build(desc);
+        if (missing) {
+            const datafile_test::ImageView image(bytes);
+            const size_t record = image.U32(image.Payload("SPRT") + 4);
+            ASSERT_EQ(image.U32(record + 76), 8u);
+            ASSERT_EQ(image.U32(record + 80), 1u);
+            std::fill_n(bytes.begin() + std::ptrdiff_t(record + 84), 4, 0);
+        }
+        const std::string shot = Screenshot_Path("vector_pages_missing");
+        const auto result = RunBytes(bytes, "-noerrors --frames 2 --screenshot '" + shot + "'");
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const ScreenshotPixels read = Screenshot_Read(shot);
+        ASSERT_GT(read.width, 0) << result.output;
+        const uint8_t* gradient = read.Rgba(4 + 8, 4 + 8);
+        const uint8_t* right = read.Rgba(4 + 24 + 8, 4 + 8);
+        const uint8_t* below = read.Rgba(4 + 8, 4 + 24 + 8);
+        const char* what = missing ? "missing" : "present";
+        EXPECT_EQ(gradient[2] > 200, !missing) << what;
+        EXPECT_EQ(right[1] > 200, !missing) << what;
+        EXPECT_GT(below[0], 200) << what;
     }
 }
 
