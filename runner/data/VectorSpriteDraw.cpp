@@ -28,6 +28,7 @@
 #include "runner/graphics/Matrix.h"
 #include "runner/graphics/Primitive.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/Shader.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"
@@ -119,30 +120,70 @@ void Transform(const Matrix4x4& m, float x, float y, float& ox, float& oy)
     oy = x * m.m[1] + y * m.m[5] + m.m[13];
 }
 
+// While a user shader draws, the solid fills and strokes of a sprite with
+// page entries are textured from the page of its first entry, every vertex
+// at the entry's corner, so the shader's base texture is the sprite's page;
+// otherwise they are untextured (the white texture).
+struct SolidTexture {
+    GraphicsTexture* page = nullptr;
+    float u = 0, v = 0;
+};
+
+SolidTexture SolidTextureOf(const VectorData& data)
+{
+    SolidTexture solid;
+    if (!Shader_IsUserShaderActive() || data.entries.empty() || data.entries[0] == nullptr)
+        return solid;
+    const TexturePageEntry& entry = *data.entries[0];
+    const TextureEntry* page = Texture_GetEntry(entry.texturePage);
+    if (page == nullptr || page->texture == nullptr)
+        return solid;
+    solid.page = page->texture;
+    solid.u = float(entry.sourceX) * page->texelWidth;
+    solid.v = float(entry.sourceY) * page->texelHeight;
+    return solid;
+}
+
+// Room for `count` vertices of a solid triangle list; null when the batch
+// gives none.
+void* ReserveSolid(const SolidTexture& solid, size_t count)
+{
+    if (solid.page != nullptr)
+        return VertexBatchReserve(kTriangleList, solid.page, 24, uint32_t(count));
+    return VertexBatchReserve(kTriangleList, Texture_GetObject(Graphics_GetWhiteTexture()), 16, uint32_t(count));
+}
+
+void PutSolid(void* vertices, size_t i, const SolidTexture& solid, float x, float y, float z, uint32_t colour)
+{
+    if (solid.page != nullptr)
+        static_cast<TexturedVertex*>(vertices)[i] = TexturedVertex{solid.u, solid.v, colour, x, y, z};
+    else
+        static_cast<PlainVertex*>(vertices)[i] = PlainVertex{x, y, z, colour};
+}
+
 // The triangles over `points` (pairs), transformed, in one colour; longer
 // lists go in several reservations.
 void EmitTriangles(const Matrix4x4& m, const std::vector<float>& points, const std::vector<uint16_t>& triangles,
-                   uint32_t colour)
+                   uint32_t colour, const SolidTexture& solid)
 {
     static std::vector<float> placed;
     const size_t count = std::min(points.size() / 2, kMaxPoints);
     placed.resize(count * 2);
     for (size_t i = 0; i < count; ++i)
         Transform(m, points[2 * i], points[2 * i + 1], placed[2 * i], placed[2 * i + 1]);
-    GraphicsTexture* white = Texture_GetObject(Graphics_GetWhiteTexture());
     const float z = Graphics_GetDrawDepth();
     const size_t perReservation = VertexBatch_GetMaxVertices() / 3;
     const size_t total = triangles.size() / 3;
     for (size_t first = 0; first < total; first += perReservation) {
         const size_t n = std::min(perReservation, total - first);
-        auto* v = static_cast<PlainVertex*>(VertexBatchReserve(kTriangleList, white, 16, uint32_t(n * 3)));
+        void* v = ReserveSolid(solid, n * 3);
         if (v == nullptr)
             return;
         for (size_t i = 0; i < n * 3; ++i) {
             // Indexes were checked against the points when they were read
             // and are 16 bits, so the cut to 65536 points keeps them all.
             const size_t k = triangles[first * 3 + i];
-            v[i] = PlainVertex{placed[2 * k], placed[2 * k + 1], z, colour};
+            PutSolid(v, i, solid, placed[2 * k], placed[2 * k + 1], z, colour);
         }
     }
 }
@@ -159,16 +200,16 @@ struct Fringe {
 // and (outer i, inner j, outer j); an outer point is its inner point moved
 // by the scaled offset through the matrix's 2 x 2 part.
 void EmitFringe(const Matrix4x4& m, const std::vector<float>& points, const std::vector<uint16_t>& edges,
-                const std::vector<float>& offsets, float scale, uint32_t inner, uint32_t outer)
+                const std::vector<float>& offsets, float scale, uint32_t inner, uint32_t outer,
+                const SolidTexture& solid)
 {
-    GraphicsTexture* white = Texture_GetObject(Graphics_GetWhiteTexture());
     const float z = Graphics_GetDrawDepth();
     const size_t perReservation = VertexBatch_GetMaxVertices() / 6;
     const size_t total = edges.size() / 2;
     auto innerAt = [&](size_t k) {
-        float x = 0, y = 0;
-        Transform(m, points[2 * k], points[2 * k + 1], x, y);
-        return PlainVertex{x, y, z, inner};
+        PlainVertex v{0, 0, z, inner};
+        Transform(m, points[2 * k], points[2 * k + 1], v.x, v.y);
+        return v;
     };
     auto outerAt = [&](size_t k) {
         PlainVertex v = innerAt(k);
@@ -180,14 +221,15 @@ void EmitFringe(const Matrix4x4& m, const std::vector<float>& points, const std:
     };
     for (size_t first = 0; first < total; first += perReservation) {
         const size_t n = std::min(perReservation, total - first);
-        auto* v = static_cast<PlainVertex*>(VertexBatchReserve(kTriangleList, white, 16, uint32_t(n * 6)));
+        void* v = ReserveSolid(solid, n * 6);
         if (v == nullptr)
             return;
         for (size_t e = 0; e < n; ++e) {
             const size_t i = edges[2 * (first + e)], j = edges[2 * (first + e) + 1];
             const PlainVertex ii = innerAt(i), ij = innerAt(j), oi = outerAt(i), oj = outerAt(j);
-            PlainVertex* t = v + 6 * e;
-            t[0] = ii, t[1] = ij, t[2] = oi, t[3] = oi, t[4] = ij, t[5] = oj;
+            const PlainVertex quad[6] = {ii, ij, oi, oi, ij, oj};
+            for (size_t q = 0; q < 6; ++q)
+                PutSolid(v, 6 * e + q, solid, quad[q].x, quad[q].y, quad[q].z, quad[q].colour);
         }
     }
 }
@@ -374,19 +416,20 @@ FillDrawn DrawBitmapFill(const VectorData& data, const Matrix4x4& m, const Vecto
 
 // A geometry record's solid fill (with its fringe).
 void DrawSolidFill(const VectorGeometry& g, const VectorFill& fill, const Matrix4x4& m,
-                   const ColourTransform& colour, const Fringe* fringe)
+                   const ColourTransform& colour, const Fringe* fringe, const SolidTexture& solid)
 {
     const uint32_t inner = SolidColour(fill.colour, colour);
-    EmitTriangles(m, g.fillPoints, g.fillTriangles, inner);
+    EmitTriangles(m, g.fillPoints, g.fillTriangles, inner, solid);
     if (fringe != nullptr && !g.fillFringeOffsets.empty())
         EmitFringe(m, g.fillPoints, g.fillFringeEdges, g.fillFringeOffsets, fringe->scale, inner,
-                   SolidColour(fill.colour, fringe->outer));
+                   SolidColour(fill.colour, fringe->outer), solid);
 }
 
 // With `fringe`, fills and strokes get their anti-aliasing fringes.
 void DrawShapeItem(const VectorData& data, const VectorItem& item, const Matrix4x4& m, const ColourTransform& colour,
                    const Fringe* fringe = nullptr)
 {
+    const SolidTexture solid = SolidTextureOf(data);
     for (const VectorSubshape& shape : item.subshapes) {
         for (const VectorGeometry& g : shape.records) {
             if (g.fillStyle >= 0 && !g.fillTriangles.empty()) {
@@ -400,7 +443,7 @@ void DrawShapeItem(const VectorData& data, const VectorItem& item, const Matrix4
                     continue;
                 }
                 if (fill.kind == VectorFill_Solid)
-                    DrawSolidFill(g, fill, m, colour, fringe);
+                    DrawSolidFill(g, fill, m, colour, fringe, solid);
                 FillDrawn drawn = FillDrawn::Done;
                 if (fill.kind == VectorFill_Gradient)
                     drawn = DrawGradientFill(data, m, g, fill, colour, fringe);
@@ -412,11 +455,11 @@ void DrawShapeItem(const VectorData& data, const VectorItem& item, const Matrix4
             if (g.lineStyle >= 0 && !g.strokeTriangles.empty()) {
                 const uint32_t line = shape.lineColours[size_t(g.lineStyle)];
                 const uint32_t inner = SolidColour(line, colour);
-                EmitTriangles(m, g.strokePoints, g.strokeTriangles, inner);
+                EmitTriangles(m, g.strokePoints, g.strokeTriangles, inner, solid);
                 if (fringe != nullptr && !g.strokeFringeOffsets.empty() &&
                     g.strokeFringeOffsets.size() / 2 <= kMaxPoints)
                     EmitFringe(m, g.strokePoints, g.strokeFringeEdges, g.strokeFringeOffsets, fringe->scale, inner,
-                               SolidColour(line, fringe->outer));
+                               SolidColour(line, fringe->outer), solid);
             }
         }
     }

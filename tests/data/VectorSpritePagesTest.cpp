@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "datafile/ImageView.h"
+#include "tests/common/AsmCalls.h"
 #include "tests/common/AsmGame.h"
 #include "tests/common/ScreenshotFile.h"
 #include "tools/datafile/VectorShapes.h"
@@ -86,10 +87,12 @@ datafile::SpriteDesc Sprite(const std::string& name, const datafile::VectorSprit
 }
 
 // One instance of each sprite, the first at (4, 4), the next `kSquare +
-// kGap` lower.
-datafile::DataFileDesc Game(const std::vector<datafile::SpriteDesc>& sprites)
+// kGap` lower; with `drawCode`, each object draws by that code.
+datafile::DataFileDesc Game(const std::vector<datafile::SpriteDesc>& sprites, const std::string& drawCode = "",
+                            const std::vector<datafile::ShaderDesc>& shaders = {})
 {
     AsmGame game;
+    game.desc.shaders.assign(shaders.begin(), shaders.end());
     game.desc.header.lastInstanceId = 100000 + int32_t(sprites.size());
     game.desc.header.windowWidth = 160;
     game.desc.header.windowHeight = 96;
@@ -100,6 +103,8 @@ datafile::DataFileDesc Game(const std::vector<datafile::SpriteDesc>& sprites)
         datafile::ObjectDesc object;
         object.name = "o_" + sprites[i].name;
         object.sprite = int32_t(i);
+        if (!drawCode.empty())
+            object.events.push_back({8, 0, game.AddCode("kwl_Object_" + object.name + "_8_0", drawCode)});
         game.desc.objects.push_back(object);
         const int32_t id = 100001 + int32_t(i);
         instances.push_back({.x = 4, .y = 4 + int32_t(i) * (kSquare + kGap), .object = int32_t(i), .id = id});
@@ -190,7 +195,8 @@ vm_test::RunnerResult RunBytes(const std::vector<uint8_t>& bytes, const std::str
 {
     const std::string shot = Screenshot_Path("vector_pages_game");
     const std::string game = shot.substr(0, shot.size() - 4) + ".win";
-    std::ofstream(game, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(game, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     const std::string folder = game.substr(0, game.find_last_of('/'));
     const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
                                 folder + "/runner' -game '" + game + "' " + options + " 2>&1";
@@ -243,6 +249,45 @@ TEST(VectorSpritePages, AMissingPageEndsTheSubshapeOfItsFill)
         EXPECT_EQ(gradient[2] > 200, !missing) << what;
         EXPECT_EQ(right[1] > 200, !missing) << what;
         EXPECT_GT(below[0], 200) << what;
+    }
+}
+
+// Under a user shader that shows its base texture, a solid square of a
+// sprite with page entries samples the corner of its first entry (the
+// bitmap's first pixel, magenta); without entries it is untextured, so
+// the shader sees no picture of the sprite.
+TEST(VectorSpritePages, UnderAUserShaderSolidFillsSampleTheFirstEntrysPage)
+{
+    const datafile::ShaderDesc shader{
+        .name = "sh_base",
+        .vertex = "#version 330 core\nin vec3 in_Position;\nin vec4 in_Colour;\nin vec2 in_TexCoord;\n"
+                  "uniform mat4 kw_Matrices[5];\nout vec2 v_Uv;\n"
+                  "void main() { gl_Position = kw_Matrices[4] * vec4(in_Position, 1.0); v_Uv = in_TexCoord; }\n",
+        .fragment = "#version 330 core\nuniform sampler2D kw_BaseTexture;\nin vec2 v_Uv;\nout vec4 fragColour;\n"
+                    "void main() { fragColour = texture(kw_BaseTexture, v_Uv); }\n",
+        .attributes = {"in_Position", "in_Colour", "in_TexCoord"}};
+    const std::string draw = asm_calls::Call("shader_set", {asm_calls::Num(0)}) + "popz.v\n" +
+                             asm_calls::Call("draw_self", {}) + "popz.v\n" + asm_calls::Call("shader_reset", {}) +
+                             "popz.v\n";
+    const std::vector<int> magenta = {255, 0, 255};
+    for (const uint32_t version : {8u, 6u}) {
+        datafile::VectorSpriteDesc v;
+        v.version = version;
+        // Stored B, G, R, A: magenta, then yellow.
+        v.bitmaps = {
+            {.id = 9, .format = 6, .width = 2, .height = 1, .blocks = {{{255, 0, 255, 255, 0, 255, 255, 255}}}}};
+        v.shapes = {{1, {{0xFF00FF00u, {{0, 0}, {16, 0}, {16, 16}, {0, 16}}, {{0, 1, 2}, {0, 2, 3}}}}}};
+        v.frames = {{datafile::VectorPlacementDesc{.item = 0}}};
+        const std::string shot = Screenshot_Path("vector_pages_shader");
+        const auto result = vm_test::RunRunner(Game({Sprite("spr_shaded", v)}, draw, {shader}), "vector_pages_shader",
+                                               "-noerrors --frames 2 --screenshot '" + shot + "'",
+                                               "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        const ScreenshotPixels read = Screenshot_Read(shot);
+        ASSERT_GT(read.width, 0) << result.output;
+        const uint8_t* p = read.Rgba(4 + 8, 4 + 8);
+        EXPECT_EQ(std::vector<int>(p, p + 3) == magenta, version >= 8) << "version " << version << ": " << int(p[0])
+                                                                          << ", " << int(p[1]) << ", " << int(p[2]);
     }
 }
 
