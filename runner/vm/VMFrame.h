@@ -31,6 +31,11 @@ struct VMFrame {
     CInstance* other = nullptr;
     RValue* args = nullptr;  // the outermost function's arguments
     int32_t argc = 0;
+    // The arguments of the outer frame's running function when this frame
+    // began (the code that called out of byte code into this one); the
+    // debugger lists them with the outer frame.
+    RValue* outerArgs = nullptr;
+    int32_t outerArgc = 0;
     const uint8_t* code = nullptr;
     uint8_t* callRecord = nullptr;  // the running function's record; its operands start below
     VMBuffer* buffer = nullptr;
