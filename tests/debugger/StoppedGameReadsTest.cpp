@@ -1,8 +1,9 @@
 // What a debugger reads from a game held at a breakpoint, through the real
 // runner and a loopback peer: the call stack with every suspended
 // function's arguments, in-frame script calls and a frame started from a
-// built-in alike, and images read back from the graphics device (a
-// sprite's texture page and a surface) pixel for pixel.
+// built-in alike, images read back from the graphics device (a sprite's
+// texture page and a surface) pixel for pixel, and a watch that returns a
+// string it carries.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -223,7 +224,7 @@ std::vector<uint8_t> Pixels(const std::vector<std::vector<uint8_t>>& rows)
 
 class StoppedGameReadsTest : public DebuggerRunTest {};
 
-TEST_F(StoppedGameReadsTest, AHeldGameShowsItsCallersArgumentsAndItsImages)
+TEST_F(StoppedGameReadsTest, AHeldGameShowsItsCallersArgumentsImagesAndWatchStrings)
 {
     const pid_t child = StartDebugged(CallerGame());
     ASSERT_GT(port_, 0) << Output();
@@ -309,6 +310,30 @@ TEST_F(StoppedGameReadsTest, AHeldGameShowsItsCallersArgumentsAndItsImages)
     }
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(surfaces, 1);
+
+    // A watch whose fragment returns a string of its own table, evaluated
+    // in the held game: push.s 0 (the string fix-up names its operand at
+    // 4), conv.s.v, ret.v.
+    {
+        std::vector<uint8_t> watch = WordPayload({1, 3});
+        PutU32(watch, 2);
+        watch.insert(watch.end(), {'w', 0});
+        PutU32(watch, 16);
+        for (uint32_t word : {0xC0060000u, 0u, 0x07560000u, 0x9C050000u})
+            PutU32(watch, word);
+        for (uint32_t word : {0u, 0u, 1u, 5u})  // no variable or function fix-ups; one string
+            PutU32(watch, word);
+        watch.insert(watch.end(), {'h', 'e', 'l', 'd', 0});
+        PutU32(watch, 1);
+        PutU32(watch, 4);
+        const std::vector<uint8_t> reply = peer.Request(10, watch);
+        Cursor c(reply);
+        c.Skip(12);
+        EXPECT_EQ(c.U32(), 1u);
+        EXPECT_EQ(c.U32(), 3u);
+        EXPECT_EQ(ReadValue(c), Text("held"));
+        EXPECT_TRUE(c.Ok() && c.Left() == 0);
+    }
 
     // Let the game go and end it.
     breakpoint[12] = 0;
