@@ -9,6 +9,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/RefArray.h"
+#include "runner/core/ScriptRuntime.h"
 #include "runner/core/ReentrantLock.h"
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
@@ -34,6 +35,7 @@
 #include "runner/object/VariableMap.h"
 #include "runner/object/VariableNames.h"
 #include "runner/room/Room.h"
+#include "runner/script/PropertyIterator.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/DSGrid.h"
 #include "runner/support/DSList.h"
@@ -485,6 +487,30 @@ void WritePhysicsFields(DebugWriter& out, CInstance* instance)
     }
 }
 
+// A script object's enumerable properties, its prototypes' included (for-in
+// order): name and value, each value read through the object's get hook
+// and its prototypes' (an accessor property gives its accessor object: no
+// getter runs for the debugger).
+void WriteObjectProperties(DebugWriter& out, VXObjectBase* object)
+{
+    const size_t countAt = out.Placeholder();
+    uint32_t count = 0;
+    CPropertyIterator properties(object, 1);
+    properties.m_walkPrototypes = true;
+    RValue name;
+    while (properties.Next(&name)) {
+        const char* text = Value_Kind(&name) == VALUE_STRING && name.pString != nullptr ? name.pString->text : "";
+        RValue value;
+        JS_GetProperty(object, &value, text);
+        out.String(text);
+        Debug_WriteValue(out, value);
+        Value_Release(&value);
+        ++count;
+    }
+    Value_Release(&name);
+    out.PatchU32(countAt, count);
+}
+
 // A surface's texture (`isTexture` false) or a texture-table entry, read
 // back whole: the texture and surface ids, its size, its byte count and
 // its RGBA pixels, rows top to bottom. False (nothing written) when there
@@ -612,6 +638,11 @@ bool Debug_ReadObjects(DebugReader& request, DebugWriter& reply)
         uint64_t handle = 0;
         request.U64(&handle);
         reply.U64(handle);
+        if (VXObjectBase* object = Debug_ObjectForHandle(handle)) {
+            reply.U32(1);
+            WriteObjectProperties(reply, object);
+            continue;
+        }
         CInstance* instance = Debug_InstanceForHandle(handle);
         if (instance == nullptr) {
             reply.U32(0);
