@@ -1,5 +1,6 @@
 #pragma once
-// Where the byte-code interpreter stands, as error reports name it.
+// Where the byte-code interpreter stands, as error reports name it, and the
+// functions it has suspended on the way there, as the debugger lists them.
 
 #include <cstddef>
 #include <cstdint>
