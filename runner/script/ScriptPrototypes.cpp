@@ -6,10 +6,12 @@
 #include "runner/object/ObjectBase.h"
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/script/ForInIteration.h"
+#include "runner/script/RegExpObject.h"
 #include "runner/script/ScriptAccessors.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
+#include "runner/script/StringObject.h"
 
 ScriptPrototypes JS_Prototypes;
 
@@ -54,7 +56,7 @@ void JS_BuildStandardObjects()
     GC_WriteBarrier(functionPrototype, JS_Prototypes.object);
     JS_Prototypes.function = functionPrototype;
     JS_Prototypes.number = NewPrototype("Number", JS_Prototypes.object);
-    JS_Prototypes.string = NewPrototype("[[String]]", JS_Prototypes.object);
+    JS_CreateStringObject();
     JS_CreateBooleanObject();
     ScriptPrototypes& p = JS_Prototypes;
     p.errorConstructors[0] = JS_MakeErrorType("Error", JS_Error_Construct, &p.error, p.object);
@@ -65,6 +67,7 @@ void JS_BuildStandardObjects()
     p.errorConstructors[4] = JS_MakeErrorType("SyntaxError", JS_SyntaxError_Construct, &p.syntaxError, p.error);
     p.errorConstructors[5] = JS_MakeErrorType("TypeError", JS_TypeError_Construct, &p.typeError, p.error);
     p.errorConstructors[6] = JS_MakeErrorType("URIError", JS_URIError_Construct, &p.uriError, p.error);
+    JS_CreateRegExpObject();
 }
 
 void JS_CreateStandardObjects()
@@ -86,7 +89,7 @@ void ScriptRuntime_AppendRoots(std::vector<VXObjectBase*>* roots)
     const ScriptPrototypes& p = JS_Prototypes;
     VXObjectBase* const held[] = {p.object, p.function, p.boolean, p.number, p.string, p.error, p.evalError,
                                   p.rangeError, p.referenceError, p.syntaxError, p.typeError, p.uriError,
-                                  p.booleanConstructor};
+                                  p.booleanConstructor, p.regExp};
     for (VXObjectBase* object : held)
         AppendObject(object, roots);
     for (VXObjectBase* object : p.errorConstructors)

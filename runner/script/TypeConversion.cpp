@@ -64,7 +64,7 @@ VXObjectBase* WrapPrimitive(const RValue* value)
         return Wrap("Number", JS_Prototypes.number, &number);
     }
     if (kind == VALUE_STRING)
-        return Wrap("String", JS_Prototypes.string, value);
+        return JS_NewStringObject(Value_GetCString(value));
     if (kind == VALUE_BOOL)
         return JS_NewBooleanObject(value->val != 0.0);
     return nullptr;
