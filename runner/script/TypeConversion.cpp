@@ -16,6 +16,7 @@
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptPrototypes.h"
+#include "runner/script/StringObject.h"
 
 namespace {
 
