@@ -338,13 +338,14 @@ bool JS_RegExp_ExecText(RValue* result, VXObjectBase* regexp, const std::string&
     JS_ResultArray array(result);
     for (int32_t k = 0; k <= pattern->CaptureCount(); ++k) {
         std::string text;
-        if (match.Group(subject, k, &text)) {
-            array.Append(text);
-        } else {
-            RValue undefined;
-            undefined.kind = VALUE_UNDEFINED;
-            array.AppendValue(&undefined);
-        }
+        RValue element;
+        element.kind = VALUE_UNDEFINED;
+        if (match.Group(subject, k, &text))
+            Value_SetString(&element, text.c_str());
+        const bool appended = array.AppendValue(&element);
+        Value_Release(&element);
+        if (!appended)
+            return false;
     }
     RValue value;
     value.kind = VALUE_NUMBER;

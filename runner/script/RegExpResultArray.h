@@ -13,13 +13,14 @@ public:
     // `*result` becomes a new empty array.
     explicit JS_ResultArray(RValue* result);
 
-    void Append(const std::string& text);
-    void AppendValue(const RValue* value);
+    // Append a copy; false (a RangeError thrown) once the array is at its
+    // size cap, after which the caller stops.
+    bool Append(const std::string& text);
+    bool AppendValue(const RValue* value);
     uint32_t Count() const { return m_count; }
     VXObjectBase* Object() const { return m_array; }
 
 private:
-    RValue* m_result;
     VXObjectBase* m_array;
     uint32_t m_count = 0;
 };

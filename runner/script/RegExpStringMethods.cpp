@@ -179,13 +179,11 @@ void JS_RegExp_Split(JS_ResultArray* array, VXObjectBase* regexp, const std::str
             ++q;
             continue;
         }
-        array->Append(subject.substr(size_t(p), size_t(b - p)));
-        if (array->Count() >= limit)
+        if (!array->Append(subject.substr(size_t(p), size_t(b - p))) || array->Count() >= limit)
             return;
         for (int32_t k = 1; k < match.count; ++k) {
             match.Group(subject, k, &group);
-            array->Append(group);
-            if (array->Count() >= limit)
+            if (!array->Append(group) || array->Count() >= limit)
                 return;
         }
         p = q = e;
@@ -233,7 +231,10 @@ void JS_String_Match(RValue* result, VXObjectBase* self, VXObjectBase*, int argc
             previous = thisIndex;
         }
         match.Group(subject, 0, &text);
-        array.Append(text);
+        if (!array.Append(text)) {
+            threw = true;
+            break;
+        }
     }
     Value_Release(&holder);
     if (threw) {

@@ -7,6 +7,7 @@
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/script/ForInIteration.h"
 #include "runner/script/RegExpObject.h"
+#include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptAccessors.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
@@ -55,6 +56,7 @@ void JS_BuildStandardObjects()
     functionPrototype->m_prototype = JS_Prototypes.object;
     GC_WriteBarrier(functionPrototype, JS_Prototypes.object);
     JS_Prototypes.function = functionPrototype;
+    JS_CreateArrayObject();
     JS_Prototypes.number = NewPrototype("Number", JS_Prototypes.object);
     JS_CreateStringObject();
     JS_CreateBooleanObject();
@@ -89,7 +91,8 @@ void ScriptRuntime_AppendRoots(std::vector<VXObjectBase*>* roots)
     const ScriptPrototypes& p = JS_Prototypes;
     VXObjectBase* const held[] = {p.object, p.function, p.boolean, p.number, p.string, p.error, p.evalError,
                                   p.rangeError, p.referenceError, p.syntaxError, p.typeError, p.uriError,
-                                  p.booleanConstructor, p.regExp};
+                                  p.booleanConstructor, p.array, p.arrayConstructor, p.arrayLength,
+                                  p.regExp};
     for (VXObjectBase* object : held)
         AppendObject(object, roots);
     for (VXObjectBase* object : p.errorConstructors)

@@ -18,6 +18,10 @@ struct ScriptPrototypes {
     VXObjectBase* typeError = nullptr;
     VXObjectBase* uriError = nullptr;
     VXObjectBase* regExp = nullptr;
+    VXObjectBase* array = nullptr;
+    VXObjectBase* arrayConstructor = nullptr;
+    // The "length" accessor every array shares.
+    VXObjectBase* arrayLength = nullptr;
     // The constructors, which the global set-up hands out by name.
     VXObjectBase* booleanConstructor = nullptr;
     VXObjectBase* errorConstructors[7] = {};

@@ -364,8 +364,7 @@ void JS_String_Split(RValue* result, VXObjectBase* self, VXObjectBase*, int argc
     for (size_t q = 0; q < text.size();) {
         const size_t e = q + cut.size();
         if (text.compare(q, cut.size(), cut) == 0 && e <= text.size() && e != p) {
-            array.Append(text.substr(p, q - p));
-            if (array.Count() >= limit)
+            if (!array.Append(text.substr(p, q - p)) || array.Count() >= limit)
                 return;
             p = q = e;
         } else {

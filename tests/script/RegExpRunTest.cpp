@@ -53,10 +53,10 @@ TEST(RegExpRunTest, AGlobalReplaceAndASplitRunInTheRunner)
                              Print(Method("s", "charCodeAt", {Num(99)})) +
                              Method("s", "split", {"push.v global.re\n"}) + "pop.v.v global.parts\n" +
                              Print("push.v global.parts\npush.v stacktop.length\n") +
-                             Print("push.v global.parts\npush.v stacktop.2\n") + Print(Str("end"));
+                             Print(Method("parts", "join", {Str("|")})) + Print(Str("end"));
     const auto result = vm_test::RunRunner(TextGame(code), "regexp_replace");
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_THAT(result.output, HasSubstr("a<bb>c<bbb>d\n0\n3\nd\nend\n"));
+    EXPECT_THAT(result.output, HasSubstr("a<bb>c<bbb>d\n0\n3\na|c|d\nend\n"));
 }
 
 TEST(RegExpRunTest, ABadPatternIsASyntaxErrorTheScriptCatches)
