@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "runner/core/Console.h"
@@ -16,6 +17,7 @@
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableNames.h"
 #include "runner/script/RegExpObject.h"
+#include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptPrototypes.h"
 #include "runner/script/StringObject.h"
 #include "runner/script/TypeConversion.h"
