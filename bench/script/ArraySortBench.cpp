@@ -1,14 +1,16 @@
 // Array.prototype.sort of 100,000 random whole numbers in a game with script
 // objects: without a comparefn (the elements' texts, byte by byte), with a
 // byte-code comparefn (a - b, run by the interpreter) and with a built-in
-// one (the same in C++, the sort and call machinery alone). Every round
+// one (the same in C++, the sort and call machinery alone). Every run
 // sorts a fresh copy of the same numbers (made outside the timing); before
 // timing, each order is checked against std::sort on the same values.
-// bench/script/array_sort.py is the reference in Python.
-
-#include <benchmark/benchmark.h>
+// Prints the median of BENCH_RUNS runs (default 5) of each case in
+// milliseconds; bench/script/array_sort.py prints the same lines for
+// Python's sort.
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -115,17 +117,13 @@ bool Sorted(VXObjectBase* array, bool byText)
 
 enum class Comparefn { kNone, kByteCode, kBuiltIn };
 
-void RunSort(benchmark::State& state, Comparefn kind)
+// The median time of `runs` sorts of fresh arrays, in milliseconds; a
+// negative answer when the order is wrong or the comparefn cannot be made.
+double TimeSort(Comparefn kind, int runs)
 {
-    if (!LoadGame()) {
-        state.SkipWithError("the game did not load");
-        return;
-    }
     RValue function;
-    if (kind == Comparefn::kByteCode && !JS_MakeScriptFunction(&function, 0)) {
-        state.SkipWithError("no function value for the comparefn");
-        return;
-    }
+    if (kind == Comparefn::kByteCode && !JS_MakeScriptFunction(&function, 0))
+        return -1.0;
     if (kind == Comparefn::kBuiltIn) {
         function.kind = VALUE_OBJECT;
         function.pObject = JS_NewBuiltinFunction(Ascending, 2);
@@ -134,32 +132,51 @@ void RunSort(benchmark::State& state, Comparefn kind)
     RValue result;
     VXObjectBase* check = FreshArray();
     JS_Array_Sort(&result, check, nullptr, argc, &function);
-    if (!Sorted(check, kind == Comparefn::kNone)) {
-        state.SkipWithError("the sorted order is wrong");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
+    if (!Sorted(check, kind == Comparefn::kNone))
+        return -1.0;
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
         VXObjectBase* array = FreshArray();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         JS_Array_Sort(&result, array, nullptr, argc, &function);
-        state.PauseTiming();
-        // The arrays are the collector's: at frame ends, never here.
+        const auto stop = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+        // The arrays are the collector's (at frame ends, never here): their
+        // elements are given back now.
         RValue zero;
         zero.kind = VALUE_NUMBER;
         zero.val = 0.0;
         JS_Array_SetLength(&result, array, nullptr, 1, &zero);
-        state.ResumeTiming();
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kCount));
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
-void BM_SortWithoutComparefn(benchmark::State& state) { RunSort(state, Comparefn::kNone); }
-void BM_SortWithByteCodeComparefn(benchmark::State& state) { RunSort(state, Comparefn::kByteCode); }
-void BM_SortWithBuiltInComparefn(benchmark::State& state) { RunSort(state, Comparefn::kBuiltIn); }
-
-BENCHMARK(BM_SortWithoutComparefn)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortWithByteCodeComparefn)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortWithBuiltInComparefn)->Unit(benchmark::kMillisecond);
-
 }  // namespace
+
+int main()
+{
+    if (!LoadGame()) {
+        std::fprintf(stderr, "the game did not load\n");
+        return 1;
+    }
+    const char* runsText = std::getenv("BENCH_RUNS");
+    const int runs = runsText != nullptr && std::atoi(runsText) > 0 ? std::atoi(runsText) : 5;
+    const struct {
+        const char* name;
+        Comparefn kind;
+    } cases[] = {
+        {"array_sort_100k_without_comparefn", Comparefn::kNone},
+        {"array_sort_100k_bytecode_comparefn", Comparefn::kByteCode},
+        {"array_sort_100k_builtin_comparefn", Comparefn::kBuiltIn},
+    };
+    for (const auto& c : cases) {
+        const double ms = TimeSort(c.kind, runs);
+        if (ms < 0.0) {
+            std::fprintf(stderr, "%s: the sorted order is wrong\n", c.name);
+            return 1;
+        }
+        std::printf("%s %.3f ms\n", c.name, ms);
+    }
+    return 0;
+}

@@ -6,11 +6,13 @@
 #include "runner/object/ObjectBase.h"
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/script/ForInIteration.h"
+#include "runner/script/RegExpObject.h"
 #include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptAccessors.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
+#include "runner/script/StringObject.h"
 
 ScriptPrototypes JS_Prototypes;
 
@@ -56,7 +58,7 @@ void JS_BuildStandardObjects()
     JS_Prototypes.function = functionPrototype;
     JS_CreateArrayObject();
     JS_Prototypes.number = NewPrototype("Number", JS_Prototypes.object);
-    JS_Prototypes.string = NewPrototype("[[String]]", JS_Prototypes.object);
+    JS_CreateStringObject();
     JS_CreateBooleanObject();
     ScriptPrototypes& p = JS_Prototypes;
     p.errorConstructors[0] = JS_MakeErrorType("Error", JS_Error_Construct, &p.error, p.object);
@@ -67,6 +69,7 @@ void JS_BuildStandardObjects()
     p.errorConstructors[4] = JS_MakeErrorType("SyntaxError", JS_SyntaxError_Construct, &p.syntaxError, p.error);
     p.errorConstructors[5] = JS_MakeErrorType("TypeError", JS_TypeError_Construct, &p.typeError, p.error);
     p.errorConstructors[6] = JS_MakeErrorType("URIError", JS_URIError_Construct, &p.uriError, p.error);
+    JS_CreateRegExpObject();
 }
 
 void JS_CreateStandardObjects()
@@ -88,7 +91,8 @@ void ScriptRuntime_AppendRoots(std::vector<VXObjectBase*>* roots)
     const ScriptPrototypes& p = JS_Prototypes;
     VXObjectBase* const held[] = {p.object, p.function, p.boolean, p.number, p.string, p.error, p.evalError,
                                   p.rangeError, p.referenceError, p.syntaxError, p.typeError, p.uriError,
-                                  p.booleanConstructor, p.array, p.arrayConstructor, p.arrayLength};
+                                  p.booleanConstructor, p.array, p.arrayConstructor, p.arrayLength,
+                                  p.regExp};
     for (VXObjectBase* object : held)
         AppendObject(object, roots);
     for (VXObjectBase* object : p.errorConstructors)
