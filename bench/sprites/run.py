@@ -10,7 +10,7 @@ frame. The software rasteriser (llvmpipe) starts threads of its own in
 both programs: LP_NUM_THREADS is set alike for both, by default to the
 number of cores they are pinned to (--lp-threads).
 
-    bench/sprites/run.py [--build build/bench] [--cores 4-7] [--repeats 3]
+    bench/sprites/run.py [--build build/bench] [--cores 4-7] [--repeats 5]
                          [--cases 5000x26x37,...] [--idle] [--stock-loop]
                          [--lp-threads N]
 
@@ -20,9 +20,13 @@ cancelled out the same way), every thread counted, and in one more run how
 that share splits between the main thread, the rasteriser's threads, the
 audio thread and the rest.
 
-The runner's rate is taken from runs of two different frame counts (the
-fastest of each), so that start-up and the first frames cancel out; LOVE times its own frames after a
-warm-up (main.lua).
+Both programs time their own frames the same way: after 30 warm-up
+frames, the given number of frames by the clock, then they quit (LOVE in
+main.lua; the runner's room holds a timer object whose step event reads
+get_timer at those frames and prints the microseconds). Each case runs
+both in turn --repeats times and compares the medians; the spread of the
+single runs is printed beside them, since one run on a busy machine can
+be off by a third either way.
 """
 import argparse
 import json
@@ -61,8 +65,29 @@ def positions(count, width, height):
     return out
 
 
-def scene(count, width, height, speed=0):
-    """The JSON description of the runner's room."""
+WARM = 30
+
+
+def timer_code(timed):
+    """The timer object's create and step events: like main.lua, the clock
+    read at frame WARM and at frame WARM + timed, the microseconds between
+    printed, then the game ends."""
+    create = ["push.i.e 0", "conv.i.v", "pop.v.v global.frame"]
+    step = ["push.v global.frame", "push.i.e 1", "add.i.v", "pop.v.v global.frame",
+            "push.v global.frame", "push.i %d" % WARM, "set.i.v eq", "bf later",
+            "call.i get_timer 0", "pop.v.v global.started",
+            "later:",
+            "push.v global.frame", "push.i %d" % (WARM + timed), "set.i.v eq", "bf done",
+            "call.i get_timer 0", "push.v global.started", "sub.v.v",
+            "call.i show_debug_message 1", "popz.v", "call.i game_end 0", "popz.v",
+            "done:"]
+    return [{"name": "kwl_Object_o_timer_Create_0", "asm": create},
+            {"name": "kwl_Object_o_timer_Step_0", "asm": step}]
+
+
+def scene(count, width, height, speed=0, timed=None):
+    """The JSON description of the runner's room; with `timed` it holds
+    the timer object too."""
     instances = []
     ids = []
     for i, (x, y, phase) in enumerate(positions(count, width, height)):
@@ -70,6 +95,16 @@ def scene(count, width, height, speed=0):
         ids.append(ident)
         instances.append({"object": "o_sprite", "x": x, "y": y, "id": ident,
                           "image_index": phase})
+    objects = [{"name": "o_sprite", "sprite": "s_sprite"}]
+    code = []
+    if timed is not None:
+        ident = 100001 + count
+        ids.append(ident)
+        instances.append({"object": "o_timer", "x": 0, "y": 0, "id": ident})
+        objects.append({"name": "o_timer", "visible": False,
+                        "events": [{"type": "create", "code": "kwl_Object_o_timer_Create_0"},
+                                   {"type": "step", "code": "kwl_Object_o_timer_Step_0"}]})
+        code = timer_code(timed)
     return {
         "header": {"game_name": "sprites", "project_name": "sprites",
                    "display_name": "sprites", "window_width": 800,
@@ -78,7 +113,8 @@ def scene(count, width, height, speed=0):
         "sprites": [{"name": "s_sprite", "width": width, "height": height,
                      "frames": FRAMES, "shape": "ellipse",
                      "playback_speed": 1, "playback_speed_type": 1}],
-        "objects": [{"name": "o_sprite", "sprite": "s_sprite"}],
+        "objects": objects,
+        "code": code,
         "rooms": [{"name": "r_sprites", "width": 800, "height": 600,
                    "instances": instances,
                    "layers": [{"name": "Instances", "id": 1,
@@ -86,12 +122,12 @@ def scene(count, width, height, speed=0):
     }
 
 
-def make_datafile(build, folder, case, speed=0):
+def make_datafile(build, folder, case, speed=0, timed=None):
     count, width, height = case
     description = os.path.join(folder, "scene-%d-%dx%d.json" % case)
     output = os.path.join(folder, "scene-%d-%dx%d.win" % case)
     with open(description, "w") as f:
-        json.dump(scene(count, width, height, speed), f)
+        json.dump(scene(count, width, height, speed, timed), f)
     subprocess.run([os.path.join(build, "make-datafile"), description, output], check=True)
     return output
 
@@ -133,22 +169,24 @@ def frames_for(count):
     return max(60, min(3000, 4500000 // max(count, 1)))
 
 
-def runner_times(build, datafile, count, cores):
-    """Wall times of a short and a long run: (frames, seconds) of each."""
+def runner_fps(build, datafile, count, cores):
+    """The rate the timer object measured in one run (datafile made with
+    timed=frames_for(count))."""
     runner = os.path.join(build, "runner")
-    few = frames_for(count) // 4
-    many = few + frames_for(count)
-    short, _ = timed_run([runner, "-game", datafile, "-headless", "--frames", str(few)], cores)
-    long, _ = timed_run([runner, "-game", datafile, "-headless", "--frames", str(many)], cores)
-    return (few, short), (many, long)
+    timed = frames_for(count)
+    # A cap well past the timer's frames, should game_end not come.
+    _, output = timed_run([runner, "-game", datafile, "-headless", "-noaudio", "--frames",
+                           str(2 * (WARM + timed) + 60)], cores)
+    numbers = [line for line in output.splitlines() if line.strip().lstrip("-").isdigit()]
+    if not numbers:
+        sys.exit("the runner printed no time:\n" + output[-2000:])
+    return timed / (int(numbers[-1]) / 1e6)
 
 
-def runner_fps(samples):
-    """The rate from the fastest short and the fastest long run: on a busy
-    machine a difference of single runs can be anything."""
-    few, short = samples[0][0][0], min(s[0][1] for s in samples)
-    many, long = samples[0][1][0], min(s[1][1] for s in samples)
-    return (many - few) / max(long - short, 1e-6)
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
 
 
 def child_cpu():
@@ -231,7 +269,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "bench"))
     parser.add_argument("--cores", default="4-7")
-    parser.add_argument("--repeats", type=int, default=3)
+    parser.add_argument("--repeats", type=int, default=5)
     parser.add_argument("--cases", default="")
     parser.add_argument("--idle", action="store_true")
     parser.add_argument("--stock-loop", action="store_true", help="LOVE's own frame loop, which sleeps")
@@ -254,21 +292,22 @@ def main():
     cases = DEFAULT_CASES
     if args.cases:
         cases = [tuple(int(v) for v in c.split("x")) for c in args.cases.split(",")]
-    print("load average: %.2f %.2f %.2f; cores %s; best of %d; LP_NUM_THREADS=%d; LOVE loop: %s" %
+    print("load average: %.2f %.2f %.2f; cores %s; medians of %d; LP_NUM_THREADS=%d; LOVE loop: %s" %
           (os.getloadavg() + (args.cores, args.repeats, RASTERISER_THREADS,
                               "stock (sleeps 1 ms)" if args.stock_loop else "no sleep")))
-    print("| case | runner fps | LOVE fps | ratio |")
-    print("|---|---|---|---|")
+    print("| case | runner fps | LOVE fps | ratio | runner runs | LOVE runs |")
+    print("|---|---|---|---|---|---|")
     with tempfile.TemporaryDirectory() as folder:
         for case in cases:
-            datafile = make_datafile(args.build, folder, case)
-            samples, theirs = [], 0.0
+            datafile = make_datafile(args.build, folder, case, timed=frames_for(case[0]))
+            ours, theirs = [], []
             for _ in range(args.repeats):
-                samples.append(runner_times(args.build, datafile, case[0], args.cores))
-                theirs = max(theirs, love_fps(case, args.cores, args.stock_loop))
-            ours = runner_fps(samples)
-            print("| %d x %d sprites, %d | %.1f | %.1f | %.2f |" % (case[1], case[2], case[0], ours, theirs,
-                                                                 ours / theirs), flush=True)
+                ours.append(runner_fps(args.build, datafile, case[0], args.cores))
+                theirs.append(love_fps(case, args.cores, args.stock_loop))
+            spread = lambda values: "%.1f-%.1f" % (min(values), max(values))
+            print("| %d x %d sprites, %d | %.1f | %.1f | %.2f | %s | %s |" %
+                  (case[1], case[2], case[0], median(ours), median(theirs), median(ours) / median(theirs),
+                   spread(ours), spread(theirs)), flush=True)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "runner/core/RefArray.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -93,6 +95,29 @@ bool GrowRow(RefArrayRow* row, int32_t length)
     return true;
 }
 
+// A flat index past a full row is a one-dimensional array filled past the
+// stride (a two-dimensional one has rows far shorter): its next row will
+// most likely fill whole too, so it gets a whole row's room at once, fresh
+// from the system, instead of growing by copies from one value up.
+void ReserveWholeRow(RefArrayRow* row)
+{
+    auto* items = static_cast<RValue*>(
+        MemoryManager_Alloc(uint32_t(sizeof(RValue)) * uint32_t(ARRAY_ROW_STRIDE), __FILE__, __LINE__, true));
+    if (items == nullptr)
+        return;
+#ifdef MADV_POPULATE_WRITE
+    // One call maps the row's pages, not a fault for each as the fill
+    // reaches it; a kernel without the advice leaves them to the faults.
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(items) + 4095) & ~uintptr_t(4095);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(items + ARRAY_ROW_STRIDE)) & ~uintptr_t(4095);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#endif
+    row->items = items;
+    row->length = 0;
+    row->capacity = ARRAY_ROW_STRIDE;
+}
+
 // Whether making (row, column) exist keeps the array within
 // `ARRAY_MAX_ELEMENTS`. Rows grown through an index hold at most a stride
 // each, so an array of few rows cannot pass the cap; only one of many rows
@@ -126,6 +151,8 @@ void GrowToReach(RefArray* array, ElementIndex at)
     if (at.row < 0 || at.column < 0)
         return;
     RefArrayRow* row = &array->rows[at.row];
+    if (row->items == nullptr && at.row > 0 && array->rows[at.row - 1].length == ARRAY_ROW_STRIDE)
+        ReserveWholeRow(row);
     if (at.column >= row->length)
         GrowRow(row, at.column + 1);
 }

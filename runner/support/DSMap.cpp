@@ -208,20 +208,20 @@ CDS_Map::~CDS_Map()
     MemoryManager_Free(m_hash);
 }
 
-// Block k holds kFirstBlockNodes << k nodes, numbered on from the blocks before it.
+// Block k holds kFirstBlockNodes << k cells, numbered on from the blocks before it.
 DsMapNode* CDS_Map::NodeAt(uint32_t number) const
 {
-    const uint32_t n = number + kFirstBlockNodes;
-    const int block = std::bit_width(n) - std::bit_width(kFirstBlockNodes);
-    return m_hash->blocks[block] + 2 * (n - (kFirstBlockNodes << block));
+    // In 64 bits the sum cannot wrap, so the block is never below 0.
+    const uint64_t n = uint64_t(number) + kFirstBlockNodes;
+    const int block = std::bit_width(n) - std::bit_width(uint64_t(kFirstBlockNodes));
+    return &m_hash->blocks[block][n - (uint64_t(kFirstBlockNodes) << block)].node;
 }
 
-// A node with room for its entry right after it: two node-sized cells.
-// Null, with the allocator's error raised, when no block can be had.
+// A node with room for its entry right after it. Null, with the
+// allocator's error raised, when no block can be had.
 DsMapNode* CDS_Map::NewNode()
 {
-    static_assert(sizeof(DsMapNode) == sizeof(DsMapEntry));
-    if (DsMapNode* node = m_hash->freeNodes) {
+    if (DsMapNode* node = Linked(m_hash->freeNodes)) {
         m_hash->freeNodes = node->next;
         return node;
     }
@@ -232,18 +232,17 @@ DsMapNode* CDS_Map::NewNode()
         // The last block is the largest the allocator's 32-bit sizes allow.
         if (block >= DS_MAP_NODE_BLOCKS) {
             Error_Raise("Memory allocation failed: Attempting to allocate %llu bytes\n",
-                        static_cast<unsigned long long>(kFirstBlockNodes) * 2 * sizeof(DsMapNode) << block);
+                        static_cast<unsigned long long>(kFirstBlockNodes) * sizeof(DsMapCell) << block);
             return nullptr;
         }
-        const uint32_t bytes = (kFirstBlockNodes << block) * 2 * uint32_t(sizeof(DsMapNode));
-        m_hash->blocks[block] = static_cast<DsMapNode*>(AllocLarge(bytes, false));
+        const uint32_t bytes = (kFirstBlockNodes << block) * uint32_t(sizeof(DsMapCell));
+        m_hash->blocks[block] = static_cast<DsMapCell*>(AllocLarge(bytes, false));
         if (m_hash->blocks[block] == nullptr)
             return nullptr;
     }
     ++m_hash->freshNodes;
     DsMapNode* node = NodeAt(number);
     node->number = number;
-    node->entry = reinterpret_cast<DsMapEntry*>(node + 1);
     return node;
 }
 
@@ -282,7 +281,7 @@ DsMapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const
     for (uint32_t i = HomeOfKey(key, hash); index[i].node != 0; i = (i + 1) & mask) {
         if (index[i].hash == hash) {
             DsMapNode* node = NodeAt(index[i].node - 1);
-            if (Ds_Compare(&node->entry->key, key) == 0)
+            if (Ds_Compare(&EntryOf(node)->key, key) == 0)
                 return node;
         }
     }
@@ -292,7 +291,7 @@ DsMapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const
 DsMapEntry* CDS_Map::Find(const RValue* key) const
 {
     DsMapNode* node = FindNode(key, DsMap_HashKey(key));
-    return node != nullptr ? node->entry : nullptr;
+    return node != nullptr ? EntryOf(node) : nullptr;
 }
 
 void CDS_Map::PlaceInIndex(DsMapSlot* index, uint32_t mask, uint32_t home, DsMapSlot slot)
@@ -318,7 +317,7 @@ void CDS_Map::UnindexNode(DsMapNode* node)
     const uint32_t mask = m_hash->indexMask;
     DsMapSlot* index = m_hash->index;
     const uint32_t wanted = node->number + 1;
-    uint32_t gap = HomeOfKey(&node->entry->key, uint32_t(node->hash));
+    uint32_t gap = HomeOfKey(&EntryOf(node)->key, uint32_t(node->hash));
     while (index[gap].node != 0 && index[gap].node != wanted)
         gap = (gap + 1) & mask;
     if (index[gap].node == 0)
@@ -363,18 +362,18 @@ bool CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
     DsMapNode* node = NewNode();
     if (node == nullptr)
         return false;
-    DsMapEntry* entry = node->entry;
+    DsMapEntry* entry = EntryOf(node);
     new (&entry->key) RValue(*key);
     new (&entry->value) RValue(*value);
     node->hash = int32_t(hash);
     DsMapBucket& bucket = m_hash->buckets[hash & uint32_t(m_hash->mask)];
     node->previous = bucket.tail;
-    node->next = nullptr;
-    if (bucket.tail != nullptr)
-        bucket.tail->next = node;
+    node->next = 0;
+    if (DsMapNode* tail = Linked(bucket.tail))
+        tail->next = LinkOf(node);
     else
-        bucket.head = node;
-    bucket.tail = node;
+        bucket.head = LinkOf(node);
+    bucket.tail = LinkOf(node);
     ++m_hash->count;
     if (uint32_t(m_hash->count) > (m_hash->indexMask + 1) / 2)
         GrowIndex();
@@ -411,10 +410,10 @@ void CDS_Map::Set(const RValue* key, const RValue* value, RValue* previous)
         return;
     }
     if (previous != nullptr)
-        *previous = node->entry->value;
+        *previous = EntryOf(node)->value;
     // A matching key has the same hash, so the node stays in its bucket.
-    node->entry->key = *key;
-    node->entry->value = *value;
+    EntryOf(node)->key = *key;
+    EntryOf(node)->value = *value;
 }
 
 bool CDS_Map::Replace(const RValue* key, const RValue* value)
@@ -425,7 +424,7 @@ bool CDS_Map::Replace(const RValue* key, const RValue* value)
         Append(hash, key, value);
         return false;
     }
-    node->entry->value = *value;
+    EntryOf(node)->value = *value;
     return true;
 }
 
@@ -436,19 +435,19 @@ void CDS_Map::Delete(const RValue* key)
     if (node == nullptr)
         return;
     DsMapBucket& bucket = m_hash->buckets[hash & uint32_t(m_hash->mask)];
-    if (node->previous != nullptr)
-        node->previous->next = node->next;
+    if (DsMapNode* previous = Linked(node->previous))
+        previous->next = node->next;
     else
         bucket.head = node->next;
-    if (node->next != nullptr)
-        node->next->previous = node->previous;
+    if (DsMapNode* next = Linked(node->next))
+        next->previous = node->previous;
     else
         bucket.tail = node->previous;
     UnindexNode(node);
-    Value_Release(&node->entry->key);
-    Value_Release(&node->entry->value);
+    Value_Release(&EntryOf(node)->key);
+    Value_Release(&EntryOf(node)->value);
     node->next = m_hash->freeNodes;
-    m_hash->freeNodes = node;
+    m_hash->freeNodes = LinkOf(node);
     --m_hash->count;
 }
 
@@ -459,24 +458,24 @@ void CDS_Map::FreeEntries(bool followMarks)
         // here: while this runs the map is flagged, and the rule passes it by.
         m_clearing = true;
         for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node))
-            Ds_DestroyNestedValue(&node->entry->value);
+            Ds_DestroyNestedValue(&EntryOf(node)->value);
         m_clearing = false;
     }
     for (int32_t b = m_hash->mask; b >= 0; --b) {
         DsMapBucket& bucket = m_hash->buckets[b];
-        for (DsMapNode* node = bucket.head; node != nullptr; node = node->next) {
-            Value_Release(&node->entry->key);
-            Value_Release(&node->entry->value);
+        for (DsMapNode* node = Linked(bucket.head); node != nullptr; node = Linked(node->next)) {
+            Value_Release(&EntryOf(node)->key);
+            Value_Release(&EntryOf(node)->value);
         }
-        bucket.head = nullptr;
-        bucket.tail = nullptr;
+        bucket.head = 0;
+        bucket.tail = 0;
     }
-    for (DsMapNode*& block : m_hash->blocks) {
+    for (DsMapCell*& block : m_hash->blocks) {
         MemoryManager_Free(block);
         block = nullptr;
     }
     m_hash->freshNodes = 0;
-    m_hash->freeNodes = nullptr;
+    m_hash->freeNodes = 0;
     m_hash->count = 0;
     if (m_hash->indexMask + 1 > kFirstIndexSlots)
         ResetIndex(kFirstIndexSlots);
@@ -496,43 +495,43 @@ void CDS_Map::Assign(const CDS_Map* source)
         return;
     FreeEntries(false);
     for (DsMapNode* node = source->FirstNodeFrom(0); node != nullptr; node = source->NextNode(node))
-        Append(uint32_t(node->hash), &node->entry->key, &node->entry->value);
+        Append(uint32_t(node->hash), &EntryOf(node)->key, &EntryOf(node)->value);
 }
 
 DsMapNode* CDS_Map::FirstNodeFrom(int32_t bucket) const
 {
     for (int32_t b = bucket; b <= m_hash->mask; ++b)
-        if (m_hash->buckets[b].head != nullptr)
-            return m_hash->buckets[b].head;
+        if (m_hash->buckets[b].head != 0)
+            return Linked(m_hash->buckets[b].head);
     return nullptr;
 }
 
 DsMapNode* CDS_Map::LastNodeBefore(int32_t bucket) const
 {
     for (int32_t b = bucket - 1; b >= 0; --b)
-        if (m_hash->buckets[b].tail != nullptr)
-            return m_hash->buckets[b].tail;
+        if (m_hash->buckets[b].tail != 0)
+            return Linked(m_hash->buckets[b].tail);
     return nullptr;
 }
 
 DsMapNode* CDS_Map::NextNode(const DsMapNode* node) const
 {
-    if (node->next != nullptr)
-        return node->next;
+    if (node->next != 0)
+        return Linked(node->next);
     return FirstNodeFrom(int32_t(uint32_t(node->hash) & uint32_t(m_hash->mask)) + 1);
 }
 
 DsMapNode* CDS_Map::PreviousNode(const DsMapNode* node) const
 {
-    if (node->previous != nullptr)
-        return node->previous;
+    if (node->previous != 0)
+        return Linked(node->previous);
     return LastNodeBefore(int32_t(uint32_t(node->hash) & uint32_t(m_hash->mask)));
 }
 
 DsMapNode* CDS_Map::FindNodeByWalk(const RValue* key) const
 {
     for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node))
-        if (Ds_Compare(&node->entry->key, key) == 0)
+        if (Ds_Compare(&EntryOf(node)->key, key) == 0)
             return node;
     return nullptr;
 }
@@ -540,13 +539,13 @@ DsMapNode* CDS_Map::FindNodeByWalk(const RValue* key) const
 DsMapEntry* CDS_Map::FindFirst() const
 {
     DsMapNode* node = FirstNodeFrom(0);
-    return node != nullptr ? node->entry : nullptr;
+    return node != nullptr ? EntryOf(node) : nullptr;
 }
 
 DsMapEntry* CDS_Map::FindLast() const
 {
     DsMapNode* node = LastNodeBefore(m_hash->mask + 1);
-    return node != nullptr ? node->entry : nullptr;
+    return node != nullptr ? EntryOf(node) : nullptr;
 }
 
 DsMapEntry* CDS_Map::FindNext(const RValue* key) const
@@ -555,7 +554,7 @@ DsMapEntry* CDS_Map::FindNext(const RValue* key) const
     if (node == nullptr)
         return nullptr;
     node = NextNode(node);
-    return node != nullptr ? node->entry : nullptr;
+    return node != nullptr ? EntryOf(node) : nullptr;
 }
 
 DsMapEntry* CDS_Map::FindPrevious(const RValue* key) const
@@ -564,14 +563,14 @@ DsMapEntry* CDS_Map::FindPrevious(const RValue* key) const
     if (node == nullptr)
         return nullptr;
     node = PreviousNode(node);
-    return node != nullptr ? node->entry : nullptr;
+    return node != nullptr ? EntryOf(node) : nullptr;
 }
 
 void CDS_Map::VisitValues(DsValueVisitor visit, void* context) const
 {
     for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node)) {
-        visit(&node->entry->key, context);
-        visit(&node->entry->value, context);
+        visit(&EntryOf(node)->key, context);
+        visit(&EntryOf(node)->value, context);
     }
 }
 

@@ -25,17 +25,27 @@ struct DsMapEntry {
 };
 static_assert(sizeof(DsMapEntry) == 32);
 
+// Nodes link by number, not by pointer: a link is the node's number plus
+// one, 0 for none. A large map is mostly its nodes, and every byte of them
+// is a byte the system must clear before the map first touches it.
 struct DsMapNode {
-    DsMapNode* previous;
-    DsMapNode* next;
+    uint32_t previous;
+    uint32_t next;
     int32_t hash;     // the key's hash
     uint32_t number;  // where the node stands in its map's node store
-    DsMapEntry* entry;
 };
+static_assert(sizeof(DsMapNode) == 16);
+
+// A node with its entry right after it.
+struct DsMapCell {
+    DsMapNode node;
+    DsMapEntry entry;
+};
+static_assert(sizeof(DsMapCell) == 48);
 
 struct DsMapBucket {
-    DsMapNode* head;
-    DsMapNode* tail;
+    uint32_t head;  // links, as a node's
+    uint32_t tail;
 };
 
 // A slot of the lookup index: the node's number plus one (0: empty), and
@@ -50,7 +60,7 @@ struct DsMapSlot {
 // one before, so a map allocates once per doubling rather than once per
 // entry, and entries added one after another sit side by side. Node n is
 // found from its number alone; freed nodes wait on a list for reuse. The
-// last block is the largest whose bytes fit the allocator's 32-bit sizes.
+// blocks' bytes fit the allocator's 32-bit sizes.
 constexpr int DS_MAP_NODE_BLOCKS = 23;
 
 // The chained hash behind a map, keyed by the key's hash. The buckets give
@@ -64,8 +74,8 @@ struct DsMapHash {
     uint32_t indexMask;
     uint32_t indexShift;   // 32 - log2 of the index's 8-slot groups
     uint32_t freshNodes;   // nodes handed out from the blocks so far
-    DsMapNode* freeNodes;  // released nodes, linked through `next`
-    DsMapNode* blocks[DS_MAP_NODE_BLOCKS];
+    uint32_t freeNodes;    // link to the first released node; they link through `next`
+    DsMapCell* blocks[DS_MAP_NODE_BLOCKS];
 };
 
 constexpr int32_t DS_MAP_DEFAULT_BUCKETS = 256;
@@ -137,6 +147,10 @@ public:
 
 private:
     DsMapNode* NodeAt(uint32_t number) const;
+    // The node a link names; null for 0.
+    DsMapNode* Linked(uint32_t link) const { return link != 0 ? NodeAt(link - 1) : nullptr; }
+    static uint32_t LinkOf(const DsMapNode* node) { return node != nullptr ? node->number + 1 : 0; }
+    static DsMapEntry* EntryOf(DsMapNode* node) { return &reinterpret_cast<DsMapCell*>(node)->entry; }
     DsMapNode* NewNode();
     uint32_t Home(uint32_t hash) const;
     uint32_t HomeOfKey(const RValue* key, uint32_t hash) const;

@@ -191,6 +191,29 @@ VMInstruction Decode(const uint8_t* code, int32_t size, int32_t at, const int32_
     return instruction;
 }
 
+// The second round over runs the first round made: a local read, then a
+// run over the number it pushed. Loops over locals spend most of their
+// instructions here (counters, sums, indexes), and each instruction the
+// loop need not dispatch is a load and an indirect jump saved.
+void FuseLocalRuns(std::vector<VMInstruction>& decoded)
+{
+    auto op = [&](size_t i) { return i < decoded.size() ? decoded[i].op : uint8_t(VMF_END); };
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        const uint8_t next = op(i + 1);
+        const uint8_t after = op(i + 2);
+        if (op(i) == VMF_PUSH_LOCAL && (next == VMF_SET_VK_BF || next == VMF_SET_VK_BT))
+            decoded[i].op = next == VMF_SET_VK_BF ? VMF_SET_LK_BF : VMF_SET_LK_BT;
+        else if (op(i) == VMF_PUSH_LOCAL && (next == VMF_ADD_VK || next == VMF_SUB_VK) && op(i + 3) == VMF_POP_LOCAL)
+            decoded[i].op = VMF_LOCAL_K_TO_LOCAL;
+        else if (op(i) == VMF_PUSH_LOCAL && next == VMF_PUSH_LOCAL && (after == VMF_ADD_VV || after == VMF_SUB_VV))
+            decoded[i].op = op(i + 3) == VMF_POP_LOCAL ? VMF_LOCALS_ADD_TO_LOCAL : VMF_LOCALS_ADD;
+        else if (op(i) == VMF_PUSH_LOCAL_I && after == VMF_PUSH_LOCAL_ELEM)
+            decoded[i].op = VMF_PUSH_ELEM_AT_LOCAL;
+        else if (op(i) == VMF_PUSH_LOCAL_I && after == VMF_POP_LOCAL_ELEM)
+            decoded[i].op = VMF_POP_ELEM_AT_LOCAL;
+    }
+}
+
 // Turns common runs of decoded instructions into one operation of the run
 // loop, in place of the run's first instruction. The others keep their
 // operations, so a jump into the middle of a run still finds them; the
@@ -230,6 +253,7 @@ void FuseInstructions(std::vector<VMInstruction>& decoded)
         else if (ops[i] == VMF_PUSH4 && next == VMF_SET_NUM && decoded[i + 1].argc == 0x52 && branchFollows)
             decoded[i].op = after == VMF_BF ? VMF_SET_VK_BF : VMF_SET_VK_BT;
     }
+    FuseLocalRuns(decoded);
 }
 
 // What the stack holds once ending instruction `word` (ret, exit, or 0 for

@@ -237,6 +237,15 @@ enum VMFastOp : uint8_t {
     VMF_SUB_VK,
     VMF_SET_VK_BF,       // compare the number value on top with the constant and branch (push.i; set.i.v; bf / bt)
     VMF_SET_VK_BT,
+    // Runs that read their numbers straight from locals: `operand` the first
+    // instruction's slot, the rest read from the run's later instructions.
+    VMF_SET_LK_BF,       // a local against a constant, then the branch (push.v local; push.i; set.i.v; bf / bt)
+    VMF_SET_LK_BT,
+    VMF_LOCAL_K_TO_LOCAL, // a local plus (minus) a constant into a local (push.v local; push.i; add.i.v; pop.v.v local)
+    VMF_LOCALS_ADD,       // the sum (difference) of two locals (push.v local; push.v local; add.v.v / sub.v.v)
+    VMF_LOCALS_ADD_TO_LOCAL, // the same into a local (then pop.v.v local)
+    VMF_PUSH_ELEM_AT_LOCAL,  // element (a local as the index) of a local array (push.v local; conv.v.i; push.v local.a[])
+    VMF_POP_ELEM_AT_LOCAL,   // store a number there (push.v local; conv.v.i; pop.v.v local.a[])
     VMF_COUNT
 };
 

@@ -70,15 +70,46 @@ inline bool ReadNumberPair(const uint8_t* sp, uint32_t pair, double* left, doubl
     return ReadNumber(sp, pair & 0xF, right) && ReadNumber(sp + rightSize, pair >> 4, left);
 }
 
+// The running function's locals as the run loop keeps them between
+// instructions: read again wherever the frame may have changed them (a
+// handler, a call, a return, the message pump), so that the operations on
+// locals need not follow the frame's pointers each time.
+struct LocalSlots {
+    RValue* slots;
+    uint64_t count;  // 0 without a slot array
+
+    explicit LocalSlots(const VMFrame* frame)
+    {
+        const VXObjectBase* locals = frame->locals;
+        slots = locals != nullptr ? locals->m_slots : nullptr;
+        count = slots != nullptr && locals->m_slotCount > 0 ? uint64_t(locals->m_slotCount) : 0;
+    }
+
+    // Slot `slot`, or null outside the slots (negative numbers included).
+    RValue* At(int64_t slot) const { return uint64_t(slot) < count ? &slots[slot] : nullptr; }
+
+    // Slot `slot` when it holds a number.
+    const RValue* Number(int64_t slot) const
+    {
+        return uint64_t(slot) < count && slots[slot].kind == VALUE_NUMBER ? &slots[slot] : nullptr;
+    }
+
+    // Slot `slot` when a number may be written over it as plain bytes (it
+    // holds nothing to release).
+    RValue* Plain(int64_t slot) const
+    {
+        return uint64_t(slot) < count && !Value_NeedsRelease(&slots[slot]) ? &slots[slot] : nullptr;
+    }
+};
+
 // Element `index` of the array a locals slot holds, when the slot holds an
 // array whose element exists; null otherwise. A read makes the slot the
 // array's owner when it has none, as every read of an array variable does.
-inline RValue* LocalElement(VMFrame* frame, int64_t slot, int32_t index)
+inline RValue* LocalElement(const LocalSlots& locals, int64_t slot, int32_t index)
 {
-    VXObjectBase* locals = frame->locals;
-    if (locals == nullptr || locals->m_slots == nullptr || slot < 0 || slot >= locals->m_slotCount || index < 0)
+    RValue* holder = locals.At(slot);
+    if (holder == nullptr || index < 0)
         return nullptr;
-    RValue* holder = &locals->m_slots[slot];
     RefArray* array = holder->kind == VALUE_ARRAY ? holder->pArray : nullptr;
     if (array == nullptr)
         return nullptr;
@@ -96,12 +127,11 @@ inline RValue* LocalElement(VMFrame* frame, int64_t slot, int32_t index)
 // past the end of a row that has room known for it lengthens the row (an
 // array of few rows is far from the element cap); `appended` then says the
 // element holds nothing yet and must be written whole.
-inline RValue* LocalElementForWrite(VMFrame* frame, int64_t slot, int32_t index, bool* appended)
+inline RValue* LocalElementForWrite(const LocalSlots& locals, int64_t slot, int32_t index, bool* appended)
 {
-    VXObjectBase* locals = frame->locals;
-    if (locals == nullptr || locals->m_slots == nullptr || slot < 0 || slot >= locals->m_slotCount || index < 0)
+    RValue* holder = locals.At(slot);
+    if (holder == nullptr || index < 0)
         return nullptr;
-    RValue* holder = &locals->m_slots[slot];
     RefArray* array = holder->kind == VALUE_ARRAY ? holder->pArray : nullptr;
     if (array == nullptr || array->owner == nullptr || (array->owner != holder && array->Count() != 1))
         return nullptr;
@@ -146,12 +176,23 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
         &&callScript, &&pushArgReturn, &&addVVReturn,
         &&popLocal, &&pushLocalElement, &&popLocalElement, &&setNumbers, &&addNumbers, &&subNumbers, &&mulNumbers,
         &&pushConstantValue, &&pushLocalInt, &&addConstant, &&subConstant, &&setConstantBranchFalse,
-        &&setConstantBranchTrue,
+        &&setConstantBranchTrue, &&setLocalConstantBranch, &&setLocalConstantBranch, &&localConstantToLocal,
+        &&addLocals, &&addLocalsToLocal, &&pushElementAtLocal, &&popElementAtLocal,
     };
     static_assert(sizeof kOperations / sizeof kOperations[0] == VMF_COUNT);
     const VMInstruction* base = frame->instructions;
     const VMInstruction* ip = base + frame->nextIndex;
+    LocalSlots locals(frame);
 #define VM_DISPATCH() goto* kOperations[ip->op]
+// A branch counted; the message pump may run anything, so the locals are
+// read again after it.
+#define VM_COUNT_BRANCH() \
+    do { \
+        if (++VM_BranchCount % 4096 == 0) { \
+            VM_PumpMessages(); \
+            locals = LocalSlots(frame); \
+        } \
+    } while (0)
 #define VM_NEXT() \
     do { \
         ++ip; \
@@ -185,6 +226,7 @@ resume:
         goto end;
     base = frame->instructions;
     ip = base + frame->nextIndex;
+    locals = LocalSlots(frame);
     VM_DISPATCH();
 
 push4:
@@ -213,12 +255,11 @@ pushArg: {
 }
 pushLocal: {
     // Numbers only: other kinds take the handler's whole copy.
-    const VXObjectBase* locals = frame->locals;
-    if (locals == nullptr || locals->m_slots == nullptr || ip->operand < 0 || ip->operand >= locals->m_slotCount ||
-        locals->m_slots[ip->operand].kind != VALUE_NUMBER)
+    const RValue* local = locals.Number(ip->operand);
+    if (local == nullptr)
         goto handler;
     sp -= 16;
-    VM_StoreValue(sp, locals->m_slots[ip->operand]);
+    VM_CopyPlainValue(sp, reinterpret_cast<const uint8_t*>(local));
     VM_NEXT();
 }
 dupV:
@@ -312,20 +353,20 @@ setDD: {
     VM_NEXT();
 }
 branch:
-    VM_CountBranch();
+    VM_COUNT_BRANCH();
     ip = base + ip->operand;
     VM_DISPATCH();
 branchTrue: {
     const bool jump = VM_Load<int32_t>(sp) != 0;
     sp += 4;
-    VM_CountBranch();
+    VM_COUNT_BRANCH();
     ip = jump ? base + ip->operand : ip + 1;
     VM_DISPATCH();
 }
 branchFalse: {
     const bool jump = VM_Load<int32_t>(sp) == 0;
     sp += 4;
-    VM_CountBranch();
+    VM_COUNT_BRANCH();
     ip = jump ? base + ip->operand : ip + 1;
     VM_DISPATCH();
 }
@@ -372,28 +413,28 @@ subIKToValue: {
 setIIBranchFalse: {
     const bool result = VM_DecideInts(uint32_t(ip->operand), VM_Load<int32_t>(sp + 4), VM_Load<int32_t>(sp));
     sp += 8;
-    VM_CountBranch();
+    VM_COUNT_BRANCH();
     ip = result ? ip + 2 : base + ip[1].operand;
     VM_DISPATCH();
 }
 setIIBranchTrue: {
     const bool result = VM_DecideInts(uint32_t(ip->operand), VM_Load<int32_t>(sp + 4), VM_Load<int32_t>(sp));
     sp += 8;
-    VM_CountBranch();
+    VM_COUNT_BRANCH();
     ip = result ? base + ip[1].operand : ip + 2;
     VM_DISPATCH();
 }
 setIKBranchFalse: {
     const bool result = VM_DecideInts(uint32_t(ip[1].operand), VM_Load<int32_t>(sp), int32_t(ip->operand));
     sp += 4;
-    VM_CountBranch();
+    VM_COUNT_BRANCH();
     ip = result ? ip + 3 : base + ip[2].operand;
     VM_DISPATCH();
 }
 setIKBranchTrue: {
     const bool result = VM_DecideInts(uint32_t(ip[1].operand), VM_Load<int32_t>(sp), int32_t(ip->operand));
     sp += 4;
-    VM_CountBranch();
+    VM_COUNT_BRANCH();
     ip = result ? base + ip[2].operand : ip + 3;
     VM_DISPATCH();
 }
@@ -411,6 +452,7 @@ callScript: {
     sp = VM_EnterScript(frame, code, ip->argc, sp, ip->next, int32_t(ip - base) + 1);
     base = frame->instructions;
     ip = base + frame->nextIndex;
+    locals = LocalSlots(frame);
     VM_DISPATCH();
 }
 retV:
@@ -424,6 +466,7 @@ returnTop: {
     VM_StoreValue(sp, value);
     base = frame->instructions;
     ip = base + frame->nextIndex;
+    locals = LocalSlots(frame);
     VM_DISPATCH();
 }
 pushArgReturn: {
@@ -449,17 +492,15 @@ addVVReturn:
     goto returnTop;
 popLocal: {
     // A number over a slot that holds nothing to release is a plain copy.
-    const VXObjectBase* locals = frame->locals;
-    if (locals == nullptr || locals->m_slots == nullptr || ip->operand < 0 || ip->operand >= locals->m_slotCount ||
-        VM_Load<uint32_t>(sp + offsetof(RValue, kind)) != VALUE_NUMBER ||
-        Value_NeedsRelease(&locals->m_slots[ip->operand]))
+    RValue* target = locals.Plain(ip->operand);
+    if (target == nullptr || VM_Load<uint32_t>(sp + offsetof(RValue, kind)) != VALUE_NUMBER)
         goto handler;
-    VM_CopyPlainValue(reinterpret_cast<uint8_t*>(&locals->m_slots[ip->operand]), sp);
+    VM_CopyPlainValue(reinterpret_cast<uint8_t*>(target), sp);
     sp += 16;
     VM_NEXT();
 }
 pushLocalElement: {
-    const RValue* element = LocalElement(frame, ip->operand, VM_Load<int32_t>(sp));
+    const RValue* element = LocalElement(locals, ip->operand, VM_Load<int32_t>(sp));
     if (element == nullptr || element->kind != VALUE_NUMBER)
         goto handler;
     sp -= 12;
@@ -472,7 +513,7 @@ popLocalElement: {
     if (VM_Load<uint32_t>(sp + 4 + offsetof(RValue, kind)) != VALUE_NUMBER)
         goto handler;
     bool appended = false;
-    RValue* element = LocalElementForWrite(frame, ip->operand, VM_Load<int32_t>(sp), &appended);
+    RValue* element = LocalElementForWrite(locals, ip->operand, VM_Load<int32_t>(sp), &appended);
     if (element == nullptr || (!appended && Value_NeedsRelease(element)))
         goto handler;
     VM_CopyPlainValue(reinterpret_cast<uint8_t*>(element), sp + 4);
@@ -528,12 +569,11 @@ pushConstantValue:
     ip += 2;
     VM_DISPATCH();
 pushLocalInt: {
-    const VXObjectBase* locals = frame->locals;
-    if (locals == nullptr || locals->m_slots == nullptr || ip->operand < 0 || ip->operand >= locals->m_slotCount ||
-        locals->m_slots[ip->operand].kind != VALUE_NUMBER)
+    const RValue* local = locals.Number(ip->operand);
+    if (local == nullptr)
         goto handler;
     sp -= 4;
-    VM_Store<int32_t>(sp, VM_TruncInt(locals->m_slots[ip->operand].val));
+    VM_Store<int32_t>(sp, VM_TruncInt(local->val));
     ip += 2;
     VM_DISPATCH();
 }
@@ -558,8 +598,85 @@ setConstantBranchTrue: {
     const bool result = VM_DecideDifference(uint32_t(ip[1].operand), d, MathEpsilon);
     const bool jump = ip->op == VMF_SET_VK_BF ? !result : result;
     sp += 16;
-    VM_CountBranch();
+    VM_COUNT_BRANCH();
     ip = jump ? base + ip[2].operand : ip + 3;
+    VM_DISPATCH();
+}
+setLocalConstantBranch: {
+    // push.v local; push.i; set.i.v; bf / bt, as setConstantBranchFalse
+    // does it over the pushed copy.
+    const RValue* local = locals.Number(ip->operand);
+    if (local == nullptr)
+        goto pushLocal;
+    const double d = local->val - double(int32_t(ip[1].operand));
+    const bool result = VM_DecideDifference(uint32_t(ip[2].operand), d, MathEpsilon);
+    const bool jump = ip->op == VMF_SET_LK_BF ? !result : result;
+    VM_COUNT_BRANCH();
+    ip = jump ? base + ip[3].operand : ip + 4;
+    VM_DISPATCH();
+}
+localConstantToLocal: {
+    // push.v local; push.i; add.i.v (sub.i.v); pop.v.v local.
+    const RValue* local = locals.Number(ip->operand);
+    RValue* target = locals.Plain(ip[3].operand);
+    if (local == nullptr || target == nullptr)
+        goto pushLocal;
+    const double constant = double(int32_t(ip[1].operand));
+    VM_StoreNumber(reinterpret_cast<uint8_t*>(target),
+                   ip[1].op == VMF_ADD_VK ? local->val + constant : local->val - constant);
+    ip += 4;
+    VM_DISPATCH();
+}
+addLocals: {
+    // push.v local; push.v local; add.v.v (sub.v.v): the first pushed is
+    // the left operand.
+    const RValue* left = locals.Number(ip->operand);
+    const RValue* right = locals.Number(ip[1].operand);
+    if (left == nullptr || right == nullptr)
+        goto pushLocal;
+    sp -= 16;
+    VM_StoreNumber(sp, ip[2].op == VMF_ADD_VV ? left->val + right->val : left->val - right->val);
+    ip += 3;
+    VM_DISPATCH();
+}
+addLocalsToLocal: {
+    // The same, then pop.v.v local.
+    const RValue* left = locals.Number(ip->operand);
+    const RValue* right = locals.Number(ip[1].operand);
+    RValue* target = locals.Plain(ip[3].operand);
+    if (left == nullptr || right == nullptr || target == nullptr)
+        goto addLocals;
+    VM_StoreNumber(reinterpret_cast<uint8_t*>(target),
+                   ip[2].op == VMF_ADD_VV ? left->val + right->val : left->val - right->val);
+    ip += 4;
+    VM_DISPATCH();
+}
+pushElementAtLocal: {
+    // push.v local; conv.v.i; push.v local.a[].
+    const RValue* index = locals.Number(ip->operand);
+    if (index == nullptr)
+        goto pushLocalInt;
+    const RValue* element = LocalElement(locals, ip[2].operand, VM_TruncInt(index->val));
+    if (element == nullptr || element->kind != VALUE_NUMBER)
+        goto pushLocalInt;
+    sp -= 16;
+    VM_CopyPlainValue(sp, reinterpret_cast<const uint8_t*>(element));
+    ip += 3;
+    VM_DISPATCH();
+}
+popElementAtLocal: {
+    // push.v local; conv.v.i; pop.v.v local.a[]: a number on top only, as
+    // popLocalElement checks it before the lookup that may lengthen a row.
+    const RValue* index = locals.Number(ip->operand);
+    if (index == nullptr || VM_Load<uint32_t>(sp + offsetof(RValue, kind)) != VALUE_NUMBER)
+        goto pushLocalInt;
+    bool appended = false;
+    RValue* element = LocalElementForWrite(locals, ip[2].operand, VM_TruncInt(index->val), &appended);
+    if (element == nullptr || (!appended && Value_NeedsRelease(element)))
+        goto pushLocalInt;
+    VM_CopyPlainValue(reinterpret_cast<uint8_t*>(element), sp);
+    sp += 16;
+    ip += 3;
     VM_DISPATCH();
 }
 #undef VM_NEXT

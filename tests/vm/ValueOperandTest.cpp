@@ -190,6 +190,123 @@ TEST_F(ValueOperandTest, JoinedRunsMeanWhatTheirInstructionsMean)
     Unload();
 }
 
+// Runs over locals the loop does as one: a local against a constant and the
+// branch, a local plus or minus a constant into a local, two locals added
+// or subtracted (pushed or stored), an element read or written at a local
+// index. Each program runs as written and again with a jump between the
+// instructions at each '|', which no run spans, so the second runs every
+// instruction on its own; over locals of each kind both give one answer.
+struct LocalRunCase {
+    const char* body;
+    std::vector<RValue> arguments;  // kinds that hold no reference
+    const char* text;               // a string argument as well, or null
+};
+
+// x = argument 0, y = 0.25, i = 1, a = [3, 1.5].
+constexpr const char* kLocalsPrologue =
+    "push.v argument.0\npop.v.v local.x\npush.d 0.25\nconv.d.v\npop.v.v local.y\npush.i 1\nconv.i.v\n"
+    "pop.v.v local.i\npush.i 3\nconv.i.v\npush.i 0\npop.v.v local.a[]\npush.d 1.5\nconv.d.v\npush.i 1\n"
+    "pop.v.v local.a[]\n";
+
+std::string SplitAtMarks(const std::string& body, bool split)
+{
+    std::string text;
+    int mark = 0;
+    for (char c : body) {
+        if (c != '|') {
+            text += c;
+        } else if (split) {
+            const std::string label = "split" + std::to_string(mark++);
+            text += "\nb " + label + "\n" + label + ":\n";
+        } else {
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+void ExpectSameResult(const RValue& joined, const RValue& split, const std::string& what)
+{
+    ASSERT_EQ(Value_Kind(&joined), Value_Kind(&split)) << what;
+    switch (Value_Kind(&joined)) {
+    case VALUE_NUMBER:
+        if (std::isnan(split.val))
+            EXPECT_TRUE(std::isnan(joined.val)) << what;
+        else
+            EXPECT_EQ(joined.val, split.val) << what;
+        break;
+    case VALUE_STRING:
+        EXPECT_STREQ(joined.pString->text, split.pString->text) << what;
+        break;
+    default:
+        EXPECT_EQ(joined.v64, split.v64) << what;
+    }
+}
+
+TEST_F(ValueOperandTest, RunsOverLocalsMeanWhatTheirInstructionsMean)
+{
+    auto comparable = [] {
+        return std::vector<RValue>{Number(1.5), Number(1.999999), Number(2), Number(kNaN), Number(-kInf),
+                                   Int32(1),    Int64(5),         Bool(true)};
+    };
+    auto arithmetic = [] {
+        return std::vector<RValue>{Number(1.5), Number(-2.25), Number(kInf), Number(kNaN), Int32(5),
+                                   Int32(2147483647), Int64(7), Bool(true)};
+    };
+    // Reads within the array; a write at 2 lengthens it.
+    auto reads = [] { return std::vector<RValue>{Number(0), Number(1.75), Int32(1), Bool(true)}; };
+    auto writes = [] { return std::vector<RValue>{Number(0), Number(1.75), Number(2), Int32(1), Bool(true)}; };
+    std::vector<LocalRunCase> cases = {
+        {"push.v local.x|push.i 2|set.i.v lt|bf no\npush.i 1\nret.i\nno:\npush.i 0\nret.i", comparable(), "3"},
+        {"push.v local.x|push.i 2|set.i.v ge|bt yes\npush.i 0\nret.i\nyes:\npush.i 1\nret.i", comparable(), "1"},
+        {"push.v local.x|push.i 2|sub.i.v|pop.v.v local.z\npush.v local.z\nret.v", arithmetic(), nullptr},
+        {"push.v local.x|push.i.e 1|add.i.v|pop.v.v local.x\npush.v local.x\nret.v", arithmetic(), nullptr},
+        {"push.v local.x|push.v local.y|add.v.v\nret.v", arithmetic(), nullptr},
+        {"push.v local.y|push.v local.x|sub.v.v|pop.v.v local.y\npush.v local.y\nret.v", arithmetic(), nullptr},
+        {"push.v local.x|conv.v.i|push.v local.a[]\nret.v", reads(), nullptr},
+        {"push.d 7\nconv.d.v\npush.v local.x|conv.v.i|pop.v.v local.a[]\npush.v local.x\nconv.v.i\n"
+         "push.v local.a[]\nret.v",
+         writes(), nullptr},
+        // The value stored at a local index, of each kind.
+        {"push.v argument.0\npush.v local.i|conv.v.i|pop.v.v local.a[]\npush.i 1\npush.v local.a[]\nret.v",
+         {Number(2.5), Int32(4), Int64(6), Bool(true)}, "t"},
+    };
+    for (LocalRunCase& c : cases) {
+        const std::string joinedText = kLocalsPrologue + SplitAtMarks(c.body, false);
+        const std::string splitText = kLocalsPrologue + SplitAtMarks(c.body, true);
+        ASSERT_TRUE(Load(vm_test::ScriptGame({{"joined", joinedText}, {"split", splitText}}))) << Wad_LoadError();
+        const size_t count = c.arguments.size() + (c.text != nullptr ? 1 : 0);
+        for (size_t i = 0; i < count; ++i) {
+            // Each run takes an argument of its own (Run releases it).
+            std::vector<RValue> forJoined(1);
+            std::vector<RValue> forSplit(1);
+            if (i < c.arguments.size()) {
+                forJoined[0] = c.arguments[i];
+                forSplit[0] = c.arguments[i];
+            } else {
+                Value_SetString(&forJoined[0], c.text);
+                Value_SetString(&forSplit[0], c.text);
+            }
+            RValue joined = Run(0, std::move(forJoined));
+            RValue split = Run(1, std::move(forSplit));
+            ExpectSameResult(joined, split, c.body + std::string(", argument ") + std::to_string(i));
+            Value_Release(&joined);
+            Value_Release(&split);
+        }
+        Unload();
+    }
+
+    // A jump to the constant of a local's comparison compares the int the
+    // stack holds there (5), not the local.
+    const std::string intoRun = "push.v argument.0\npop.v.v local.x\npush.v argument.0\npush.i 5\n"
+                                "push.v argument.1\nconv.v.i\nbt mid\npopz.i\npopz.v\npush.v local.x\n"
+                                "push.i 2\nmid:\nset.i.v lt\nbf no\npush.i 1\nret.i\nno:\npush.i 0\nret.i";
+    ASSERT_TRUE(Load(vm_test::ScriptGame({{"s", intoRun}}))) << Wad_LoadError();
+    EXPECT_EQ(Run(0, {Number(3), Number(1)}).val, 1.0);
+    EXPECT_EQ(Run(0, {Number(3), Number(0)}).val, 0.0);
+    Unload();
+}
+
 // Locals whole and by element: stores over what a slot or an element held,
 // reads of elements of each kind, and the owner rule of shared arrays.
 TEST_F(ValueOperandTest, LocalsAndTheirElementsKeepWhatIsStored)
@@ -235,6 +352,14 @@ TEST_F(ValueOperandTest, StringsStoredInLocalsAreReleasedWhenReplaced)
         "conv.d.v\npush.i 1\npop.v.v local.a[]\nexit.i",
         "push.v argument.0\npush.i 0\npop.v.v local.a[]\npush.v local.a\npop.v.v local.b\npush.d 2\nconv.d.v\n"
         "push.i 0\npop.v.v local.b[]\nexit.i",
+        // A local plus a constant, and a sum of locals, stored over the string.
+        "push.v argument.0\npop.v.v local.y\npush.d 2\nconv.d.v\npop.v.v local.x\npush.v local.x\npush.i 2\n"
+        "add.i.v\npop.v.v local.y\nexit.i",
+        "push.v argument.0\npop.v.v local.y\npush.d 2\nconv.d.v\npop.v.v local.x\npush.v local.x\n"
+        "push.v local.x\nadd.v.v\npop.v.v local.y\nexit.i",
+        // A number at a local index over an element that held the string.
+        "push.v argument.0\npush.i 0\npop.v.v local.a[]\npush.i 0\nconv.i.v\npop.v.v local.i\npush.d 2\n"
+        "conv.d.v\npush.v local.i\nconv.v.i\npop.v.v local.a[]\nexit.i",
     };
     for (const char* program : programs) {
         ASSERT_TRUE(Load(vm_test::ScriptGame({{"s", program}}))) << Wad_LoadError();
