@@ -5,7 +5,11 @@
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/script/ExceptionDispatch.h"
+#include "runner/script/DateObject.h"
 #include "runner/script/ForInIteration.h"
+#include "runner/script/JsonObject.h"
+#include "runner/script/MathObject.h"
+#include "runner/script/NumberObject.h"
 #include "runner/script/ScriptAccessors.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
@@ -53,8 +57,8 @@ void JS_BuildStandardObjects()
     functionPrototype->m_prototype = JS_Prototypes.object;
     GC_WriteBarrier(functionPrototype, JS_Prototypes.object);
     JS_Prototypes.function = functionPrototype;
-    JS_Prototypes.number = NewPrototype("Number", JS_Prototypes.object);
     JS_Prototypes.string = NewPrototype("[[String]]", JS_Prototypes.object);
+    JS_CreateMathObject();
     JS_CreateBooleanObject();
     ScriptPrototypes& p = JS_Prototypes;
     p.errorConstructors[0] = JS_MakeErrorType("Error", JS_Error_Construct, &p.error, p.object);
@@ -65,6 +69,9 @@ void JS_BuildStandardObjects()
     p.errorConstructors[4] = JS_MakeErrorType("SyntaxError", JS_SyntaxError_Construct, &p.syntaxError, p.error);
     p.errorConstructors[5] = JS_MakeErrorType("TypeError", JS_TypeError_Construct, &p.typeError, p.error);
     p.errorConstructors[6] = JS_MakeErrorType("URIError", JS_URIError_Construct, &p.uriError, p.error);
+    JS_CreateNumberObject();
+    JS_CreateDateObject();
+    JS_CreateJSONObject();
 }
 
 void JS_CreateStandardObjects()
@@ -86,7 +93,7 @@ void ScriptRuntime_AppendRoots(std::vector<VXObjectBase*>* roots)
     const ScriptPrototypes& p = JS_Prototypes;
     VXObjectBase* const held[] = {p.object, p.function, p.boolean, p.number, p.string, p.error, p.evalError,
                                   p.rangeError, p.referenceError, p.syntaxError, p.typeError, p.uriError,
-                                  p.booleanConstructor};
+                                  p.booleanConstructor, p.date};
     for (VXObjectBase* object : held)
         AppendObject(object, roots);
     for (VXObjectBase* object : p.errorConstructors)

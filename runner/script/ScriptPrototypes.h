@@ -17,6 +17,7 @@ struct ScriptPrototypes {
     VXObjectBase* syntaxError = nullptr;
     VXObjectBase* typeError = nullptr;
     VXObjectBase* uriError = nullptr;
+    VXObjectBase* date = nullptr;
     // The constructors, which the global set-up hands out by name.
     VXObjectBase* booleanConstructor = nullptr;
     VXObjectBase* errorConstructors[7] = {};
