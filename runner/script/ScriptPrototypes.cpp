@@ -10,6 +10,7 @@
 #include "runner/script/JsonObject.h"
 #include "runner/script/MathObject.h"
 #include "runner/script/NumberObject.h"
+#include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptAccessors.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
@@ -57,6 +58,7 @@ void JS_BuildStandardObjects()
     functionPrototype->m_prototype = JS_Prototypes.object;
     GC_WriteBarrier(functionPrototype, JS_Prototypes.object);
     JS_Prototypes.function = functionPrototype;
+    JS_CreateArrayObject();
     JS_Prototypes.string = NewPrototype("[[String]]", JS_Prototypes.object);
     JS_CreateMathObject();
     JS_CreateBooleanObject();
@@ -93,7 +95,7 @@ void ScriptRuntime_AppendRoots(std::vector<VXObjectBase*>* roots)
     const ScriptPrototypes& p = JS_Prototypes;
     VXObjectBase* const held[] = {p.object, p.function, p.boolean, p.number, p.string, p.error, p.evalError,
                                   p.rangeError, p.referenceError, p.syntaxError, p.typeError, p.uriError,
-                                  p.booleanConstructor, p.date};
+                                  p.booleanConstructor, p.array, p.arrayConstructor, p.arrayLength, p.date};
     for (VXObjectBase* object : held)
         AppendObject(object, roots);
     for (VXObjectBase* object : p.errorConstructors)

@@ -17,6 +17,10 @@ struct ScriptPrototypes {
     VXObjectBase* syntaxError = nullptr;
     VXObjectBase* typeError = nullptr;
     VXObjectBase* uriError = nullptr;
+    VXObjectBase* array = nullptr;
+    VXObjectBase* arrayConstructor = nullptr;
+    // The "length" accessor every array shares.
+    VXObjectBase* arrayLength = nullptr;
     VXObjectBase* date = nullptr;
     // The constructors, which the global set-up hands out by name.
     VXObjectBase* booleanConstructor = nullptr;
