@@ -8,6 +8,7 @@
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableNames.h"
+#include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
@@ -38,6 +39,27 @@ VXObjectBase* NewObjectValue(RValue* out)
     return object;
 }
 
+// Elements are stored with flags 6 (not enumerable), the length the
+// json-c array's. An array past the arrays' cap throws RangeError.
+void JsonArrayToValue(json_object* json, RValue* out)
+{
+    const size_t count = json_object_array_length(json);
+    if (count > JS_ARRAY_MAX_LENGTH) {
+        JS_ThrowRangeError(JS_ARRAY_TOO_LONG);
+        return;
+    }
+    JS_CreateArray(out, nullptr, nullptr, uint32_t(count), nullptr);
+    VXObjectBase* store = JS_ElementStore(out->pObject);
+    for (size_t i = 0; i < count; ++i) {
+        RValue element;
+        JS_JsonToValue(json_object_array_get_idx(json, i), &element);
+        const bool stored = JS_ElementStorePut(store, uint32_t(i), &element);
+        Value_Release(&element);
+        if (!stored)
+            return;
+    }
+}
+
 void JsonObjectToValue(json_object* json, RValue* out)
 {
     VXObjectBase* object = NewObjectValue(out);
@@ -61,8 +83,7 @@ void JS_JsonToValue(json_object* json, RValue* out)
         JsonObjectToValue(json, out);
         return;
     case json_type_array:
-        // Arrays come with the script arrays; until then an empty object.
-        NewObjectValue(out);
+        JsonArrayToValue(json, out);
         return;
     case json_type_boolean:
         Value_Release(out);

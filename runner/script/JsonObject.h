@@ -4,7 +4,9 @@
 //
 // Parsed values map as the engine's JSON does: null reads as undefined,
 // true and false as the numbers 1 and 0; objects become plain objects whose
-// properties are enumerable, arrays script arrays whose elements are not.
+// properties are enumerable, arrays script arrays whose elements are not
+// (so JSON.stringify, which writes enumerable properties, writes a parsed
+// array as an empty object).
 // JSON.stringify writes a script object's own enumerable properties and
 // throws TypeError for a value that holds itself.
 

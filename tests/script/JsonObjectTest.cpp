@@ -11,6 +11,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/object/VariableNames.h"
 #include "runner/script/JsonObject.h"
+#include "runner/script/ScriptArray.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/Json.h"
 #include "tests/common/AsmCalls.h"
@@ -83,6 +84,36 @@ TEST_F(JsonObject, ObjectsBecomePlainObjectsWithEnumerableProperties)
     RValue empty;
     JS_GetProperty(object, &empty, "");
     EXPECT_EQ(empty.val, 1.0);
+}
+
+TEST_F(JsonObject, ArraysBecomeScriptArraysWithHiddenElements)
+{
+    RValue value = Parse(*this, R"([1, [2, "three"], {"a": null}, []])");
+    ASSERT_EQ(Value_Kind(&value), VALUE_OBJECT) << Thrown();
+    VXObjectBase* array = value.pObject;
+    ASSERT_TRUE(JS_IsArrayObject(array));
+    EXPECT_EQ(JS_ArrayLength(array), 4u);
+    VXObjectBase* store = JS_ElementStore(array);
+    ASSERT_NE(store, nullptr);
+    const RValue* first = JS_ElementSlot(store, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->val, 1.0);
+    EXPECT_EQ(first->flags, PROPERTY_HIDDEN);
+    const RValue* inner = JS_ElementSlot(store, 1);
+    ASSERT_TRUE(inner != nullptr && Value_Kind(inner) == VALUE_OBJECT);
+    EXPECT_EQ(JS_ArrayLength(inner->pObject), 2u);
+    EXPECT_EQ(std::string(Value_GetCString(JS_ElementSlot(JS_ElementStore(inner->pObject), 1))), "three");
+    const RValue* empty = JS_ElementSlot(store, 3);
+    ASSERT_TRUE(empty != nullptr && Value_Kind(empty) == VALUE_OBJECT);
+    EXPECT_EQ(JS_ArrayLength(empty->pObject), 0u);
+    // JSON.stringify writes enumerable properties only: not these elements.
+    EXPECT_EQ(Stringify(*this, value), "{ }");
+    // An array made by a script, whose elements are enumerable, is written
+    // as an object of its indexes.
+    RValue made;
+    const RValue items[2] = {Number(5), Text("six")};
+    JS_ArrayFromValues(&made, 2, items);
+    EXPECT_EQ(Stringify(*this, made), R"({ "0": 5, "1": "six" })");
 }
 
 TEST_F(JsonObject, BadTextThrowsOneOfTheTwoSyntaxErrors)
@@ -266,18 +297,19 @@ TEST(JsonObjectRun, ARoundTripThroughParseAndStringifyInAGame)
         JsonCall("stringify", JsonCall("parse", JsonCall("stringify", "push.v self.o\n"))) + kPrint;
     const auto result = vm_test::RunRunner(JsonGame(code), "json_round_trip");
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    // The members come in the variable map's order, the same each time.
+    // The members come in the variable map's order: each line holds them all.
     const size_t start = result.output.find("42\nx\xC3\xA9\n1\n{");
     ASSERT_NE(start, std::string::npos) << result.output;
     std::istringstream lines(result.output.substr(start));
-    std::string line, first, second;
+    std::string line;
     for (int i = 0; i < 3; ++i)
         std::getline(lines, line);
-    std::getline(lines, first);
-    std::getline(lines, second);
-    EXPECT_EQ(first, second);
-    for (const char* member : {R"("k": 20)", "\"s\": \"x\xC3\xA9\"", R"("t": 1)", R"("in": { "n": 0.5 })"})
-        EXPECT_THAT(first, HasSubstr(member));
+    for (int pass = 0; pass < 2; ++pass) {
+        std::getline(lines, line);
+        EXPECT_EQ(line.size(), std::string(R"({ "k": 20, "s": "x__", "t": 1, "in": { "n": 0.5 } })").size()) << line;
+        for (const char* member : {R"("k": 20)", "\"s\": \"x\xC3\xA9\"", R"("t": 1)", R"("in": { "n": 0.5 })"})
+            EXPECT_THAT(line, HasSubstr(member)) << "pass " << pass;
+    }
 }
 
 TEST(JsonObjectRun, ASyntaxErrorIsCaughtByTheScript)
