@@ -5,6 +5,7 @@
 // game run.
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 
@@ -178,6 +179,25 @@ TEST_F(JsonObject, ParsedKeysAreNamedOnceAndReadsNameNothing)
     }
     EXPECT_EQ(Variable_InstanceNameCount(), after);
     Value_Release(&first);
+}
+
+TEST_F(JsonObject, ManyFreshKeysAreNamedWithoutQuadraticCost)
+{
+    // Each new key takes the next free name entry: finding it used to scan
+    // the table from its first entry, and the table grew 16 entries at a
+    // time (minutes for this text).
+    std::string text = "{";
+    for (int i = 0; i < 200000; ++i)
+        text += (i == 0 ? "\"" : ", \"") + std::string("key") + std::to_string(i) + "\": 1";
+    text += "}";
+    const auto start = std::chrono::steady_clock::now();
+    RValue value = Parse(*this, text);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(Value_Kind(&value), VALUE_OBJECT) << Thrown();
+    EXPECT_LT(seconds, 30.0);
+    RValue last;
+    JS_GetProperty(value.pObject, &last, "key199999");
+    EXPECT_EQ(last.val, 1.0);
 }
 
 TEST_F(JsonObject, StringifyWritesEnumerablePropertiesAndPrimitives)
