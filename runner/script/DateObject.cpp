@@ -155,9 +155,15 @@ double ConstructedTime(int argc, RValue* args)
     return JS_ExceptionUnwinding() ? 0.0 : time;
 }
 
+// The Date methods this runtime has no body for.
+void DateUnimplemented(RValue*, VXObjectBase*, VXObjectBase*, int, RValue*)
+{
+    JS_ThrowReferenceError("unimplemented function");
+}
+
 void DateAddMethod(VXObjectBase* prototype, const char* name)
 {
-    JS_AddObjectProperty(prototype, name, JS_NewBuiltinFunction(JS_UnimplementedFunction, 0), PROPERTY_HIDDEN);
+    JS_AddObjectProperty(prototype, name, JS_NewBuiltinFunction(DateUnimplemented, 0), PROPERTY_HIDDEN);
 }
 
 }  // namespace
@@ -242,11 +248,6 @@ double TimeClip(double time)
     if (!std::isfinite(time) || std::fabs(time) > kTimeLimit)
         return JS_NaN();
     return std::floor(time);
-}
-
-void JS_UnimplementedFunction(RValue*, VXObjectBase*, VXObjectBase*, int, RValue*)
-{
-    JS_ThrowReferenceError("unimplemented function");
 }
 
 void JS_Date_Construct(RValue* result, VXObjectBase*, VXObjectBase*, int argc, RValue* args)

@@ -22,8 +22,6 @@ void JS_Date_Parse(RValue* result, VXObjectBase* self, VXObjectBase* other, int 
 // RangeError "NoMessage" for an object without a time value and for a time
 // value that is NaN or beyond the +-8.64e15 ms that dates can hold.
 void JS_Date_ToISOString(RValue* result, VXObjectBase* self, VXObjectBase* other, int argc, RValue* args);
-// Throws ReferenceError "unimplemented function".
-void JS_UnimplementedFunction(RValue* result, VXObjectBase* self, VXObjectBase* other, int argc, RValue* args);
 
 // The date arithmetic of the time values (all in milliseconds or days).
 double DayFromYear(double year);

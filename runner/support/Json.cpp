@@ -103,6 +103,20 @@ std::string JsonWellFormedText(const char* text)
 
 // `scriptObject` tells a script object from a map, list or engine array in
 // the reason given.
+// `text` itself when it is plain ASCII, as most keys and texts are; else
+// its well-formed copy, kept in `scratch`.
+const char* JsonSafeText(const char* text, std::string& scratch)
+{
+    const char* plain = text != nullptr ? text : "";
+    for (const char* at = plain; *at != 0; ++at) {
+        if (static_cast<unsigned char>(*at) >= 0x80) {
+            scratch = JsonWellFormedText(plain);
+            return scratch.c_str();
+        }
+    }
+    return plain;
+}
+
 bool JsonEnter(JsonWalk& walk, const void* structure, bool scriptObject = false)
 {
     for (const void* open : walk.open)
@@ -134,7 +148,8 @@ json_object* JsonFromValue(const RValue* value, JsonWalk& walk)
     case VALUE_NUMBER:
         return JsonNewReal(value->val, walk.exactReals);
     case VALUE_STRING: {
-        return json_object_new_string(JsonWellFormedText(Value_GetCString(value)).c_str());
+        std::string scratch;
+        return json_object_new_string(JsonSafeText(Value_GetCString(value), scratch));
     }
     case VALUE_ARRAY: {
         json_object* array = json_object_new_array();
@@ -229,7 +244,8 @@ json_object* JsonFromObject(VXObjectBase* object, JsonWalk& walk)
         const char* key = Value_GetCString(&name);
         RValue member;
         JS_GetProperty(object, &member, key != nullptr ? key : "");
-        json_object_object_add(json, JsonWellFormedText(key).c_str(), JsonFromValue(&member, walk));
+        std::string scratch;
+        json_object_object_add(json, JsonSafeText(key, scratch), JsonFromValue(&member, walk));
         Value_Release(&member);
     }
     Value_Release(&name);
