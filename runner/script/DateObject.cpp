@@ -60,9 +60,9 @@ void DateSetNumber(RValue* result, double x)
 // Argument i read as a real, `fallback` when it was not passed.
 double DateField(int argc, RValue* args, int i, double fallback) { return i < argc ? VXGR(args, i) : fallback; }
 
-// The time value of UTC date fields: year, month, then date, hours,
-// minutes, seconds and milliseconds from `first` on; years 0 to 99 are
-// 1900 to 1999.
+// The time value of UTC date fields: year and month as given, then date,
+// hours, minutes, seconds and milliseconds from arguments 2 to 6 (1 and
+// 0s when not passed); years 0 to 99 are 1900 to 1999.
 double TimeFromFields(double year, double month, int argc, RValue* args)
 {
     const double date = DateField(argc, args, 2, 1.0);

@@ -5,8 +5,13 @@
 #include <cstdint>
 #include <random>
 
+#include <gmock/gmock.h>
+
 #include "runner/script/DateObject.h"
+#include "tests/common/AsmCalls.h"
+#include "tests/common/AsmGame.h"
 #include "tests/script/DataObjectTestSupport.h"
+#include "tests/vm/VmTestSupport.h"
 
 namespace {
 
@@ -193,6 +198,50 @@ TEST_F(DateObject, ConstructorAndPrototypeAreLinked)
         JS_GetProperty(Member(c.holder, c.name), &length, "length");
         EXPECT_EQ(length.val, c.length) << c.name;
     }
+}
+
+// A game with script objects whose room code (run with the global object
+// as self) reads "Math" and "Date" as the instance names a compiler lists.
+datafile::DataFileDesc StandardObjectGame(const std::string& roomCode)
+{
+    AsmGame game;
+    game.desc.header.infoFlags |= 0x8000;
+    const char* const names[] = {"\x01prototype", "\x01elements", "Math", "Date"};
+    for (int32_t slot = 0; slot < 4; ++slot)
+        game.desc.variables.push_back(datafile::VariableDesc{.name = names[slot], .scope = -1, .id = slot});
+    game.AddRoom(roomCode);
+    return game.Assemble();
+}
+
+// holder.method(arguments...) with the holder's code pushed twice.
+std::string MethodCall(const std::string& holder, const std::string& method, const std::vector<std::string>& args)
+{
+    std::string code;
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        code += *it;
+    return code + holder + holder + "push.v stacktop." + method + "\ncall.v " + std::to_string(args.size()) + "\n";
+}
+
+TEST(DateObjectGame, RoundParseAndIsoTextAnswerInARealRun)
+{
+    using namespace asm_calls;
+    const std::string math = "push.v self.Math\n";
+    const std::string date = "push.v self.Date\n";
+    const std::string isoOf = Call("@@new@@", {date, Num(2020), Num(2), Num(1)}) + "pop.v.v self.d\n" +
+                              MethodCall("push.v self.d\n", "toISOString", {});
+    const std::string tooFar = Call("@@new@@", {date, Num(1e300)}) + "pop.v.v self.far\n" +
+                               MethodCall("push.v self.far\n", "toISOString", {});
+    const std::string code = Print(MethodCall(math, "round", {Num(2.5)})) +
+                             Print(MethodCall(math, "round", {Num(1e10)})) +
+                             Print(MethodCall(date, "parse", {Str("garbage")})) + Print(isoOf) +
+                             "push.i -1\nconv.i.v\npush.i @handler\nconv.i.v\ncall.i @@try_hook@@ 2\npopz.v\n" +
+                             tooFar + "popz.v\ncall.i @@try_unhook@@ 0\npopz.v\nb done\nhandler:\n" +
+                             "push.v stacktop.name\n" + kPrint + "call.i @@finish_catch@@ 0\npopz.v\ndone:\n" +
+                             Print(Str("end"));
+    const auto result = vm_test::RunRunner(StandardObjectGame(code), "standard_objects");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, ::testing::HasSubstr("2\n0\n0\n2020-03-01T00:00:00.000Z\nRangeError\nend\n"))
+        << result.output;
 }
 
 }  // namespace
