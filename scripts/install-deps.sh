@@ -15,6 +15,7 @@ packages=(
   libbox2d-dev
   libepoxy-dev clang lld libclang-rt-14-dev
   libffi-dev
+  libutf8proc-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl-dev libegl-dev libgles-dev mesa-utils-bin
   xvfb xdotool
   python3 python3-websockets curl openssl

@@ -1,14 +1,16 @@
 // JSON.parse and JSON.stringify of the script runtime on a 1 MB document
-// (objects, numbers, strings, true/false/null; no arrays), against the
-// figures bench/script/json_reference.py takes of Python's json on the
-// same text. Before timing, the document is parsed, written and parsed
-// again and the two texts compared, so a fast but wrong run cannot pass.
-// Each parse starts from a fresh runtime, so its names are interned anew,
-// as a game's first parse of a document does.
-
-#include <benchmark/benchmark.h>
-
+// (objects, numbers, strings, true/false/null; no arrays);
+// bench/script/json_reference.py does the same with Python's `json`.
+// Prints the best of several runs of each in milliseconds.
+//
+// Before timing, the document is parsed, written and parsed again and the
+// two texts compared, so a fast but wrong run cannot pass. Each parse
+// starts from a fresh runtime, so its keys are named anew, as a game's
+// first parse of a document does.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "runner/core/Console.h"
@@ -20,29 +22,25 @@
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableNames.h"
-#include "runner/script/ExceptionDispatch.h"
 #include "runner/script/JsonObject.h"
 #include "runner/script/ScriptPrototypes.h"
 
 namespace {
 
-// The document json_reference.py builds too: records of a few fields each
+// The document the reference builds too: records of a few fields each
 // until the text passes 1 MB.
-const std::string& Document()
+std::string Document()
 {
-    static const std::string text = [] {
-        std::string out = "{";
-        char record[256];
-        for (int i = 0; out.size() < 1024 * 1024; ++i) {
-            std::snprintf(record, sizeof record,
-                          "%s\"item%d\": {\"id\": %d, \"name\": \"text %d \\u00e9\", \"score\": %d.25, "
-                          "\"flags\": {\"on\": true, \"off\": false, \"none\": null}}",
-                          i == 0 ? "" : ", ", i, i, i, i);
-            out += record;
-        }
-        return out + "}";
-    }();
-    return text;
+    std::string out = "{";
+    char record[256];
+    for (int i = 0; out.size() < 1024 * 1024; ++i) {
+        std::snprintf(record, sizeof record,
+                      "%s\"item%d\": {\"id\": %d, \"name\": \"text %d \\u00e9\", \"score\": %d.25, "
+                      "\"flags\": {\"on\": true, \"off\": false, \"none\": null}}",
+                      i == 0 ? "" : ", ", i, i, i, i);
+        out += record;
+    }
+    return out + "}";
 }
 
 void StartRuntime()
@@ -66,15 +64,6 @@ void StopRuntime()
     Variable_ResetNames();
 }
 
-bool Quiet()
-{
-    static DummyConsole quiet;
-    MainConsole = &quiet;
-    DebugConsole = &quiet;
-    Error_Suppressed = true;
-    return true;
-}
-
 RValue ParseText(const std::string& text)
 {
     RValue argument;
@@ -94,64 +83,53 @@ std::string StringifyValue(RValue* value)
     return text;
 }
 
-// Parse, write, parse, write: both texts the same and about as long.
-bool RoundTrips()
+double Milliseconds(std::chrono::steady_clock::time_point start)
 {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    DummyConsole quiet;
+    MainConsole = &quiet;
+    DebugConsole = &quiet;
+    Error_Suppressed = true;
+    const std::string document = Document();
+
     StartRuntime();
-    RValue first = ParseText(Document());
+    RValue first = ParseText(document);
     const std::string once = StringifyValue(&first);
     RValue second = ParseText(once);
     const std::string twice = StringifyValue(&second);
-    const bool ok = Value_Kind(&first) == VALUE_OBJECT && once == twice && once.size() > Document().size() / 2;
-    Value_Release(&first);
     Value_Release(&second);
-    StopRuntime();
-    return ok;
-}
-
-void BM_JsonParse1MB(benchmark::State& state)
-{
-    static bool quiet = Quiet();
-    (void)quiet;
-    if (!RoundTrips()) {
-        state.SkipWithError("the document does not survive parse and stringify");
-        return;
+    if (Value_Kind(&first) != VALUE_OBJECT || once != twice || once.size() < document.size() / 2) {
+        std::fprintf(stderr, "the document does not survive parse and stringify\n");
+        return 1;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        StartRuntime();
-        state.ResumeTiming();
-        RValue parsed = ParseText(Document());
-        benchmark::DoNotOptimize(parsed.pObject);
-        state.PauseTiming();
-        Value_Release(&parsed);
-        StopRuntime();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Document().size()));
-}
-BENCHMARK(BM_JsonParse1MB)->Unit(benchmark::kMillisecond);
-
-void BM_JsonStringify1MB(benchmark::State& state)
-{
-    static bool quiet = Quiet();
-    (void)quiet;
-    if (!RoundTrips()) {
-        state.SkipWithError("the document does not survive parse and stringify");
-        return;
-    }
-    StartRuntime();
-    RValue parsed = ParseText(Document());
-    for (auto _ : state) {
+    double bestStringify = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
         RValue written;
-        JS_JSON_Stringify(&written, nullptr, nullptr, 1, &parsed);
-        benchmark::DoNotOptimize(written.pString);
+        JS_JSON_Stringify(&written, nullptr, nullptr, 1, &first);
+        bestStringify = std::min(bestStringify, Milliseconds(start));
         Value_Release(&written);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Document().size()));
-    Value_Release(&parsed);
+    Value_Release(&first);
     StopRuntime();
-}
-BENCHMARK(BM_JsonStringify1MB)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+    double bestParse = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        StartRuntime();
+        const auto start = std::chrono::steady_clock::now();
+        RValue parsed = ParseText(document);
+        bestParse = std::min(bestParse, Milliseconds(start));
+        Value_Release(&parsed);
+        StopRuntime();
+    }
+    std::printf("json_parse_1mb %.3f ms (%zu bytes)\n", bestParse, document.size());
+    std::printf("json_stringify_1mb %.3f ms (%zu bytes)\n", bestStringify, once.size());
+    return 0;
+}

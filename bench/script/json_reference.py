@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Python's json on the document bench/script/JsonBench.cpp uses: json.loads
 and json.dumps of the same ~1 MB text (records of a few fields each).
-Prints milliseconds per operation (best of several), one 'name value' line
-each."""
+Prints the best of several runs of each in milliseconds, in the lines
+JsonBench prints."""
 import json
+import sys
 import time
 
 
@@ -20,16 +21,23 @@ def document():
     return "{" + "".join(parts) + "}"
 
 
-def best(run, repeat):
+def best(run, runs):
     times = []
-    for _ in range(repeat):
+    for _ in range(runs):
         start = time.perf_counter()
-        run()
-        times.append(time.perf_counter() - start)
-    return min(times) * 1e3
+        result = run()
+        times.append((time.perf_counter() - start) * 1000.0)
+    return min(times), result
 
 
-text = document()
-data = json.loads(text)
-print("json_parse_1mb_ms %.3f" % best(lambda: json.loads(text), 20))
-print("json_stringify_1mb_ms %.3f" % best(lambda: json.dumps(data), 20))
+def main():
+    runs = int(sys.argv[1]) if len(sys.argv) > 1 else 10
+    text = document()
+    parse_ms, data = best(lambda: json.loads(text), runs)
+    stringify_ms, written = best(lambda: json.dumps(data), runs)
+    print("json_parse_1mb %.3f ms (%d bytes)" % (parse_ms, len(text)))
+    print("json_stringify_1mb %.3f ms (%d bytes)" % (stringify_ms, len(written)))
+
+
+if __name__ == "__main__":
+    main()

@@ -10,11 +10,13 @@
 #include "runner/script/JsonObject.h"
 #include "runner/script/MathObject.h"
 #include "runner/script/NumberObject.h"
+#include "runner/script/RegExpObject.h"
 #include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptAccessors.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
+#include "runner/script/StringObject.h"
 
 ScriptPrototypes JS_Prototypes;
 
@@ -59,7 +61,7 @@ void JS_BuildStandardObjects()
     GC_WriteBarrier(functionPrototype, JS_Prototypes.object);
     JS_Prototypes.function = functionPrototype;
     JS_CreateArrayObject();
-    JS_Prototypes.string = NewPrototype("[[String]]", JS_Prototypes.object);
+    JS_CreateStringObject();
     JS_CreateMathObject();
     JS_CreateBooleanObject();
     ScriptPrototypes& p = JS_Prototypes;
@@ -73,6 +75,7 @@ void JS_BuildStandardObjects()
     p.errorConstructors[6] = JS_MakeErrorType("URIError", JS_URIError_Construct, &p.uriError, p.error);
     JS_CreateNumberObject();
     JS_CreateDateObject();
+    JS_CreateRegExpObject();
     JS_CreateJSONObject();
 }
 
@@ -95,7 +98,8 @@ void ScriptRuntime_AppendRoots(std::vector<VXObjectBase*>* roots)
     const ScriptPrototypes& p = JS_Prototypes;
     VXObjectBase* const held[] = {p.object, p.function, p.boolean, p.number, p.string, p.error, p.evalError,
                                   p.rangeError, p.referenceError, p.syntaxError, p.typeError, p.uriError,
-                                  p.booleanConstructor, p.array, p.arrayConstructor, p.arrayLength, p.date};
+                                  p.booleanConstructor, p.array, p.arrayConstructor, p.arrayLength,
+                                  p.date, p.regExp};
     for (VXObjectBase* object : held)
         AppendObject(object, roots);
     for (VXObjectBase* object : p.errorConstructors)

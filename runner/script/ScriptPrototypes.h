@@ -17,6 +17,7 @@ struct ScriptPrototypes {
     VXObjectBase* syntaxError = nullptr;
     VXObjectBase* typeError = nullptr;
     VXObjectBase* uriError = nullptr;
+    VXObjectBase* regExp = nullptr;
     VXObjectBase* array = nullptr;
     VXObjectBase* arrayConstructor = nullptr;
     // The "length" accessor every array shares.
