@@ -31,6 +31,9 @@ struct NameTable {
     int32_t capacity = 0;
     int32_t count = 0;
     int32_t step = 16;
+    // Every entry below this one is in use: the search for a free entry
+    // starts here, so adding many names does not rescan the table.
+    int32_t filledBelow = 0;
 
     bool Reserve(int32_t wanted)
     {
@@ -54,20 +57,27 @@ struct NameTable {
         items = nullptr;
         capacity = 0;
         count = 0;
+        filledBelow = 0;
         Reserve(newCapacity < 0 ? 0 : newCapacity < kTableLimit ? newCapacity : kTableLimit);
     }
     // The lowest empty entry below the count, else a new one at the end.
     int32_t AddFirstFree(char* name)
     {
-        for (int32_t i = 0; i < count; ++i) {
+        for (int32_t i = filledBelow; i < count; ++i) {
             if (items[i] == nullptr) {
                 items[i] = name;
+                filledBelow = i + 1;
                 return i;
             }
         }
-        if (count == capacity && !Reserve(capacity + (step > 0 ? step : 1)))
+        filledBelow = count;
+        // Grown by half (at least a step): names made at run time, such as
+        // the keys of parsed JSON, may come by the hundred thousand.
+        const int32_t growth = capacity / 2 > step ? capacity / 2 : step > 0 ? step : 1;
+        if (count == capacity && !Reserve(capacity < kTableLimit - growth ? capacity + growth : kTableLimit))
             return -1;
         items[count] = name;
+        filledBelow = count + 1;
         return count++;
     }
     void Place(int32_t slot, char* name)

@@ -5,7 +5,11 @@
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/script/ExceptionDispatch.h"
+#include "runner/script/DateObject.h"
 #include "runner/script/ForInIteration.h"
+#include "runner/script/JsonObject.h"
+#include "runner/script/MathObject.h"
+#include "runner/script/NumberObject.h"
 #include "runner/script/RegExpObject.h"
 #include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptAccessors.h"
@@ -57,8 +61,8 @@ void JS_BuildStandardObjects()
     GC_WriteBarrier(functionPrototype, JS_Prototypes.object);
     JS_Prototypes.function = functionPrototype;
     JS_CreateArrayObject();
-    JS_Prototypes.number = NewPrototype("Number", JS_Prototypes.object);
     JS_CreateStringObject();
+    JS_CreateMathObject();
     JS_CreateBooleanObject();
     ScriptPrototypes& p = JS_Prototypes;
     p.errorConstructors[0] = JS_MakeErrorType("Error", JS_Error_Construct, &p.error, p.object);
@@ -69,7 +73,10 @@ void JS_BuildStandardObjects()
     p.errorConstructors[4] = JS_MakeErrorType("SyntaxError", JS_SyntaxError_Construct, &p.syntaxError, p.error);
     p.errorConstructors[5] = JS_MakeErrorType("TypeError", JS_TypeError_Construct, &p.typeError, p.error);
     p.errorConstructors[6] = JS_MakeErrorType("URIError", JS_URIError_Construct, &p.uriError, p.error);
+    JS_CreateNumberObject();
+    JS_CreateDateObject();
     JS_CreateRegExpObject();
+    JS_CreateJSONObject();
 }
 
 void JS_CreateStandardObjects()
@@ -92,7 +99,7 @@ void ScriptRuntime_AppendRoots(std::vector<VXObjectBase*>* roots)
     VXObjectBase* const held[] = {p.object, p.function, p.boolean, p.number, p.string, p.error, p.evalError,
                                   p.rangeError, p.referenceError, p.syntaxError, p.typeError, p.uriError,
                                   p.booleanConstructor, p.array, p.arrayConstructor, p.arrayLength,
-                                  p.regExp};
+                                  p.date, p.regExp};
     for (VXObjectBase* object : held)
         AppendObject(object, roots);
     for (VXObjectBase* object : p.errorConstructors)

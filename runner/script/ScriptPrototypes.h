@@ -22,6 +22,7 @@ struct ScriptPrototypes {
     VXObjectBase* arrayConstructor = nullptr;
     // The "length" accessor every array shares.
     VXObjectBase* arrayLength = nullptr;
+    VXObjectBase* date = nullptr;
     // The constructors, which the global set-up hands out by name.
     VXObjectBase* booleanConstructor = nullptr;
     VXObjectBase* errorConstructors[7] = {};

@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,11 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/RefArray.h"
 #include "runner/object/ZipUnzip.h"
+#include "runner/script/ExceptionDispatch.h"
+#include "runner/script/PropertyIterator.h"
+#include "runner/script/ScriptErrors.h"
+#include "runner/script/ScriptObject.h"
+#include "runner/script/ScriptPrototypes.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/SupportAbsent.h"
@@ -24,26 +30,33 @@ namespace {
 // recursively.
 constexpr int kJsonMaxDepth = 256;
 
-// The maps and lists being converted, innermost last: meeting one of them
-// again means the tree holds itself.
+// The maps, lists, arrays and script objects being converted, innermost
+// last: meeting one of them again means the tree holds itself.
 struct JsonWalk {
     std::vector<const void*> open;
     bool failed = false;
     const char* why = nullptr;
+    // Reals in their shortest round-trip digits rather than json_encode's
+    // six decimals.
+    bool exactReals = false;
 };
 
 json_object* JsonFromMap(const CDS_Map* map, JsonWalk& walk);
 json_object* JsonFromList(const CDS_List* list, JsonWalk& walk);
+json_object* JsonFromObject(VXObjectBase* object, JsonWalk& walk);
 
-// Reals as "%lf" (six decimals). JSON has no spelling for NaN and the
-// infinities, so they are written as null: the text stays JSON that any
-// reader takes.
-json_object* JsonNewReal(double value)
+// Reals as "%lf" (six decimals), or exact when the walk asks. JSON has no
+// spelling for NaN and the infinities, so they are written as null: the
+// text stays JSON that any reader takes.
+json_object* JsonNewReal(double value, bool exact)
 {
     if (!std::isfinite(value))
         return nullptr;
     char text[400];
-    std::snprintf(text, sizeof text, "%lf", value);
+    if (exact)
+        *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
+    else
+        std::snprintf(text, sizeof text, "%lf", value);
     return json_object_new_double_s(value, text);
 }
 
@@ -88,17 +101,33 @@ std::string JsonWellFormedText(const char* text)
     return out;
 }
 
-bool JsonEnter(JsonWalk& walk, const void* structure)
+// `scriptObject` tells a script object from a map, list or engine array in
+// the reason given.
+// `text` itself when it is plain ASCII, as most keys and texts are; else
+// its well-formed copy, kept in `scratch`.
+const char* JsonSafeText(const char* text, std::string& scratch)
+{
+    const char* plain = text != nullptr ? text : "";
+    for (const char* at = plain; *at != 0; ++at) {
+        if (static_cast<unsigned char>(*at) >= 0x80) {
+            scratch = JsonWellFormedText(plain);
+            return scratch.c_str();
+        }
+    }
+    return plain;
+}
+
+bool JsonEnter(JsonWalk& walk, const void* structure, bool scriptObject = false)
 {
     for (const void* open : walk.open)
         if (open == structure) {
             walk.failed = true;
-            walk.why = "a map or list holds itself";
+            walk.why = scriptObject ? "an object holds itself" : "a map or list holds itself";
             return false;
         }
     if (walk.open.size() >= size_t(kJsonMaxDepth)) {
         walk.failed = true;
-        walk.why = "maps and lists nest too deep";
+        walk.why = scriptObject ? "objects nest too deep" : "maps and lists nest too deep";
         return false;
     }
     walk.open.push_back(structure);
@@ -117,9 +146,10 @@ json_object* JsonFromValue(const RValue* value, JsonWalk& walk)
     }
     switch (Value_Kind(value)) {
     case VALUE_NUMBER:
-        return JsonNewReal(value->val);
+        return JsonNewReal(value->val, walk.exactReals);
     case VALUE_STRING: {
-        return json_object_new_string(JsonWellFormedText(Value_GetCString(value)).c_str());
+        std::string scratch;
+        return json_object_new_string(JsonSafeText(Value_GetCString(value), scratch));
     }
     case VALUE_ARRAY: {
         json_object* array = json_object_new_array();
@@ -144,6 +174,8 @@ json_object* JsonFromValue(const RValue* value, JsonWalk& walk)
         return json_object_new_int64(value->v64);
     case VALUE_BOOL:
         return json_object_new_boolean(value->val != 0.0);
+    case VALUE_OBJECT:
+        return value->pObject != nullptr ? JsonFromObject(value->pObject, walk) : nullptr;
     default:
         return nullptr;  // undefined and the kinds without a JSON form: null
     }
@@ -197,6 +229,64 @@ json_object* JsonFromList(const CDS_List* list, JsonWalk& walk)
         json_object_array_add(array, JsonFromValue(list->GetItem(i), walk));
     walk.open.pop_back();
     return array;
+}
+
+// A script object's own enumerable properties, read without calling
+// getters (an accessor property gives its accessor object).
+json_object* JsonFromObject(VXObjectBase* object, JsonWalk& walk)
+{
+    json_object* json = json_object_new_object();
+    if (!JsonEnter(walk, object, true))
+        return json;
+    CPropertyIterator names(object, PROPERTY_ENUMERABLE);
+    RValue name;
+    while (!walk.failed && names.Next(&name)) {
+        const char* key = Value_GetCString(&name);
+        RValue member;
+        JS_GetProperty(object, &member, key != nullptr ? key : "");
+        std::string scratch;
+        json_object_object_add(json, JsonSafeText(key, scratch), JsonFromValue(&member, walk));
+        Value_Release(&member);
+    }
+    Value_Release(&name);
+    walk.open.pop_back();
+    return json;
+}
+
+// Encodes map `mapId` into `*text`; `*failure` names why a tree that holds
+// itself or nests too deep was refused (nothing is reported here).
+bool JsonEncodeMap(int32_t mapId, char** text, const char** failure)
+{
+    MemoryManager_Free(*text);
+    *text = nullptr;
+    DsLock lock;
+    CDS_Map* map = DsMap_Get(mapId);
+    if (map == nullptr)
+        return false;
+    JsonWalk walk;
+    json_object* object = JsonFromMap(map, walk);
+    if (walk.failed) {
+        json_object_put(object);
+        *failure = walk.why;
+        return false;
+    }
+    const char* json = json_object_to_json_string_ext(object, JSON_C_TO_STRING_SPACED);
+    const size_t length = std::strlen(json);
+    *text = static_cast<char*>(MemoryManager_Alloc(uint32_t(length + 1), __FILE__, __LINE__, false));
+    std::memcpy(*text, json, length + 1);
+    json_object_put(object);
+    return true;
+}
+
+void JsonReportFailure(const char* why)
+{
+    char message[128];
+    std::snprintf(message, sizeof message, "json_encode - %s", why);
+    // With script objects the failure is the script's to catch.
+    if (JS_RuntimeReady())
+        JS_ThrowTypeError(message);
+    else
+        Error_Show(message, false);
 }
 
 RValue JsonMarked(int32_t id, uint32_t mark)
@@ -321,7 +411,9 @@ void F_JsonEncode(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     RValue spare[1];
     args = Ds_PadArguments(argc, args, 1, spare);
     char* text = nullptr;
-    DsMap_ToJsonString(VXGI32(args, 0), &text);
+    const char* failure = nullptr;
+    if (!JsonEncodeMap(VXGI32(args, 0), &text, &failure) && failure != nullptr)
+        JsonReportFailure(failure);
     Value_Release(&result);
     result.pString = nullptr;
     result.kind = VALUE_STRING;
@@ -391,27 +483,28 @@ const DsBuiltinGroup JsonCsvZipBuiltins = {kJsonCsvZipRows,
 
 bool DsMap_ToJsonString(int32_t mapId, char** text)
 {
-    MemoryManager_Free(*text);
-    *text = nullptr;
-    DsLock lock;
-    CDS_Map* map = DsMap_Get(mapId);
-    if (map == nullptr)
-        return false;
-    JsonWalk walk;
-    json_object* object = JsonFromMap(map, walk);
-    if (walk.failed) {
-        json_object_put(object);
+    const char* failure = nullptr;
+    const bool done = JsonEncodeMap(mapId, text, &failure);
+    if (failure != nullptr) {
         char message[128];
-        std::snprintf(message, sizeof message, "json_encode - %s", walk.why);
+        std::snprintf(message, sizeof message, "json_encode - %s", failure);
         Error_Show(message, false);
-        return false;
     }
-    const char* json = json_object_to_json_string_ext(object, JSON_C_TO_STRING_SPACED);
-    const size_t length = std::strlen(json);
-    *text = static_cast<char*>(MemoryManager_Alloc(uint32_t(length + 1), __FILE__, __LINE__, false));
-    std::memcpy(*text, json, length + 1);
-    json_object_put(object);
-    return true;
+    return done;
+}
+
+json_object* Json_FromValue(const RValue* value, const char** failure)
+{
+    DsLock lock;
+    JsonWalk walk;
+    walk.exactReals = true;
+    json_object* json = JsonFromValue(value, walk);
+    if (walk.failed) {
+        json_object_put(json);
+        *failure = walk.why;
+        return nullptr;
+    }
+    return json;
 }
 
 int32_t Json_ParseToMap(const char* text, int32_t mapId)

@@ -22,6 +22,16 @@ bool DsMap_ToJsonString(int32_t mapId, char** text);
 // Unparsable text, or text that is not a JSON object, gives -1.
 int32_t Json_ParseToMap(const char* text, int32_t mapId);
 
+struct json_object;
+struct RValue;
+
+// The json-c tree of a script value, built under "DsMutex": maps and lists
+// by their marks, engine arrays, script objects by their own enumerable
+// properties, reals in their shortest round-trip digits; null for a value
+// with no JSON form. Null with `*failure` naming why when the value holds
+// itself or nests too deep. The caller releases the tree (json_object_put).
+json_object* Json_FromValue(const RValue* value, const char** failure);
+
 // json_encode, json_decode, zip_unzip and load_csv, in their registration
 // order (they belong to the file group).
 extern const DsBuiltinGroup JsonCsvZipBuiltins;

@@ -7,7 +7,7 @@
 #   tests/fuzz/run.sh TARGET SECONDS [BUILD_DIR]
 #   TARGET: loader, image, wave, description, state, bytecode, sound, dstext,
 #   packet, websocket, rely, ini, inflate, snapshot, extension, highscore,
-#   achievementcache or securemap
+#   achievementcache, securemap, regexp or json
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 target=${1:?target}
