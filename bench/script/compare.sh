@@ -1,0 +1,67 @@
+#!/bin/sh
+# The script object runtime against Python 3 on the same work. Each program
+# is a game with script objects (info-flag bit 15) whose room creation code
+# is the byte code of bench/script/NAME.json (the writer's assembly), run by
+# the release runner with -headless; the game times its own work with
+# get_timer and prints the microseconds as its last number, so the runner's
+# start-up and the set-up of the standard objects are not counted. Python
+# runs bench/script/NAME.py, timed whole (its start-up, about 15 ms, is
+# counted against it). The sides take turns, BENCH_RUNS times (default 5);
+# the medians are compared: the ratio is ours over Python's (below 1: faster).
+#
+#   bench/script/compare.sh [RELEASE_BUILD_DIR]
+#
+# Without a build directory the release preset is configured and built.
+# BENCH_PROGRAMS="add calls" runs only those programs.
+# BENCH_CPU=N (or a list, 0,1) pins both sides to those CPUs (taskset).
+#
+# Programs: the interpreter's script mode (add, compare: 10,000,000 loop
+# turns; calls: function values 1,000 calls deep, 1,000 times). A program
+# of another part of the runtime joins by adding NAME.json and NAME.py here
+# and its NAME to the list below.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${1:-$root/build/release}
+runs=${BENCH_RUNS:-5}
+programs=${BENCH_PROGRAMS:-"add compare calls"}
+command -v python3 >/dev/null || { echo "python3 is not installed"; exit 2; }
+if [ ! -x "$build/runner" ] || [ ! -x "$build/make-datafile" ]; then
+  if [ $# -gt 0 ]; then
+    echo "no runner and make-datafile in $build"
+    exit 2
+  fi
+  (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release -j2 --target runner make-datafile)
+fi
+pin=""
+if [ -n "${BENCH_CPU:-}" ]; then
+  command -v taskset >/dev/null || { echo "BENCH_CPU needs taskset (util-linux)"; exit 2; }
+  pin="taskset -c $BENCH_CPU"
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+now() { date +%s%N; }
+# The median of the numbers on standard input.
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+printf "%-10s %10s %10s %8s\n" program runner_s python_s /python
+for name in $programs; do
+  "$build/make-datafile" "$here/$name.json" "$work/$name.win" >/dev/null
+  : >"$work/ours"
+  : >"$work/python"
+  i=0
+  while [ "$i" -lt "$runs" ]; do
+    $pin "$build/runner" -game "$work/$name.win" -headless -noaudio >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
+    # The game's last number line (the runner's shutdown notes follow it).
+    grep -E '^-?[0-9]+$' "$work/out" | tail -n 1 >>"$work/ours"
+    start=$(now)
+    $pin python3 "$here/$name.py" >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
+    echo $(( ($(now) - start) / 1000 )) >>"$work/python"
+    i=$((i + 1))
+  done
+  ours=$(median <"$work/ours")
+  python=$(median <"$work/python")
+  awk -v n="$name" -v a="$ours" -v b="$python" \
+    'BEGIN { printf "%-10s %10.3f %10.3f %8.2f\n", n, a / 1e6, b / 1e6, a / b }'
+done
