@@ -10,11 +10,12 @@ packages=(
   libsdl2-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libpcre3-dev
   fonts-dejavu-core fonts-noto-cjk
-  libvorbisidec-dev libjson-c-dev libutf8proc-dev libgif-dev libzip-dev libcurl4-openssl-dev
+  libvorbisidec-dev libjson-c-dev libgif-dev libzip-dev libcurl4-openssl-dev
   vorbis-tools sox libopenal-dev
   libbox2d-dev
   libepoxy-dev clang lld libclang-rt-14-dev
   libffi-dev
+  libutf8proc-dev
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl-dev libegl-dev libgles-dev mesa-utils-bin
   xvfb xdotool
   python3 python3-websockets curl openssl

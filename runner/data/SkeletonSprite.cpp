@@ -511,7 +511,8 @@ void CSkeletonSprite::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colo
     std::vector<float> clip, clippedXY, clippedUV;
     const skel::SlotData* clipEnd = nullptr;
     bool clipping = false;
-    for (const skel::Slot& slot : skeleton.Slots()) {
+    for (const int32_t index : skeleton.DrawOrder()) {
+        const skel::Slot& slot = skeleton.Slots()[size_t(index)];
         const skel::Attachment* a = slot.attachment;
         if (a != nullptr && a->kind == skel::AttachmentKind::Clipping) {
             skeleton.ComputeWorldVertices(slot, *a, &clip);
@@ -555,7 +556,8 @@ int32_t CSkeletonSprite::FindSlots(CInstance* instance, const char* animation, c
     std::vector<const char*> hits;
     std::vector<float> world;
     const skel::Skeleton& skeleton = *own->Skeleton();
-    for (const skel::Slot& slot : skeleton.Slots()) {
+    for (const int32_t index : skeleton.DrawOrder()) {
+        const skel::Slot& slot = skeleton.Slots()[size_t(index)];
         const skel::Attachment* a = slot.attachment;
         if (a == nullptr)
             continue;

@@ -34,7 +34,7 @@ struct VectorFill {
     int32_t kind = VectorFill_None;
     uint32_t colour = 0;        // solid; low byte red, then green, blue, alpha
     int32_t gradientKind = 0;   // 0 linear, 1 radial
-    int32_t pageEntry = -1;     // gradients and bitmaps on a page of the sprite
+    int32_t pageEntry = -1;     // gradients: an index into the data's entries, -1 for the own texture
     std::vector<VectorGradientStop> stops;
     int32_t repeat = 0;         // bitmap: 0 and 2 repeat, 1 and 3 clamp
     int32_t bitmapId = 0;
@@ -80,7 +80,8 @@ struct VectorItem {
     // Bitmaps carried inline: their decoded R, G, B, A pixels (none when
     // they did not decode; fills that use them then draw nothing) and the
     // texture made from them when first drawn. Bitmaps on a page entry
-    // (pageEntry >= 0) have no pixels of their own.
+    // (version 8 and later: pageEntry an index into the data's entries, or
+    // -1 for none) have no pixels of their own.
     int32_t format = 0;
     int32_t width = 0, height = 0;
     int32_t pageEntry = -1;
@@ -106,8 +107,14 @@ struct VectorFrame {
     float left = 0, right = 0, top = 0, bottom = 0;
 };
 
+struct TexturePageEntry;
+
 struct VectorData {
     int32_t version = 4;
+    // The sprite's texture-page entries that gradient and bitmap fills of
+    // version 8 and later name by index (inside the loaded data file, which
+    // outlives every sprite; an entry may be null).
+    std::vector<const TexturePageEntry*> entries;
     std::vector<VectorItem> items;
     std::vector<VectorFrame> frames;
     float left = 0, right = 0, top = 0, bottom = 0;

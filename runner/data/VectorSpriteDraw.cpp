@@ -6,9 +6,10 @@
 // `collision_shape` uses the same fill triangles.
 //
 // Solid fills, strokes, gradient fills (from a small texture of the
-// gradient's own) and fills of inline bitmaps (from the bitmap's texture)
-// are drawn, each with its anti-aliasing fringe when asked; gradients and
-// bitmaps on texture-page entries draw nothing yet.
+// gradient's own or, from data version 8 on, a texture-page entry of the
+// sprite) and bitmap fills (inline bitmaps from their own texture, later
+// ones from a page entry) are drawn, each with its anti-aliasing fringe
+// when asked.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "runner/core/Console.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
+#include "runner/data/TexturePage.h"
 #include "runner/data/VectorSprite.h"
 #include "runner/data/VectorSpriteData.h"
 #include "runner/graphics/Batcher.h"
@@ -26,6 +28,7 @@
 #include "runner/graphics/Matrix.h"
 #include "runner/graphics/Primitive.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/Shader.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"
@@ -117,30 +120,70 @@ void Transform(const Matrix4x4& m, float x, float y, float& ox, float& oy)
     oy = x * m.m[1] + y * m.m[5] + m.m[13];
 }
 
+// While a user shader draws, the solid fills and strokes of a sprite with
+// page entries are textured from the page of its first entry, every vertex
+// at the entry's corner, so the shader's base texture is the sprite's page;
+// otherwise they are untextured (the white texture).
+struct SolidTexture {
+    GraphicsTexture* page = nullptr;
+    float u = 0, v = 0;
+};
+
+SolidTexture SolidTextureOf(const VectorData& data)
+{
+    SolidTexture solid;
+    if (!Shader_IsUserShaderActive() || data.entries.empty() || data.entries[0] == nullptr)
+        return solid;
+    const TexturePageEntry& entry = *data.entries[0];
+    const TextureEntry* page = Texture_GetEntry(entry.texturePage);
+    if (page == nullptr || page->texture == nullptr)
+        return solid;
+    solid.page = page->texture;
+    solid.u = float(entry.sourceX) * page->texelWidth;
+    solid.v = float(entry.sourceY) * page->texelHeight;
+    return solid;
+}
+
+// Room for `count` vertices of a solid triangle list; null when the batch
+// gives none.
+void* ReserveSolid(const SolidTexture& solid, size_t count)
+{
+    if (solid.page != nullptr)
+        return VertexBatchReserve(kTriangleList, solid.page, 24, uint32_t(count));
+    return VertexBatchReserve(kTriangleList, Texture_GetObject(Graphics_GetWhiteTexture()), 16, uint32_t(count));
+}
+
+void PutSolid(void* vertices, size_t i, const SolidTexture& solid, float x, float y, float z, uint32_t colour)
+{
+    if (solid.page != nullptr)
+        static_cast<TexturedVertex*>(vertices)[i] = TexturedVertex{solid.u, solid.v, colour, x, y, z};
+    else
+        static_cast<PlainVertex*>(vertices)[i] = PlainVertex{x, y, z, colour};
+}
+
 // The triangles over `points` (pairs), transformed, in one colour; longer
 // lists go in several reservations.
 void EmitTriangles(const Matrix4x4& m, const std::vector<float>& points, const std::vector<uint16_t>& triangles,
-                   uint32_t colour)
+                   uint32_t colour, const SolidTexture& solid)
 {
     static std::vector<float> placed;
     const size_t count = std::min(points.size() / 2, kMaxPoints);
     placed.resize(count * 2);
     for (size_t i = 0; i < count; ++i)
         Transform(m, points[2 * i], points[2 * i + 1], placed[2 * i], placed[2 * i + 1]);
-    GraphicsTexture* white = Texture_GetObject(Graphics_GetWhiteTexture());
     const float z = Graphics_GetDrawDepth();
     const size_t perReservation = VertexBatch_GetMaxVertices() / 3;
     const size_t total = triangles.size() / 3;
     for (size_t first = 0; first < total; first += perReservation) {
         const size_t n = std::min(perReservation, total - first);
-        auto* v = static_cast<PlainVertex*>(VertexBatchReserve(kTriangleList, white, 16, uint32_t(n * 3)));
+        void* v = ReserveSolid(solid, n * 3);
         if (v == nullptr)
             return;
         for (size_t i = 0; i < n * 3; ++i) {
             // Indexes were checked against the points when they were read
             // and are 16 bits, so the cut to 65536 points keeps them all.
             const size_t k = triangles[first * 3 + i];
-            v[i] = PlainVertex{placed[2 * k], placed[2 * k + 1], z, colour};
+            PutSolid(v, i, solid, placed[2 * k], placed[2 * k + 1], z, colour);
         }
     }
 }
@@ -157,16 +200,16 @@ struct Fringe {
 // and (outer i, inner j, outer j); an outer point is its inner point moved
 // by the scaled offset through the matrix's 2 x 2 part.
 void EmitFringe(const Matrix4x4& m, const std::vector<float>& points, const std::vector<uint16_t>& edges,
-                const std::vector<float>& offsets, float scale, uint32_t inner, uint32_t outer)
+                const std::vector<float>& offsets, float scale, uint32_t inner, uint32_t outer,
+                const SolidTexture& solid)
 {
-    GraphicsTexture* white = Texture_GetObject(Graphics_GetWhiteTexture());
     const float z = Graphics_GetDrawDepth();
     const size_t perReservation = VertexBatch_GetMaxVertices() / 6;
     const size_t total = edges.size() / 2;
     auto innerAt = [&](size_t k) {
-        float x = 0, y = 0;
-        Transform(m, points[2 * k], points[2 * k + 1], x, y);
-        return PlainVertex{x, y, z, inner};
+        PlainVertex v{0, 0, z, inner};
+        Transform(m, points[2 * k], points[2 * k + 1], v.x, v.y);
+        return v;
     };
     auto outerAt = [&](size_t k) {
         PlainVertex v = innerAt(k);
@@ -178,14 +221,15 @@ void EmitFringe(const Matrix4x4& m, const std::vector<float>& points, const std:
     };
     for (size_t first = 0; first < total; first += perReservation) {
         const size_t n = std::min(perReservation, total - first);
-        auto* v = static_cast<PlainVertex*>(VertexBatchReserve(kTriangleList, white, 16, uint32_t(n * 6)));
+        void* v = ReserveSolid(solid, n * 6);
         if (v == nullptr)
             return;
         for (size_t e = 0; e < n; ++e) {
             const size_t i = edges[2 * (first + e)], j = edges[2 * (first + e) + 1];
             const PlainVertex ii = innerAt(i), ij = innerAt(j), oi = outerAt(i), oj = outerAt(j);
-            PlainVertex* t = v + 6 * e;
-            t[0] = ii, t[1] = ij, t[2] = oi, t[3] = oi, t[4] = ij, t[5] = oj;
+            const PlainVertex quad[6] = {ii, ij, oi, oi, ij, oj};
+            for (size_t q = 0; q < 6; ++q)
+                PutSolid(v, 6 * e + q, solid, quad[q].x, quad[q].y, quad[q].z, quad[q].colour);
         }
     }
 }
@@ -276,65 +320,116 @@ void DrawTexturedFill(const Matrix4x4& m, const VectorGeometry& g, GraphicsTextu
         EmitTexturedFringe(m, g, texture, fringe->scale, inner, GradientVertexColour(fringe->outer), uvOf);
 }
 
-// A gradient fill on its texture: a point's texture coordinate is the
-// point through the fill's matrix, gradient space -16384 .. 16384 mapped
-// to 0 .. 1. Clamped sampling.
-void DrawGradientFill(const Matrix4x4& m, const VectorGeometry& g, const VectorFill& fill,
-                      const ColourTransform& colour, const Fringe* fringe)
+// The page texture of page entry `index` of the data, or null when the
+// entry or its page does not exist.
+const TextureEntry* EntryPage(const VectorData& data, int32_t index, const TexturePageEntry** entry)
 {
-    const int32_t id = VectorGradient_Texture(fill);
-    GraphicsTexture* texture = id >= 0 ? Texture_GetObject(id) : nullptr;
-    if (texture == nullptr)
-        return;
+    *entry = index >= 0 && size_t(index) < data.entries.size() ? data.entries[size_t(index)] : nullptr;
+    return *entry != nullptr ? Texture_GetEntry((*entry)->texturePage) : nullptr;
+}
+
+// What drawing a textured fill came to: drawn (or nothing to draw for this
+// record), or its texture page is missing, which ends the subshape.
+enum class FillDrawn { Done, PageMissing };
+
+// A gradient fill: a point's texture coordinate is the point through the
+// fill's matrix, gradient space -16384 .. 16384 mapped to 0 .. 1, on the
+// gradient's own texture or, when it lies on a page entry, into the
+// entry's rectangle of the page. Clamped sampling.
+FillDrawn DrawGradientFill(const VectorData& data, const Matrix4x4& m, const VectorGeometry& g,
+                           const VectorFill& fill, const ColourTransform& colour, const Fringe* fringe)
+{
+    float scaleU = 1, scaleV = 1, moveU = 0, moveV = 0;
+    GraphicsTexture* texture = nullptr;
+    if (fill.pageEntry >= 0) {
+        const TexturePageEntry* entry = nullptr;
+        const TextureEntry* page = EntryPage(data, fill.pageEntry, &entry);
+        if (page == nullptr || page->texture == nullptr)
+            return FillDrawn::PageMissing;
+        texture = page->texture;
+        scaleU = float(entry->sourceWidth - 1) * page->texelWidth;
+        scaleV = float(entry->sourceHeight - 1) * page->texelHeight;
+        moveU = float(entry->sourceX) * page->texelWidth;
+        moveV = float(entry->sourceY) * page->texelHeight;
+    } else {
+        const int32_t id = VectorGradient_Texture(fill);
+        texture = id >= 0 ? Texture_GetObject(id) : nullptr;
+        if (texture == nullptr)
+            return FillDrawn::Done;
+    }
     SamplerState_Set(0, 2, 1);
     SamplerState_Set(0, 3, 1);
     const VectorAffine& f = fill.matrix;
-    DrawTexturedFill(m, g, texture, colour, fringe, [&f](float x, float y, float& u, float& v) {
-        u = (f.m00 * x + f.m10 * y + f.m30) / 32768.0f + 0.5f;
-        v = (f.m01 * x + f.m11 * y + f.m31) / 32768.0f + 0.5f;
+    DrawTexturedFill(m, g, texture, colour, fringe, [&](float x, float y, float& u, float& v) {
+        u = ((f.m00 * x + f.m10 * y + f.m30) / 32768.0f + 0.5f) * scaleU + moveU;
+        v = ((f.m01 * x + f.m11 * y + f.m31) / 32768.0f + 0.5f) * scaleV + moveV;
     });
+    return FillDrawn::Done;
 }
 
-// A bitmap fill on the bitmap's texture: a point's texture coordinate is
-// the point through the fill's matrix over the bitmap's size. Repeat kinds
-// 0 and 2 repeat the bitmap, 1 and 3 clamp it. A fill whose bitmap was not
-// found or has no pixels draws nothing.
-void DrawBitmapFill(const VectorData& data, const Matrix4x4& m, const VectorGeometry& g, const VectorFill& fill,
-                    const ColourTransform& colour, const Fringe* fringe)
+// A bitmap fill: a point's texture coordinate is the point through the
+// fill's matrix (bitmap pixels) over the bitmap's size on its own texture
+// or, on a page entry, scaled by the entry's share of the bitmap and moved
+// to the entry's rectangle of the page. Repeat kinds 0 and 2 repeat, 1 and
+// 3 clamp. A fill whose bitmap was not found or has no picture draws
+// nothing.
+FillDrawn DrawBitmapFill(const VectorData& data, const Matrix4x4& m, const VectorGeometry& g, const VectorFill& fill,
+                         const ColourTransform& colour, const Fringe* fringe)
 {
     if (fill.bitmapItem < 0)
-        return;
+        return FillDrawn::Done;
     const VectorItem& bitmap = data.items[size_t(fill.bitmapItem)];
-    const int32_t id = VectorBitmap_Texture(bitmap);
-    GraphicsTexture* texture = id >= 0 ? Texture_GetObject(id) : nullptr;
-    if (texture == nullptr || bitmap.width <= 0 || bitmap.height <= 0)
-        return;
+    float scaleU = 0, scaleV = 0, moveU = 0, moveV = 0;
+    GraphicsTexture* texture = nullptr;
+    if (data.version >= 8) {
+        if (bitmap.pageEntry < 0)
+            return FillDrawn::Done;
+        const TexturePageEntry* entry = nullptr;
+        const TextureEntry* page = EntryPage(data, bitmap.pageEntry, &entry);
+        if (page == nullptr || page->texture == nullptr)
+            return FillDrawn::PageMissing;
+        if (entry->boundingWidth <= 0 || entry->boundingHeight <= 0)
+            return FillDrawn::Done;
+        texture = page->texture;
+        scaleU = float(entry->sourceWidth) / float(entry->boundingWidth) * page->texelWidth;
+        scaleV = float(entry->sourceHeight) / float(entry->boundingHeight) * page->texelHeight;
+        moveU = float(entry->sourceX) * page->texelWidth;
+        moveV = float(entry->sourceY) * page->texelHeight;
+    } else {
+        const int32_t id = VectorBitmap_Texture(bitmap);
+        texture = id >= 0 ? Texture_GetObject(id) : nullptr;
+        if (texture == nullptr || bitmap.width <= 0 || bitmap.height <= 0)
+            return FillDrawn::Done;
+        scaleU = 1.0f / float(bitmap.width);
+        scaleV = 1.0f / float(bitmap.height);
+    }
     const uint32_t address = fill.repeat == 0 || fill.repeat == 2 ? 0 : 1;
     SamplerState_Set(0, 2, address);
     SamplerState_Set(0, 3, address);
     const VectorAffine& f = fill.matrix;
-    const float width = float(bitmap.width), height = float(bitmap.height);
     DrawTexturedFill(m, g, texture, colour, fringe, [&](float x, float y, float& u, float& v) {
-        u = (f.m00 * x + f.m10 * y + f.m30) / width;
-        v = (f.m01 * x + f.m11 * y + f.m31) / height;
+        u = (f.m00 * x + f.m10 * y + f.m30) * scaleU + moveU;
+        v = (f.m01 * x + f.m11 * y + f.m31) * scaleV + moveV;
     });
+    return FillDrawn::Done;
 }
 
 // A geometry record's solid fill (with its fringe).
 void DrawSolidFill(const VectorGeometry& g, const VectorFill& fill, const Matrix4x4& m,
-                   const ColourTransform& colour, const Fringe* fringe)
+                   const ColourTransform& colour, const Fringe* fringe, const SolidTexture& solid)
 {
     const uint32_t inner = SolidColour(fill.colour, colour);
-    EmitTriangles(m, g.fillPoints, g.fillTriangles, inner);
+    EmitTriangles(m, g.fillPoints, g.fillTriangles, inner, solid);
     if (fringe != nullptr && !g.fillFringeOffsets.empty())
         EmitFringe(m, g.fillPoints, g.fillFringeEdges, g.fillFringeOffsets, fringe->scale, inner,
-                   SolidColour(fill.colour, fringe->outer));
+                   SolidColour(fill.colour, fringe->outer), solid);
 }
 
 // With `fringe`, fills and strokes get their anti-aliasing fringes.
 void DrawShapeItem(const VectorData& data, const VectorItem& item, const Matrix4x4& m, const ColourTransform& colour,
                    const Fringe* fringe = nullptr)
 {
+    const SolidTexture solid = SolidTextureOf(data);
     for (const VectorSubshape& shape : item.subshapes) {
         for (const VectorGeometry& g : shape.records) {
             if (g.fillStyle >= 0 && !g.fillTriangles.empty()) {
@@ -348,20 +443,23 @@ void DrawShapeItem(const VectorData& data, const VectorItem& item, const Matrix4
                     continue;
                 }
                 if (fill.kind == VectorFill_Solid)
-                    DrawSolidFill(g, fill, m, colour, fringe);
+                    DrawSolidFill(g, fill, m, colour, fringe, solid);
+                FillDrawn drawn = FillDrawn::Done;
                 if (fill.kind == VectorFill_Gradient)
-                    DrawGradientFill(m, g, fill, colour, fringe);
+                    drawn = DrawGradientFill(data, m, g, fill, colour, fringe);
                 if (fill.kind == VectorFill_Bitmap)
-                    DrawBitmapFill(data, m, g, fill, colour, fringe);
+                    drawn = DrawBitmapFill(data, m, g, fill, colour, fringe);
+                if (drawn == FillDrawn::PageMissing)
+                    break;  // the rest of this subshape goes with it
             }
             if (g.lineStyle >= 0 && !g.strokeTriangles.empty()) {
                 const uint32_t line = shape.lineColours[size_t(g.lineStyle)];
                 const uint32_t inner = SolidColour(line, colour);
-                EmitTriangles(m, g.strokePoints, g.strokeTriangles, inner);
+                EmitTriangles(m, g.strokePoints, g.strokeTriangles, inner, solid);
                 if (fringe != nullptr && !g.strokeFringeOffsets.empty() &&
                     g.strokeFringeOffsets.size() / 2 <= kMaxPoints)
                     EmitFringe(m, g.strokePoints, g.strokeFringeEdges, g.strokeFringeOffsets, fringe->scale, inner,
-                               SolidColour(line, fringe->outer));
+                               SolidColour(line, fringe->outer), solid);
             }
         }
     }

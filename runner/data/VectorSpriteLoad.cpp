@@ -122,8 +122,26 @@ bool ReadArray(WordReader& in, uint32_t count, uint32_t perEntry, std::vector<T>
     return in.ok();
 }
 
-bool ReadFill(WordReader& in, int32_t version, VectorFill& fill)
+// What the item reader needs beyond the words: the data version, the
+// shared image tables of inline bitmaps and how many page entries the
+// sprite has for fills and bitmaps of version 8 and later to name.
+struct ItemContext {
+    int32_t version = 4;
+    VectorBitmapBlocks tables;
+    size_t entries = 0;
+};
+
+// A page-entry index: -1 (none) or one of the sprite's entries.
+bool EntryIndexFits(WordReader& in, int32_t index, size_t entries, const char* what)
 {
+    if (index >= -1 && (index < 0 || size_t(index) < entries))
+        return true;
+    return in.Fail("%s names page entry %d of %zu", what, index, entries);
+}
+
+bool ReadFill(WordReader& in, const ItemContext& context, VectorFill& fill)
+{
+    const int32_t version = context.version;
     const int32_t kind = in.S32("a fill kind");
     if (kind == VectorFill_Solid) {
         fill.kind = kind;
@@ -131,8 +149,11 @@ bool ReadFill(WordReader& in, int32_t version, VectorFill& fill)
     } else if (kind == VectorFill_Gradient) {
         fill.kind = kind;
         fill.gradientKind = in.S32("a gradient kind");
-        if (version >= 8)
+        if (version >= 8) {
             fill.pageEntry = in.S32("a gradient page entry");
+            if (in.ok() && !EntryIndexFits(in, fill.pageEntry, context.entries, "a gradient fill"))
+                return false;
+        }
         fill.matrix = ReadAffine(in);
         for (int i = 0; i < 3; ++i)
             in.U32("a gradient");
@@ -205,7 +226,7 @@ bool ReadGeometry(WordReader& in, int32_t version, const VectorSubshape& shape, 
                         "a stroke fringe edge");
 }
 
-bool ReadShape(WordReader& in, int32_t version, VectorItem& item)
+bool ReadShape(WordReader& in, const ItemContext& context, VectorItem& item)
 {
     for (int32_t& h : item.header)
         h = in.S32("a shape header");
@@ -220,29 +241,29 @@ bool ReadShape(WordReader& in, int32_t version, VectorItem& item)
             return false;
         s.fills.resize(fills);
         for (VectorFill& f : s.fills)
-            if (!ReadFill(in, version, f))
+            if (!ReadFill(in, context, f))
                 return false;
         s.lineColours.resize(lines);
         for (uint32_t& c : s.lineColours)
             c = in.U32("a line style");
         s.records.resize(records);
         for (VectorGeometry& g : s.records)
-            if (!ReadGeometry(in, version, s, g))
+            if (!ReadGeometry(in, context.version, s, g))
                 return false;
     }
     return in.ok();
 }
 
-bool ReadBitmap(WordReader& in, int32_t version, VectorItem& item, const VectorBitmapBlocks& tables)
+bool ReadBitmap(WordReader& in, const ItemContext& context, VectorItem& item)
 {
     item.format = in.S32("a bitmap");
     item.width = in.S32("a bitmap");
     item.height = in.S32("a bitmap");
-    if (version >= 8) {
+    if (context.version >= 8) {
         item.pageEntry = in.S32("a bitmap page entry");
-        return in.ok();
+        return in.ok() && EntryIndexFits(in, item.pageEntry, context.entries, "a bitmap");
     }
-    VectorBitmapBlocks blocks = tables;
+    VectorBitmapBlocks blocks = context.tables;
     for (uint32_t& size : blocks.size)
         size = in.U32("a bitmap block size");
     const uint8_t* start =
@@ -256,7 +277,7 @@ bool ReadBitmap(WordReader& in, int32_t version, VectorItem& item, const VectorB
     return true;
 }
 
-bool ReadItems(WordReader& in, VectorData& data, const VectorBitmapBlocks& tables)
+bool ReadItems(WordReader& in, VectorData& data, const ItemContext& context)
 {
     const uint32_t count = in.U32("the item count");
     if (!in.Fits(count, 2, "items"))
@@ -268,9 +289,9 @@ bool ReadItems(WordReader& in, VectorData& data, const VectorBitmapBlocks& table
             item.kind = kind;
             item.id = id;
         }
-        if (kind == VectorItem_Shape && !ReadShape(in, data.version, item))
+        if (kind == VectorItem_Shape && !ReadShape(in, context, item))
             return false;
-        if (kind == VectorItem_Bitmap && !ReadBitmap(in, data.version, item, tables))
+        if (kind == VectorItem_Bitmap && !ReadBitmap(in, context, item))
             return false;
     }
     return in.ok();
@@ -448,18 +469,21 @@ bool VectorSprite_Load(CSprite* sprite, const uint8_t* data, uint32_t size, int3
         tables = header & 0x7FFFFFFFu;
         vector->version = in.S32("the version");
     }
-    VectorBitmapBlocks shared;
+    ItemContext context;
+    context.version = vector->version;
+    context.entries = sprite->pageEntries.size();
     if (tables != 0) {
-        shared.tables = in.Block(tables, "the image tables");
-        shared.tablesSize = shared.tables != nullptr ? tables : 0;
+        context.tables.tables = in.Block(tables, "the image tables");
+        context.tables.tablesSize = context.tables.tables != nullptr ? tables : 0;
     }
     MaskBlocks masks;
-    if (!in.ok() || !ReadItems(in, *vector, shared) || !ReadTimeline(in, *vector, masks)) {
+    if (!in.ok() || !ReadItems(in, *vector, context) || !ReadTimeline(in, *vector, masks)) {
         if (why != nullptr)
             *why = in.why();
         return false;
     }
     LinkBitmapFills(*vector);
+    vector->entries.assign(sprite->pageEntries.begin(), sprite->pageEntries.end());
     VectorSprite_Free(sprite);
     sprite->vectorData = vector.release();
     ApplyToSprite(sprite, *static_cast<VectorData*>(sprite->vectorData), masks, xOrigin, yOrigin);

@@ -86,10 +86,6 @@ uint32_t LoadWord(const uint8_t* at)
 // when a place lies outside it or a name means nothing here.
 bool Patch(DebugEvaluationCode& e, std::string* why)
 {
-    if (!e.stringFixups.empty()) {
-        *why = "it pushes strings of its own";
-        return false;
-    }
     for (const DebugEvaluationCode::VariableFixup& fixup : e.variables) {
         for (const auto& [kind, offset] : fixup.places) {
             uint8_t* word = OperandWord(e.code, offset);
@@ -116,8 +112,35 @@ bool Patch(DebugEvaluationCode& e, std::string* why)
             StoreWord(word, uint32_t(index));
         }
     }
+    // A string of the fragment's own table: the operand word at `offset`
+    // keeps the entry's number, the instruction word before it becomes the
+    // push of that entry (the verifier checks the number against the table).
+    for (uint32_t offset : e.stringFixups) {
+        if (offset < 4 || uint64_t(offset) + 4 > e.code.size()) {
+            *why = "a string is patched outside the code";
+            return false;
+        }
+        StoreWord(e.code.data() + offset - 4, VM_PUSH_DEBUG_STRING);
+    }
     return true;
 }
+
+// The fragment's string table, set for the interpreter while the fragment
+// is verified and runs; the previous one (a condition met inside a watch)
+// comes back after.
+class DebugStringScope {
+public:
+    explicit DebugStringScope(const std::vector<std::string>* strings) : m_previous(VM_DebugStrings)
+    {
+        VM_DebugStrings = strings;
+    }
+    ~DebugStringScope() { VM_DebugStrings = m_previous; }
+    DebugStringScope(const DebugStringScope&) = delete;
+    DebugStringScope& operator=(const DebugStringScope&) = delete;
+
+private:
+    const std::vector<std::string>* m_previous;
+};
 
 // A code entry over a copy of the patched fragment; null when the
 // verifier refuses it.
@@ -171,6 +194,7 @@ bool Debug_ReadEvaluationCode(DebugReader& request, DebugEvaluationCode* out)
 bool Debug_RunCode(DebugEvaluationCode code, RValue* result)
 {
     std::string why;
+    const DebugStringScope strings(&code.strings);
     CCode* entry = Patch(code, &why) ? VerifiedEntry(code) : nullptr;
     if (entry == nullptr) {
         MainConsole->Output("Debugger: evaluation of %s refused: %s\n", code.name.c_str(),

@@ -6,9 +6,10 @@
 // A fragment is outside input like any frame: it runs only when every
 // patch lands inside it, every name resolves and the patched byte code
 // passes the verifier; otherwise it is refused and answers as a failed
-// evaluation. Fragments that push strings of their own string table are
-// refused too (the interpreter reads constant strings from the data file
-// only).
+// evaluation. A fragment's strings travel with it: its string fix-ups turn
+// the instructions they name into pushes of its own table's entries, which
+// the interpreter reads only while the fragment runs (the verifier refuses
+// an entry number the table lacks); the pushed values are copies.
 
 #include <cstdint>
 #include <string>

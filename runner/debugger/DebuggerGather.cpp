@@ -7,8 +7,10 @@
 
 #include "runner/core/Code.h"
 #include "runner/core/Console.h"
+#include "runner/core/MemoryManager.h"
 #include "runner/core/RefArray.h"
 #include "runner/core/ReentrantLock.h"
+#include "runner/core/ScriptRuntime.h"
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
@@ -18,8 +20,12 @@
 #include "runner/debugger/DebuggerStructure.h"
 #include "runner/debugger/DebuggerWire.h"
 #include "runner/debugger/RenderStateSnapshot.h"
+#include "runner/graphics/Device.h"
 #include "runner/graphics/DrawState.h"
+#include "runner/graphics/Readback.h"
 #include "runner/graphics/Surface.h"
+#include "runner/graphics/TextureObject.h"
+#include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
@@ -29,6 +35,7 @@
 #include "runner/object/VariableMap.h"
 #include "runner/object/VariableNames.h"
 #include "runner/room/Room.h"
+#include "runner/script/PropertyIterator.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/DSGrid.h"
 #include "runner/support/DSList.h"
@@ -38,6 +45,8 @@
 #include "runner/support/DataStructures.h"
 #include "runner/support/IBuffer.h"
 #include "runner/vm/VMFrame.h"
+#include "runner/vm/VMFrameInfo.h"
+#include "runner/vm/VMHandlers.h"
 
 namespace {
 
@@ -46,6 +55,11 @@ constexpr int32_t kPageRows = 10;
 constexpr int64_t kBufferPage = 1024;
 constexpr int32_t kGridCellsAtOnce = 400;
 constexpr int32_t kSurfaceIdScan = 1 << 20;
+constexpr size_t kCallFramesPerContext = 100;
+// Pixels one image reply carries at most: its length word is 32 bits, and
+// a debugger asking for one large texture many times must not make the
+// game hold gigabytes for it.
+constexpr uint64_t kImageBytesPerReply = uint64_t(256) << 20;
 
 enum : uint32_t {
     kShowInstanceList = 1u << 0,
@@ -182,6 +196,24 @@ void WriteGlobals(DebugWriter& out, bool enabled)
     WriteVariables(out, enabled ? Variable_GlobalObject : nullptr, 0, false, true);
 }
 
+// One call-stack frame: code, position, self and other ids, arguments and
+// locals.
+void WriteCallFrame(DebugWriter& out, const VMSuspendedCall& call)
+{
+    out.U64(Debug_CodeHandle(call.code));
+    out.U32(uint32_t(call.position));
+    out.U32(uint32_t(call.self != nullptr ? call.self->id : 0));
+    out.U32(uint32_t(call.other != nullptr ? call.other->id : 0));
+    out.U32(uint32_t(call.argCount > 0 ? call.argCount : 0));
+    for (int32_t i = 0; i < call.argCount; ++i)
+        Debug_WriteValue(out, VM_SuspendedArgument(call, i));
+    WriteVariables(out, call.locals, 0, true, false);
+}
+
+// The running call's arguments, then every function the stopped code was
+// called from: per frame from the running one outwards, the outer frame's
+// own function first (the running frame's is the stopped place itself),
+// then the scripts that called inside it, innermost first.
 void WriteCallStack(DebugWriter& out, bool enabled)
 {
     if (!enabled) {
@@ -190,19 +222,18 @@ void WriteCallStack(DebugWriter& out, bool enabled)
     }
     out.U32(uint32_t(VM_ArgCount > 0 ? VM_ArgCount : 0));
     for (int32_t i = 0; i < VM_ArgCount; ++i)
-        Debug_WriteValue(out, VM_ArgValues[i]);
-    // The contexts the stopped code was called from, outermost last.
+        Debug_WriteValue(out, VM_LoadValue(reinterpret_cast<const uint8_t*>(VM_ArgValues) + 16 * i));
     const size_t countAt = out.Placeholder();
     uint32_t count = 0;
-    for (const VMFrame* frame = VM_RunningFrame != nullptr ? VM_RunningFrame->outer : nullptr; frame != nullptr;
-         frame = frame->outer) {
-        out.U64(Debug_CodeHandle(frame->running));
-        out.U32(uint32_t(frame->currentOffset));
-        out.U32(uint32_t(frame->self != nullptr ? frame->self->id : 0));
-        out.U32(uint32_t(frame->other != nullptr ? frame->other->id : 0));
-        out.U32(0);
-        WriteVariables(out, frame->locals, 0, true, false);
-        ++count;
+    for (const VMFrame* frame = VM_RunningFrame; frame != nullptr; frame = frame->outer) {
+        if (frame != VM_RunningFrame) {
+            WriteCallFrame(out, VM_OuterFrameCall(frame));
+            ++count;
+        }
+        for (const VMSuspendedCall& call : VM_FrameCallers(frame, kCallFramesPerContext)) {
+            WriteCallFrame(out, call);
+            ++count;
+        }
     }
     out.PatchU32(countAt, count);
 }
@@ -456,6 +487,68 @@ void WritePhysicsFields(DebugWriter& out, CInstance* instance)
     }
 }
 
+// A script object's enumerable properties, its prototypes' included (for-in
+// order): name and value, each value read through the object's get hook
+// and its prototypes' (an accessor property gives its accessor object: no
+// getter runs for the debugger).
+void WriteObjectProperties(DebugWriter& out, VXObjectBase* object)
+{
+    const size_t countAt = out.Placeholder();
+    uint32_t count = 0;
+    CPropertyIterator properties(object, 1);
+    properties.m_walkPrototypes = true;
+    RValue name;
+    while (properties.Next(&name)) {
+        const char* text = Value_Kind(&name) == VALUE_STRING && name.pString != nullptr ? name.pString->text : "";
+        RValue value;
+        JS_GetProperty(object, &value, text);
+        out.String(text);
+        Debug_WriteValue(out, value);
+        Value_Release(&value);
+        ++count;
+    }
+    Value_Release(&name);
+    out.PatchU32(countAt, count);
+}
+
+// A surface's texture (`isTexture` false) or a texture-table entry, read
+// back whole: the texture and surface ids, its size, its byte count and
+// its RGBA pixels, rows top to bottom. False (nothing written) when there
+// is no such image, no graphics device, this is not the main thread (the
+// "Debugger Thread" answering while a dialog is up) or the pixels would
+// take the reply past its budget, which `budget` then keeps.
+bool WriteImage(DebugWriter& out, int32_t id, bool isTexture, uint64_t* budget)
+{
+    if (Debug_OnLinkThread() || Graphics_Device() == nullptr)
+        return false;
+    int32_t surface = -1;
+    int32_t textureId = id;
+    if (!isTexture) {
+        if (!Surface_Exists(id))
+            return false;
+        surface = id;
+        textureId = Surface_GetTexture(id);
+    }
+    GraphicsTexture* texture = Texture_GetObject(textureId);
+    if (texture == nullptr || texture->width <= 0 || texture->height <= 0)
+        return false;
+    const uint64_t bytes = uint64_t(texture->width) * uint64_t(texture->height) * 4;
+    if (bytes > *budget)
+        return false;
+    uint8_t* pixels = Graphics_GrabTextureRect(texture, 0, 0, texture->width, texture->height);
+    if (pixels == nullptr)
+        return false;
+    out.I32(textureId);
+    out.I32(surface);
+    out.U32(uint32_t(texture->width));
+    out.U32(uint32_t(texture->height));
+    out.U32(uint32_t(bytes));
+    out.Bytes(pixels, size_t(bytes));
+    MemoryManager_Free(pixels);
+    *budget -= bytes;
+    return true;
+}
+
 }  // namespace
 
 void Debug_WriteInstance(DebugWriter& out, CInstance* instance)
@@ -545,6 +638,11 @@ bool Debug_ReadObjects(DebugReader& request, DebugWriter& reply)
         uint64_t handle = 0;
         request.U64(&handle);
         reply.U64(handle);
+        if (VXObjectBase* object = Debug_ObjectForHandle(handle)) {
+            reply.U32(1);
+            WriteObjectProperties(reply, object);
+            continue;
+        }
         CInstance* instance = Debug_InstanceForHandle(handle);
         if (instance == nullptr) {
             reply.U32(0);
@@ -712,12 +810,13 @@ bool Debug_ReadImages(DebugReader& request, DebugWriter& reply)
     if (!request.I32(&count) || count < 0 || uint32_t(count) > request.Left() / 8)
         return false;
     reply.U32(uint32_t(count));
+    uint64_t budget = kImageBytesPerReply;
     for (int32_t i = 0; i < count; ++i) {
         uint32_t id = 0, texture = 0;
         request.U32(&id);
         request.U32(&texture);
-        // Pixels are not read back from the device for the debugger.
-        reply.I32(-1);
+        if (!WriteImage(reply, int32_t(id), texture != 0, &budget))
+            reply.I32(-1);
     }
     return true;
 }

@@ -6,7 +6,10 @@
 // Each reads its request payload and appends its reply payload; each
 // answers false when the request ends early (the command is then refused).
 // Ids and handles name only what exists: anything else is answered as
-// "no such thing".
+// "no such thing". Images are surfaces' textures and texture-table entries
+// (texture pages hold the sprite frames, backgrounds and fonts) read back
+// whole from the graphics device, on the main thread only and at most
+// 256 MB of pixels a reply; the rest answer -1.
 
 #include <cstdint>
 

@@ -10,16 +10,22 @@
 
 class CCode;
 class CInstance;
+class VXObjectBase;
 struct RValue;
 
-// The handle of an array or object value (0 for null, pointers and objects
-// that are not instances, and once 1,048,576 handles are out). An array's
-// handle keeps the array alive until the handles are cleared.
+// The handle of an array or object value (0 for null, pointers, objects
+// outside the object table, and once 1,048,576 handles are out). An
+// array's handle keeps the array alive until the handles are cleared; an
+// object's names it only while it lives (an instance by its id, any other
+// object while its slot in the object table still holds it).
 uint64_t Debug_HandleFor(const RValue& value);
 // The array value a handle was made for; null for any other handle.
 const RValue* Debug_ArrayForHandle(uint64_t handle);
 // The instance a handle was made for, while it still exists; else null.
 CInstance* Debug_InstanceForHandle(uint64_t handle);
+// The script object (not an instance) a handle was made for, while it
+// still lives; else null.
+VXObjectBase* Debug_ObjectForHandle(uint64_t handle);
 // Forgets every handle (the debugger went), releasing the arrays held.
 void Debug_ClearHandles();
 

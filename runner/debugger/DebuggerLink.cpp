@@ -319,6 +319,11 @@ void Debug_StopThread()
     Debug_ArmLinkBreakpoints();
 }
 
+bool Debug_OnLinkThread()
+{
+    return g_link.thread.joinable() && g_link.thread.get_id() == std::this_thread::get_id();
+}
+
 void Debug_AddEventMessage(int32_t kind, const char* text)
 {
     Debug_EventQueue.Add(kind, text);

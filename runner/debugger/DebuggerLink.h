@@ -55,6 +55,9 @@ void Debug_WaitWhilePaused();
 // polling the server meanwhile.
 void Debug_StartThread();
 void Debug_StopThread();
+// True on the "Debugger Thread": what only the main thread may do (the
+// graphics device) answers as unavailable there.
+bool Debug_OnLinkThread();
 
 // Event messages for the debugger (kinds 1 user and dialogs, 2 game and
 // room, 4 graphics).

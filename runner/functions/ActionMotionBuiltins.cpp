@@ -162,21 +162,6 @@ void F_Bounce(RValue&, CInstance* self, CInstance*, int, Args a)
         Command_MoveBounce(self, advanced, all);
 }
 
-void F_Path(RValue&, CInstance* self, CInstance*, int, Args a)
-{
-    const int32_t path = VXGI32(a, 0);
-    const float speed = VXGF(a, 1);
-    const int32_t endAction = VXGI32(a, 2);
-    const bool absolute = VXGB(a, 3);
-    if (self != nullptr)
-        self->StartPath(path, speed, 1.0f, 0.0f, !absolute, endAction);
-}
-
-void F_PathEnd(RValue&, CInstance* self, CInstance*, int, Args)
-{
-    if (self != nullptr)
-        self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0);
-}
 
 void F_PathPosition(RValue&, CInstance* self, CInstance*, int, Args a)
 {
@@ -230,8 +215,8 @@ const ActionRow kRows[] = {
     {"action_reverse_ydir", F_ReverseY, 0},
     {"action_move_contact", F_MoveContact, 3},
     {"action_bounce", F_Bounce, 2},
-    {"action_path", F_Path, 4},
-    {"action_path_end", F_PathEnd, 0},
+    {"action_path", Motion_PathStart, 4},
+    {"action_path_end", Motion_PathEnd, 0},
     {"action_path_position", F_PathPosition, 1},
     {"action_path_speed", F_PathSpeed, 1},
     {"action_linear_step", F_LinearStep, 4},

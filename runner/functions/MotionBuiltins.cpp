@@ -214,21 +214,6 @@ void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, 
     Builtin_SetNumber(result, best);
 }
 
-void F_PathStart(RValue&, CInstance* self, CInstance*, int, Args a)
-{
-    const int32_t path = VXGI32(a, 0);
-    const float speed = VXGF(a, 1);
-    const int32_t endAction = VXGI32(a, 2);
-    const bool absolute = VXGB(a, 3);
-    if (self != nullptr)
-        self->StartPath(path, speed, 1.0f, 0.0f, !absolute, endAction);
-}
-
-void F_PathEnd(RValue&, CInstance* self, CInstance*, int, Args)
-{
-    if (self != nullptr)
-        self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0);
-}
 
 struct Row {
     const char* name;
@@ -253,12 +238,28 @@ const Row kRows[] = {
     {"motion_add", F_MotionAdd, 2},
     {"distance_to_point", F_DistanceToPoint, 2},
     {"distance_to_object", F_DistanceToObject, 1},
-    {"path_start", F_PathStart, 4},
-    {"path_end", F_PathEnd, 0},
+    {"path_start", Motion_PathStart, 4},
+    {"path_end", Motion_PathEnd, 0},
 };
 
 }  // namespace
 }  // namespace motion_builtins
+
+void Motion_PathStart(RValue&, CInstance* self, CInstance*, int, RValue* a)
+{
+    const int32_t path = VXGI32(a, 0);
+    const float speed = VXGF(a, 1);
+    const int32_t endAction = VXGI32(a, 2);
+    const bool absolute = VXGB(a, 3);
+    if (self != nullptr)
+        self->StartPath(path, speed, 1.0f, 0.0f, !absolute, endAction);
+}
+
+void Motion_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*)
+{
+    if (self != nullptr)
+        self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0);
+}
 
 bool Motion_MoveRandom(CInstance* self, int hsnap, int vsnap, int attempts)
 {

@@ -14,9 +14,9 @@
 #include "runner/object/VariableAccess.h"
 #include "runner/object/VariableNames.h"
 #include "runner/script/ExceptionDispatch.h"
-#include "runner/script/ObjectConstructor.h"
 #include "runner/script/PropertyIterator.h"
 #include "runner/script/ResourceObject.h"
+#include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
@@ -33,7 +33,7 @@ CScriptRef* CallableSelf(VXObjectBase* self)
                                                                            : nullptr;
 }
 
-void SetObject(RValue* result, VXObjectBase* object)
+void AnswerFunction(RValue* result, VXObjectBase* object)
 {
     Value_Release(result);
     result->kind = VALUE_OBJECT;
@@ -187,7 +187,7 @@ void JS_Function_Bind(RValue* result, VXObjectBase* self, VXObjectBase*, int arg
         return;
     }
     CScriptRef* bound = JS_NewBuiltinFunction(target->m_native, 0);
-    SetObject(result, bound);
+    AnswerFunction(result, bound);
     bound->m_script = target->m_script;
     bound->m_code = target->m_code;
     {
@@ -220,7 +220,7 @@ void JS_Function_Bind(RValue* result, VXObjectBase* self, VXObjectBase*, int arg
             GC_WriteBarrier(bound, bound->m_bound[1].pObject);
     }
     RValue boundArguments;
-    JS_ArrayFromValues(&boundArguments, argc > 1 ? argc - 1 : 0, argc > 1 ? args + 1 : nullptr, PROPERTY_ALL);
+    JS_ArrayFromValues(&boundArguments, argc > 1 ? argc - 1 : 0, argc > 1 ? args + 1 : nullptr);
     StoreOwn(bound, "[[BoundArgs]]", &boundArguments, 0);
     Value_Release(&boundArguments);
 }

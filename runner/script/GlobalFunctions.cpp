@@ -28,7 +28,7 @@
 
 namespace {
 
-void SetNumber(RValue* result, double number)
+void AnswerParsed(RValue* result, double number)
 {
     Value_Release(result);
     result->kind = VALUE_NUMBER;
@@ -138,7 +138,7 @@ void JS_Global_ParseInt(RValue* result, VXObjectBase*, VXObjectBase*, int argc, 
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     if (argc < 1) {
-        SetNumber(result, nan);
+        AnswerParsed(result, nan);
         return;
     }
     RValue text;
@@ -178,21 +178,21 @@ void JS_Global_ParseInt(RValue* result, VXObjectBase*, VXObjectBase*, int argc, 
     }
     if (radix == 0 || !JS_IsDigitOfRadix(*at, radix)) {
         Value_Release(&text);
-        SetNumber(result, nan);
+        AnswerParsed(result, nan);
         return;
     }
     double value = 0.0;
     for (; JS_IsDigitOfRadix(*at, radix); ++at)
         value = value * radix + JS_DigitValue(*at, radix);
     Value_Release(&text);
-    SetNumber(result, sign * value);
+    AnswerParsed(result, sign * value);
 }
 
 void JS_Global_ParseFloat(RValue* result, VXObjectBase*, VXObjectBase*, int argc, RValue* args)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     if (argc < 1) {
-        SetNumber(result, nan);
+        AnswerParsed(result, nan);
         return;
     }
     RValue text;
@@ -210,7 +210,7 @@ void JS_Global_ParseFloat(RValue* result, VXObjectBase*, VXObjectBase*, int argc
     const double value = std::strtod(start, &end);
     const bool overflow = errno == ERANGE && std::isinf(value);
     Value_Release(&text);
-    SetNumber(result, end == start || overflow ? nan : value);
+    AnswerParsed(result, end == start || overflow ? nan : value);
 }
 
 void JS_UnimplementedFunction(RValue*, VXObjectBase*, VXObjectBase*, int, RValue*)

@@ -12,6 +12,7 @@
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/script/PropertyDescriptor.h"
 #include "runner/script/PropertyIterator.h"
+#include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-void SetObjectResult(RValue* result, VXObjectBase* object)
+void AnswerObject(RValue* result, VXObjectBase* object)
 {
     Value_Release(result);
     result->kind = VALUE_OBJECT;
@@ -28,7 +29,7 @@ void SetObjectResult(RValue* result, VXObjectBase* object)
     result->flags = 0;
 }
 
-void SetNumberResult(RValue* result, double number)
+void AnswerNumber(RValue* result, double number)
 {
     Value_Release(result);
     result->kind = VALUE_NUMBER;
@@ -82,7 +83,7 @@ void NamesArray(RValue* result, VXObjectBase* object, uint32_t mask)
     std::vector<RValue> values(names.size());
     for (size_t i = 0; i < names.size(); ++i)
         Value_SetString(&values[i], names[i].c_str());
-    JS_ArrayFromValues(result, int32_t(values.size()), values.data(), PROPERTY_ALL);
+    JS_ArrayFromValues(result, int32_t(values.size()), values.data());
     for (RValue& value : values)
         Value_Release(&value);
 }
@@ -106,7 +107,7 @@ void RestrictAll(RValue* result, int argc, RValue* args, uint32_t lose)
         }
     }
     object->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
-    SetObjectResult(result, object);
+    AnswerObject(result, object);
 }
 
 // isSealed and isFrozen look at the enumerable own properties only.
@@ -136,35 +137,6 @@ void AddFunction(VXObjectBase* holder, const char* name, ScriptRefNativeFn body,
 
 }  // namespace
 
-void JS_ArrayFromValues(RValue* out, int32_t count, const RValue* values, uint32_t flags)
-{
-    // An array object: class "Array", its elements in the element store of
-    // reserved slot 1, "length" its element count.
-    VXObjectBase* array = JS_NewPlainObject();
-    array->m_className = "Array";
-    // Index names read the element store, as an arguments object's do.
-    array->m_getOwnHook = JS_Arguments_GetOwnProperty;
-    if (JS_Prototypes.array != nullptr) {
-        array->m_prototype = JS_Prototypes.array;
-        GC_WriteBarrier(array, array->m_prototype);
-    }
-    SetObjectResult(out, array);
-    VXObjectBase* store = VXObjectBase_Alloc(count, VALUE_UNSET, false);
-    JS_SetReservedSlot(array, 1, store, 0);
-    {
-        GCContextScope owner(store);
-        for (int32_t i = 0; i < count; ++i) {
-            RValue* element = store->GetOrCreateVar(i);
-            *element = values[i];
-            element->flags = flags;
-        }
-    }
-    RValue length;
-    length.kind = VALUE_NUMBER;
-    length.val = double(count);
-    JS_AddProperty(array, "length", &length, PROPERTY_WRITABLE);
-}
-
 void JS_Object_Call(RValue* result, VXObjectBase*, VXObjectBase*, int argc, RValue* args)
 {
     const uint32_t kind = argc > 0 ? Value_Kind(&args[0]) : VALUE_UNDEFINED;
@@ -173,7 +145,7 @@ void JS_Object_Call(RValue* result, VXObjectBase*, VXObjectBase*, int argc, RVal
             JS_ThrowTypeError("NoMessage");
         return;
     }
-    SetObjectResult(result, JS_NewPlainObject());
+    AnswerObject(result, JS_NewPlainObject());
 }
 
 void JS_Object_Construct(RValue* result, VXObjectBase*, VXObjectBase*, int argc, RValue* args)
@@ -186,10 +158,10 @@ void JS_Object_Construct(RValue* result, VXObjectBase*, VXObjectBase*, int argc,
         return;
     }
     if (kind == VALUE_OBJECT && args[0].pObject != nullptr) {
-        SetObjectResult(result, args[0].pObject);
+        AnswerObject(result, args[0].pObject);
         return;
     }
-    SetObjectResult(result, JS_NewPlainObject());
+    AnswerObject(result, JS_NewPlainObject());
 }
 
 void JS_Object_GetPrototypeOf(RValue* result, VXObjectBase*, VXObjectBase*, int argc, RValue* args)
@@ -198,7 +170,7 @@ void JS_Object_GetPrototypeOf(RValue* result, VXObjectBase*, VXObjectBase*, int 
     if (object == nullptr)
         return;
     if (object->m_prototype != nullptr) {
-        SetObjectResult(result, object->m_prototype);
+        AnswerObject(result, object->m_prototype);
         return;
     }
     Value_Release(result);
@@ -241,7 +213,7 @@ void JS_Object_Create(RValue* result, VXObjectBase* self, VXObjectBase* other, i
     made->m_prototype = isObject ? args[0].pObject : nullptr;
     if (made->m_prototype != nullptr)
         GC_WriteBarrier(made, made->m_prototype);
-    SetObjectResult(result, made);
+    AnswerObject(result, made);
     if (argc >= 2) {
         RValue pair[2];
         pair[0].kind = VALUE_OBJECT;
@@ -274,7 +246,7 @@ void JS_Object_DefineProperty(RValue* result, VXObjectBase*, VXObjectBase*, int 
         JS_ThrowTypeError("NoMessage");
         return;
     }
-    SetObjectResult(result, object);
+    AnswerObject(result, object);
 }
 
 void JS_Object_DefineProperties(RValue* result, VXObjectBase*, VXObjectBase*, int argc, RValue* args)
@@ -317,7 +289,7 @@ void JS_Object_DefineProperties(RValue* result, VXObjectBase*, VXObjectBase*, in
             JS_ThrowTypeError("NoMessage");
         return;
     }
-    SetObjectResult(result, object);
+    AnswerObject(result, object);
 }
 
 void JS_Object_Seal(RValue* result, VXObjectBase*, VXObjectBase*, int argc, RValue* args)
@@ -334,7 +306,7 @@ void JS_Object_PreventExtensions(RValue* result, VXObjectBase*, VXObjectBase*, i
 {
     if (VXObjectBase* object = RequiredObject(argc, args)) {
         object->m_flags &= ~OBJECT_FLAG_EXTENSIBLE;
-        SetObjectResult(result, object);
+        AnswerObject(result, object);
     }
 }
 
@@ -378,7 +350,7 @@ void JS_ObjectProto_ToLocaleString(RValue* result, VXObjectBase* self, VXObjectB
 void JS_ObjectProto_ValueOf(RValue* result, VXObjectBase* self, VXObjectBase*, int, RValue*)
 {
     if (self != nullptr)
-        SetObjectResult(result, self);
+        AnswerObject(result, self);
 }
 
 void JS_ObjectProto_HasOwnProperty(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
@@ -400,7 +372,7 @@ void JS_ObjectProto_HasOwnProperty(RValue* result, VXObjectBase* self, VXObjectB
 void JS_ObjectProto_IsPrototypeOf(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
     if (argc < 1 || Value_Kind(&args[0]) != VALUE_OBJECT || args[0].pObject == nullptr) {
-        SetNumberResult(result, 0.0);
+        AnswerNumber(result, 0.0);
         return;
     }
     bool found = false;
@@ -422,7 +394,7 @@ void JS_ObjectProto_PropertyIsEnumerable(RValue* result, VXObjectBase* self, VXO
     const bool enumerable =
         kind != VALUE_UNSET && kind != VALUE_UNDEFINED && (property.flags & PROPERTY_ENUMERABLE) != 0;
     Value_Release(&property);
-    SetNumberResult(result, enumerable ? 1.0 : 0.0);
+    AnswerNumber(result, enumerable ? 1.0 : 0.0);
 }
 
 void JS_CreateObjectObject()

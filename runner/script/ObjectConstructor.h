@@ -14,9 +14,6 @@ class VXObjectBase;
 // prototype.
 void JS_CreateObjectObject();
 
-// `out` becomes a new array holding copies of `values` with `flags`.
-void JS_ArrayFromValues(RValue* out, int32_t count, const RValue* values, uint32_t flags);
-
 void JS_Object_Call(RValue* result, VXObjectBase* self, VXObjectBase* other, int argc, RValue* args);
 void JS_Object_Construct(RValue* result, VXObjectBase* self, VXObjectBase* other, int argc, RValue* args);
 void JS_Object_GetPrototypeOf(RValue* result, VXObjectBase* self, VXObjectBase* other, int argc, RValue* args);

@@ -12,6 +12,7 @@
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/script/ForInIteration.h"
 #include "runner/script/PropertyIterator.h"
+#include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
@@ -209,10 +210,19 @@ void JS_NewKWLArray(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
         Value_ArraySetElement(&result, &args[i], i);
 }
 
-void JS_NewArray(RValue&, CInstance*, CInstance*, int, RValue*)
+void JS_NewArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 {
-    // Array objects come with their element stores.
-    JS_ThrowReferenceError("unimplemented function");
+    // Literals get room for at least 8 elements.
+    const int32_t count = argc > 0 ? argc : 0;
+    VXObjectBase* array = JS_NewArrayObject(uint32_t(count > 8 ? count : 8));
+    SetObjectValue(&result, array);
+    VXObjectBase* store = JS_ElementStore(array);
+    GCContextScope owner(store);
+    for (int32_t i = 0; i < count; ++i) {
+        store->m_slots[i] = args[i];
+        store->m_slots[i].flags = PROPERTY_ALL;
+    }
+    store->m_slotCount = count;
 }
 
 void JS_NewObject(RValue& result, CInstance*, CInstance*, int argc, RValue* args)

@@ -7,6 +7,7 @@
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableMap.h"
 #include "runner/object/VariableNames.h"
+#include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
 
@@ -49,7 +50,7 @@ bool CPropertyIterator::Step(char* name, int32_t nameCapacity, RValue* value)
         if (store != nullptr && m_index < store->m_slotCount) {
             const int32_t index = m_index++;
             std::snprintf(name, size_t(nameCapacity), "%d", index);
-            if (const RValue* element = store->FindMapValue(index))
+            if (const RValue* element = JS_ElementSlot(store, uint32_t(index)))
                 *value = *element;
             return true;
         }

@@ -49,7 +49,7 @@ constexpr std::string_view kBuiltInGlobalNames[] = {
     "view_xport", "view_xview", "view_yport", "view_yview",
 };
 
-void SetObjectValue(RValue* value, VXObjectBase* object)
+void HoldObjectIn(RValue* value, VXObjectBase* object)
 {
     value->kind = VALUE_OBJECT;
     value->pObject = object;
@@ -97,7 +97,7 @@ VXObjectBase* MakeResourceObject()
 void NewObjectResult(RValue* result, VXObjectBase* object)
 {
     Value_Release(result);
-    SetObjectValue(result, object);
+    HoldObjectIn(result, object);
 }
 
 }  // namespace
@@ -162,7 +162,7 @@ void Instance_AddBuiltinAccessors(CInstance* instance)
         if (place == nullptr)
             continue;
         Value_Release(place);
-        SetObjectValue(place, JS_CreateAccessor(variable->getter, variable->setter));
+        HoldObjectIn(place, JS_CreateAccessor(variable->getter, variable->setter));
         place->flags = PROPERTY_ENUMERABLE;
         GC_WriteBarrier(instance, place->pObject);
     }

@@ -8,6 +8,8 @@
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableMap.h"
+#include "runner/script/ScriptAccessors.h"
+#include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptPrototypes.h"
@@ -358,8 +360,8 @@ void JS_DefaultDeleteProperty(VXObjectBase* object, RValue* result, const char* 
     if (JS_IsIndexName(name, &index) && (className == "Array" || className == "Arguments")) {
         VXObjectBase* store = JS_ElementStore(object);
         const bool inside = store != nullptr && index < uint64_t(store->m_slotCount);
-        if (inside) {
-            RValue* element = store->GetOrCreateVar(int32_t(index));
+        RValue* element = inside ? JS_ElementSlot(store, uint32_t(index)) : nullptr;
+        if (element != nullptr) {
             Value_Release(element);
             element->kind = VALUE_UNDEFINED;
             element->v64 = 0;

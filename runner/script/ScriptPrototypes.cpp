@@ -8,9 +8,12 @@
 #include "runner/script/FunctionObject.h"
 #include "runner/script/GlobalFunctions.h"
 #include "runner/script/ObjectConstructor.h"
+#include "runner/script/RegExpObject.h"
+#include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptAccessors.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptObject.h"
+#include "runner/script/StringObject.h"
 
 ScriptPrototypes JS_Prototypes;
 
@@ -46,14 +49,14 @@ void JS_BuildStandardObjects()
     JS_CreateFunctionObject();
     JS_CreateGlobalFunctions();
     JS_CreateObjectObject();
-    // Array
-    JS_Prototypes.string = NewPrototype("[[String]]");  // until String has its own step
+    JS_CreateArrayObject();
+    JS_CreateStringObject();
     // Math
     JS_CreateBooleanObject();
     JS_CreateErrorTypes();
     JS_Prototypes.number = NewPrototype("Number");  // until Number has its own step
     // Date
-    // RegExp
+    JS_CreateRegExpObject();
     // JSON
 }
 
@@ -74,10 +77,10 @@ void JS_CreateStandardObjects()
 void ScriptRuntime_AppendRoots(std::vector<VXObjectBase*>* roots)
 {
     const ScriptPrototypes& p = JS_Prototypes;
-    VXObjectBase* const held[] = {p.object,         p.function,    p.array,     p.boolean,  p.number,
-                                  p.string,         p.error,       p.evalError, p.rangeError,
-                                  p.referenceError, p.syntaxError, p.typeError, p.uriError,
-                                  p.booleanConstructor, p.engineScope};
+    VXObjectBase* const held[] = {p.object,      p.function,         p.boolean,   p.number,         p.string,
+                                  p.error,       p.evalError,        p.rangeError, p.referenceError, p.syntaxError,
+                                  p.typeError,   p.uriError,         p.booleanConstructor, p.array,
+                                  p.arrayConstructor, p.arrayLength, p.regExp,    p.engineScope};
     for (VXObjectBase* object : held)
         AppendObject(object, roots);
     for (VXObjectBase* object : p.errorConstructors)

@@ -8,7 +8,6 @@ class VXObjectBase;
 struct ScriptPrototypes {
     VXObjectBase* object = nullptr;
     VXObjectBase* function = nullptr;
-    VXObjectBase* array = nullptr;
     VXObjectBase* boolean = nullptr;
     VXObjectBase* number = nullptr;
     VXObjectBase* string = nullptr;
@@ -19,6 +18,11 @@ struct ScriptPrototypes {
     VXObjectBase* syntaxError = nullptr;
     VXObjectBase* typeError = nullptr;
     VXObjectBase* uriError = nullptr;
+    VXObjectBase* regExp = nullptr;
+    VXObjectBase* array = nullptr;
+    VXObjectBase* arrayConstructor = nullptr;
+    // The "length" accessor every array shares.
+    VXObjectBase* arrayLength = nullptr;
     // The constructors, which the global set-up hands out by name.
     VXObjectBase* booleanConstructor = nullptr;
     VXObjectBase* errorConstructors[7] = {};

@@ -16,6 +16,7 @@
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptPrototypes.h"
+#include "runner/script/StringObject.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ VXObjectBase* WrapPrimitive(const RValue* value)
         return Wrap("Number", JS_Prototypes.number, &number);
     }
     if (kind == VALUE_STRING)
-        return Wrap("String", JS_Prototypes.string, value);
+        return JS_NewStringObject(Value_GetCString(value));
     if (kind == VALUE_BOOL)
         return JS_NewBooleanObject(value->val != 0.0);
     return nullptr;

@@ -1,5 +1,6 @@
 #include "runner/skeleton/Animation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runner/skeleton/SkeletonData.h"
@@ -31,27 +32,37 @@ float CurveShare(const float curve[4], float x)
     return float(Bezier(curve[1], curve[3], (low + high) / 2));
 }
 
-// The values of the keys at `time` (before the first key: none).
-bool Sample(const Timeline& timeline, float time, float* out, const Key** at)
+// The key in force at `time` and the share of the way to the next key
+// along its curve (0 on the last key and for a held one); false before the
+// first key.
+bool Locate(const std::vector<Key>& keys, float time, size_t* at, float* share)
 {
-    const std::vector<Key>& keys = timeline.keys;
     if (keys.empty() || time < keys.front().time)
         return false;
     size_t i = 0;
     while (i + 1 < keys.size() && keys[i + 1].time <= time)
         ++i;
-    *at = &keys[i];
+    *at = i;
+    *share = 0;
     const Key& k = keys[i];
-    if (i + 1 == keys.size() || k.stepped) {
-        for (int c = 0; c < 4; ++c)
-            out[c] = k.value[c];
+    if (i + 1 == keys.size() || k.stepped)
         return true;
-    }
-    const Key& next = keys[i + 1];
-    const float span = next.time - k.time;
-    float t = span > 0 ? (time - k.time) / span : 0.0f;
-    if (k.bezier)
-        t = CurveShare(k.curve, t);
+    const float span = keys[i + 1].time - k.time;
+    const float t = span > 0 ? (time - k.time) / span : 0.0f;
+    *share = k.bezier ? CurveShare(k.curve, t) : t;
+    return true;
+}
+
+// The values of the keys at `time` (before the first key: none).
+bool Sample(const Timeline& timeline, float time, float* out, const Key** at)
+{
+    size_t i = 0;
+    float t = 0;
+    if (!Locate(timeline.keys, time, &i, &t))
+        return false;
+    const Key& k = timeline.keys[i];
+    *at = &k;
+    const Key& next = timeline.keys[std::min(i + 1, timeline.keys.size() - 1)];
     for (int c = 0; c < 4; ++c) {
         float delta = next.value[c] - k.value[c];
         if (timeline.kind == TimelineKind::Rotate && c == 0)
@@ -59,6 +70,57 @@ bool Sample(const Timeline& timeline, float time, float* out, const Key** at)
         out[c] = k.value[c] + delta * t;
     }
     return true;
+}
+
+// The slot's vertex numbers moved `alpha` of the way toward the keys' at
+// `time`, from the setup vertices when the slot has no deform yet. Only
+// while the slot shows the timeline's attachment.
+void ApplyDeform(const Timeline& timeline, Skeleton* skeleton, float time, float alpha)
+{
+    size_t i = 0;
+    float t = 0;
+    if (size_t(timeline.target) >= skeleton->Slots().size() || !Locate(timeline.keys, time, &i, &t))
+        return;
+    Slot& slot = skeleton->Slots()[size_t(timeline.target)];
+    const Attachment& attachment = *timeline.attachment;
+    if (slot.attachment != &attachment)
+        return;
+    const size_t length = attachment.DeformLength();
+    const std::vector<float>& from = timeline.keys[i].vertices;
+    const std::vector<float>& to = timeline.keys[std::min(i + 1, timeline.keys.size() - 1)].vertices;
+    if (from.size() != length || to.size() != length)
+        return;
+    if (slot.deformed != &attachment || slot.deform.size() != length) {
+        // The setup vertices: positions when unweighted, no offsets else.
+        if (attachment.bones.empty())
+            slot.deform = attachment.vertices;
+        else
+            slot.deform.assign(length, 0.0f);
+        slot.deformed = &attachment;
+    }
+    for (size_t v = 0; v < length; ++v) {
+        const float target = from[v] + (to[v] - from[v]) * t;
+        slot.deform[v] = alpha >= 1.0f ? target : slot.deform[v] + (target - slot.deform[v]) * alpha;
+    }
+}
+
+// The draw order of the last key at or before `time`, taken whole like
+// the other slot keys.
+void ApplyDrawOrder(const Animation& animation, Skeleton* skeleton, float time, float alpha)
+{
+    const std::vector<DrawOrderKey>& keys = animation.drawOrder;
+    if (keys.empty() || time < keys.front().time || alpha < 0.5f)
+        return;
+    size_t i = 0;
+    while (i + 1 < keys.size() && keys[i + 1].time <= time)
+        ++i;
+    std::vector<int32_t>& order = skeleton->DrawOrder();
+    if (keys[i].order.empty() || keys[i].order.size() != order.size()) {
+        for (size_t s = 0; s < order.size(); ++s)
+            order[s] = int32_t(s);
+        return;
+    }
+    order = keys[i].order;
 }
 
 float Toward(float current, float target, float alpha)
@@ -80,7 +142,12 @@ float TowardAngle(float current, float target, float alpha)
 
 void Animation_Apply(const Animation& animation, Skeleton* skeleton, float time, float alpha)
 {
+    ApplyDrawOrder(animation, skeleton, time, alpha);
     for (const Timeline& timeline : animation.timelines) {
+        if (timeline.kind == TimelineKind::Deform) {
+            ApplyDeform(timeline, skeleton, time, alpha);
+            continue;
+        }
         float v[4] = {};
         const Key* key = nullptr;
         if (!Sample(timeline, time, v, &key))

@@ -12,8 +12,10 @@ struct EventKey;
 class Skeleton;
 
 // The pose's bones and slots moved `alpha` of the way toward the
-// animation's values at `time` (seconds inside the animation). Slot keys
-// (attachments, colours) apply only when `alpha` is at least one half.
+// animation's values at `time` (seconds inside the animation), deformed
+// vertices included. Slot keys (attachments, colours) and the draw order
+// apply only when `alpha` is at least one half: while a change of animation
+// is mixed, the old one's hold until the mix is half done.
 void Animation_Apply(const Animation& animation, Skeleton* skeleton, float time, float alpha);
 
 // The event keys passed when the track time went from `from` to `to`

@@ -106,6 +106,7 @@ void AnimationState::Update(float delta)
 void AnimationState::Apply(Skeleton* skeleton, std::vector<FiredEvent>* events)
 {
     skeleton->SetBonesToSetupPose();
+    skeleton->SetOrderAndDeformsToSetupPose();
     for (size_t t = 0; t < tracks_.size(); ++t) {
         TrackEntry* entry = tracks_[t].get();
         if (entry == nullptr)

@@ -52,7 +52,8 @@ public:
     int32_t TrackCount() const { return int32_t(tracks_.size()); }
 
     void Update(float delta);
-    // Sets the pose's bones to the setup pose, then lays every track over
+    // Sets the pose's bones, draw order and deforms to the setup pose (the
+    // slots' attachments and colours stay), then lays every track over
     // it in order; the events that the tracks passed since their last apply
     // are appended to `events`.
     void Apply(Skeleton* skeleton, std::vector<FiredEvent>* events);

@@ -63,6 +63,9 @@ struct Attachment {
     void UpdateRegion();
     // The page texture coordinates of a mesh from its region.
     void UpdateMeshUVs();
+    // Meshes, bounding boxes, clipping: how many numbers a deform key
+    // holds, two per vertex or, when weighted, two per bone of a vertex.
+    size_t DeformLength() const { return bones.empty() ? size_t(vertexCount) * 2 : vertices.size() / 3 * 2; }
 };
 
 struct Skin {
@@ -91,14 +94,26 @@ struct Key {
     float curve[4] = {0, 0, 1, 1};
     std::string name;  // attachment keys; empty clears the slot
     bool hasName = false;
+    // Deform keys: the attachment's vertex numbers at the key, whole
+    // (DeformLength of them): positions for an unweighted attachment,
+    // offsets of the weighted positions otherwise.
+    std::vector<float> vertices;
 };
 
-enum class TimelineKind { Rotate, Translate, Scale, Shear, Attachment, Colour };
+enum class TimelineKind { Rotate, Translate, Scale, Shear, Attachment, Colour, Deform };
 
 struct Timeline {
     TimelineKind kind = TimelineKind::Rotate;
     int32_t target = 0;  // bone or slot index
+    const Attachment* attachment = nullptr;  // deform: the attachment it moves, in the data's skins
     std::vector<Key> keys;  // by time
+};
+
+// A key of the draw-order timeline: from its time on, the slots are drawn
+// in `order` (every slot index once); empty for the setup order.
+struct DrawOrderKey {
+    float time = 0;
+    std::vector<int32_t> order;
 };
 
 struct EventKey {
@@ -114,6 +129,7 @@ struct Animation {
     std::string name;
     float duration = 0;
     std::vector<Timeline> timelines;
+    std::vector<DrawOrderKey> drawOrder;  // by time
     std::vector<EventKey> events;  // by time
 };
 

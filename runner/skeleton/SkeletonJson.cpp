@@ -390,6 +390,11 @@ private:
             animation->name = name;
             ReadBoneTimelines(*animation, Object(a, "bones"));
             ReadSlotTimelines(*animation, Object(a, "slots"));
+            // Older descriptions name these "ffd" and "draworder".
+            json_object* deform = Object(a, "deform");
+            ReadDeformTimelines(*animation, deform != nullptr ? deform : Object(a, "ffd"));
+            json_object* order = Array(a, "drawOrder");
+            ReadDrawOrder(*animation, order != nullptr ? order : Array(a, "draworder"));
             ReadEventKeys(*animation, Array(a, "events"));
             data_->animations.push_back(std::move(animation));
         }
@@ -433,7 +438,8 @@ private:
     }
 
     // Keys of one timeline; "value" is the newer name of a rotation's angle.
-    std::vector<Key> ReadKeys(Animation& animation, json_object* keys, TimelineKind kind)
+    std::vector<Key> ReadKeys(Animation& animation, json_object* keys, TimelineKind kind,
+                              const Attachment* deformed = nullptr)
     {
         std::vector<Key> out;
         float last = -1;
@@ -456,6 +462,9 @@ private:
                 break;
             case TimelineKind::Colour:
                 Colour(k, "color", key.value, 4);
+                break;
+            case TimelineKind::Deform:
+                key.vertices = DeformVertices(animation, k, *deformed);
                 break;
             default:
                 key.value[0] = Float(k, "x", fallback);
@@ -500,7 +509,8 @@ private:
         }
     }
 
-    void AddTimeline(Animation& animation, TimelineKind kind, int32_t target, json_object* keys)
+    void AddTimeline(Animation& animation, TimelineKind kind, int32_t target, json_object* keys,
+                     const Attachment* deformed = nullptr)
     {
         if (Length(keys) == 0)
             return;
@@ -509,8 +519,121 @@ private:
         Timeline timeline;
         timeline.kind = kind;
         timeline.target = target;
-        timeline.keys = ReadKeys(animation, keys, kind);
+        timeline.attachment = deformed;
+        timeline.keys = ReadKeys(animation, keys, kind, deformed);
         animation.timelines.push_back(std::move(timeline));
+    }
+
+    // skin -> slot -> attachment -> keys; each names an attachment with
+    // vertices that the skin holds for the slot.
+    void ReadDeformTimelines(Animation& animation, json_object* skins)
+    {
+        if (skins == nullptr)
+            return;
+        const std::string where = "animation \"" + animation.name + "\" deforms ";
+        json_object_object_foreach(skins, skinName, slots)
+        {
+            const Skin* skin = data_->FindSkin(skinName);
+            if (skin == nullptr)
+                Fail(where + "in a skin that does not exist: " + skinName);
+            if (!json_object_is_type(slots, json_type_object))
+                Fail(where + "in skin \"" + skinName + "\" with something other than an object");
+            json_object_object_foreach(slots, slotName, attachments)
+            {
+                const int32_t slot = data_->FindSlot(slotName);
+                if (slot < 0)
+                    Fail(where + "a slot that does not exist: " + slotName);
+                if (!json_object_is_type(attachments, json_type_object))
+                    Fail(where + "slot \"" + slotName + "\" with something other than an object");
+                json_object_object_foreach(attachments, attachmentName, keys)
+                {
+                    const Attachment* attachment = skin->Find(slot, attachmentName);
+                    if (attachment == nullptr)
+                        Fail(where + "an attachment the skin does not hold: " + attachmentName);
+                    if (attachment->kind != AttachmentKind::Mesh && attachment->kind != AttachmentKind::BoundingBox &&
+                        attachment->kind != AttachmentKind::Clipping)
+                        Fail(where + "\"" + attachmentName + "\", which has no vertices");
+                    if (!json_object_is_type(keys, json_type_array))
+                        Fail(where + "\"" + attachmentName + "\" with something other than a list");
+                    AddTimeline(animation, TimelineKind::Deform, slot, keys, attachment);
+                }
+            }
+        }
+    }
+
+    // A deform key's numbers: "vertices" from "offset" on, the rest 0; an
+    // unweighted attachment's setup positions added, so the key holds the
+    // positions themselves.
+    std::vector<float> DeformVertices(const Animation& animation, json_object* k, const Attachment& attachment)
+    {
+        const size_t length = attachment.DeformLength();
+        std::vector<float> out(length, 0.0f);
+        json_object* vertices = Array(k, "vertices");
+        if (vertices != nullptr) {
+            const int32_t offset = Int(k, "offset", 0);
+            const std::vector<float> values = Floats(vertices);
+            if (offset < 0 || size_t(offset) > length || values.size() > length - size_t(offset))
+                Fail("animation \"" + animation.name + "\" deforms \"" + attachment.name +
+                     "\" past its vertices");
+            std::copy(values.begin(), values.end(), out.begin() + offset);
+        }
+        if (attachment.bones.empty())
+            for (size_t v = 0; v < length; ++v)
+                out[v] += attachment.vertices[v];
+        return out;
+    }
+
+    // Each key moves the named slots by their offsets in the setup order;
+    // the slots it does not name keep their order in the places left. The
+    // slots must be named in setup order, each once, and land inside the
+    // order on places of their own.
+    void ReadDrawOrder(Animation& animation, json_object* keys)
+    {
+        const size_t count = data_->slots.size();
+        const std::string where = "animation \"" + animation.name + "\" has a draw-order key ";
+        float last = -1;
+        for (size_t i = 0; i < Length(keys); ++i) {
+            json_object* k = At(keys, i);
+            DrawOrderKey key;
+            key.time = Float(k, "time", 0);
+            if (key.time < 0 || key.time < last)
+                Fail(where + "out of time order");
+            last = key.time;
+            json_object* offsets = Array(k, "offsets");
+            if (offsets != nullptr) {
+                if (Length(offsets) > count)
+                    Fail(where + "that moves more slots than there are");
+                key.order.assign(count, -1);
+                std::vector<int32_t> unchanged;
+                size_t original = 0;
+                for (size_t o = 0; o < Length(offsets); ++o) {
+                    json_object* entry = At(offsets, o);
+                    const std::string name = String(entry, "slot", "");
+                    const int32_t slot = data_->FindSlot(name);
+                    if (slot < 0)
+                        Fail(where + "naming a slot that does not exist: " + name);
+                    if (size_t(slot) < original)
+                        Fail(where + "naming slot \"" + name + "\" twice or out of setup order");
+                    while (original != size_t(slot))
+                        unchanged.push_back(int32_t(original++));
+                    const int64_t place = int64_t(original) + Int(entry, "offset", 0);
+                    if (place < 0 || place >= int64_t(count) || key.order[size_t(place)] != -1)
+                        Fail(where + "moving slot \"" + name + "\" outside the order or onto another");
+                    key.order[size_t(place)] = int32_t(original++);
+                }
+                while (original < count)
+                    unchanged.push_back(int32_t(original++));
+                // The free places, filled from the back, take the unmoved
+                // slots; as many of each by construction.
+                for (size_t place = count; place-- > 0;)
+                    if (key.order[place] == -1) {
+                        key.order[place] = unchanged.back();
+                        unchanged.pop_back();
+                    }
+            }
+            animation.drawOrder.push_back(std::move(key));
+        }
+        animation.duration = std::max(animation.duration, last);
     }
 
     void ReadEventKeys(Animation& animation, json_object* events)

@@ -36,6 +36,17 @@ void Skeleton::SetBonesToSetupPose()
     }
 }
 
+void Skeleton::SetOrderAndDeformsToSetupPose()
+{
+    for (Slot& slot : slots_) {
+        slot.deform.clear();
+        slot.deformed = nullptr;
+    }
+    drawOrder_.resize(slots_.size());
+    for (size_t i = 0; i < drawOrder_.size(); ++i)
+        drawOrder_[i] = int32_t(i);
+}
+
 void Skeleton::SetSlotsToSetupPose()
 {
     for (size_t i = 0; i < slots_.size(); ++i) {
@@ -45,6 +56,7 @@ void Skeleton::SetSlotsToSetupPose()
         slot.attachment =
             slot.data->attachment.empty() ? nullptr : FindAttachment(int32_t(i), slot.data->attachment);
     }
+    SetOrderAndDeformsToSetupPose();
 }
 
 const Attachment* Skeleton::FindAttachment(int32_t slot, const std::string& name) const
@@ -98,21 +110,28 @@ void Skeleton::ComputeWorldVertices(const Slot& slot, const Attachment& attachme
         return;
     }
     out->resize(size_t(attachment.vertexCount) * 2);
+    const bool deformed = slot.deformed == &attachment && slot.deform.size() == attachment.DeformLength();
     if (attachment.bones.empty()) {
+        const std::vector<float>& local = deformed ? slot.deform : attachment.vertices;
         for (size_t i = 0; i < size_t(attachment.vertexCount); ++i) {
-            const float lx = attachment.vertices[2 * i], ly = attachment.vertices[2 * i + 1];
+            const float lx = local[2 * i], ly = local[2 * i + 1];
             (*out)[2 * i] = own.a * lx + own.b * ly + own.worldX + x;
             (*out)[2 * i + 1] = own.c * lx + own.d * ly + own.worldY + y;
         }
         return;
     }
-    size_t b = 0, v = 0;
+    size_t b = 0, v = 0, f = 0;
     for (size_t i = 0; i < size_t(attachment.vertexCount); ++i) {
         const int32_t count = attachment.bones[b++];
         float wx = 0, wy = 0;
-        for (int32_t k = 0; k < count; ++k, v += 3) {
+        for (int32_t k = 0; k < count; ++k, v += 3, f += 2) {
             const Bone& bone = bones_[size_t(attachment.bones[b++])];
-            const float lx = attachment.vertices[v], ly = attachment.vertices[v + 1], weight = attachment.vertices[v + 2];
+            float lx = attachment.vertices[v], ly = attachment.vertices[v + 1];
+            const float weight = attachment.vertices[v + 2];
+            if (deformed) {
+                lx += slot.deform[f];
+                ly += slot.deform[f + 1];
+            }
             wx += (bone.a * lx + bone.b * ly + bone.worldX) * weight;
             wy += (bone.c * lx + bone.d * ly + bone.worldY) * weight;
         }

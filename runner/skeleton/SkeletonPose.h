@@ -21,6 +21,10 @@ struct Slot {
     const SlotData* data = nullptr;
     float colour[4] = {1, 1, 1, 1};
     const Attachment* attachment = nullptr;
+    // The vertex numbers a deform timeline gave `deformed` (see
+    // Key::vertices); used only while the slot shows that attachment.
+    std::vector<float> deform;
+    const Attachment* deformed = nullptr;
 };
 
 class Skeleton {
@@ -34,8 +38,15 @@ public:
     const std::vector<Slot>& Slots() const { return slots_; }
 
     void SetBonesToSetupPose();
-    // Every slot's setup colour and the setup attachment from the skin.
+    // The setup draw order, and no slot keeps a deform: like the bones,
+    // these are made again by every apply of the animations.
+    void SetOrderAndDeformsToSetupPose();
+    // Every slot's setup colour and the setup attachment from the skin,
+    // with the setup draw order and no deforms.
     void SetSlotsToSetupPose();
+    // The slot indexes in the order they are drawn, each once.
+    std::vector<int32_t>& DrawOrder() { return drawOrder_; }
+    const std::vector<int32_t>& DrawOrder() const { return drawOrder_; }
     // The skin that attachment names are looked up in first (the default
     // skin after it); null for none.
     void SetSkin(const Skin* skin) { skin_ = skin; }
@@ -57,6 +68,7 @@ private:
     const Skin* skin_ = nullptr;
     std::vector<Bone> bones_;
     std::vector<Slot> slots_;
+    std::vector<int32_t> drawOrder_;
 };
 
 }  // namespace skel

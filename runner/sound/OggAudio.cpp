@@ -189,26 +189,13 @@ void ClearInUse(OggThread* thread, SOggChannel* channel)
 int32_t Fill(SOggChannel* channel, OggThread* thread, ALuint buffer, bool looping)
 {
     char* out = reinterpret_cast<char*>(channel->decodeMemory + channel->half * kHalfBytes);
-    int32_t bytes = 0;
-    while (bytes < kHalfBytes) {
-        int bitstream = 0;
-        long got = ov_read(&channel->decoder, out + bytes, kHalfBytes - bytes, &bitstream);
-        if (got < 0) {
-            Report(thread, "ov_read error: %ld\n", got);
-            channel->half ^= 1;
-            return 0;
-        }
-        if (got == 0) {
-            if (!looping)
-                break;
-            int result = ov_raw_seek(&channel->decoder, 0);
-            if (result != 0) {
-                Report(thread, "ov_raw_seek error %d\n", result);
-                break;
-            }
-            continue;
-        }
-        bytes += int32_t(got);
+    char failure[64] = {};
+    const int32_t bytes = OggAudio_DecodeBlock(&channel->decoder, out, kHalfBytes, looping, failure);
+    if (failure[0] != '\0')
+        Report(thread, "%s", failure);
+    if (bytes < 0) {
+        channel->half ^= 1;
+        return 0;
     }
     if (bytes > 0)
         alBufferData(buffer, channel->info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, out, bytes,
@@ -718,4 +705,29 @@ int32_t OggAudio_ThreadOf(int32_t sourceIndex)
     if (thread == nullptr || !thread->started)
         return -1;
     return sourceIndex % int32_t(g_Ogg.threads.size());
+}
+
+int32_t OggAudio_DecodeBlock(OggVorbis_File* decoder, char* out, int32_t capacity, bool looping, char (&failure)[64])
+{
+    int32_t bytes = 0;
+    while (bytes < capacity) {
+        int bitstream = 0;
+        const long got = ov_read(decoder, out + bytes, capacity - bytes, &bitstream);
+        if (got < 0) {
+            std::snprintf(failure, sizeof failure, "ov_read error: %ld\n", got);
+            return -1;
+        }
+        if (got == 0) {
+            if (!looping)
+                break;
+            const int result = ov_raw_seek(decoder, 0);
+            if (result != 0) {
+                std::snprintf(failure, sizeof failure, "ov_raw_seek error %d\n", result);
+                break;
+            }
+            continue;
+        }
+        bytes += int32_t(got);
+    }
+    return bytes;
 }

@@ -21,6 +21,13 @@ struct OggMemorySource {
     size_t position = 0;
 };
 
+// Decodes up to `capacity` bytes of 16-bit samples into `out`, going back
+// to the start at the end when looping. The bytes decoded, or -1 when the
+// decoder fails; `failure` gets the text to report for a failed read or a
+// failed seek back to the start (which ends the block early).
+int32_t OggAudio_DecodeBlock(OggVorbis_File* decoder, char* out, int32_t capacity, bool looping,
+                             char (&failure)[64]);
+
 void OggAudio_InitChannels(int32_t threads, int32_t channels);
 // -1 when the play cannot start (no file, or no decoder thread); otherwise
 // the channel's slot. With a sync group (not -1) the sound joins that group

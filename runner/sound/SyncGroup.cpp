@@ -133,26 +133,12 @@ void SyncCloseDecoder(SyncChannel* channel)
 int32_t SyncReadMix(SyncGroup* group, SyncChannel* channel, bool looping)
 {
     char* out = reinterpret_cast<char*>(channel->decoded);
-    int32_t bytes = 0;
-    while (bytes < kSyncBlockBytes) {
-        int bitstream = 0;
-        long got = ov_read(&channel->decoder, out + bytes, kSyncBlockBytes - bytes, &bitstream);
-        if (got < 0) {
-            SyncReport(group, "ov_read error: %ld\n", got);
-            return 0;
-        }
-        if (got == 0) {
-            if (!looping)
-                break;
-            int result = ov_raw_seek(&channel->decoder, 0);
-            if (result != 0) {
-                SyncReport(group, "ov_raw_seek error %d\n", result);
-                break;
-            }
-            continue;
-        }
-        bytes += int32_t(got);
-    }
+    char failure[64] = {};
+    const int32_t bytes = OggAudio_DecodeBlock(&channel->decoder, out, kSyncBlockBytes, looping, failure);
+    if (failure[0] != '\0')
+        SyncReport(group, "%s", failure);
+    if (bytes < 0)
+        return 0;
     if (bytes > 0) {
         int16_t* block = group->blocks[group->blockIndex];
         const int32_t n = bytes / 2;

@@ -7,6 +7,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/ValueSerialise.h"
 #include "runner/data/GameHeader.h"
+#include "runner/debugger/DebuggerLink.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
@@ -52,6 +53,14 @@ bool PutF64(IBuffer* b, double x)
 }
 
 bool PutText(IBuffer* b, const std::string& text) { return b->WriteString(text.c_str()) == 0; }
+
+// A connected debugger hears of saves and loads, in the newer format's
+// release files.
+void TellDebugger(const char* what)
+{
+    if (Game_NewObjectModel() && GameHeader.debugByte == 0)
+        Debug_AddEventMessage(2, what);
+}
 
 // Reads typed items of a snapshot; the first failure sticks.
 struct SnapshotReader {
@@ -261,6 +270,7 @@ int32_t Game_SaveToBuffer(int32_t index)
     CameraManager.WriteState(b);
     Game_SaveRooms(b);
     IO_SaveState(b);
+    TellDebugger("Save game");
     return 1;
 }
 
@@ -291,6 +301,7 @@ int32_t Game_LoadFromBuffer(int32_t index)
     DropPending();
     g_pendingIndex = index;
     ++b->referenceCount;
+    TellDebugger("Load game");
     return 1;
 }
 

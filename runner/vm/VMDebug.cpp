@@ -87,9 +87,11 @@ void AppendOperand(std::string& line, const char* name, uint32_t word, const uin
         snprintf(text, sizeof text, "\"%s\"", constant != nullptr ? constant : "");
         break;
     }
-    case VM_TYPE_DEBUG_STRING:
-        snprintf(text, sizeof text, "\"\"");
+    case VM_TYPE_DEBUG_STRING: {
+        const char* entry = VM_DebugString(VM_Load<int32_t>(operand));
+        snprintf(text, sizeof text, "\"%s\"", entry != nullptr ? entry : "");
         break;
+    }
     case VM_TYPE_IMMEDIATE:
         snprintf(text, sizeof text, "%d", VM_Field16(word));
         break;

@@ -79,6 +79,8 @@ constexpr uint32_t VM_REF_NO_INDEX = 1u << 31;
 constexpr uint32_t VM_BREAK_BREAKPOINT = 0;
 constexpr uint32_t VM_BREAK_INDEX_CHECK = 0xFFFF;
 constexpr uint32_t VM_BREAKPOINT_WORD = 0xFFFF0000u;
+// "push.ds": pushes entry (operand) of the debugger's string table.
+constexpr uint32_t VM_PUSH_DEBUG_STRING = 0xC0070000u;
 
 // Scopes of variable references.
 enum : int32_t {

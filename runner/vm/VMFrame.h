@@ -11,6 +11,8 @@
 // Only the main thread runs byte code.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "runner/core/Code.h"
 
@@ -29,6 +31,11 @@ struct VMFrame {
     CInstance* other = nullptr;
     RValue* args = nullptr;  // the outermost function's arguments
     int32_t argc = 0;
+    // The arguments of the outer frame's running function when this frame
+    // began (the code that called out of byte code into this one); the
+    // debugger lists them with the outer frame.
+    RValue* outerArgs = nullptr;
+    int32_t outerArgc = 0;
     const uint8_t* code = nullptr;
     uint8_t* callRecord = nullptr;  // the running function's record; its operands start below
     VMBuffer* buffer = nullptr;
@@ -87,6 +94,13 @@ extern VMFrame* VM_RunningFrame;
 // The argument values and count of the function now running.
 extern RValue* VM_ArgValues;
 extern int32_t VM_ArgCount;
+// The debugger's string table, set only while the debugger link runs a
+// code fragment it sent: "push.ds N" pushes a copy of entry N. The
+// verifier accepts "push.ds" only while a table is set and N names one of
+// its entries, so the data file's own code never holds one.
+extern const std::vector<std::string>* VM_DebugStrings;
+// Entry `index` of that table; null without a table or past its end.
+const char* VM_DebugString(int32_t index);
 // Print a listing of each entry before it runs ("-vmtrace" is not wired:
 // nothing sets it but tests).
 extern bool VM_ListingEnabled;

@@ -3,6 +3,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMFrame.h"
+#include "runner/vm/VMHandlers.h"
 
 bool VM_CurrentFrame(VMFrameInfo* out)
 {
@@ -23,4 +24,51 @@ bool VM_CurrentFrame(VMFrameInfo* out)
     out->sourceName = sourceName;
     out->lineText = VM_GetSourceLineText(out->hasLineTable ? entry : nullptr, sourceText);
     return true;
+}
+
+std::vector<VMSuspendedCall> VM_FrameCallers(const VMFrame* frame, size_t limit)
+{
+    std::vector<VMSuspendedCall> callers;
+    if (frame == nullptr || frame->callRecord == nullptr)
+        return callers;
+    // Each call record holds its caller's state; the caller's own record
+    // lies its distance below the stack's top, its arguments just above it.
+    const uint8_t* top = frame->stackBlock + frame->stackSize;
+    const uint8_t* record = frame->callRecord;
+    for (int32_t depth = frame->callDepth; depth > 0 && callers.size() < limit; --depth) {
+        VMSuspendedCall call;
+        call.code = VM_Load<CCode*>(record + offsetof(VMCallRecord, running));
+        if (call.code == nullptr)
+            break;
+        call.position = VM_Load<int32_t>(record + offsetof(VMCallRecord, pc));
+        call.self = VM_Load<CInstance*>(record + offsetof(VMCallRecord, self));
+        call.other = VM_Load<CInstance*>(record + offsetof(VMCallRecord, other));
+        call.locals = VM_Load<VXObjectBase*>(record + offsetof(VMCallRecord, locals));
+        call.argCount = VM_Load<int32_t>(record + offsetof(VMCallRecord, argCount));
+        const uint8_t* caller = top - VM_Load<int32_t>(record + offsetof(VMCallRecord, recordDistance));
+        call.args = caller + VM_CALL_RECORD_SIZE;
+        callers.push_back(call);
+        record = caller;
+    }
+    return callers;
+}
+
+VMSuspendedCall VM_OuterFrameCall(const VMFrame* frame)
+{
+    VMSuspendedCall call;
+    call.code = frame->running;
+    call.position = frame->pc;
+    call.self = frame->self;
+    call.other = frame->other;
+    call.locals = frame->locals;
+    if (frame->child != nullptr && frame->child->outerArgs != nullptr) {
+        call.args = reinterpret_cast<const uint8_t*>(frame->child->outerArgs);
+        call.argCount = frame->child->outerArgc;
+    }
+    return call;
+}
+
+RValue VM_SuspendedArgument(const VMSuspendedCall& call, int32_t i)
+{
+    return VM_LoadValue(call.args + 16 * i);
 }

@@ -722,6 +722,8 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
     std::memcpy(frame.callRecord, &record, sizeof record);
     frame.args = VM_ArgValues;
     frame.argc = argc;
+    frame.outerArgs = savedArgs;
+    frame.outerArgc = savedArgCount;
     frame.self = self;
     frame.other = other;
     frame.pc = code->startOffset;

@@ -28,6 +28,15 @@ HandleTable& Table()
 
 }  // namespace
 
+const std::vector<std::string>* VM_DebugStrings = nullptr;
+
+const char* VM_DebugString(int32_t index)
+{
+    if (VM_DebugStrings == nullptr || index < 0 || size_t(index) >= VM_DebugStrings->size())
+        return nullptr;
+    return (*VM_DebugStrings)[size_t(index)].c_str();
+}
+
 uint32_t VM_StringHandle(RefString* string)
 {
     if (string == nullptr)

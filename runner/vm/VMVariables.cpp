@@ -450,12 +450,14 @@ uint8_t* VM_Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fr
         VM_Store<uint32_t>(sp, VM_StringHandle(VM_ConstantString(VM_Load<int32_t>(operand))));
         return sp;
     }
-    case VM_TYPE_DEBUG_STRING:
-        // The debugger string table exists only while the debugger runs a
-        // fragment it sent; outside that every entry is null.
+    case VM_TYPE_DEBUG_STRING: {
+        // A copy: the debugger's table goes when its fragment has run, the
+        // value may live on.
+        const char* text = VM_DebugString(VM_Load<int32_t>(operand));
         sp -= 4;
-        VM_Store<uint32_t>(sp, 0);
+        VM_Store<uint32_t>(sp, VM_StringHandle(text != nullptr ? RefString_New(text) : nullptr));
         return sp;
+    }
     case VM_TYPE_VARIABLE: {
         // An argument of the running function, read whole: the common case
         // of every script body, without the general resolution.

@@ -81,8 +81,11 @@ private:
             const uint32_t word = VM_Load<uint32_t>(m_code + at);
             if (std::string(VM_OpcodeName(VM_Opcode(word))) == "unknown" && VM_Opcode(word) != VM_OP_POPZ_OLD)
                 return Fail(at, "unknown opcode 0x%02x", VM_Opcode(word));
-            if (!VM_IsBranch(word) && (VM_FirstType(word) == VM_TYPE_DEBUG_STRING ||
-                                       (!(word & 0x80000000u) && VM_SecondType(word) == VM_TYPE_DEBUG_STRING)))
+            const bool debugString = VM_FirstType(word) == VM_TYPE_DEBUG_STRING ||
+                                     (!(word & 0x80000000u) && VM_SecondType(word) == VM_TYPE_DEBUG_STRING);
+            // Only the push of a debugger string, and only in a fragment the
+            // debugger sent with its table.
+            if (!VM_IsBranch(word) && debugString && (word != VM_PUSH_DEBUG_STRING || VM_DebugStrings == nullptr))
                 return Fail(at, "a debugger string outside a debugger run");
             const int32_t length = VM_InstructionLength(word);
             if (length > m_size - at)
@@ -271,6 +274,13 @@ private:
                 const int32_t index = VM_Load<int32_t>(m_code + at + 4);
                 if (VM_StringConstant(index) == nullptr)
                     return Fail(at, "string %d is not in the string table", index);
+            }
+            if (first == VM_TYPE_DEBUG_STRING) {
+                const int32_t index = VM_Load<int32_t>(m_code + at + 4);
+                if (VM_DebugString(index) == nullptr)
+                    return Fail(at, "string %d is not in the debugger's string table", index);
+                stack.push_back(STRING);
+                return true;
             }
             PushType(stack, first == VM_TYPE_IMMEDIATE ? VM_TYPE_INT : first);
             return true;

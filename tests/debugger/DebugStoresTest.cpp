@@ -1,14 +1,17 @@
 // The stores the debugger's replies carry: the event-message queue (kept
-// with or without a debugger, capped at 4,096) and the render-state
-// snapshot.
+// with or without a debugger, capped at 4,096, told of the game's saves and
+// loads) and the render-state snapshot.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runner/debugger/DebuggerEvents.h"
 #include "runner/debugger/RenderStateSnapshot.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/support/IBuffer.h"
+#include "vm/VmTestSupport.h"
 
 namespace {
 
@@ -64,6 +67,44 @@ TEST(RenderStateSnapshotTest, States1To35AsTheyAreAnd35WhateverFits)
     EXPECT_EQ(RenderState_WriteToBuffer(&fixed), 35);
     EXPECT_EQ(fixed.cursor, 100);
     RenderState_Init();
+}
+
+// The game's saves and loads are told to the debugger in the newer data
+// format only: game_save_buffer, then game_load_buffer from the same buffer.
+class GameStateMessagesTest : public vm_test::VmTest {
+protected:
+    void TearDown() override
+    {
+        Debug_EventQueue.Drain();
+        VmTest::TearDown();
+    }
+};
+
+TEST_F(GameStateMessagesTest, SaveAndLoadAreToldInTheNewerFormatOnly)
+{
+    const char* code =
+        "push.i 1\nconv.i.v\npush.i 1\nconv.i.v\npush.i 1024\nconv.i.v\ncall.i buffer_create 3\npop.v.v global.b\n"
+        "push.v global.b\ncall.i game_save_buffer 1\npopz.v\n"
+        "push.i 0\nconv.i.v\npush.i 0\nconv.i.v\npush.v global.b\ncall.i buffer_seek 3\npopz.v\n"
+        "push.v global.b\ncall.i game_load_buffer 1\npopz.v\n"
+        "push.i 0\nconv.i.v\nret.v";
+    for (int32_t objectModel : {2, 1}) {
+        datafile::DataFileDesc desc = vm_test::ScriptGame({{"s", code}});
+        desc.header.objectModel = objectModel;
+        ASSERT_TRUE(Load(desc)) << objectModel;
+        Debug_EventQueue.Drain();
+        RValue result = Run(0);
+        Value_Release(&result);
+        const std::vector<DebugEventMessage> messages = Debug_EventQueue.Drain();
+        std::vector<std::pair<int, std::string>> told;
+        for (const DebugEventMessage& message : messages)
+            told.emplace_back(message.kind, message.text);
+        if (objectModel == 2)
+            EXPECT_EQ(told, (std::vector<std::pair<int, std::string>>{{2, "Save game"}, {2, "Load game"}}));
+        else
+            EXPECT_TRUE(told.empty());
+        Unload();
+    }
 }
 
 }  // namespace

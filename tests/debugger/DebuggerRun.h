@@ -29,11 +29,18 @@ inline std::pair<float, float> InstancePosition(debug_peer::Peer& peer)
 
 class DebuggerRunTest : public runner_process::RunnerProcessTest {
 protected:
-    // Starts the runner on the game with its debug server; the port and
-    // the token are read back from the output and the save area.
+    // Starts the runner on the game (`Game` in that data format) with its
+    // debug server; the port and the token are read back from the output
+    // and the save area.
     pid_t StartDebugged(int32_t objectModel, const std::vector<std::string>& more = {})
     {
-        const std::filesystem::path game = WriteGame(datafile::DataFile_Build(Game(objectModel)));
+        return StartDebugged(Game(objectModel), more);
+    }
+
+    // The same on another game, with the same debug file beside it.
+    pid_t StartDebugged(const datafile::DataFileDesc& desc, const std::vector<std::string>& more = {})
+    {
+        const std::filesystem::path game = WriteGame(datafile::DataFile_Build(desc));
         WriteGame(DebugFile(), "game.vxdebug");
         std::vector<std::string> arguments{"-game", game.string(), "--frames", "3000", "--debugger-port", "0"};
         arguments.insert(arguments.end(), more.begin(), more.end());

@@ -18,6 +18,7 @@
 #include "runner/debugger/DebuggerHandles.h"
 #include "runner/debugger/DebuggerWire.h"
 #include "runner/vm/VMDebug.h"
+#include "runner/vm/VMFrame.h"
 #include "vm/VmTestSupport.h"
 
 namespace {
@@ -30,14 +31,24 @@ const std::vector<std::pair<std::string, std::string>> kFragments = {
     {"failing", "push.d 1\npush.s \"ab\"\nmul.s.d\nexit.i"},
     {"half", "push.d 0.5\nret.d"},
     {"over_half", "push.d 0.51\nret.d"},
+    // Pushes at 0 and 12, their operands at 4 and 16.
+    {"joined", "push.s \"a\"\nconv.s.v\npush.s \"b\"\nconv.s.v\nadd.v.v\nret.v"},
 };
 constexpr uint32_t kAbsCallAt = 12;
 
 struct Fragment {
     std::vector<uint8_t> code;
     std::vector<std::pair<std::string, uint32_t>> functions;  // name, instruction offset
-    uint32_t stringFixups = 0;
+    std::vector<std::string> strings;                         // the fragment's own string table
+    std::vector<uint32_t> stringFixups;                       // operand offsets
 };
+
+// Sets the operand word at `at` (a string number of the fragment's table).
+void SetOperand(Fragment& f, uint32_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        f.code[at + uint32_t(i)] = uint8_t(value >> (8 * i));
+}
 
 void WriteFragment(DebugWriter& out, const std::string& name, const Fragment& f)
 {
@@ -51,12 +62,12 @@ void WriteFragment(DebugWriter& out, const std::string& name, const Fragment& f)
         out.U32(1);
         out.U32(offset);
     }
-    out.U32(f.stringFixups > 0 ? 1 : 0);
-    if (f.stringFixups > 0)
-        out.String("text");
-    out.U32(f.stringFixups);
-    for (uint32_t i = 0; i < f.stringFixups; ++i)
-        out.U32(4);
+    out.U32(uint32_t(f.strings.size()));
+    for (const std::string& text : f.strings)
+        out.String(text.c_str());
+    out.U32(uint32_t(f.stringFixups.size()));
+    for (uint32_t offset : f.stringFixups)
+        out.U32(offset);
 }
 
 class EvaluationTest : public vm_test::VmTest {
@@ -81,7 +92,7 @@ protected:
     {
         for (size_t i = 0; i < kFragments.size(); ++i)
             if (kFragments[i].first == name)
-                return Fragment{desc_.code[i].byteCode, {}, 0};
+                return Fragment{desc_.code[i].byteCode, {}, {}, {}};
         ADD_FAILURE() << name;
         return {};
     }
@@ -97,25 +108,43 @@ TEST_F(EvaluationTest, WatchesAnswerTheirValueOrUnableToEvaluate)
     unknownFunction.functions = {{"no_such_function", kAbsCallAt}};
     Fragment patchOutside = absolute;
     patchOutside.functions = {{"abs", 400}};
-    Fragment ownStrings = Code("seven");
-    ownStrings.stringFixups = 1;
+    // "a" and "b" are the game's strings; the fragment's own table holds
+    // the texts it returns, numbered 1 and 0.
+    Fragment ownStrings = Code("joined");
+    ownStrings.strings = {"llo", "he"};
+    ownStrings.stringFixups = {4, 16};
+    SetOperand(ownStrings, 4, 1);
+    SetOperand(ownStrings, 16, 0);
+    Fragment pastTable = ownStrings;
+    SetOperand(pastTable, 16, 2);
+    Fragment stringOutside = ownStrings;
+    stringOutside.stringFixups = {4, uint32_t(ownStrings.code.size())};
+    Fragment stringBeforeCode = ownStrings;
+    stringBeforeCode.stringFixups = {0};
+    Fragment stringElsewhere = ownStrings;
+    stringElsewhere.code[10] = 0x57;  // the first conv takes a debugger string: conv.ds.v
     Fragment unverifiable = Code("seven");
     unverifiable.code.insert(unverifiable.code.begin(), {0xFF, 0xFF, 0xFF, 0xFF});  // a break word
     struct Case {
         const char* what;
         Fragment fragment;
-        double value;  // NaN: "Unable to evaluate"
+        double value;  // NaN: a string, `text`
+        const char* text = "Unable to evaluate";
     };
-    const double refused = std::nan("");
+    const double asText = std::nan("");
     const Case cases[] = {
         {"a plain value", Code("seven"), 7.0},
         {"a built-in call patched to the game's number", absolute, 3.0},
-        {"an unknown function", unknownFunction, refused},
-        {"a fix-up outside the fragment", patchOutside, refused},
-        {"strings of its own", ownStrings, refused},
-        {"byte code the verifier refuses", unverifiable, refused},
-        {"a run-time error", Code("failing"), refused},
-        {"no byte code", Fragment{}, refused},
+        {"an unknown function", unknownFunction, asText},
+        {"a fix-up outside the fragment", patchOutside, asText},
+        {"strings of its own", ownStrings, asText, "hello"},
+        {"a string number past its table", pastTable, asText},
+        {"a string patched outside the fragment", stringOutside, asText},
+        {"a string patched before the fragment", stringBeforeCode, asText},
+        {"a debugger string outside a push", stringElsewhere, asText},
+        {"byte code the verifier refuses", unverifiable, asText},
+        {"a run-time error", Code("failing"), asText},
+        {"no byte code", Fragment{}, asText},
     };
     DebugWriter request;
     for (uint32_t word : {0xBE11C0DEu, 44u, 0u, 10u, uint32_t(std::size(cases))})
@@ -141,7 +170,7 @@ TEST_F(EvaluationTest, WatchesAnswerTheirValueOrUnableToEvaluate)
             std::string text;
             EXPECT_EQ(kind, uint32_t(VALUE_STRING)) << cases[i].what;
             ASSERT_TRUE(r.String(&text)) << cases[i].what;
-            EXPECT_EQ(text, "Unable to evaluate") << cases[i].what;
+            EXPECT_EQ(text, cases[i].text) << cases[i].what;
         } else {
             double value = 0;
             EXPECT_EQ(kind, uint32_t(VALUE_NUMBER)) << cases[i].what;
@@ -150,9 +179,42 @@ TEST_F(EvaluationTest, WatchesAnswerTheirValueOrUnableToEvaluate)
         }
     }
     EXPECT_EQ(r.Left(), 0u);
+    // The fragments' string tables went with them.
+    EXPECT_EQ(VM_DebugStrings, nullptr);
     // The failing fragment was stopped quietly: errors report again after.
     EXPECT_FALSE(Error_Suppressed);
     EXPECT_FALSE(Error_CodeFailed);
+}
+
+TEST_F(EvaluationTest, AWatchWhoseStringTableRunsPastItsFrameIsRefused)
+{
+    Fragment f = Code("joined");
+    f.strings = {"llo", "he"};
+    f.stringFixups = {4, 16};
+    // The fragment ends with the table: its count, "llo" (8 bytes), "he" (7
+    // bytes), then the fix-up count and two offsets.
+    constexpr size_t kCountFromEnd = 4 + 8 + 7 + 4 + 8;
+    struct Case {
+        const char* what;
+        size_t fromEnd;
+        uint32_t word;
+    };
+    const Case cases[] = {
+        {"a count of more strings than the frame holds", kCountFromEnd, 0x40000000u},
+        {"a string longer than the frame", kCountFromEnd - 4, 1000u},
+    };
+    for (const Case& c : cases) {
+        DebugWriter request;
+        for (uint32_t word : {0xBE11C0DEu, 44u, 0u, 10u, 1u, 7u})
+            request.U32(word);
+        WriteFragment(request, "w", f);
+        request.PatchU32(request.Position() - c.fromEnd, c.word);
+        request.PatchU32(8, uint32_t(request.Position()));
+        std::vector<uint8_t> reply;
+        Debug_ProcessFrame(request.Bytes().data(), uint32_t(request.Bytes().size()), &reply);
+        EXPECT_TRUE(reply.empty()) << c.what;
+        EXPECT_EQ(VM_DebugStrings, nullptr) << c.what;
+    }
 }
 
 TEST_F(EvaluationTest, AConditionalBreakpointStopsOnlyWhenItsConditionHolds)

@@ -7,7 +7,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
+#include "common/DrawingRoomGame.h"
 #include "functions/SaveAreaRunner.h"
 #include "runner/graphics/Image.h"
 
@@ -27,10 +29,6 @@ std::string Do(const std::string& name, const std::vector<std::string>& args) { 
 datafile::DataFileDesc PainterGame()
 {
     datafile::DataFileDesc desc;
-    desc.header.windowWidth = kWidth;
-    desc.header.windowHeight = kHeight;
-    desc.header.roomOrder = {0};
-    desc.header.lastInstanceId = 100001;
     datafile::SpriteDesc life;
     life.name = "s_life";
     life.width = 8;
@@ -43,27 +41,7 @@ datafile::DataFileDesc PainterGame()
                              Do("action_draw_health", {Num(20), Num(0), Num(39), Num(9), Num(0), Num(0)}) +
                              Do("action_set_relative", {Num(0)}) +
                              Do("action_draw_life_images", {Num(10), Num(30), Num(0)});
-    const char* names[] = {"kwl_Object_o_painter_Create_0", "kwl_Object_o_painter_Draw_0"};
-    for (const char* name : names)
-        desc.code.push_back(datafile::CodeDesc{.name = name});
-    datafile::ObjectDesc painter;
-    painter.name = "o_painter";
-    painter.events = {{0, 0, 0}, {8, 0, 1}};
-    desc.objects = {painter};
-    datafile::RoomDesc room;
-    room.name = "r_paint";
-    room.width = kWidth;
-    room.height = kHeight;
-    room.instances = {{.x = 10, .y = 10, .object = 0, .id = 100001}};
-    datafile::RoomLayerDesc colour{.name = "Background", .id = 1, .kind = 1, .depth = 100};
-    colour.background.colour = 0xFF000000;
-    datafile::RoomLayerDesc instances{.name = "Instances", .id = 2, .kind = 2, .depth = 0};
-    instances.instances = {100001};
-    room.layers = {colour, instances};
-    desc.rooms = {room};
-    datafile::Asm_AssembleAll(desc, {{0, create, names[0]}, {1, draw, names[1]}},
-                              [](const std::string& name) { return name == "o_painter" ? 0 : -1; });
-    return desc;
+    return DrawingRoomGame(std::move(desc), "o_painter", create, draw, kWidth, kHeight, 10, 10);
 }
 
 TEST(ActionDrawRunner, RelativeShapesTheHealthBarAndOneImagePerLife)

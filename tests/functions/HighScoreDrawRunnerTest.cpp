@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
+#include "common/DrawingRoomGame.h"
 #include "functions/SaveAreaRunner.h"
 #include "runner/graphics/Image.h"
 
@@ -26,37 +28,13 @@ constexpr int kWidth = 200, kHeight = 110;
 datafile::DataFileDesc BoardGame()
 {
     datafile::DataFileDesc desc;
-    desc.header.windowWidth = kWidth;
-    desc.header.windowHeight = kHeight;
-    desc.header.roomOrder = {0};
-    desc.header.lastInstanceId = 100001;
     const std::string create = Call("highscore_set_strings", {Str("c"), Str(""), Str("e")}) + "popz.v\n" +
                                Call("highscore_clear", {}) + "popz.v\n" +
                                Call("highscore_add", {Str("WWW"), Num(7)}) + "popz.v\n";
     const std::string draw = Call("draw_set_colour", {Num(0xFFFFFF)}) + "popz.v\n" +
                              Call("draw_highscore", {Num(0), Num(0), Num(90), Num(95)}) + "popz.v\n" +
                              Call("draw_highscore", {Num(100), Num(0), Num(190), Num(100)}) + "popz.v\n";
-    const char* names[] = {"kwl_Object_o_board_Create_0", "kwl_Object_o_board_Draw_0"};
-    for (const char* name : names)
-        desc.code.push_back(datafile::CodeDesc{.name = name});
-    datafile::ObjectDesc board;
-    board.name = "o_board";
-    board.events = {{0, 0, 0}, {8, 0, 1}};
-    desc.objects = {board};
-    datafile::RoomDesc room;
-    room.name = "r_board";
-    room.width = kWidth;
-    room.height = kHeight;
-    room.instances = {{.x = 0, .y = 0, .object = 0, .id = 100001}};
-    datafile::RoomLayerDesc colour{.name = "Background", .id = 1, .kind = 1, .depth = 100};
-    colour.background.colour = 0xFF000000;
-    datafile::RoomLayerDesc instances{.name = "Instances", .id = 2, .kind = 2, .depth = 0};
-    instances.instances = {100001};
-    room.layers = {colour, instances};
-    desc.rooms = {room};
-    datafile::Asm_AssembleAll(desc, {{0, create, names[0]}, {1, draw, names[1]}},
-                              [](const std::string& name) { return name == "o_board" ? 0 : -1; });
-    return desc;
+    return DrawingRoomGame(std::move(desc), "o_board", create, draw, kWidth, kHeight, 0, 0);
 }
 
 // The box of lit pixels within columns [left, right).

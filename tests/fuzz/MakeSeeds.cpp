@@ -426,6 +426,11 @@ void WriteSkeletons()
     input += '\0';
     input += skeleton_test::kDescription;
     Write("skeleton", "fixture.bin", Bytes(input.begin(), input.end()));
+    // Three layered slots with draw-order and deform keys.
+    std::string layered = skeleton_test::kAtlas;
+    layered.push_back('\0');
+    layered += skeleton_test::kLayeredSkeleton;
+    Write("skeleton", "layered.bin", Bytes(layered.begin(), layered.end()));
 }
 
 // ---- saved states ---------------------------------------------------------------

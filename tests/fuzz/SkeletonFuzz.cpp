@@ -1,9 +1,9 @@
 // libFuzzer target: the skeleton description and atlas readers over
 // arbitrary text, as a skeleton sprite record hands them in (atlas text, a
 // zero byte, then the description). Whatever reads must then pose, animate
-// over every animation, raise events and give bounds and world vertices
-// and clip their attachments without reading outside what the reader
-// checked.
+// over every animation (draw orders and deformed vertices included), raise
+// events and give bounds and world vertices and clip their attachments
+// without reading outside what the reader checked.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -47,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             bounds.Update(skeleton);
             bounds.ContainsPoint(1, 1);
             bounds.IntersectsSegment(-5, -5, 5, 5);
+            for (const int32_t index : skeleton.DrawOrder()) {
+                const skel::Slot& slot = skeleton.Slots().at(size_t(index));
+                if (slot.attachment != nullptr)
+                    skeleton.ComputeWorldVertices(slot, *slot.attachment, &world);
+            }
         }
     }
     for (const skel::Slot& slot : skeleton.Slots())

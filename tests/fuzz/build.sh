@@ -7,7 +7,7 @@
 #
 # Targets: loader, image, wave, description, state, bytecode, sound, dstext,
 # packet, websocket, rely, ini, inflate, snapshot, extension, model, highscore,
-# achievementcache, securemap, skeleton (see each
+# achievementcache, securemap, skeleton, regexp (see each
 # *Fuzz.cpp).
 # The engine sources are compiled once into one archive per subsystem, so a
 # target links only the members it reaches; ninja rebuilds what changed.
@@ -19,9 +19,9 @@ out=$(cd "$out" && pwd)
 
 cxx=${CXX_FUZZ:-clang++}
 flags="-std=c++20 -g -O1 -ffp-contract=off -fno-omit-frame-pointer -I$root -I$root/tests"
-flags="$flags $(pkg-config --cflags json-c libpng zlib sdl2 epoxy libzip libcurl freetype2 libffi)"
+flags="$flags $(pkg-config --cflags json-c libpng zlib sdl2 epoxy libzip libcurl freetype2 libffi libpcre libutf8proc)"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
-libs="$(pkg-config --libs libpng zlib json-c sdl2 epoxy libzip vorbisidec libcurl freetype2 libffi) -lbox2d -ljpeg -lgif -lpthread"
+libs="$(pkg-config --libs libpng zlib json-c sdl2 epoxy libzip vorbisidec libcurl freetype2 libffi libpcre libutf8proc) -lbox2d -ljpeg -lgif -lpthread"
 
 ninja_file="$out/build.ninja"
 {
@@ -87,8 +87,8 @@ ninja_file="$out/build.ninja"
   echo "build lib/nogame.a: ar obj/fuzz_NoGameLink.o"
 
   archives="$archives lib/writer.a lib/nogame.a"
-  for target in loader image wave description state bytecode sound dstext packet websocket rely ini inflate snapshot extension model highscore achievementcache securemap skeleton; do
-    name=$(echo "$target" | sed 's/^./\U&/; s/^Bytecode$/ByteCode/; s/^Dstext$/DsText/; s/^Achievementcache$/AchievementCache/; s/^Securemap$/SecureMap/')
+  for target in loader image wave description state bytecode sound dstext packet websocket rely ini inflate snapshot extension model highscore achievementcache securemap skeleton regexp; do
+    name=$(echo "$target" | sed 's/^./\U&/; s/^Bytecode$/ByteCode/; s/^Dstext$/DsText/; s/^Achievementcache$/AchievementCache/; s/^Securemap$/SecureMap/; s/^Regexp$/RegExp/')
     echo "build obj/fuzz_$target.o: cc $root/tests/fuzz/${name}Fuzz.cpp"
     echo "  extra = -fsanitize=fuzzer-no-link"
     echo "build ${target}_fuzz: link obj/fuzz_$target.o | $archives"
@@ -104,7 +104,7 @@ ninja_file="$out/build.ninja"
   echo "  morelibs = -lgtest"
   echo "  archives = $archives"
   echo "build seeds/.done: seeds make_seeds"
-  echo "default loader_fuzz image_fuzz wave_fuzz description_fuzz state_fuzz bytecode_fuzz sound_fuzz dstext_fuzz packet_fuzz websocket_fuzz rely_fuzz ini_fuzz inflate_fuzz snapshot_fuzz extension_fuzz model_fuzz highscore_fuzz achievementcache_fuzz securemap_fuzz skeleton_fuzz seeds/.done"
+  echo "default loader_fuzz image_fuzz wave_fuzz description_fuzz state_fuzz bytecode_fuzz sound_fuzz dstext_fuzz packet_fuzz websocket_fuzz rely_fuzz ini_fuzz inflate_fuzz snapshot_fuzz extension_fuzz model_fuzz highscore_fuzz achievementcache_fuzz securemap_fuzz skeleton_fuzz regexp_fuzz seeds/.done"
 } > "$ninja_file"
 
 mkdir -p "$out/seeds"

@@ -31,6 +31,35 @@ inline const char* kAtlas = "\npage.png\nsize: 16,16\nformat: RGBA8888\nfilter: 
                             "body\n  rotate: false\n  xy: 0, 0\n  size: 16, 16\n  orig: 16, 16\n  offset: 0, 0\n"
                             "  index: -1\n";
 
+// Three slots on the root, in setup order: "hit" (the bounding triangle of
+// kDescription), "red" (the 20 x 20 region in red) and "green" (a 20 x 20
+// mesh on the same place in green, drawn on top). "idle" changes nothing;
+// "swap" draws green before red from its start; "stretch" moves the right
+// edge of the mesh and the triangle's right corner 20 to the right for
+// its one second (a key that keeps the root as it is gives it its length,
+// which a mix into it needs to advance); "grow" makes the same move over
+// its one second.
+inline const char* kLayeredSkeleton = R"({
+  "bones": [{"name": "root"}],
+  "slots": [{"name": "hit", "bone": "root", "attachment": "hitbox"},
+            {"name": "red", "bone": "root", "color": "ff0000ff", "attachment": "body"},
+            {"name": "green", "bone": "root", "color": "00ff00ff", "attachment": "sheet"}],
+  "skins": {"default": {
+    "hit": {"hitbox": {"type": "boundingbox", "vertexCount": 3, "vertices": [-10, -10, 10, -10, -10, 10]}},
+    "red": {"body": {"width": 20, "height": 20}},
+    "green": {"sheet": {"type": "mesh", "path": "body", "uvs": [0, 1, 1, 1, 1, 0, 0, 0],
+                        "triangles": [0, 1, 2, 2, 3, 0], "vertices": [-10, -10, 10, -10, 10, 10, -10, 10]}}}},
+  "animations": {
+    "idle": {},
+    "swap": {"drawOrder": [{"time": 0, "offsets": [{"slot": "green", "offset": -1}]}]},
+    "stretch": {"bones": {"root": {"rotate": [{"time": 1, "angle": 0}]}}, "deform": {"default": {
+      "green": {"sheet": [{"time": 0, "offset": 2, "vertices": [20, 0, 20, 0]}]},
+      "hit": {"hitbox": [{"time": 0, "offset": 2, "vertices": [20, 0]}]}}}},
+    "grow": {"deform": {"default": {
+      "hit": {"hitbox": [{"time": 0}, {"time": 1, "offset": 2, "vertices": [20, 0]}]}}}}
+  }
+})";
+
 inline datafile::SpriteDesc SkeletonSprite(const std::string& description = kDescription,
                                            const std::string& atlas = kAtlas)
 {

@@ -453,6 +453,106 @@ TEST(SkeletonRunner, ASkeletonFileAddedAtRunTimeIsASkeletonSprite)
     EXPECT_THAT(run.output, HasSubstr("skeleton_lonely.atlas\n-1\n")) << run.output;
 }
 
+// The layered skeleton after its animation is set in the create event
+// (mixed from "idle" over a second, or at once): which slot's colour is on
+// top at the centre, whether the stretched mesh reaches 20 pixels right of
+// it, and the topmost slot that skeleton_find_slot names there. A draw
+// order mixed in holds the old order until the mix is half done.
+TEST(SkeletonRunner, DrawOrderAndDeformKeysChangeWhatIsDrawnOnTop)
+{
+    struct Case {
+        const char* animation;
+        double mix;
+        char top;  // 'r' or 'g'
+        bool reachesRight;
+        const char* topSlot;
+    };
+    const Case cases[] = {
+        {"idle", 0, 'g', false, "green"},
+        {"swap", 0, 'r', false, "red"},
+        {"swap", 1, 'g', false, "green"},
+        {"stretch", 0, 'g', true, "green"},
+        {"stretch", 1, 'g', false, "green"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.animation) + " mixed over " + std::to_string(c.mix);
+        SkeletonGame game(skeleton_test::SkeletonSprite(skeleton_test::kLayeredSkeleton));
+        game.On(0, 0,
+                Do("skeleton_animation_mix", {Str("idle"), Str(c.animation), Num(c.mix)}) +
+                    Do("skeleton_animation_set", {Str(c.animation)}) + Do("ds_list_create", {}));
+        game.On(8, 0,
+                Do("draw_self", {}) + Do("skeleton_find_slot", {Num(kX), Num(kY), Num(0)}) + Print(Str("top")) +
+                    Print(Call("ds_list_find_value", {Num(0), Num(0)})));
+        const std::string shot = Folder() + "/skeleton_runner_layers.png";
+        std::remove(shot.c_str());
+        const vm_test::RunnerResult run = RunGame(game.Build(), "layers", 3, " --screenshot '" + shot + "'");
+        std::ifstream file(shot, std::ios::binary);
+        const std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        int32_t width = 0, height = 0;
+        const uint8_t* pixels = Image_DecodePNG(png.data(), uint32_t(png.size()), &width, &height, false);
+        ASSERT_NE(pixels, nullptr) << what << "\n" << run.output;
+        auto at = [&](int x, int y) { return pixels + (size_t(y) * size_t(width) + size_t(x)) * 4; };
+        const uint8_t* centre = at(kX, kY);
+        EXPECT_EQ(centre[0] > 200 && centre[1] < 50, c.top == 'r') << what << "\n" << run.output;
+        EXPECT_EQ(centre[1] > 200 && centre[0] < 50, c.top == 'g') << what << "\n" << run.output;
+        EXPECT_EQ(at(kX + 20, kY)[1] > 200, c.reachesRight) << what;
+        EXPECT_EQ(at(kX + 32, kY)[1], 0) << what << ": no further than the key moved it";
+        Image_FreeDecoded();
+        unlink(shot.c_str());
+        ASSERT_FALSE(After(run.output, "top").empty()) << what << "\n" << run.output;
+        EXPECT_EQ(After(run.output, "top").back(), c.topSlot) << what;
+    }
+}
+
+// The right corner of the bounding triangle (x of its second point in
+// skeleton_get_bounds, 10 right of the instance in the setup pose) as
+// deform keys move it 20 further: whole at once, part of the way while
+// mixed in or half-way between two keys, and on a weighted triangle whose
+// key offsets go per bone of each vertex.
+TEST(SkeletonRunner, DeformKeysMoveTheVerticesOfPolygons)
+{
+    const std::string weighted = [] {
+        std::string d = skeleton_test::kLayeredSkeleton;
+        const std::string plain = R"("vertices": [-10, -10, 10, -10, -10, 10])";
+        d.replace(d.find(plain), plain.size(),
+                  R"("vertices": [2, 0, 0, -10, 0.5, 0, -20, -10, 0.5, 1, 0, 10, -10, 1, 1, 0, -10, 10, 1])");
+        const std::string key = R"("offset": 2, "vertices": [20, 0]}]}}}})";
+        return d.replace(d.find(key), key.size(), R"("offset": 4, "vertices": [20, 0]}]}}}})");
+    }();
+    struct Case {
+        const char* what;
+        std::string description;
+        const char* animation;
+        double mix;
+        int frames;
+        double low, high;  // the corner's x, inclusive
+    };
+    const Case cases[] = {
+        {"setup", skeleton_test::kLayeredSkeleton, "idle", 0, 3, kX + 10, kX + 10},
+        {"at once", skeleton_test::kLayeredSkeleton, "stretch", 0, 3, kX + 30, kX + 30},
+        {"mixed in", skeleton_test::kLayeredSkeleton, "stretch", 1, 3, kX + 10.5, kX + 29.5},
+        {"between keys", skeleton_test::kLayeredSkeleton, "grow", 0, 16, kX + 15, kX + 25},
+        {"weighted", weighted, "stretch", 0, 3, kX + 30, kX + 30},
+    };
+    for (const Case& c : cases) {
+        SkeletonGame game(skeleton_test::SkeletonSprite(c.description));
+        game.On(0, 0,
+                Do("skeleton_animation_mix", {Str("idle"), Str(c.animation), Num(c.mix)}) +
+                    Do("skeleton_animation_set", {Str(c.animation)}));
+        game.On(8, 0,
+                Do("draw_self", {}) + Print(Str("corner")) +
+                    Print("push.i 4\nconv.i.v\n" + Call("skeleton_get_bounds", {Num(0)}) + "call.i array_get 2\n"));
+        const vm_test::RunnerResult run = RunGame(game.Build(), "deform", c.frames);
+        const std::vector<std::string> corners = After(run.output, "corner");
+        ASSERT_FALSE(corners.empty()) << c.what << "\n" << run.output;
+        char* end = nullptr;
+        const double x = std::strtod(corners.back().c_str(), &end);
+        ASSERT_TRUE(end != corners.back().c_str() && *end == '\0') << c.what << "\n" << run.output;
+        EXPECT_GE(x, c.low) << c.what << "\n" << run.output;
+        EXPECT_LE(x, c.high) << c.what << "\n" << run.output;
+    }
+}
+
 TEST(SkeletonRunner, DamagedSkeletonDataEndsWithTheSkeletonReport)
 {
     struct Case {
@@ -462,6 +562,7 @@ TEST(SkeletonRunner, DamagedSkeletonDataEndsWithTheSkeletonReport)
         const char* reason;
     };
     const std::string good = skeleton_test::kDescription, atlas = skeleton_test::kAtlas;
+    const std::string layered = skeleton_test::kLayeredSkeleton;
     auto replace = [](std::string text, const std::string& from, const std::string& to) {
         return text.replace(text.find(from), from.size(), to);
     };
@@ -480,6 +581,30 @@ TEST(SkeletonRunner, DamagedSkeletonDataEndsWithTheSkeletonReport)
         {"region missing from the atlas", good, replace(atlas, "body\n", "torso\n"), "region not found"},
         {"region outside its page", good, replace(atlas, "xy: 0, 0", "xy: 8, 8"), "outside its page"},
         {"page size not numbers", good, replace(atlas, "size: 16,16", "size: 16,x"), "page size"},
+        {"deform past the vertices", replace(layered, "[20, 0, 20, 0]", "[20, 0, 20, 0, 1, 1, 1]"), atlas,
+         "past its vertices"},
+        {"deform offset below zero",
+         replace(layered, R"("offset": 2, "vertices": [20, 0]})", R"("offset": -1, "vertices": [20, 0]})"), atlas,
+         "past its vertices"},
+        {"deform of a region", replace(layered, R"("green": {"sheet": [)", R"("red": {"body": [)"), atlas,
+         "has no vertices"},
+        {"deform in a missing skin", replace(layered, R"("deform": {"default")", R"("deform": {"gold")"), atlas,
+         "skin that does not exist"},
+        {"deform of an attachment the skin lacks", replace(layered, R"("hit": {"hitbox": [{"time": 0, "offset")",
+                                                           R"("hit": {"body": [{"time": 0, "offset")"),
+         atlas, "does not hold"},
+        {"draw order naming a missing slot", replace(layered, R"({"slot": "green")", R"({"slot": "blue")"), atlas,
+         "slot that does not exist"},
+        {"draw order moving a slot outside", replace(layered, R"("offset": -1})", R"("offset": -3})"), atlas,
+         "outside the order"},
+        {"draw order moving two slots onto one place",
+         replace(layered, R"([{"slot": "green", "offset": -1}])",
+                 R"([{"slot": "red", "offset": 1}, {"slot": "green", "offset": 0}])"),
+         atlas, "onto another"},
+        {"draw order naming a slot twice",
+         replace(layered, R"([{"slot": "green", "offset": -1}])",
+                 R"([{"slot": "green", "offset": -1}, {"slot": "green", "offset": -2}])"),
+         atlas, "twice or out of setup order"},
     };
     for (const Case& c : cases) {
         SkeletonGame game(skeleton_test::SkeletonSprite(c.description, c.atlas));

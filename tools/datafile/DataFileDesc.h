@@ -344,6 +344,14 @@ struct SkeletonDesc {
     std::vector<SkeletonPageDesc> pages{};
 };
 
+// A picture a vector sprite keeps on a texture page: R, G, B, A bytes,
+// rows top to bottom.
+struct VectorPageDesc {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgba{};
+};
+
 // A sprite with generated placeholder art: every frame is `shape` in
 // `colour` (an engine colour, 0xBBGGRR), each frame a little darker than
 // the one before, transparent around the shape. With `masks` given, the art
@@ -378,11 +386,16 @@ struct SpriteDesc {
     // the record's mask count) instead of masks made from the art.
     std::vector<std::vector<std::string>> masks{};
     // Non-empty: a vector sprite (kind 1, newer object model only). Its body
-    // is the version word 7 (no page entries) and these bytes, written as
+    // is the version word 7 (no page entries; see `vectorPages`) and these
+    // bytes, written as
     // given (`VectorSprite_Encode`, VectorShapes.h, makes them); no art,
     // frames or packed masks are written. The record's size, origin and box
     // are the fields above.
     std::vector<uint8_t> vectorData{};
+    // Present for vector data of version 8 and later, whose gradient and
+    // bitmap fills name texture-page entries: the body's version word is 8
+    // and these pictures (packed whole, in this order) are its entries.
+    std::optional<std::vector<VectorPageDesc>> vectorPages{};
     // Present for a skeleton sprite: the record carries this instead of
     // frames and masks (the extended layout, kind 2).
     std::optional<SkeletonDesc> skeleton{};

@@ -482,8 +482,13 @@ private:
             });
             s.masks.push_back(std::move(rows));
         });
-        if (json_object* vector = f.Take("vector"))
-            s.vectorData = VectorSprite_Encode(ReadVector(vector, f.PathOf("vector")));
+        if (json_object* vector = f.Take("vector")) {
+            try {
+                VectorSprite_Put(s, ReadVector(vector, f.PathOf("vector")));
+            } catch (const std::invalid_argument& fault) {
+                Json_Fail(f.PathOf("vector"), fault.what());
+            }
+        }
         if (json_object* skeleton = f.Take("skeleton"))
             s.skeleton = ReadSkeleton(skeleton, f.PathOf("skeleton"));
         f.CheckAllKnown();
@@ -514,7 +519,8 @@ private:
         uint32_t stroke = 0;
         Json_OptFlag(f, "stroke", stroke);
         part.stroke = stroke != 0;
-        if (json_object* gradient = f.Take("gradient")) {
+        json_object* gradient = f.Take("gradient");
+        if (gradient) {
             CJsonFields gf(gradient, f.PathOf("gradient"));
             Json_OptInt(gf, "kind", part.gradientKind);
             if (json_object* m = gf.Take("matrix"))
@@ -525,6 +531,16 @@ private:
                 part.gradient.emplace_back(int32_t(pair[0]), uint32_t(pair[1]));
             });
             gf.CheckAllKnown();
+        }
+        if (json_object* bitmap = f.Take("bitmap")) {
+            CJsonFields bf(bitmap, f.PathOf("bitmap"));
+            part.bitmapId = int32_t(Json_Int(bf.Require("id"), bf.PathOf("id"), 0, INT32_MAX));
+            Json_OptInt(bf, "repeat", part.bitmapRepeat);
+            if (json_object* m = bf.Take("matrix"))
+                ReadNumbers(m, bf.PathOf("matrix"), part.gradientMatrix);
+            bf.CheckAllKnown();
+            if (gradient)
+                Json_Fail(f.PathOf("bitmap"), "a part is filled by a gradient or a bitmap, not both");
         }
         ForEachItem(f.Require("points"), f.PathOf("points"), [&part](json_object* p, const std::string& at, size_t) {
             part.points.emplace_back();
@@ -548,10 +564,28 @@ private:
         VectorSpriteDesc v;
         CJsonFields f(node, path);
         Json_OptWord(f, "version", v.version);
-        if (v.version < 4 || v.version > 7)
-            Json_Fail(f.PathOf("version"), "expected 4 to 7");
+        if (v.version < 4 || v.version > 8)
+            Json_Fail(f.PathOf("version"), "expected 4 to 8");
         Json_OptInt(f, "mask_width", v.maskWidth);
         Json_OptInt(f, "mask_height", v.maskHeight);
+        // Bitmaps as colour words (0xAABBGGRR), stored as 4-byte pixels.
+        ForEachItem(f.Take("bitmaps"), f.PathOf("bitmaps"), [&v](json_object* bitmap, const std::string& at, size_t) {
+            CJsonFields bf(bitmap, at);
+            VectorBitmapDesc b;
+            Json_OptInt(bf, "id", b.id);
+            b.width = int32_t(Json_Int(bf.Require("width"), bf.PathOf("width"), 1, 4096));
+            b.height = int32_t(Json_Int(bf.Require("height"), bf.PathOf("height"), 1, 4096));
+            const std::string pixelsAt = bf.PathOf("pixels");
+            ForEachItem(bf.Require("pixels"), pixelsAt, [&b](json_object* word, const std::string& wat, size_t) {
+                const uint32_t c = Json_Word(word, wat);
+                b.blocks[0].insert(b.blocks[0].end(),
+                                   {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)});
+            });
+            if (b.blocks[0].size() != size_t(b.width) * size_t(b.height) * 4)
+                Json_Fail(pixelsAt, "expected " + std::to_string(b.width * b.height) + " colours");
+            bf.CheckAllKnown();
+            v.bitmaps.push_back(std::move(b));
+        });
         ForEachItem(f.Take("shapes"), f.PathOf("shapes"), [&v](json_object* shape, const std::string& at, size_t) {
             CJsonFields sf(shape, at);
             VectorShapeDesc d;

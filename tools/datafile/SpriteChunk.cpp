@@ -5,6 +5,8 @@
 // or, for a skeleton sprite, the skeleton body (SkeletonRecord.cpp).
 #include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <string>
 
 #include "tools/datafile/ChunkWriters.h"
 #include "tools/datafile/DataFileDesc.h"
@@ -18,7 +20,8 @@ constexpr int32_t kExtendedLayout = -1;
 constexpr uint32_t kLayoutVersion = 1;
 constexpr uint32_t kKindVector = 1;
 constexpr uint32_t kKindSkeleton = 2;
-constexpr uint32_t kVectorVersion = 7;  // above 7 a list of page entries would follow
+constexpr uint32_t kVectorVersion = 7;        // no page entries
+constexpr uint32_t kVectorPagesVersion = 8;   // a list of page entries follows
 
 // Right and bottom inclusive; an automatic box is the box of every frame's
 // opaque pixels (the whole frame less one when no pixel is opaque).
@@ -86,7 +89,22 @@ void WriteSprite(CDataImage& image, const SpriteDesc& s, bool newModel, BuildSta
         return;
     }
     if (vector) {
-        image.U32(kVectorVersion);
+        image.U32(s.vectorPages ? kVectorPagesVersion : kVectorVersion);
+        if (s.vectorPages) {
+            image.U32(uint32_t(s.vectorPages->size()));
+            for (const VectorPageDesc& page : *s.vectorPages) {
+                if (page.width <= 0 || page.height <= 0 ||
+                    page.rgba.size() != size_t(page.width) * size_t(page.height) * 4)
+                    throw std::invalid_argument("sprite " + s.name + ": a vector page picture of " +
+                                                std::to_string(page.width) + " x " + std::to_string(page.height) +
+                                                " pixels holds " + std::to_string(page.rgba.size()) + " bytes");
+                // The fills address the picture by the entry's rectangle,
+                // so it is packed whole, never cropped.
+                state.frameSlots.push_back(image.Pos());
+                state.frames.push_back(ArtImage{page.width, page.height, page.rgba, true});
+                image.U32(0);
+            }
+        }
         image.Bytes(s.vectorData.data(), s.vectorData.size());
         image.Align4();
         return;

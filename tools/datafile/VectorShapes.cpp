@@ -1,13 +1,16 @@
-// Encodes vector sprite data: header word with the version, no image
-// tables, the shape items, then the timeline with bounds from the placed
-// points and the run-length masks rasterised from the placed fill
-// triangles.
+// Encodes vector sprite data: header word with the version, the image
+// tables, the bitmap and shape items, then the timeline with bounds from
+// the placed points and the run-length masks rasterised from the placed
+// fill triangles. From version 8 on, bitmaps and gradients are pictures on
+// texture pages that the items name by entry index.
 #include "tools/datafile/VectorShapes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace datafile {
 
@@ -49,7 +52,70 @@ Point Place(const VectorPlacementDesc& p, const std::array<float, 2>& q)
     return {m[0] * q[0] + m[1] * q[1] + m[2], m[3] * q[0] + m[4] * q[1] + m[5]};
 }
 
-void WriteShape(Words& w, const VectorShapeDesc& shape, uint32_t version)
+// A gradient's colour at a ratio between its stops, as the runner
+// computes it for the gradient's own texture, so a ramp on a page draws
+// the same.
+uint32_t GradientColourAt(const std::vector<std::pair<int32_t, uint32_t>>& stops, int32_t ratio)
+{
+    if (stops.empty())
+        return 0;
+    ratio = std::clamp(ratio, 0, 255);
+    if (ratio < stops[0].first)
+        return stops[0].second;
+    size_t i = 1;
+    while (i < stops.size() && stops[i].first < ratio)
+        ++i;
+    if (i >= stops.size())
+        return stops.back().second;
+    const int64_t span = int64_t(stops[i].first) - stops[i - 1].first;
+    const int64_t t = span == 0 ? 0 : (int64_t(ratio - stops[i - 1].first) * 256) / span;
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int64_t to = (stops[i].second >> (8 * k)) & 0xFF, from = (stops[i - 1].second >> (8 * k)) & 0xFF;
+        out |= uint32_t((t * to / 256 + from * (256 - t) / 256) & 0xFF) << (8 * k);
+    }
+    return out;
+}
+
+// The ramp (linear) or disc (radial) picture of a gradient.
+VectorPageDesc GradientPicture(const VectorTrianglesDesc& part)
+{
+    const bool linear = part.gradientKind == 0;
+    VectorPageDesc page{linear ? 256 : 64, linear ? 1 : 64, {}};
+    page.rgba.resize(size_t(page.width) * size_t(page.height) * 4);
+    for (int32_t i = 0; i < page.height; ++i)
+        for (int32_t j = 0; j < page.width; ++j) {
+            const int32_t ratio =
+                linear ? j : int32_t(std::sqrt(double((j - 31) * (j - 31) + (i - 31) * (i - 31))) / 31.0 * 255.0);
+            const uint32_t colour = GradientColourAt(part.gradient, ratio);
+            for (int k = 0; k < 4; ++k)
+                page.rgba[(size_t(i) * size_t(page.width) + size_t(j)) * 4 + size_t(k)] = uint8_t(colour >> (8 * k));
+        }
+    return page;
+}
+
+// A bitmap's 4-byte pixels (stored B, G, R, A) as the picture on its page.
+VectorPageDesc BitmapPicture(const VectorBitmapDesc& b)
+{
+    const std::vector<uint8_t>& stored = b.blocks[0];
+    if (b.format != 6 && b.format != 7 && b.format != 9)
+        throw std::invalid_argument("vector bitmap " + std::to_string(b.id) + ": format " + std::to_string(b.format) +
+                                    " cannot go on a texture page (4-byte pixels, formats 6, 7 and 9, can)");
+    if (b.width <= 0 || b.height <= 0 || stored.size() != size_t(b.width) * size_t(b.height) * 4)
+        throw std::invalid_argument("vector bitmap " + std::to_string(b.id) + ": " + std::to_string(stored.size()) +
+                                    " bytes are not the pixels of " + std::to_string(b.width) + " x " +
+                                    std::to_string(b.height));
+    VectorPageDesc page{b.width, b.height, std::vector<uint8_t>(stored.size())};
+    for (size_t i = 0; i < stored.size(); i += 4) {
+        page.rgba[i] = stored[i + 2];
+        page.rgba[i + 1] = stored[i + 1];
+        page.rgba[i + 2] = stored[i];
+        page.rgba[i + 3] = stored[i + 3];
+    }
+    return page;
+}
+
+void WriteShape(Words& w, const VectorShapeDesc& shape, uint32_t version, std::vector<VectorPageDesc>& pages)
 {
     w.S32(1);  // kind: shape
     w.S32(shape.id);
@@ -77,6 +143,10 @@ void WriteShape(Words& w, const VectorShapeDesc& shape, uint32_t version)
         } else if (!part.stroke) {
             w.U32(2);  // gradient
             w.S32(part.gradientKind);
+            if (version >= 8) {
+                w.S32(int32_t(pages.size()));
+                pages.push_back(GradientPicture(part));
+            }
             for (float m : part.gradientMatrix)
                 w.F32(m);
             for (int i = 0; i < 3; ++i)
@@ -199,8 +269,9 @@ std::vector<uint8_t> MaskRuns(const VectorSpriteDesc& desc, const std::vector<Ve
 
 }  // namespace
 
-std::vector<uint8_t> VectorSprite_Encode(const VectorSpriteDesc& desc)
+std::vector<uint8_t> VectorSprite_Encode(const VectorSpriteDesc& desc, std::vector<VectorPageDesc>* pagesOut)
 {
+    std::vector<VectorPageDesc> pages;
     Words w;
     w.U32(0x80000000u | uint32_t(desc.tables.size()));  // the version follows
     w.U32(desc.version);
@@ -214,6 +285,11 @@ std::vector<uint8_t> VectorSprite_Encode(const VectorSpriteDesc& desc)
         w.S32(b.format);
         w.S32(b.width);
         w.S32(b.height);
+        if (desc.version >= 8) {
+            w.S32(int32_t(pages.size()));
+            pages.push_back(BitmapPicture(b));
+            continue;
+        }
         for (const std::vector<uint8_t>& block : b.blocks) {
             w.U32(uint32_t(block.size()));
             blocks.insert(blocks.end(), block.begin(), block.end());
@@ -221,7 +297,7 @@ std::vector<uint8_t> VectorSprite_Encode(const VectorSpriteDesc& desc)
         w.Bytes(blocks);
     }
     for (const VectorShapeDesc& shape : desc.shapes)
-        WriteShape(w, shape, desc.version);
+        WriteShape(w, shape, desc.version, pages);
     Box all;
     std::vector<Box> boxes;
     for (const auto& frame : desc.frames) {
@@ -281,7 +357,18 @@ std::vector<uint8_t> VectorSprite_Encode(const VectorSpriteDesc& desc)
             bytes.insert(bytes.end(), runs.begin(), runs.end());
             bytes.resize((bytes.size() + 3) & ~size_t(3), 0);
         }
+    if (pagesOut != nullptr)
+        *pagesOut = std::move(pages);
     return bytes;
+}
+
+void VectorSprite_Put(SpriteDesc& sprite, const VectorSpriteDesc& desc)
+{
+    std::vector<VectorPageDesc> pages;
+    sprite.vectorData = VectorSprite_Encode(desc, &pages);
+    sprite.vectorPages.reset();
+    if (desc.version >= 8)
+        sprite.vectorPages = std::move(pages);
 }
 
 }  // namespace datafile

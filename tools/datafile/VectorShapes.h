@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/datafile/DataFileDesc.h"
+
 namespace datafile {
 
 // One geometry record with a solid fill of `colour` (0xAABBGGRR: low byte
@@ -58,9 +60,11 @@ struct VectorPlacementDesc {
     std::array<float, 6> matrix{1, 0, 0, 0, 1, 0};
 };
 
-// A bitmap carried inline (versions below 8): its format, stated size and
-// three blocks, written as given (format 6: block 1 holds 4-byte pixels
-// stored B, G, R, A).
+// A bitmap: its format, stated size and three blocks. Below version 8 it
+// is carried inline, written as given (format 6: block 1 holds 4-byte
+// pixels stored B, G, R, A). From version 8 on it lies on a texture page:
+// block 1 must then hold the 4-byte pixels (formats 6, 7 and 9), which
+// become the page picture, and the item names its entry.
 struct VectorBitmapDesc {
     int32_t id = 100;
     int32_t format = 6;
@@ -70,7 +74,7 @@ struct VectorBitmapDesc {
 };
 
 struct VectorSpriteDesc {
-    uint32_t version = 6;  // 4 to 7 (8 and above would carry page entries)
+    uint32_t version = 6;  // 4 to 8; 8 puts gradients and bitmaps on texture pages
     std::vector<VectorShapeDesc> shapes{};
     // Written before the shapes (a bitmap fill finds only earlier items), so
     // a placement's item (an index into `shapes`) is written moved past them.
@@ -84,7 +88,16 @@ struct VectorSpriteDesc {
     int32_t maskHeight = 0;
 };
 
-// The vector data (what follows the record's version word).
-std::vector<uint8_t> VectorSprite_Encode(const VectorSpriteDesc& desc);
+// The vector data (what follows the record's version word and, from
+// version 8 on, its page entries). From version 8 on, `pages` receives the
+// pictures the entries hold, in entry order: the bitmaps in order, then
+// each gradient fill's ramp (256 x 1, linear) or disc (64 x 64, radial)
+// in shape order. Throws std::invalid_argument for a bitmap that cannot go
+// on a page.
+std::vector<uint8_t> VectorSprite_Encode(const VectorSpriteDesc& desc, std::vector<VectorPageDesc>* pages = nullptr);
+
+// Makes `sprite` a vector sprite of `desc`: its vector data and, from
+// version 8 on, its page pictures.
+void VectorSprite_Put(SpriteDesc& sprite, const VectorSpriteDesc& desc);
 
 }  // namespace datafile

@@ -70,6 +70,16 @@ TEST_F(LevelFinishTest, TheLevelFinishesOnceTheLivePlayerIsPastTheBottom)
     // before the falling player's own step moves it on.
     const double finish = Id(Make(obj::o_LevelFinishAnimation, 0, 0));
     CInstance* player = Make(obj::o_Player, 284, 100);
+    // The sequence opens with a camera shake of 0.25 s that moves the
+    // bottom a few pixels each frame: the cases are measured against the
+    // still camera after it, the player held well above until then.
+    double shaken = 0;
+    for (int step = 0; step < 200000 && shaken < 0.25 + 0.05; ++step) {
+        Place(player, 284, Bottom() - 100);
+        Frame();
+        shaken += Dt();
+    }
+    ASSERT_TRUE(Exists(finish));
     const struct {
         double below;
         int state;
