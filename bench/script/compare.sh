@@ -16,15 +16,22 @@
 # BENCH_CPU=N (or a list, 0,1) pins both sides to those CPUs (taskset).
 #
 # Programs: the interpreter's script mode (add, compare: 10,000,000 loop
-# turns; calls: function values 1,000 calls deep, 1,000 times). A program
-# of another part of the runtime joins by adding NAME.json and NAME.py here
-# and its NAME to the list below.
+# turns; calls: function values 1,000 calls deep, 1,000 times). A game
+# program of another part of the runtime joins by adding NAME.json and
+# NAME.py here and its NAME to the list below.
+#
+# Then the benchmark programs that time themselves: each NameBench.cpp here
+# (built by the bench preset as bench_NameBench) beside its reference
+# name_reference.py (the name in lower case), both printing "LABEL N ms"
+# (the best of their runs); a pair joins by being here. They run when the
+# bench build (BENCH_BUILD, default build/bench) holds the program.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build/release}
 runs=${BENCH_RUNS:-5}
 programs=${BENCH_PROGRAMS:-"add compare calls"}
+benchbuild=${BENCH_BUILD:-$root/build/bench}
 command -v python3 >/dev/null || { echo "python3 is not installed"; exit 2; }
 if [ ! -x "$build/runner" ] || [ ! -x "$build/make-datafile" ]; then
   if [ $# -gt 0 ]; then
@@ -64,4 +71,23 @@ for name in $programs; do
   python=$(median <"$work/python")
   awk -v n="$name" -v a="$ours" -v b="$python" \
     'BEGIN { printf "%-10s %10.3f %10.3f %8.2f\n", n, a / 1e6, b / 1e6, a / b }'
+done
+
+# The first number followed by "ms" on standard input.
+millis() { awk '{ for (i = 1; i < NF; i++) if ($(i + 1) == "ms") { print $i; exit } }'; }
+
+for source in "$here"/*Bench.cpp; do
+  [ -e "$source" ] || continue
+  base=$(basename "$source" Bench.cpp)
+  reference="$here/$(echo "$base" | tr 'A-Z' 'a-z')_reference.py"
+  program=$(find "$benchbuild" -name "bench_${base}Bench" -type f 2>/dev/null | head -n 1)
+  [ -e "$reference" ] || continue
+  if [ -z "$program" ]; then
+    printf "%-10s skipped: no bench_%sBench in %s (cmake --preset bench, then build it)\n" "$base" "$base" "$benchbuild"
+    continue
+  fi
+  ours=$($pin "$program" | millis)
+  python=$($pin python3 "$reference" | millis)
+  awk -v n="$base" -v a="$ours" -v b="$python" \
+    'BEGIN { printf "%-10s %10.3f %10.3f %8.2f\n", n, a / 1e3, b / 1e3, a / b }'
 done
