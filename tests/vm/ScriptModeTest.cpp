@@ -378,6 +378,22 @@ TEST(ScriptModeTest, ResourceNamesAndTheReceiverOfNativeAccessors)
     EXPECT_THAT(result.output, HasSubstr("0\n1\n0\n4\nTypeError: NoMessage\n"));
 }
 
+TEST(ScriptModeTest, FunctionValuesRecurseInsideTheFrame)
+{
+    // depth(n) = n == 0 ? 0 : depth(n - 1) + 1 through a function value,
+    // 15,000 calls deep: calls inside the frame take no machine stack, so
+    // the stack guard never sees them.
+    const std::string depth = FunctionBody(
+        "push.v argument.0\nconv.v.i\npush.i.e 0\nset.i.i eq\nbf deeper\npush.i 0\nconv.i.v\nret.v\n"
+        "deeper:\npush.v argument.0\nconv.v.i\npush.i.e 1\nsub.i.i\nconv.i.v\ncall.i @@This@@ 0\n"
+        "push.v global.depth\ncall.v 1\n" + Num(1) + "add.v.v mode 1\nret.v\n");
+    const std::string code = Call("@@script_ref@@", {Num(100000)}) + "pop.v.v global.depth\n" +
+                             Print(CallValue(ObjectLiteral({{"k", Num(1)}}), "push.v global.depth\n", {Num(15000)}));
+    const auto result = vm_test::RunRunner(ScriptGame(code, {{"depth", depth}}), "deep_calls");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("15000\n"));
+}
+
 using ScriptModeRun = vm_test::VmTest;
 
 TEST_F(ScriptModeRun, AThrowOutOfAForInLoopEndsItsIteration)
