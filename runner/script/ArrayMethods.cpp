@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "runner/core/Arguments.h"
@@ -22,17 +21,17 @@
 
 namespace {
 
-constexpr int kComparePending = -4;
-constexpr int kCompareUnconvertible = -5;
+constexpr int kSortPending = -4;
+constexpr int kSortUnconvertible = -5;
 
-void SetNumberResult(RValue* result, double number)
+void SetArrayNumberResult(RValue* result, double number)
 {
     Value_Release(result);
     result->kind = VALUE_NUMBER;
     result->val = number;
 }
 
-void SetArrayResult(RValue* result, VXObjectBase* array)
+void SetMethodArrayResult(RValue* result, VXObjectBase* array)
 {
     Value_Release(result);
     result->kind = VALUE_OBJECT;
@@ -40,7 +39,7 @@ void SetArrayResult(RValue* result, VXObjectBase* array)
     result->flags = 0;
 }
 
-void ThrowMethodError(const char* format, const char* method)
+void ThrowArrayMethodError(const char* format, const char* method)
 {
     char message[160];
     std::snprintf(message, sizeof message, format, method);
@@ -49,40 +48,40 @@ void ThrowMethodError(const char* format, const char* method)
 
 // The element store of this, or null with a TypeError thrown: these methods
 // read the store directly and have nothing to read on other objects.
-VXObjectBase* StoreOfThis(VXObjectBase* self, const char* method)
+VXObjectBase* ArrayStoreOfThis(VXObjectBase* self, const char* method)
 {
     VXObjectBase* store = JS_IsArrayObject(self) ? JS_ElementStore(self) : nullptr;
     if (store == nullptr)
-        ThrowMethodError("Array.prototype.%s called on an object that is not an array", method);
+        ThrowArrayMethodError("Array.prototype.%s called on an object that is not an array", method);
     return store;
 }
 
 // A slot that the loop reaches: unset for a hole or a position the array
 // no longer has.
-const RValue* CurrentSlot(VXObjectBase* store, uint32_t index)
+const RValue* CurrentElementSlot(VXObjectBase* store, uint32_t index)
 {
     static const RValue kHole;
     const RValue* slot = JS_ElementSlot(store, index);
     return slot != nullptr ? slot : &kHole;
 }
 
-bool IsHole(const RValue* value) { return Value_Kind(value) == VALUE_UNSET; }
+bool IsElementHole(const RValue* value) { return Value_Kind(value) == VALUE_UNSET; }
 
-bool RequireCallable(int argc, RValue* args, const char* method)
+bool RequireArrayCallback(int argc, RValue* args, const char* method)
 {
     if (argc > 0 && JS_IsCallable(&args[0]))
         return true;
-    ThrowMethodError("Could not call comparison function from Array.prototype.%s", method);
+    ThrowArrayMethodError("Could not call comparison function from Array.prototype.%s", method);
     return false;
 }
 
 // The callback as a function object at the moment of the call, or null with
 // a TypeError thrown.
-CScriptRef* CallbackOf(RValue* args, const char* method)
+CScriptRef* ArrayCallbackOf(RValue* args, const char* method)
 {
     CScriptRef* function = JS_FunctionOf(&args[0]);
     if (function == nullptr)
-        ThrowMethodError("Type error occurred in function called by Array.prototype.%s", method);
+        ThrowArrayMethodError("Type error occurred in function called by Array.prototype.%s", method);
     return function;
 }
 
@@ -110,34 +109,34 @@ struct CallbackArguments {
     }
 };
 
-enum class Iteration { kEvery, kSome, kForEach, kMap, kFilter };
+enum class ArrayIteration { kEvery, kSome, kForEach, kMap, kFilter };
 
 // The common frame of every, some, forEach, map and filter.
-void Iterate(Iteration iteration, const char* method, RValue* result, VXObjectBase* self, int argc,
+void IterateArray(ArrayIteration iteration, const char* method, RValue* result, VXObjectBase* self, int argc,
              RValue* args)
 {
-    VXObjectBase* store = StoreOfThis(self, method);
-    if (store == nullptr || !RequireCallable(argc, args, method))
+    VXObjectBase* store = ArrayStoreOfThis(self, method);
+    if (store == nullptr || !RequireArrayCallback(argc, args, method))
         return;
     const uint32_t length = uint32_t(store->m_slotCount);
     VXObjectBase* thisArg = argc > 1 && Value_Kind(&args[1]) == VALUE_OBJECT ? args[1].pObject : nullptr;
     VXObjectBase* made = nullptr;
-    if (iteration == Iteration::kMap || iteration == Iteration::kFilter) {
+    if (iteration == ArrayIteration::kMap || iteration == ArrayIteration::kFilter) {
         made = JS_NewArrayObject(0);
-        SetArrayResult(result, made);
-    } else if (iteration == Iteration::kEvery) {
+        SetMethodArrayResult(result, made);
+    } else if (iteration == ArrayIteration::kEvery) {
         Value_SetBool(result, false);
     }
     CallbackArguments call;
     call.SetArray(2, self);
     for (uint32_t k = 0; k < length; ++k) {
-        const RValue* slot = CurrentSlot(store, k);
-        if (IsHole(slot)) {
-            if (iteration == Iteration::kMap)
+        const RValue* slot = CurrentElementSlot(store, k);
+        if (IsElementHole(slot)) {
+            if (iteration == ArrayIteration::kMap)
                 JS_ElementStorePut(JS_ElementStore(made), k, slot);
             continue;
         }
-        CScriptRef* callback = CallbackOf(args, method);
+        CScriptRef* callback = ArrayCallbackOf(args, method);
         if (callback == nullptr)
             return;
         call.Set(0, slot);
@@ -147,52 +146,53 @@ void Iterate(Iteration iteration, const char* method, RValue* result, VXObjectBa
             Value_Release(&answer);
             return;
         }
-        const bool truth = iteration != Iteration::kForEach && iteration != Iteration::kMap && JS_ToBoolean(&answer);
+        const bool tested = iteration != ArrayIteration::kForEach && iteration != ArrayIteration::kMap;
+        const bool truth = tested && JS_ToBoolean(&answer);
         switch (iteration) {
-        case Iteration::kEvery:
+        case ArrayIteration::kEvery:
             if (!truth) {
                 Value_Release(&answer);
                 return;
             }
             break;
-        case Iteration::kSome:
+        case ArrayIteration::kSome:
             if (truth) {
                 Value_Release(&answer);
                 Value_SetBool(result, true);
                 return;
             }
             break;
-        case Iteration::kMap:
+        case ArrayIteration::kMap:
             JS_ElementStorePut(JS_ElementStore(made), k, &answer);
             break;
-        case Iteration::kFilter:
+        case ArrayIteration::kFilter:
             if (truth) {
                 VXObjectBase* kept = JS_ElementStore(made);
                 JS_ElementStorePut(kept, uint32_t(kept->m_slotCount), &call.values[0]);
             }
             break;
-        case Iteration::kForEach:
+        case ArrayIteration::kForEach:
             break;
         }
         Value_Release(&answer);
     }
-    if (iteration == Iteration::kEvery)
+    if (iteration == ArrayIteration::kEvery)
         Value_SetBool(result, true);
-    else if (iteration == Iteration::kSome)
+    else if (iteration == ArrayIteration::kSome)
         Value_SetBool(result, false);
-    else if (iteration == Iteration::kForEach) {
+    else if (iteration == ArrayIteration::kForEach) {
         Value_Release(result);
         result->kind = VALUE_UNDEFINED;
     }
 }
 
 // reduce (step +1) and reduceRight (step -1).
-void Reduce(bool fromTheEnd, const char* method, RValue* result, VXObjectBase* self, int argc, RValue* args)
+void ReduceArray(bool fromTheEnd, const char* method, RValue* result, VXObjectBase* self, int argc, RValue* args)
 {
     Value_Release(result);
     result->kind = VALUE_UNDEFINED;
-    VXObjectBase* store = StoreOfThis(self, method);
-    if (store == nullptr || !RequireCallable(argc, args, method))
+    VXObjectBase* store = ArrayStoreOfThis(self, method);
+    if (store == nullptr || !RequireArrayCallback(argc, args, method))
         return;
     const int64_t length = store->m_slotCount;
     const int64_t step = fromTheEnd ? -1 : 1;
@@ -204,16 +204,16 @@ void Reduce(bool fromTheEnd, const char* method, RValue* result, VXObjectBase* s
         // Whatever the first slot holds, the unset value of an empty array
         // included: no TypeError for an empty array.
         if (k >= 0 && k < length)
-            accumulator = *CurrentSlot(store, uint32_t(k));
+            accumulator = *CurrentElementSlot(store, uint32_t(k));
         k += step;
     }
     CallbackArguments call;
     call.SetArray(3, self);
     for (; k >= 0 && k < length; k += step) {
-        const RValue* slot = CurrentSlot(store, uint32_t(k));
-        if (IsHole(slot))
+        const RValue* slot = CurrentElementSlot(store, uint32_t(k));
+        if (IsElementHole(slot))
             continue;
-        CScriptRef* callback = CallbackOf(args, method);
+        CScriptRef* callback = ArrayCallbackOf(args, method);
         if (callback == nullptr) {
             Value_Release(&accumulator);
             return;
@@ -235,7 +235,7 @@ void Reduce(bool fromTheEnd, const char* method, RValue* result, VXObjectBase* s
 }
 
 // The number a comparefn answered, or false with the comparison's code.
-bool ComparisonNumber(const RValue* answer, double* number, int* code)
+bool SortComparisonNumber(const RValue* answer, double* number, int* code)
 {
     switch (Value_Kind(answer)) {
     case VALUE_NUMBER:
@@ -255,13 +255,13 @@ bool ComparisonNumber(const RValue* answer, double* number, int* code)
         Value_Release(&converted);
         if (status == JS_CONVERT_DONE)
             return true;
-        *code = status == JS_CONVERT_THREW ? kComparePending : kCompareUnconvertible;
+        *code = status == JS_CONVERT_THREW ? kSortPending : kSortUnconvertible;
         return false;
     }
     }
 }
 
-int CompareTexts(const RValue* x, const RValue* y)
+int CompareSortTexts(const RValue* x, const RValue* y)
 {
     const char* a = Value_GetCString(x);
     const char* b = Value_GetCString(y);
@@ -273,7 +273,8 @@ int CompareTexts(const RValue* x, const RValue* y)
 // order its text, converted once.
 struct SortEntry {
     RValue value;
-    RValue text;
+    RValue text;         // holds the text `key` points into
+    std::string_view key;
 };
 
 // The comparison a sort applies to two entries.
@@ -289,44 +290,54 @@ public:
             return 1;
         if (Value_Kind(&y.value) == VALUE_UNDEFINED)
             return -1;
-        return CompareTexts(&x.text, &y.text);
+        const int order = x.key.compare(y.key);
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
     }
 
 private:
     const RValue* m_comparefn;
 };
 
-bool IsFailure(int code) { return code == kComparePending || code == kCompareUnconvertible; }
+bool IsSortFailure(int code) { return code == kSortPending || code == kSortUnconvertible; }
+
+// Entries trade places whole: no reference count changes hands.
+void SwapEntries(SortEntry& a, SortEntry& b)
+{
+    unsigned char held[sizeof(SortEntry)];
+    std::memcpy(held, static_cast<const void*>(&a), sizeof held);
+    std::memcpy(static_cast<void*>(&a), static_cast<const void*>(&b), sizeof held);
+    std::memcpy(static_cast<void*>(&b), held, sizeof held);
+}
 
 // Quicksort with the middle element as pivot and a three-way partition
 // (each element is compared with the pivot once): runs of equal elements
 // cost no more than distinct ones. The smaller part is sorted by recursion
 // and the larger by the loop, so the depth stays below log2 of the count.
-int QuickSort(std::vector<SortEntry>& v, int64_t first, int64_t last, const SortOrder& order)
+int SortEntries(std::vector<SortEntry>& v, int64_t first, int64_t last, const SortOrder& order)
 {
     while (first < last) {
-        std::swap(v[size_t(first)], v[size_t(first + (last - first) / 2)]);
+        SwapEntries(v[size_t(first)], v[size_t(first + (last - first) / 2)]);
         int64_t below = first;  // v[below] is the pivot
         int64_t at = first + 1;
         int64_t above = last;
         while (at <= above) {
             const int code = order(v[size_t(at)], v[size_t(below)]);
-            if (IsFailure(code))
+            if (IsSortFailure(code))
                 return code;
             if (code < 0)
-                std::swap(v[size_t(below++)], v[size_t(at++)]);
+                SwapEntries(v[size_t(below++)], v[size_t(at++)]);
             else if (code > 0)
-                std::swap(v[size_t(at)], v[size_t(above--)]);
+                SwapEntries(v[size_t(at)], v[size_t(above--)]);
             else
                 ++at;
         }
         if (below - first < last - above) {
-            const int code = QuickSort(v, first, below - 1, order);
+            const int code = SortEntries(v, first, below - 1, order);
             if (code != 0)
                 return code;
             first = above + 1;
         } else {
-            const int code = QuickSort(v, above + 1, last, order);
+            const int code = SortEntries(v, above + 1, last, order);
             if (code != 0)
                 return code;
             last = below - 1;
@@ -343,9 +354,12 @@ bool ConvertSortTexts(std::vector<SortEntry>& entries, int* code)
             continue;
         const int status = F_JS_ToString(&entry.text, &entry.value);
         if (status != 0) {
-            *code = status == 2 ? kComparePending : kCompareUnconvertible;
+            *code = status == 2 ? kSortPending : kSortUnconvertible;
             return false;
         }
+        const RefString* text = entry.text.pString;
+        if (text != nullptr && text->text != nullptr)
+            entry.key = std::string_view(text->text, size_t(text->length));
     }
     return true;
 }
@@ -358,10 +372,10 @@ void ReleaseEntries(std::vector<SortEntry>& entries)
     }
 }
 
-void Search(bool backwards, RValue* result, VXObjectBase* self, int argc, RValue* args)
+void SearchArray(bool backwards, RValue* result, VXObjectBase* self, int argc, RValue* args)
 {
-    SetNumberResult(result, -1.0);
-    VXObjectBase* store = StoreOfThis(self, backwards ? "lastIndexOf" : "indexOf");
+    SetArrayNumberResult(result, -1.0);
+    VXObjectBase* store = ArrayStoreOfThis(self, backwards ? "lastIndexOf" : "indexOf");
     if (store == nullptr)
         return;
     const int64_t length = store->m_slotCount;
@@ -376,8 +390,8 @@ void Search(bool backwards, RValue* result, VXObjectBase* self, int argc, RValue
     if (!backwards) {
         const int64_t start = argc >= 2 ? int64_t(uint32_t(VXGI32(args, 1))) : 0;
         for (int64_t k = start; k < length; ++k) {
-            if (JS_StrictEquals(sought, CurrentSlot(store, uint32_t(k)))) {
-                SetNumberResult(result, double(k));
+            if (JS_StrictEquals(sought, CurrentElementSlot(store, uint32_t(k)))) {
+                SetArrayNumberResult(result, double(k));
                 return;
             }
         }
@@ -389,8 +403,8 @@ void Search(bool backwards, RValue* result, VXObjectBase* self, int argc, RValue
     if (start >= length)
         start = length - 1;
     for (int64_t k = start; k >= 0; --k) {
-        if (JS_StrictEquals(sought, CurrentSlot(store, uint32_t(k)))) {
-            SetNumberResult(result, double(k));
+        if (JS_StrictEquals(sought, CurrentElementSlot(store, uint32_t(k)))) {
+            SetArrayNumberResult(result, double(k));
             return;
         }
     }
@@ -400,47 +414,47 @@ void Search(bool backwards, RValue* result, VXObjectBase* self, int argc, RValue
 
 void JS_Array_Every(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    Iterate(Iteration::kEvery, "every", result, self, argc, args);
+    IterateArray(ArrayIteration::kEvery, "every", result, self, argc, args);
 }
 
 void JS_Array_Some(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    Iterate(Iteration::kSome, "some", result, self, argc, args);
+    IterateArray(ArrayIteration::kSome, "some", result, self, argc, args);
 }
 
 void JS_Array_ForEach(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    Iterate(Iteration::kForEach, "forEach", result, self, argc, args);
+    IterateArray(ArrayIteration::kForEach, "forEach", result, self, argc, args);
 }
 
 void JS_Array_Map(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    Iterate(Iteration::kMap, "map", result, self, argc, args);
+    IterateArray(ArrayIteration::kMap, "map", result, self, argc, args);
 }
 
 void JS_Array_Filter(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    Iterate(Iteration::kFilter, "filter", result, self, argc, args);
+    IterateArray(ArrayIteration::kFilter, "filter", result, self, argc, args);
 }
 
 void JS_Array_Reduce(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    Reduce(false, "reduce", result, self, argc, args);
+    ReduceArray(false, "reduce", result, self, argc, args);
 }
 
 void JS_Array_ReduceRight(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    Reduce(true, "reduceRight", result, self, argc, args);
+    ReduceArray(true, "reduceRight", result, self, argc, args);
 }
 
 void JS_Array_IndexOf(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    Search(false, result, self, argc, args);
+    SearchArray(false, result, self, argc, args);
 }
 
 void JS_Array_LastIndexOf(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    Search(true, result, self, argc, args);
+    SearchArray(true, result, self, argc, args);
 }
 
 int JS_Array_CompareDefault(const RValue* x, const RValue* y)
@@ -454,9 +468,9 @@ int JS_Array_CompareDefault(const RValue* x, const RValue* y)
     int status = F_JS_ToString(&textX, x);
     if (status == 0)
         status = F_JS_ToString(&textY, y);
-    const int answer = status == 0   ? CompareTexts(&textX, &textY)
-                       : status == 2 ? kComparePending
-                                     : kCompareUnconvertible;
+    const int answer = status == 0   ? CompareSortTexts(&textX, &textY)
+                       : status == 2 ? kSortPending
+                                     : kSortUnconvertible;
     Value_Release(&textX);
     Value_Release(&textY);
     return answer;
@@ -466,7 +480,7 @@ int JS_Array_CompareUser(const RValue* comparefn, const RValue* x, const RValue*
 {
     CScriptRef* function = JS_FunctionOf(comparefn);
     if (function == nullptr)
-        return kCompareUnconvertible;
+        return kSortUnconvertible;
     RValue pair[2] = {*x, *y};
     RValue answer;
     const int status = JS_CallFunctionObject(nullptr, &answer, function, 2, pair);
@@ -474,11 +488,11 @@ int JS_Array_CompareUser(const RValue* comparefn, const RValue* x, const RValue*
     Value_Release(&pair[1]);
     if (status == JS_CALL_THREW) {
         Value_Release(&answer);
-        return kComparePending;
+        return kSortPending;
     }
     double number = 0.0;
     int code = 0;
-    const bool converted = ComparisonNumber(&answer, &number, &code);
+    const bool converted = SortComparisonNumber(&answer, &number, &code);
     Value_Release(&answer);
     if (!converted)
         return code;
@@ -489,7 +503,7 @@ int JS_Array_CompareUser(const RValue* comparefn, const RValue* x, const RValue*
 
 void JS_Array_Sort(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    VXObjectBase* store = StoreOfThis(self, "sort");
+    VXObjectBase* store = ArrayStoreOfThis(self, "sort");
     if (store == nullptr)
         return;
     if (argc > 0 && !JS_IsCallable(&args[0])) {
@@ -501,11 +515,11 @@ void JS_Array_Sort(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, 
     const uint32_t length = uint32_t(store->m_slotCount);
     std::vector<SortEntry> entries(length);
     for (uint32_t k = 0; k < length; ++k)
-        entries[k].value = *CurrentSlot(store, k);
+        entries[k].value = *CurrentElementSlot(store, k);
     const RValue* comparefn = argc > 0 ? &args[0] : nullptr;
     int code = 0;
     if (comparefn != nullptr || ConvertSortTexts(entries, &code))
-        code = QuickSort(entries, 0, int64_t(length) - 1, SortOrder(comparefn));
+        code = SortEntries(entries, 0, int64_t(length) - 1, SortOrder(comparefn));
     if (code == 0) {
         // Back into the positions the array still has.
         GCContextScope owner(store);
@@ -514,16 +528,16 @@ void JS_Array_Sort(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, 
             if (RValue* slot = JS_ElementSlot(store, k))
                 *slot = entries[k].value;
         }
-        SetArrayResult(result, self);
+        SetMethodArrayResult(result, self);
     }
     ReleaseEntries(entries);
-    if (code == kCompareUnconvertible)
+    if (code == kSortUnconvertible)
         JS_ThrowTypeError("Could not convert array entry to string in call to Array.prototype.sort.");
 }
 
 void JS_Array_Unshift(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    VXObjectBase* store = StoreOfThis(self, "unshift");
+    VXObjectBase* store = ArrayStoreOfThis(self, "unshift");
     if (store == nullptr)
         return;
     const uint32_t length = uint32_t(store->m_slotCount);
@@ -532,7 +546,7 @@ void JS_Array_Unshift(RValue* result, VXObjectBase* self, VXObjectBase*, int arg
         JS_ThrowRangeError(JS_ARRAY_TOO_LONG);
         return;
     }
-    SetNumberResult(result, double(total));
+    SetArrayNumberResult(result, double(total));
     if (argc <= 0)
         return;
     // The arguments are copied first: the slot array is about to move.

@@ -22,50 +22,50 @@ namespace {
 
 // Nested joins deeper than this are refused: each level costs machine
 // stack through the conversions.
-constexpr size_t kMaxJoinDepth = 512;
+constexpr size_t kMaxArrayJoinDepth = 512;
 
 // The objects whose join is running, innermost last: an array that holds
 // itself joins as the empty text the second time.
-std::vector<VXObjectBase*>& JoinsInProgress()
+std::vector<VXObjectBase*>& ArrayJoinsInProgress()
 {
     static std::vector<VXObjectBase*> objects;
     return objects;
 }
 
-class JoinGuard {
+class ArrayJoinGuard {
 public:
-    explicit JoinGuard(VXObjectBase* object) { JoinsInProgress().push_back(object); }
-    ~JoinGuard() { JoinsInProgress().pop_back(); }
-    JoinGuard(const JoinGuard&) = delete;
-    JoinGuard& operator=(const JoinGuard&) = delete;
+    explicit ArrayJoinGuard(VXObjectBase* object) { ArrayJoinsInProgress().push_back(object); }
+    ~ArrayJoinGuard() { ArrayJoinsInProgress().pop_back(); }
+    ArrayJoinGuard(const ArrayJoinGuard&) = delete;
+    ArrayJoinGuard& operator=(const ArrayJoinGuard&) = delete;
 };
 
 // False (nothing to do) for an object already being joined; false with a
 // RangeError thrown when joins nest too deep.
-bool MayJoin(VXObjectBase* object)
+bool MayJoinArray(VXObjectBase* object)
 {
-    const std::vector<VXObjectBase*>& running = JoinsInProgress();
+    const std::vector<VXObjectBase*>& running = ArrayJoinsInProgress();
     for (VXObjectBase* at : running)
         if (at == object)
             return false;
-    if (running.size() >= kMaxJoinDepth) {
+    if (running.size() >= kMaxArrayJoinDepth) {
         JS_ThrowRangeError("Array.join : arrays nested too deep");
         return false;
     }
     return true;
 }
 
-struct IndexName {
+struct ArrayIndexName {
     char text[32];
-    explicit IndexName(uint64_t index)
+    explicit ArrayIndexName(uint64_t index)
     {
         std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(index));
     }
 };
 
-bool Pending() { return JS_ExceptionUnwinding(); }
+bool GenericPending() { return JS_ExceptionUnwinding(); }
 
-bool RequireObject(VXObjectBase* self, const char* method)
+bool RequireArrayThis(VXObjectBase* self, const char* method)
 {
     if (self != nullptr)
         return true;
@@ -78,7 +78,7 @@ bool RequireObject(VXObjectBase* self, const char* method)
 // The object's "length" as an unsigned 32-bit number (undefined and a
 // missing length are 0); false with an exception pending or a RangeError
 // for a length beyond the array cap.
-bool ReadLength(VXObjectBase* self, uint32_t* length)
+bool ReadGenericLength(VXObjectBase* self, uint32_t* length)
 {
     *length = 0;
     if (JS_IsArrayObject(self)) {
@@ -87,7 +87,7 @@ bool ReadLength(VXObjectBase* self, uint32_t* length)
     }
     RValue value;
     JS_GetPropertyValue(self, &value, "length");
-    if (Pending()) {
+    if (GenericPending()) {
         Value_Release(&value);
         return false;
     }
@@ -113,7 +113,7 @@ bool ReadLength(VXObjectBase* self, uint32_t* length)
     return true;
 }
 
-void WriteLength(VXObjectBase* self, double length)
+void WriteGenericLength(VXObjectBase* self, double length)
 {
     RValue value;
     value.kind = VALUE_NUMBER;
@@ -122,7 +122,7 @@ void WriteLength(VXObjectBase* self, double length)
 }
 
 // Element `index` into `out`: unset when missing.
-void ReadIndex(VXObjectBase* self, uint64_t index, RValue* out)
+void ReadGenericIndex(VXObjectBase* self, uint64_t index, RValue* out)
 {
     if (JS_IsArrayObject(self)) {
         if (RValue* slot = JS_ElementSlot(JS_ElementStore(self), uint32_t(index))) {
@@ -132,54 +132,52 @@ void ReadIndex(VXObjectBase* self, uint64_t index, RValue* out)
             }
         }
     }
-    JS_GetPropertyValue(self, out, IndexName(index).text);
+    JS_GetPropertyValue(self, out, ArrayIndexName(index).text);
 }
 
-bool HasIndex(VXObjectBase* self, uint64_t index)
+bool HasGenericIndex(VXObjectBase* self, uint64_t index)
 {
     RValue found;
-    JS_GetProperty(self, &found, IndexName(index).text);
+    JS_GetProperty(self, &found, ArrayIndexName(index).text);
     const bool present = Value_Kind(&found) != VALUE_UNSET;
     Value_Release(&found);
     return present;
 }
 
-void WriteIndex(VXObjectBase* self, uint64_t index, const RValue* value)
+void WriteGenericIndex(VXObjectBase* self, uint64_t index, const RValue* value)
 {
-    JS_PutProperty(self, value, IndexName(index).text, false);
+    JS_PutProperty(self, value, ArrayIndexName(index).text, false);
 }
 
-void DeleteIndex(VXObjectBase* self, uint64_t index)
+void DeleteGenericIndex(VXObjectBase* self, uint64_t index)
 {
     RValue ignored;
-    JS_DefaultDeleteProperty(self, &ignored, IndexName(index).text, true);
+    JS_DefaultDeleteProperty(self, &ignored, ArrayIndexName(index).text, true);
     Value_Release(&ignored);
 }
 
 // Moves element `from` to `to`, or deletes `to` when `from` is missing.
-void MoveIndex(VXObjectBase* self, uint64_t from, uint64_t to)
+void MoveGenericIndex(VXObjectBase* self, uint64_t from, uint64_t to)
 {
-    if (HasIndex(self, from)) {
+    if (HasGenericIndex(self, from)) {
         RValue value;
-        ReadIndex(self, from, &value);
-        WriteIndex(self, to, &value);
+        ReadGenericIndex(self, from, &value);
+        WriteGenericIndex(self, to, &value);
         Value_Release(&value);
     } else {
-        DeleteIndex(self, to);
+        DeleteGenericIndex(self, to);
     }
 }
 
 // Appends a copy of a value to the array made for a result.
-void AppendTo(VXObjectBase* made, uint64_t index, const RValue* value)
+void AppendToResultArray(VXObjectBase* made, uint64_t index, const RValue* value)
 {
     VXObjectBase* store = JS_ElementStore(made);
-    RValue copy = *value;
-    copy.flags = PROPERTY_ALL;
-    JS_ElementStorePut(store, uint32_t(index), &copy);
-    Value_Release(&copy);
+    if (JS_ElementStorePut(store, uint32_t(index), value))
+        JS_ElementSlot(store, uint32_t(index))->flags = PROPERTY_ALL;
 }
 
-VXObjectBase* NewResultArray(RValue* result)
+VXObjectBase* NewGenericResultArray(RValue* result)
 {
     VXObjectBase* made = JS_NewArrayObject(0);
     Value_Release(result);
@@ -191,7 +189,7 @@ VXObjectBase* NewResultArray(RValue* result)
 
 // An integer argument made relative to `length` as slice and splice read
 // it: negative counts from the end; the result lies in 0 .. length.
-uint32_t RelativeIndex(int argc, RValue* args, int at, double absent, uint32_t length)
+uint32_t RelativeArrayIndex(int argc, RValue* args, int at, double absent, uint32_t length)
 {
     double position = absent;
     if (at < argc && Value_Kind(&args[at]) != VALUE_UNDEFINED)
@@ -201,9 +199,9 @@ uint32_t RelativeIndex(int argc, RValue* args, int at, double absent, uint32_t l
     return uint32_t(std::fmin(position, double(length)));
 }
 
-void SetText(RValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
+void SetJoinedText(RValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
 
-bool AppendElementText(const RValue* value, std::string* text)
+bool AppendJoinedElement(const RValue* value, std::string* text)
 {
     RValue converted;
     const int status = F_JS_ToString(&converted, value);
@@ -217,7 +215,7 @@ bool AppendElementText(const RValue* value, std::string* text)
     return status == 0;
 }
 
-bool AppendLocaleText(const RValue* value, std::string* text)
+bool AppendLocaleElement(const RValue* value, std::string* text)
 {
     RValue object;
     const int status = F_JS_ToObject(&object, value);
@@ -233,7 +231,7 @@ bool AppendLocaleText(const RValue* value, std::string* text)
     }
     RValue method;
     JS_GetPropertyValue(object.pObject, &method, "toLocaleString");
-    bool done = !Pending();
+    bool done = !GenericPending();
     if (CScriptRef* function = done ? JS_FunctionOf(&method) : nullptr) {
         RValue answer;
         done = JS_CallFunctionObject(object.pObject, &answer, function, 0, nullptr) != JS_CALL_THREW;
@@ -253,10 +251,10 @@ bool AppendLocaleText(const RValue* value, std::string* text)
 
 // The join loop shared by join and toLocaleString (`locale`); answers false
 // with an exception pending.
-bool JoinElements(VXObjectBase* self, const std::string& separator, std::string* text, bool locale)
+bool JoinArrayElements(VXObjectBase* self, const std::string& separator, std::string* text, bool locale)
 {
     uint32_t length = 0;
-    if (!ReadLength(self, &length))
+    if (!ReadGenericLength(self, &length))
         return false;
     bool skip = false;
     for (uint32_t k = 0; k < length; ++k) {
@@ -264,8 +262,8 @@ bool JoinElements(VXObjectBase* self, const std::string& separator, std::string*
             *text += separator;
         skip = false;
         RValue value;
-        ReadIndex(self, k, &value);
-        if (Pending()) {
+        ReadGenericIndex(self, k, &value);
+        if (GenericPending()) {
             Value_Release(&value);
             return false;
         }
@@ -273,7 +271,7 @@ bool JoinElements(VXObjectBase* self, const std::string& separator, std::string*
         if (kind == VALUE_UNSET) {
             skip = true;  // a hole leaves out the separator after it
         } else if (kind != VALUE_UNDEFINED && kind != VALUE_NULL) {
-            const bool appended = locale ? AppendLocaleText(&value, text) : AppendElementText(&value, text);
+            const bool appended = locale ? AppendLocaleElement(&value, text) : AppendJoinedElement(&value, text);
             if (!appended) {
                 Value_Release(&value);
                 return false;
@@ -285,19 +283,19 @@ bool JoinElements(VXObjectBase* self, const std::string& separator, std::string*
 }
 
 // The text of Object.prototype.toString: "[object <class name>]".
-void ObjectText(RValue* result, VXObjectBase* self)
+void ArrayObjectText(RValue* result, VXObjectBase* self)
 {
     std::string text = "[object ";
     text += self->m_className != nullptr ? self->m_className : "Object";
     text += "]";
-    SetText(result, text);
+    SetJoinedText(result, text);
 }
 
 }  // namespace
 
 void JS_Array_Join(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    if (!RequireObject(self, "join"))
+    if (!RequireArrayThis(self, "join"))
         return;
     std::string separator = ",";
     if (argc > 0) {
@@ -313,45 +311,45 @@ void JS_Array_Join(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, 
         }
     }
     std::string text;
-    if (MayJoin(self)) {
-        JoinGuard guard(self);
-        if (!JoinElements(self, separator, &text, false))
+    if (MayJoinArray(self)) {
+        ArrayJoinGuard guard(self);
+        if (!JoinArrayElements(self, separator, &text, false))
             return;
     }
-    SetText(result, text);
+    SetJoinedText(result, text);
 }
 
 void JS_Array_ToString(RValue* result, VXObjectBase* self, VXObjectBase*, int, RValue*)
 {
-    if (!RequireObject(self, "toString"))
+    if (!RequireArrayThis(self, "toString"))
         return;
     RValue join;
     JS_GetPropertyValue(self, &join, "join");
     if (CScriptRef* function = JS_FunctionOf(&join))
         JS_CallFunctionObject(self, result, function, 0, nullptr);
-    else if (!Pending())
-        ObjectText(result, self);
+    else if (!GenericPending())
+        ArrayObjectText(result, self);
     Value_Release(&join);
 }
 
 void JS_Array_ToLocaleString(RValue* result, VXObjectBase* self, VXObjectBase*, int, RValue*)
 {
-    if (!RequireObject(self, "toLocaleString"))
+    if (!RequireArrayThis(self, "toLocaleString"))
         return;
     std::string text;
-    if (MayJoin(self)) {
-        JoinGuard guard(self);
-        if (!JoinElements(self, ",", &text, true))
+    if (MayJoinArray(self)) {
+        ArrayJoinGuard guard(self);
+        if (!JoinArrayElements(self, ",", &text, true))
             return;
     }
-    SetText(result, text);
+    SetJoinedText(result, text);
 }
 
 void JS_Array_Concat(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    if (!RequireObject(self, "concat"))
+    if (!RequireArrayThis(self, "concat"))
         return;
-    VXObjectBase* made = NewResultArray(result);
+    VXObjectBase* made = NewGenericResultArray(result);
     uint64_t next = 0;
     for (int i = -1; i < argc; ++i) {
         RValue item;
@@ -394,7 +392,7 @@ void JS_Array_Concat(RValue* result, VXObjectBase* self, VXObjectBase*, int argc
 
 void JS_Array_Push(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    if (!RequireObject(self, "push"))
+    if (!RequireArrayThis(self, "push"))
         return;
     if (JS_IsArrayObject(self) && argc == 1) {
         if (JS_ArrayPush(self, &args[0])) {
@@ -405,7 +403,7 @@ void JS_Array_Push(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, 
         return;
     }
     uint32_t length = 0;
-    if (!ReadLength(self, &length))
+    if (!ReadGenericLength(self, &length))
         return;
     const uint64_t total = uint64_t(length) + uint64_t(argc > 0 ? argc : 0);
     if (total > JS_ARRAY_MAX_LENGTH) {
@@ -413,31 +411,31 @@ void JS_Array_Push(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, 
         return;
     }
     for (int i = 0; i < argc; ++i) {
-        WriteIndex(self, uint64_t(length) + uint64_t(i), &args[i]);
-        if (Pending())
+        WriteGenericIndex(self, uint64_t(length) + uint64_t(i), &args[i]);
+        if (GenericPending())
             return;
     }
     Value_Release(result);
     result->kind = VALUE_NUMBER;
     result->val = double(total);
-    WriteLength(self, double(total));
+    WriteGenericLength(self, double(total));
 }
 
 void JS_Array_Pop(RValue* result, VXObjectBase* self, VXObjectBase*, int, RValue*)
 {
-    if (!RequireObject(self, "pop"))
+    if (!RequireArrayThis(self, "pop"))
         return;
     uint32_t length = 0;
-    if (!ReadLength(self, &length))
+    if (!ReadGenericLength(self, &length))
         return;
     Value_Release(result);
     result->kind = VALUE_UNDEFINED;
     if (length == 0) {
-        WriteLength(self, 0.0);
+        WriteGenericLength(self, 0.0);
         return;
     }
     const uint32_t last = length - 1;
-    ReadIndex(self, last, result);
+    ReadGenericIndex(self, last, result);
     if (JS_IsArrayObject(self)) {
         // The direct path keeps the store's room for the next push.
         VXObjectBase* store = JS_ElementStore(self);
@@ -448,25 +446,25 @@ void JS_Array_Pop(RValue* result, VXObjectBase* self, VXObjectBase*, int, RValue
         store->m_slotCount = int32_t(last);
         return;
     }
-    DeleteIndex(self, last);
-    if (!Pending())
-        WriteLength(self, double(last));
+    DeleteGenericIndex(self, last);
+    if (!GenericPending())
+        WriteGenericLength(self, double(last));
 }
 
 void JS_Array_Shift(RValue* result, VXObjectBase* self, VXObjectBase*, int, RValue*)
 {
-    if (!RequireObject(self, "shift"))
+    if (!RequireArrayThis(self, "shift"))
         return;
     uint32_t length = 0;
-    if (!ReadLength(self, &length))
+    if (!ReadGenericLength(self, &length))
         return;
     Value_Release(result);
     result->kind = VALUE_UNDEFINED;
     if (length == 0) {
-        WriteLength(self, 0.0);
+        WriteGenericLength(self, 0.0);
         return;
     }
-    ReadIndex(self, 0, result);
+    ReadGenericIndex(self, 0, result);
     VXObjectBase* store = JS_IsArrayObject(self) ? JS_ElementStore(self) : nullptr;
     if (store != nullptr && store->m_slots != nullptr) {
         // The direct path: the elements move down as they are; a hole
@@ -482,38 +480,38 @@ void JS_Array_Shift(RValue* result, VXObjectBase* self, VXObjectBase*, int, RVal
         store->m_slotCount = int32_t(length - 1);
         return;
     }
-    for (uint32_t k = 1; k < length && !Pending(); ++k)
-        MoveIndex(self, k, k - 1);
-    DeleteIndex(self, length - 1);
-    if (!Pending())
-        WriteLength(self, double(length - 1));
+    for (uint32_t k = 1; k < length && !GenericPending(); ++k)
+        MoveGenericIndex(self, k, k - 1);
+    DeleteGenericIndex(self, length - 1);
+    if (!GenericPending())
+        WriteGenericLength(self, double(length - 1));
 }
 
 void JS_Array_Reverse(RValue* result, VXObjectBase* self, VXObjectBase*, int, RValue*)
 {
-    if (!RequireObject(self, "reverse"))
+    if (!RequireArrayThis(self, "reverse"))
         return;
     uint32_t length = 0;
-    if (!ReadLength(self, &length))
+    if (!ReadGenericLength(self, &length))
         return;
     const uint32_t middle = length / 2;
-    for (uint32_t lower = 0; lower < middle && !Pending(); ++lower) {
+    for (uint32_t lower = 0; lower < middle && !GenericPending(); ++lower) {
         const uint32_t upper = length - lower - 1;
         RValue lowerValue;
         RValue upperValue;
-        ReadIndex(self, lower, &lowerValue);
-        ReadIndex(self, upper, &upperValue);
-        const bool lowerPresent = HasIndex(self, lower);
-        const bool upperPresent = HasIndex(self, upper);
+        ReadGenericIndex(self, lower, &lowerValue);
+        ReadGenericIndex(self, upper, &upperValue);
+        const bool lowerPresent = HasGenericIndex(self, lower);
+        const bool upperPresent = HasGenericIndex(self, upper);
         if (lowerPresent && upperPresent) {
-            WriteIndex(self, lower, &upperValue);
-            WriteIndex(self, upper, &lowerValue);
+            WriteGenericIndex(self, lower, &upperValue);
+            WriteGenericIndex(self, upper, &lowerValue);
         } else if (lowerPresent) {
-            WriteIndex(self, upper, &lowerValue);
-            DeleteIndex(self, lower);
+            WriteGenericIndex(self, upper, &lowerValue);
+            DeleteGenericIndex(self, lower);
         } else if (upperPresent) {
-            WriteIndex(self, lower, &upperValue);
-            DeleteIndex(self, upper);
+            WriteGenericIndex(self, lower, &upperValue);
+            DeleteGenericIndex(self, upper);
         }
         Value_Release(&lowerValue);
         Value_Release(&upperValue);
@@ -526,34 +524,34 @@ void JS_Array_Reverse(RValue* result, VXObjectBase* self, VXObjectBase*, int, RV
 
 void JS_Array_Slice(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    if (!RequireObject(self, "slice"))
+    if (!RequireArrayThis(self, "slice"))
         return;
     uint32_t length = 0;
-    if (!ReadLength(self, &length))
+    if (!ReadGenericLength(self, &length))
         return;
-    const uint32_t start = RelativeIndex(argc, args, 0, 0.0, length);
-    const uint32_t end = RelativeIndex(argc, args, 1, double(length), length);
-    VXObjectBase* made = NewResultArray(result);
+    const uint32_t start = RelativeArrayIndex(argc, args, 0, 0.0, length);
+    const uint32_t end = RelativeArrayIndex(argc, args, 1, double(length), length);
+    VXObjectBase* made = NewGenericResultArray(result);
     uint64_t n = 0;
-    for (uint32_t k = start; k < end && !Pending(); ++k, ++n) {
-        if (!HasIndex(self, k))
+    for (uint32_t k = start; k < end && !GenericPending(); ++k, ++n) {
+        if (!HasGenericIndex(self, k))
             continue;
         RValue value;
-        ReadIndex(self, k, &value);
-        AppendTo(made, n, &value);
+        ReadGenericIndex(self, k, &value);
+        AppendToResultArray(made, n, &value);
         Value_Release(&value);
     }
 }
 
 void JS_Array_Splice(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
 {
-    if (!RequireObject(self, "splice"))
+    if (!RequireArrayThis(self, "splice"))
         return;
     uint32_t length = 0;
-    if (!ReadLength(self, &length))
+    if (!ReadGenericLength(self, &length))
         return;
     // A missing start or delete count reads as undefined, that is 0.
-    const uint32_t start = RelativeIndex(argc, args, 0, 0.0, length);
+    const uint32_t start = RelativeArrayIndex(argc, args, 0, 0.0, length);
     double wanted = argc > 1 ? F_JS_ToInteger(&args[1]) : 0.0;
     wanted = std::fmin(std::fmax(wanted, 0.0), double(length - start));
     const uint64_t deleted = uint64_t(wanted);
@@ -563,26 +561,26 @@ void JS_Array_Splice(RValue* result, VXObjectBase* self, VXObjectBase*, int argc
         JS_ThrowRangeError(JS_ARRAY_TOO_LONG);
         return;
     }
-    VXObjectBase* made = NewResultArray(result);
-    for (uint64_t k = 0; k < deleted && !Pending(); ++k) {
-        if (!HasIndex(self, start + k))
+    VXObjectBase* made = NewGenericResultArray(result);
+    for (uint64_t k = 0; k < deleted && !GenericPending(); ++k) {
+        if (!HasGenericIndex(self, start + k))
             continue;
         RValue value;
-        ReadIndex(self, start + k, &value);
-        AppendTo(made, k, &value);
+        ReadGenericIndex(self, start + k, &value);
+        AppendToResultArray(made, k, &value);
         Value_Release(&value);
     }
     if (inserted < deleted) {
-        for (uint64_t k = start; k < length - deleted && !Pending(); ++k)
-            MoveIndex(self, k + deleted, k + inserted);
-        for (uint64_t k = length; k > length - deleted + inserted && !Pending(); --k)
-            DeleteIndex(self, k - 1);
+        for (uint64_t k = start; k < length - deleted && !GenericPending(); ++k)
+            MoveGenericIndex(self, k + deleted, k + inserted);
+        for (uint64_t k = length; k > length - deleted + inserted && !GenericPending(); --k)
+            DeleteGenericIndex(self, k - 1);
     } else if (inserted > deleted) {
-        for (uint64_t k = length - deleted; k > start && !Pending(); --k)
-            MoveIndex(self, k + deleted - 1, k + inserted - 1);
+        for (uint64_t k = length - deleted; k > start && !GenericPending(); --k)
+            MoveGenericIndex(self, k + deleted - 1, k + inserted - 1);
     }
-    for (uint64_t i = 0; i < inserted && !Pending(); ++i)
-        WriteIndex(self, start + i, &args[2 + i]);
-    if (!Pending())
-        WriteLength(self, double(newLength));
+    for (uint64_t i = 0; i < inserted && !GenericPending(); ++i)
+        WriteGenericIndex(self, start + i, &args[2 + i]);
+    if (!GenericPending())
+        WriteGenericLength(self, double(newLength));
 }

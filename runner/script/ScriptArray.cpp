@@ -7,6 +7,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/GCContext.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/core/RefArray.h"
 #include "runner/core/ScriptRuntime.h"
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"
@@ -20,13 +21,16 @@
 #include "runner/script/ScriptPrototypes.h"
 #include "runner/script/TypeConversion.h"
 
+// One cap for both kinds of array the scripts see.
+static_assert(JS_ARRAY_MAX_LENGTH == uint32_t(ARRAY_MAX_ELEMENTS));
+
 namespace {
 
 // Element attributes: written by the store (writable, configurable) and by
 // literals and the index-defining methods (enumerable too).
 constexpr uint32_t kStoreFlags = PROPERTY_HIDDEN;
 
-void SetObjectResult(RValue* out, VXObjectBase* object)
+void SetArrayResultValue(RValue* out, VXObjectBase* object)
 {
     Value_Release(out);
     out->kind = VALUE_OBJECT;
@@ -34,7 +38,7 @@ void SetObjectResult(RValue* out, VXObjectBase* object)
     out->flags = 0;
 }
 
-void SetUndefinedResult(RValue* out)
+void SetElementUndefined(RValue* out)
 {
     Value_Release(out);
     out->kind = VALUE_UNDEFINED;
@@ -42,7 +46,7 @@ void SetUndefinedResult(RValue* out)
 
 // Resizes the store's slot array to exactly `capacity` slots: slots cut off
 // are released, added ones hold `addedKind`.
-void ResizeStore(VXObjectBase* store, uint32_t capacity, uint32_t addedKind)
+void ResizeElementStore(VXObjectBase* store, uint32_t capacity, uint32_t addedKind)
 {
     const uint32_t old = store->m_slots != nullptr ? uint32_t(store->m_slotCapacity) : 0;
     for (uint32_t i = capacity; i < old; ++i)
@@ -61,7 +65,7 @@ void ResizeStore(VXObjectBase* store, uint32_t capacity, uint32_t addedKind)
     store->m_slotCapacity = int32_t(capacity);
 }
 
-VXObjectBase* NewStore(uint32_t capacity)
+VXObjectBase* NewElementStore(uint32_t capacity)
 {
     VXObjectBase* store = VXObjectBase_Alloc(0, VALUE_UNSET, false);
     store->m_className = nullptr;
@@ -69,12 +73,12 @@ VXObjectBase* NewStore(uint32_t capacity)
     store->m_slotCount = 0;
     store->m_slotCapacity = 0;
     if (capacity > 0)
-        ResizeStore(store, capacity, VALUE_UNSET);
+        ResizeElementStore(store, capacity, VALUE_UNSET);
     return store;
 }
 
 // The accessor that every array's "length" holds.
-VXObjectBase* LengthAccessor()
+VXObjectBase* ArrayLengthAccessor()
 {
     if (JS_Prototypes.arrayLength == nullptr) {
         CScriptRef* getter = JS_NewBuiltinFunction(JS_Array_GetLength, 0);
@@ -85,7 +89,7 @@ VXObjectBase* LengthAccessor()
 }
 
 // Stores an object value under `name` directly (no hooks run).
-void StoreObjectProperty(VXObjectBase* owner, const char* name, VXObjectBase* value, uint32_t flags)
+void StoreArrayProperty(VXObjectBase* owner, const char* name, VXObjectBase* value, uint32_t flags)
 {
     const int32_t slot = Variable_Slot_FindOrAdd(owner, name);
     if (slot < 0)
@@ -107,7 +111,7 @@ struct ArrayKey {
 };
 
 // The key's text for a property name; false with an exception pending.
-bool KeyText(const RValue* key, char* text, size_t size)
+bool ArrayKeyText(const RValue* key, char* text, size_t size)
 {
     switch (Value_Kind(key)) {
     case VALUE_NUMBER:
@@ -138,7 +142,7 @@ bool KeyText(const RValue* key, char* text, size_t size)
 }
 
 // A whole number from 0 up, as an element index.
-bool WholeIndex(double number, uint64_t* index)
+bool WholeElementIndex(double number, uint64_t* index)
 {
     if (!(number >= 0.0) || number > 4294967294.0 || std::trunc(number) != number)
         return false;
@@ -147,10 +151,10 @@ bool WholeIndex(double number, uint64_t* index)
 }
 
 // The key of a write: whole numbers and index texts are elements.
-bool WriteKey(const RValue* key, ArrayKey* out)
+bool ElementWriteKey(const RValue* key, ArrayKey* out)
 {
     const uint32_t kind = Value_Kind(key);
-    if (kind == VALUE_NUMBER && WholeIndex(key->val, &out->index)) {
+    if (kind == VALUE_NUMBER && WholeElementIndex(key->val, &out->index)) {
         out->isIndex = true;
         return true;
     }
@@ -159,7 +163,7 @@ bool WriteKey(const RValue* key, ArrayKey* out)
         out->index = kind == VALUE_INT32 ? uint64_t(key->v32) : uint64_t(key->v64);
         return true;
     }
-    if (!KeyText(key, out->text, sizeof out->text))
+    if (!ArrayKeyText(key, out->text, sizeof out->text))
         return false;
     out->isIndex = JS_IsIndexName(out->text, &out->index);
     return true;
@@ -167,7 +171,7 @@ bool WriteKey(const RValue* key, ArrayKey* out)
 
 // The key of a read: numbers are truncated toward zero; a negative one or
 // one out of range lies past every length.
-bool ReadKey(const RValue* key, ArrayKey* out)
+bool ElementReadKey(const RValue* key, ArrayKey* out)
 {
     constexpr uint64_t kPastEveryLength = ~uint64_t(0);
     switch (Value_Kind(key)) {
@@ -187,7 +191,7 @@ bool ReadKey(const RValue* key, ArrayKey* out)
         out->index = key->v64 >= 0 ? uint64_t(key->v64) : kPastEveryLength;
         return true;
     default:
-        if (!KeyText(key, out->text, sizeof out->text))
+        if (!ArrayKeyText(key, out->text, sizeof out->text))
             return false;
         out->isIndex = JS_IsIndexName(out->text, &out->index);
         return true;
@@ -196,7 +200,7 @@ bool ReadKey(const RValue* key, ArrayKey* out)
 
 // `out` becomes a copy of the object's own variable `name` (no hooks, no
 // prototypes, no name added); false when it has none.
-bool ReadOwnVariable(VXObjectBase* object, const char* name, RValue* out)
+bool ReadOwnElementName(VXObjectBase* object, const char* name, RValue* out)
 {
     const int32_t slot = Variable_Slot_Find(object, name);
     if (slot < 0)
@@ -214,20 +218,20 @@ bool ReadOwnVariable(VXObjectBase* object, const char* name, RValue* out)
 
 // The element `index` of the array into `out`: a hole gives unset, past
 // the length undefined.
-void ReadElement(VXObjectBase* array, uint64_t index, RValue* out)
+void ReadArrayElement(VXObjectBase* array, uint64_t index, RValue* out)
 {
     VXObjectBase* store = JS_ElementStore(array);
     const RValue* slot = store != nullptr && index < uint64_t(store->m_slotCount)
                              ? JS_ElementSlot(store, uint32_t(index))
                              : nullptr;
     if (slot == nullptr) {
-        SetUndefinedResult(out);
+        SetElementUndefined(out);
         return;
     }
     *out = *slot;
 }
 
-bool RefuseLength(uint64_t length)
+bool RefuseArrayLength(uint64_t length)
 {
     if (length <= JS_ARRAY_MAX_LENGTH)
         return false;
@@ -236,16 +240,16 @@ bool RefuseLength(uint64_t length)
 }
 
 // The array made by the constructor for one number: `length` holes.
-void ConstructWithLength(RValue* result, uint64_t length)
+void ConstructArrayWithLength(RValue* result, uint64_t length)
 {
-    if (RefuseLength(length))
+    if (RefuseArrayLength(length))
         return;
     VXObjectBase* array = JS_NewArrayObject(uint32_t(length));
     JS_ElementStore(array)->m_slotCount = int32_t(length);
-    SetObjectResult(result, array);
+    SetArrayResultValue(result, array);
 }
 
-CScriptRef* AddMethod(VXObjectBase* owner, const char* name, ScriptRefNativeFn body, int32_t length,
+CScriptRef* AddArrayMethod(VXObjectBase* owner, const char* name, ScriptRefNativeFn body, int32_t length,
                       uint32_t flags)
 {
     CScriptRef* function = JS_NewBuiltinFunction(body, length);
@@ -290,30 +294,30 @@ VXObjectBase* JS_NewArrayObject(uint32_t capacity)
     }
     array->m_getOwnHook = JS_Array_GetOwnProperty;
     array->m_defineHook = JS_Array_DefineOwnProperty;
-    StoreObjectProperty(array, "length", LengthAccessor(), PROPERTY_HIDDEN);
+    StoreArrayProperty(array, "length", ArrayLengthAccessor(), PROPERTY_HIDDEN);
     VXObjectBase* link = VXObjectBase_Alloc(ScriptRuntime_InstanceSlotCount(), VALUE_UNSET, false);
     link->m_prototype = JS_Prototypes.object;
     if (link->m_prototype != nullptr)
         GC_WriteBarrier(link, link->m_prototype);
-    StoreObjectProperty(link, "constructor", array, PROPERTY_HIDDEN);
+    StoreArrayProperty(link, "constructor", array, PROPERTY_HIDDEN);
     JS_SetReservedSlot(array, 0, link, 0);
-    JS_SetReservedSlot(array, 1, NewStore(capacity), 0);
+    JS_SetReservedSlot(array, 1, NewElementStore(capacity), 0);
     return array;
 }
 
 void JS_CreateArray(RValue* out, VXObjectBase*, VXObjectBase*, uint32_t capacity, RValue*)
 {
-    SetObjectResult(out, JS_NewArrayObject(capacity));
+    SetArrayResultValue(out, JS_NewArrayObject(capacity));
 }
 
 void JS_ArrayFromValues(RValue* out, int32_t count, const RValue* values)
 {
     if (count < 0)
         count = 0;
-    if (RefuseLength(uint64_t(count)))
+    if (RefuseArrayLength(uint64_t(count)))
         return;
     VXObjectBase* array = JS_NewArrayObject(uint32_t(count));
-    SetObjectResult(out, array);
+    SetArrayResultValue(out, array);
     VXObjectBase* store = JS_ElementStore(array);
     GCContextScope owner(store);
     for (int32_t i = 0; i < count; ++i) {
@@ -344,7 +348,7 @@ bool JS_ElementStorePut(VXObjectBase* store, uint32_t index, const RValue* value
             grown = uint64_t(index) + 1;
         if (grown > JS_ARRAY_MAX_LENGTH)
             grown = JS_ARRAY_MAX_LENGTH;
-        ResizeStore(store, uint32_t(grown), VALUE_UNSET);
+        ResizeElementStore(store, uint32_t(grown), VALUE_UNSET);
     }
     const uint32_t length = uint32_t(store->m_slotCount);
     if (index >= length) {
@@ -376,23 +380,23 @@ bool JS_ArrayGetElement(const RValue* container, const RValue* index, RValue* ou
     if (JS_IsArrayObject(object)) {
         const uint32_t keyKind = Value_Kind(index);
         if (keyKind == VALUE_UNDEFINED || keyKind == VALUE_UNSET) {
-            SetUndefinedResult(out);
+            SetElementUndefined(out);
             return true;
         }
-        if (!ReadKey(index, &key))
+        if (!ElementReadKey(index, &key))
             return false;
         if (key.isIndex)
-            ReadElement(object, key.index, out);
+            ReadArrayElement(object, key.index, out);
         else
             JS_GetPropertyValue(object, out, key.text);
         return true;
     }
     // Any other object: the key's text names an own variable, a number
     // by its ToString text (1 names "1", never the slot of some name).
-    if (!KeyText(index, key.text, sizeof key.text))
+    if (!ArrayKeyText(index, key.text, sizeof key.text))
         return false;
     RValue found;
-    if (!ReadOwnVariable(object, key.text, &found))
+    if (!ReadOwnElementName(object, key.text, &found))
         return false;
     Value_Release(out);
     *out = found;
@@ -406,7 +410,7 @@ bool JS_ArraySetElement(const RValue* container, const RValue* index, const RVal
         return false;
     VXObjectBase* object = container->pObject;
     ArrayKey key;
-    if (!WriteKey(index, &key))
+    if (!ElementWriteKey(index, &key))
         return false;
     if (JS_IsArrayObject(object) && key.isIndex) {
         if (key.index >= JS_ARRAY_MAX_LENGTH) {
@@ -418,11 +422,8 @@ bool JS_ArraySetElement(const RValue* container, const RValue* index, const RVal
     }
     if (key.text[0] == '\0' && key.isIndex)
         std::snprintf(key.text, sizeof key.text, "%llu", static_cast<unsigned long long>(key.index));
-    if (object->IsExtensible()) {
-        RValue copy = *value;
-        object->AddValue(key.text, &copy, 0);
-        Value_Release(&copy);
-    }
+    if (object->IsExtensible())
+        object->AddValue(key.text, value, 0);
     return false;
 }
 
@@ -430,7 +431,7 @@ void JS_Array_GetOwnProperty(VXObjectBase* array, RValue* out, const char* name)
 {
     uint64_t index = 0;
     if (JS_IsIndexName(name, &index)) {
-        ReadElement(array, index, out);
+        ReadArrayElement(array, index, out);
         return;
     }
     JS_DefaultGetOwnProperty(array, out, name);
@@ -483,14 +484,14 @@ void JS_Array_SetLength(RValue*, VXObjectBase* self, VXObjectBase*, int argc, RV
         return;
     }
     const uint32_t length = VXGU32(args, 0);
-    if (RefuseLength(length))
+    if (RefuseArrayLength(length))
         return;
     GCContextScope owner(store);
     const uint32_t capacity = store->m_slots != nullptr ? uint32_t(store->m_slotCapacity) : 0;
     if (length < capacity)
-        ResizeStore(store, length, VALUE_UNSET);
+        ResizeElementStore(store, length, VALUE_UNSET);
     else if (length > capacity)
-        ResizeStore(store, length, VALUE_UNDEFINED);
+        ResizeElementStore(store, length, VALUE_UNDEFINED);
     store->m_slotCount = int32_t(length);
 }
 
@@ -507,7 +508,7 @@ void JS_Array_Construct(RValue* result, VXObjectBase*, VXObjectBase*, int argc, 
             JS_ThrowRangeError("NoMessage");
             return;
         }
-        ConstructWithLength(result, uint64_t(length));
+        ConstructArrayWithLength(result, uint64_t(length));
         return;
     }
     if (kind == VALUE_INT32 || kind == VALUE_INT64) {
@@ -516,7 +517,7 @@ void JS_Array_Construct(RValue* result, VXObjectBase*, VXObjectBase*, int argc, 
             JS_ThrowRangeError("NoMessage");
             return;
         }
-        ConstructWithLength(result, uint64_t(length));
+        ConstructArrayWithLength(result, uint64_t(length));
         return;
     }
     JS_ArrayFromValues(result, 1, args);
@@ -533,7 +534,7 @@ void JS_CreateArrayObject()
     VXObjectBase* prototype = JS_NewPlainObject();
     prototype->m_className = "[[Array]]";
     JS_Prototypes.array = prototype;
-    LengthAccessor();
+    ArrayLengthAccessor();
     struct Method {
         const char* name;
         ScriptRefNativeFn body;
@@ -553,10 +554,10 @@ void JS_CreateArrayObject()
         {"reduceRight", JS_Array_ReduceRight, 1},
     };
     for (const Method& method : kMethods)
-        AddMethod(prototype, method.name, method.body, method.length, PROPERTY_HIDDEN);
+        AddArrayMethod(prototype, method.name, method.body, method.length, PROPERTY_HIDDEN);
     CScriptRef* constructor = JS_NewBuiltinFunction(JS_Array_Construct, 0, JS_Array_Construct);
     JS_Prototypes.arrayConstructor = constructor;
-    AddMethod(constructor, "isArray", JS_Array_IsArray, 0, 0);
+    AddArrayMethod(constructor, "isArray", JS_Array_IsArray, 0, 0);
     JS_AddObjectProperty(prototype, "constructor", constructor, 0);
     JS_SetReservedSlot(constructor, 0, prototype, 0);
     if (Variable_GlobalObject != nullptr)

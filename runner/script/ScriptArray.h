@@ -18,10 +18,10 @@
 struct RValue;
 class VXObjectBase;
 
-// No array grows past this many elements (2 GB of values): the Array
-// constructor, a "length" write, an element write and every method that
-// would go beyond it throw a RangeError instead, and Function.prototype.apply
-// refuses argument arrays longer than it.
+// No array grows past this many elements (2 GB of values, the engine
+// arrays' cap too): the Array constructor, a "length" write, an element
+// write and every method that would go beyond it throw a RangeError
+// instead, and Function.prototype.apply refuses longer argument arrays.
 constexpr uint32_t JS_ARRAY_MAX_LENGTH = 134217728;
 // The RangeError message of a size beyond the cap.
 constexpr const char* JS_ARRAY_TOO_LONG = "Array length exceeds the limit of 134217728 elements";

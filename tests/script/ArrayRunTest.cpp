@@ -67,12 +67,12 @@ TEST(ArrayRunTest, LiteralPushPopSortAndJoin)
     // print(a.join("-")); a.sort(descending); print(a.join());
     // print(a.length)
     const std::string descending = CallbackBody("push.v argument.1\npush.v argument.0\nsub.v.v\nret.v\n");
-    const std::string code = Call("@@NewArray@@", {Num(3), Num(1), Num(20)}) + "pop.v.v global.a\n" +
-                             Print(ArrayMethodCall("a", "push", {Num(10)})) + Print(ArrayMethodCall("a", "pop", {})) +
-                             ArrayMethodCall("a", "sort", {}) + "popz.v\n" + Print(ArrayMethodCall("a", "join", {Str("-")})) +
-                             ArrayMethodCall("a", "sort", {CallbackRef(0)}) + "popz.v\n" +
-                             Print(ArrayMethodCall("a", "join", {})) + "push.v global.a\npush.v stacktop.length\n" +
-                             kPrint;
+    const std::string code =
+        Call("@@NewArray@@", {Num(3), Num(1), Num(20)}) + "pop.v.v global.a\n" +
+        Print(ArrayMethodCall("a", "push", {Num(10)})) + Print(ArrayMethodCall("a", "pop", {})) +
+        ArrayMethodCall("a", "sort", {}) + "popz.v\n" + Print(ArrayMethodCall("a", "join", {Str("-")})) +
+        ArrayMethodCall("a", "sort", {CallbackRef(0)}) + "popz.v\n" + Print(ArrayMethodCall("a", "join", {})) +
+        "push.v global.a\npush.v stacktop.length\n" + kPrint;
     const auto result = vm_test::RunRunner(ArrayGame(code, {{"descending", descending}}), "array_basics");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_THAT(result.output, HasSubstr("4\n10\n1-20-3\n20,3,1\n3\n"));
@@ -87,7 +87,8 @@ TEST(ArrayRunTest, ErrorsOfSortAndTheSizeCapAreCaught)
     };
     const std::string throwing = CallbackBody(Call("@@throw@@", {Str("from the comparefn")}) + "popz.v\n");
     const Case cases[] = {
-        {"a comparefn that throws", ArrayMethodCall("a", "sort", {CallbackRef(0)}) + "popz.v\n", "from the comparefn\n"},
+        {"a comparefn that throws", ArrayMethodCall("a", "sort", {CallbackRef(0)}) + "popz.v\n",
+         "from the comparefn\n"},
         {"a comparefn that is no function", ArrayMethodCall("a", "sort", {Num(1)}) + "popz.v\n",
          "TypeError: Could not call comparison function from Array.prototype.sort\n"},
         // The constructor as every array's prototype names it.
@@ -98,10 +99,10 @@ TEST(ArrayRunTest, ErrorsOfSortAndTheSizeCapAreCaught)
          "RangeError: Array length exceeds the limit of 134217728 elements\n"},
     };
     for (const Case& c : cases) {
-        const std::string code = Call("@@NewArray@@", {Num(2), Num(1)}) + "pop.v.v global.a\n" + ArrayTryHook("handler") +
-                                 c.thrower + "call.i @@try_unhook@@ 0\npopz.v\n" + Print(Str("not thrown")) +
-                                 "b done\nhandler:\n" + kPrint + kArrayEndCatch + "done:\n" +
-                                 Print(ArrayMethodCall("a", "join", {}));
+        const std::string code = Call("@@NewArray@@", {Num(2), Num(1)}) + "pop.v.v global.a\n" +
+                                 ArrayTryHook("handler") + c.thrower + "call.i @@try_unhook@@ 0\npopz.v\n" +
+                                 Print(Str("not thrown")) + "b done\nhandler:\n" + kPrint + kArrayEndCatch +
+                                 "done:\n" + Print(ArrayMethodCall("a", "join", {}));
         const auto result = vm_test::RunRunner(ArrayGame(code, {{"throwing", throwing}}), "array_errors");
         EXPECT_EQ(result.exitCode, 0) << c.what << "\n" << result.output;
         EXPECT_THAT(result.output, HasSubstr(std::string(c.printed) + "2,1\n")) << c.what << "\n" << result.output;

@@ -185,3 +185,58 @@ TEST_F(GenericArrayMethodsTest, LengthsBeyondTheCapThrowARangeError)
 }
 
 }  // namespace
+
+namespace {
+
+// [[[...[1]...]]] nested `depth` arrays deep.
+VXObjectBase* Nested(int depth)
+{
+    VXObjectBase* inner = ArrayFixture::Array({ArrayFixture::Number(1)});
+    for (int i = 1; i < depth; ++i)
+        inner = ArrayFixture::Array({ArrayFixture::Object(inner)});
+    return inner;
+}
+
+TEST_F(GenericArrayMethodsTest, DeeplyNestedJoinsEndWithARangeErrorNotTheMachineStack)
+{
+    RValue text = CallMethod(Nested(500), "join");
+    EXPECT_EQ(TextOf(text), "1");
+    EXPECT_EQ(Thrown(), "");
+    CallMethod(Nested(5000), "join");
+    EXPECT_EQ(Thrown(), "RangeError: Array.join : arrays nested too deep");
+    Value_Release(&text);
+}
+
+}  // namespace
+
+namespace {
+
+void LocaleText(RValue* result, VXObjectBase*, VXObjectBase*, int, RValue*) { Value_SetString(result, "L"); }
+
+TEST_F(GenericArrayMethodsTest, ToLocaleStringCallsEachElementsOwnMethodWithTheHoleRule)
+{
+    VXObjectBase* localised = JS_NewPlainObject();
+    RValue method = ArrayFixture::Object(JS_NewBuiltinFunction(LocaleText, 0));
+    JS_AddProperty(localised, "toLocaleString", &method, PROPERTY_HIDDEN);
+    // An element whose toLocaleString is not callable contributes nothing.
+    VXObjectBase* silent = JS_NewPlainObject();
+    RValue notCallable = Number(0);
+    JS_AddProperty(silent, "toLocaleString", &notCallable, PROPERTY_HIDDEN);
+    struct Case {
+        std::vector<RValue> array;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{Object(localised), Hole(), Object(localised)}, "L,L"},
+        {{Object(localised), Undefined(), Null(), Object(localised)}, "L,,,L"},
+        {{Object(silent), Object(localised)}, ",L"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        RValue text = CallMethod(ArrayOf(c.array), "toLocaleString");
+        EXPECT_EQ(TextOf(text), c.text);
+        Value_Release(&text);
+    }
+}
+
+}  // namespace
