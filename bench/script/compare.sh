@@ -21,10 +21,11 @@
 # NAME.py here and its NAME to the list below.
 #
 # Then the benchmark programs that time themselves: each NameBench.cpp here
-# (built by the bench preset as bench_NameBench) beside its reference
-# name_reference.py (the name in lower case), both printing "LABEL N ms"
-# (the best of their runs); a pair joins by being here. They run when the
-# bench build (BENCH_BUILD, default build/bench) holds the program.
+# (built by the bench preset as bench_NameBench) beside its reference,
+# name_reference.py (the name in lower case) or name.py (in snake case),
+# both printing lines "LABEL ... N ms"; each label both print gets its
+# ratio. A pair joins by being here. They run when the bench build
+# (BENCH_BUILD, default build/bench) holds the program.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -73,21 +74,27 @@ for name in $programs; do
     'BEGIN { printf "%-10s %10.3f %10.3f %8.2f\n", n, a / 1e6, b / 1e6, a / b }'
 done
 
-# The first number followed by "ms" on standard input.
-millis() { awk '{ for (i = 1; i < NF; i++) if ($(i + 1) == "ms") { print $i; exit } }'; }
+# "LABEL N" for each line "LABEL ... N ms" on standard input.
+timings() { awk '{ for (i = 2; i < NF; i++) if ($(i + 1) == "ms") { print $1, $i; next } }'; }
 
 for source in "$here"/*Bench.cpp; do
   [ -e "$source" ] || continue
   base=$(basename "$source" Bench.cpp)
-  reference="$here/$(echo "$base" | tr 'A-Z' 'a-z')_reference.py"
+  lower=$(echo "$base" | tr 'A-Z' 'a-z')
+  snake=$(echo "$base" | sed 's/\([a-z0-9]\)\([A-Z]\)/\1_\2/g' | tr 'A-Z' 'a-z')
+  reference=""
+  for candidate in "$here/${lower}_reference.py" "$here/$snake.py"; do
+    [ -e "$candidate" ] && { reference=$candidate; break; }
+  done
+  [ -n "$reference" ] || continue
   program=$(find "$benchbuild" -name "bench_${base}Bench" -type f 2>/dev/null | head -n 1)
-  [ -e "$reference" ] || continue
   if [ -z "$program" ]; then
     printf "%-10s skipped: no bench_%sBench in %s (cmake --preset bench, then build it)\n" "$base" "$base" "$benchbuild"
     continue
   fi
-  ours=$($pin "$program" | millis)
-  python=$($pin python3 "$reference" | millis)
-  awk -v n="$base" -v a="$ours" -v b="$python" \
-    'BEGIN { printf "%-10s %10.3f %10.3f %8.2f\n", n, a / 1e3, b / 1e3, a / b }'
+  (cd "$root" && $pin "$program") | timings >"$work/ours"
+  $pin python3 "$reference" | timings >"$work/python"
+  # One line per label both print, in seconds.
+  awk 'NR == FNR { ref[$1] = $2; next } ($1 in ref) { printf "%-10s %10.3f %10.3f %8.2f\n", $1, $2 / 1e3, ref[$1] / 1e3, $2 / ref[$1] }' \
+    "$work/python" "$work/ours"
 done
