@@ -95,6 +95,6 @@ for source in "$here"/*Bench.cpp; do
   (cd "$root" && $pin "$program") | timings >"$work/ours"
   $pin python3 "$reference" | timings >"$work/python"
   # One line per label both print, in seconds.
-  awk 'NR == FNR { ref[$1] = $2; next } ($1 in ref) { printf "%-10s %10.3f %10.3f %8.2f\n", $1, $2 / 1e3, ref[$1] / 1e3, $2 / ref[$1] }' \
+  awk 'NR == FNR { ref[$1] = $2; next } ($1 in ref) { printf "%-36s %10.3f %10.3f %8.2f\n", $1, $2 / 1e3, ref[$1] / 1e3, $2 / ref[$1] }' \
     "$work/python" "$work/ours"
 done
