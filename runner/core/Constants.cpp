@@ -467,3 +467,8 @@ const char* Code_Constant_NameAt(int32_t index)
 {
     return index >= 0 && index < g_constants.count ? g_constants.names[index] : nullptr;
 }
+
+const RValue* Code_Constant_ValueAt(int32_t index)
+{
+    return index >= 0 && index < g_constants.count ? &g_constants.values[index] : nullptr;
+}

@@ -75,3 +75,5 @@ void Code_Constant_Free();
 // insertion order, or null outside the table.
 int32_t Code_Constant_Count();
 const char* Code_Constant_NameAt(int32_t index);
+// The value of the i-th constant, or null outside the table.
+const RValue* Code_Constant_ValueAt(int32_t index);

@@ -85,8 +85,10 @@ CInstance::CInstance(float newX, float newY, int32_t newId, int32_t objectIndex,
         m_generation = 0;
         m_creationStamp = GCMark.collectionCount;
         GC_NoteNewSlot(this);
-        Instance_AddBuiltinAccessors(this);
     }
+    // With script objects (and only then) the built-in variables become
+    // accessor properties.
+    Instance_AddBuiltinAccessors(this);
     m_objectKind = OBJECT_KIND_INSTANCE;
 }
 

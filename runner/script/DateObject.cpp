@@ -12,6 +12,7 @@
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableNames.h"
 #include "runner/script/ExceptionDispatch.h"
+#include "runner/script/GlobalFunctions.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
@@ -155,15 +156,9 @@ double ConstructedTime(int argc, RValue* args)
     return JS_ExceptionUnwinding() ? 0.0 : time;
 }
 
-// The Date methods this runtime has no body for.
-void DateUnimplemented(RValue*, VXObjectBase*, VXObjectBase*, int, RValue*)
-{
-    JS_ThrowReferenceError("unimplemented function");
-}
-
 void DateAddMethod(VXObjectBase* prototype, const char* name)
 {
-    JS_AddObjectProperty(prototype, name, JS_NewBuiltinFunction(DateUnimplemented, 0), PROPERTY_HIDDEN);
+    JS_AddObjectProperty(prototype, name, JS_NewBuiltinFunction(JS_UnimplementedFunction, 0), PROPERTY_HIDDEN);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/script/ExceptionDispatch.h"
+#include "runner/script/ObjectConstructor.h"
 #include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
@@ -282,15 +283,6 @@ bool JoinArrayElements(VXObjectBase* self, const std::string& separator, std::st
     return true;
 }
 
-// The text of Object.prototype.toString: "[object <class name>]".
-void ArrayObjectText(RValue* result, VXObjectBase* self)
-{
-    std::string text = "[object ";
-    text += self->m_className != nullptr ? self->m_className : "Object";
-    text += "]";
-    SetJoinedText(result, text);
-}
-
 }  // namespace
 
 void JS_Array_Join(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
@@ -328,7 +320,7 @@ void JS_Array_ToString(RValue* result, VXObjectBase* self, VXObjectBase*, int, R
     if (CScriptRef* function = JS_FunctionOf(&join))
         JS_CallFunctionObject(self, result, function, 0, nullptr);
     else if (!GenericPending())
-        ArrayObjectText(result, self);
+        JS_ObjectProto_ToString(result, self, self, 0, nullptr);
     Value_Release(&join);
 }
 

@@ -8,6 +8,7 @@
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableMap.h"
+#include "runner/object/VariableNames.h"
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
@@ -159,6 +160,8 @@ void JS_CreateBooleanObject()
     JS_AddObjectProperty(prototype, "constructor", constructor, 0);
     JS_SetReservedSlot(constructor, 0, prototype, PROPERTY_HIDDEN);
     JS_Prototypes.booleanConstructor = constructor;
+    if (Variable_GlobalObject != nullptr)
+        JS_AddObjectProperty(Variable_GlobalObject, "Boolean", constructor, 0);
 }
 
 CScriptRef* JS_MakeErrorType(const char* name, ScriptRefNativeFn routine, VXObjectBase** place,
@@ -185,14 +188,16 @@ CScriptRef* JS_MakeErrorType(const char* name, ScriptRefNativeFn routine, VXObje
 
 void JS_Error_ToString(RValue* result, VXObjectBase* self, VXObjectBase*, int, RValue*)
 {
-    if (self == nullptr) {
+    // Error objects have the class "Error"; the prototypes ("[[Error]]")
+    // and any other object are refused.
+    if (self == nullptr || self->m_className == nullptr || std::string_view(self->m_className) != "Error") {
         JS_ThrowTypeError("NoMessage");
         return;
     }
     int status = 0;
-    const std::string name = TextMember(self, "name", "Error", &status);
+    const std::string name = TextMember(self, "name", "undefined", &status);
     if (status == 0) {
-        const std::string message = TextMember(self, "message", "", &status);
+        const std::string message = TextMember(self, "message", "undefined", &status);
         if (status == 0) {
             const std::string text = name.empty() ? message : message.empty() ? name : name + ": " + message;
             Value_SetString(result, text.c_str());

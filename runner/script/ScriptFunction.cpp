@@ -15,6 +15,7 @@
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableMap.h"
+#include "runner/object/VariableNames.h"
 #include "runner/run/Profiler.h"
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/script/ScriptErrors.h"
@@ -113,9 +114,12 @@ const RValue* NativeAccessorOf(CScriptRef* function, RValue* holder)
 }
 
 // A native variable accessor reads and writes the fields of a game instance:
-// any other receiver is refused with a TypeError.
+// any other receiver is refused with a TypeError. The game's own variables
+// live on the engine scope object and run for the global object.
 CInstance* ReceiverInstance(VXObjectBase* owner)
 {
+    if (owner != nullptr && owner == JS_Prototypes.engineScope)
+        owner = Variable_GlobalObject;
     if (owner != nullptr && owner->m_objectKind == OBJECT_KIND_INSTANCE)
         return static_cast<CInstance*>(owner);
     JS_ThrowTypeError("NoMessage");

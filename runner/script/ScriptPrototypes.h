@@ -1,6 +1,7 @@
 #pragma once
-// The prototypes of the standard objects that the runtime itself makes
-// objects with, built once when a data file asks for the object runtime.
+// The runtime-wide references of the script object runtime: the prototypes
+// of the standard objects that the runtime itself makes objects with, and
+// the set-up that builds every standard object in its fixed order.
 
 class VXObjectBase;
 
@@ -26,6 +27,9 @@ struct ScriptPrototypes {
     // The constructors, which the global set-up hands out by name.
     VXObjectBase* booleanConstructor = nullptr;
     VXObjectBase* errorConstructors[7] = {};
+    // The engine scope object ("kw"): the outer scope of the global scope
+    // chain, whose native accessors run for the global object.
+    VXObjectBase* engineScope = nullptr;
 };
 
 // Null until the standard objects are built; cleared at shut-down.
@@ -34,7 +38,11 @@ extern ScriptPrototypes JS_Prototypes;
 // True once the standard objects exist.
 bool JS_RuntimeReady();
 
-// Builds the prototypes and constructors above (once; again after
-// `ScriptRuntime_ForgetObjects`). Properties are keyed by the instance
-// name table's slots, so this runs once the variable chunk has fixed it.
+// Builds every standard object (once; again after
+// `ScriptRuntime_ForgetObjects`), in the order whose references each step
+// relies on. Properties are keyed by the instance name table's slots, so
+// this runs once the variable chunk has fixed it.
 void JS_BuildStandardObjects();
+// Builds them when the data file's header asked for them; answers whether
+// they exist.
+bool JS_BuildWantedStandardObjects();

@@ -6,8 +6,11 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
+#include "runner/core/GCContext.h"
 #include "runner/core/Script.h"
 #include "runner/core/StackTrace.h"
+#include "runner/data/CodeChunks.h"
+#include "runner/functions/DebugBuiltins.h"
 #include "runner/net/Extensions.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"
@@ -19,7 +22,9 @@
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptPrototypes.h"
+#include "runner/script/TypeConversion.h"
 #include "runner/vm/VMDebug.h"
+#include "runner/vm/VMExceptions.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMVerify.h"
 
@@ -150,34 +155,170 @@ uint8_t* DropArgumentsWithZero(int argc, uint8_t* sp)
     return VM_PushNumber(sp + 16 * argc, 0.0);
 }
 
+// The this object of a function-value call: the bound this, else the
+// object or pointer T holds, else T as an object; null after the error.
+VXObjectBase* CallThis(CScriptRef* callee, const RValue* self, VMFrame* frame)
+{
+    if (Value_Kind(&callee->m_bound[1]) == VALUE_OBJECT && callee->m_bound[1].pObject != nullptr)
+        return callee->m_bound[1].pObject;
+    const uint32_t kind = Value_Kind(self);
+    if (kind == VALUE_OBJECT || kind == VALUE_PTR)
+        return static_cast<VXObjectBase*>(self->ptr);
+    RValue wrapped;
+    if (F_JS_ToObject(&wrapped, self) == 0 && Value_Kind(&wrapped) == VALUE_OBJECT)
+        return wrapped.pObject;
+    Value_Release(&wrapped);
+    VM_Error(frame, "could not convert rvalue of kind=%d to object", int(kind));
+    return nullptr;
+}
+
+// The element store and count of a bound function's "[[BoundArgs]]", or
+// null.
+VXObjectBase* BoundArguments(CScriptRef* callee, int32_t* count)
+{
+    *count = 0;
+    if (Value_Kind(&callee->m_bound[1]) != VALUE_OBJECT || callee->m_bound[1].pObject == nullptr)
+        return nullptr;
+    RValue list;
+    JS_GetProperty(callee, &list, "[[BoundArgs]]");
+    VXObjectBase* array = Value_Kind(&list) == VALUE_OBJECT ? list.pObject : nullptr;
+    Value_Release(&list);
+    VXObjectBase* store = array != nullptr ? JS_ElementStore(array) : nullptr;
+    if (store == nullptr)
+        return nullptr;
+    RValue length;
+    JS_GetPropertyValue(array, &length, "length");
+    const double n = Value_Kind(&length) == VALUE_UNSET ? 0.0 : Value_ToReal(&length);
+    Value_Release(&length);
+    *count = n > 0.0 && n <= double(store->m_slotCount) ? int32_t(n) : 0;
+    return store;
+}
+
+// A copy of element `index` of an element store; undefined for a hole.
+RValue StoreElement(VXObjectBase* store, int32_t index)
+{
+    RValue element;
+    const RValue* held = store->HasSlotArray() ? &store->m_slots[index] : store->FindMapValue(index);
+    if (held != nullptr && Value_Kind(held) != VALUE_UNSET)
+        element = *held;
+    else
+        element.kind = VALUE_UNDEFINED;
+    return element;
+}
+
+// "length" of a function, for the arguments its body is given at least.
+int32_t DeclaredLength(CScriptRef* callee)
+{
+    RValue length;
+    JS_GetProperty(callee, &length, "length");
+    const double n = Value_Kind(&length) == VALUE_UNSET ? 0.0 : Value_ToReal(&length);
+    Value_Release(&length);
+    return n > 0.0 && n < 65536.0 ? int32_t(n) : 0;
+}
+
+// Enters a script function value inside the frame: bound arguments in
+// front of the given ones (in the slots of F and T, and below them), the
+// arguments padded with undefined to its length, its locals linked to its
+// scope, its arguments object kept in their slot 0.
+uint8_t* EnterFunctionValue(CScriptRef* callee, VXObjectBase* thisObject, int argc, uint8_t* args,
+                            VMFrame* frame)
+{
+    CCode* code = callee->m_code;
+    VMBuffer* buffer = code->byteCode;
+    if (frame->callDepth >= VM_MAX_CALL_DEPTH) {
+        Error_Raise("Stack overflow detected - %s", VM_FrameName(frame));
+        VM_StopFrame(frame);
+        return DropArgumentsWithZero(argc, args);
+    }
+    if (buffer->instructions == nullptr)
+        buffer->Prepare();
+    if (buffer->instructions == nullptr) {
+        VM_Error(frame, "call to script %s whose byte code failed verification", code->text);
+        return DropArgumentsWithZero(argc, args);
+    }
+    int32_t boundCount = 0;
+    VXObjectBase* bound = callee->m_script != nullptr ? BoundArguments(callee, &boundCount) : nullptr;
+    const int32_t total = boundCount + argc;
+    const int32_t length = DeclaredLength(callee);
+    const int32_t padding = length > total ? length - total : 0;
+    const int32_t below = 16 * (boundCount + padding);
+    // The stack may move: the arguments are found again by their distance
+    // from its top.
+    const int64_t fromTop = (frame->stackBlock + frame->stackSize) - args;
+    if (args - below - frame->stackBlock < VM_STACK_MARGIN + buffer->maxStack + VM_CALL_RECORD_SIZE)
+        VM_EnsureStack(args - below, frame, buffer->maxStack + VM_CALL_RECORD_SIZE);
+    args = frame->stackBlock + frame->stackSize - fromTop;
+    uint8_t* start = args - below;
+    if (padding > 0)
+        std::memmove(start, args - 16 * boundCount, size_t(16 * total));
+    for (int32_t i = 0; i < boundCount; ++i)
+        VM_StoreValue(start + 16 * i, StoreElement(bound, i));
+    for (int32_t i = total; i < total + padding; ++i) {
+        RValue undefined;
+        undefined.kind = VALUE_UNDEFINED;
+        VM_StoreValue(start + 16 * i, undefined);
+    }
+    const int32_t count = total + padding;
+    const int32_t returnIndex = frame->indexOfWord != nullptr ? frame->indexOfWord[frame->pc >> 2] : 0;
+    uint8_t* at = VM_EnterScript(frame, code, count, start, frame->pc, returnIndex);
+    // A function value always gets locals of its own (unless it runs in its
+    // caller's): its enclosing scope and arguments object hang on them.
+    if (frame->locals == nullptr && (code->codeFlags & 4) == 0)
+        frame->locals = VM_CreateLocals(CodeChunks.localCount > 0 ? CodeChunks.localCount : 1);
+    VXObjectBase* scope = Value_Kind(&callee->m_bound[0]) == VALUE_OBJECT ? callee->m_bound[0].pObject : nullptr;
+    if (frame->locals != nullptr && scope != nullptr) {
+        frame->locals->m_outerScope = scope;
+        GC_WriteBarrier(frame->locals, scope);
+    }
+    if ((code->codeFlags & 1) != 0 && frame->locals != nullptr) {
+        RValue argumentsObject;
+        JS_CreateArgumentsObject(&argumentsObject, callee, count, reinterpret_cast<RValue*>(start), false);
+        VM_KeepArgumentsObject(frame->locals, argumentsObject.pObject);
+    }
+    frame->self = reinterpret_cast<CInstance*>(thisObject);
+    return at;
+}
+
 // A function or method value on top of the stack, with its this below it
 // and the arguments below that; the answer replaces them all.
 uint8_t* CallFunctionValue(int argc, uint8_t* sp, VMFrame* frame)
 {
     RValue function = VM_LoadValue(sp);
     RValue self = VM_LoadValue(sp + 16);
+    uint8_t* args = sp + 32;
     CScriptRef* callee = JS_FunctionOf(&function);
-    if (callee == nullptr) {
-        if (JS_RuntimeReady())
-            JS_ThrowTypeError("NoMessage");
-        else
+    if (callee == nullptr || (callee->m_code == nullptr && callee->m_native == nullptr)) {
+        if (!JS_RuntimeReady())
             VM_Error(frame, "call: a %s value is not a function", Value_KindName(&function));
+        else if (Value_Kind(&function) == VALUE_UNSET)
+            JS_ThrowReferenceError("Invalid callv target");
+        else if (callee != nullptr)
+            JS_ThrowTypeError("Invalid callv target #1");
+        else if (!Debug_IgnoreBadRefs)
+            JS_ThrowTypeError("Invalid callv target #2");
         Value_Release(&function);
         Value_Release(&self);
-        return DropArgumentsWithZero(argc, sp + 32);
+        return DropArgumentsWithZero(argc, args);
     }
-    uint8_t* args = sp + 32;
+    VXObjectBase* thisObject = CallThis(callee, &self, frame);
+    Value_Release(&function);
+    Value_Release(&self);
+    if (thisObject == nullptr)
+        return DropArgumentsWithZero(argc, args);
+    if (callee->m_code != nullptr && callee->m_code->byteCode != nullptr && callee->m_code->byteCode->size > 0)
+        return EnterFunctionValue(callee, thisObject, argc, args, frame);
     Arguments arguments(args, argc);
-    VXObjectBase* thisObject = Value_Kind(&self) == VALUE_OBJECT ? self.pObject : reinterpret_cast<VXObjectBase*>(frame->self);
     RValue result;
     result.kind = VALUE_UNDEFINED;
     StackTraceFrame trace("function value", -1);
-    JS_CallFunctionObject(thisObject, &result, callee, argc, arguments.values);
+    {
+        GCContextScope owner(nullptr);
+        callee->m_native(&result, thisObject, reinterpret_cast<VXObjectBase*>(frame->other), argc,
+                         arguments.values);
+    }
     VM_RunningFrame = frame;
     for (int i = 0; i < argc; ++i)
         Value_Release(&arguments.values[i]);
-    Value_Release(&function);
-    Value_Release(&self);
     uint8_t* at = args + 16 * argc - 16;
     VM_StoreValue(at, result);
     return at;

@@ -187,7 +187,10 @@ uint8_t* ScriptConv(uint32_t word, uint8_t* sp, VMFrame* frame)
     const uint32_t type = VM_FirstType(word);
     RValue value = VM_ScriptValue(sp, type);
     if (value.kind == VALUE_UNSET) {
-        VM_Error(frame, "conv: could not find lhs variable on conv");
+        if (JS_RuntimeReady())
+            JS_ThrowReferenceError("could not find lhs variable on conv");
+        else
+            VM_Error(frame, "conv: could not find lhs variable on conv");
         return sp;
     }
     VM_DropTyped(sp, type);

@@ -269,6 +269,9 @@ dupV:
     sp -= 16;
     VM_NEXT();
 popV: {
+    // An unset value is refused by the handler.
+    if (__builtin_expect((VM_Load<uint32_t>(sp + offsetof(RValue, kind)) & VALUE_KIND_MASK) == VALUE_UNSET, 0))
+        goto handler;
     RValue value = VM_LoadValue(sp);
     Value_Release(&value);
     sp += 16;

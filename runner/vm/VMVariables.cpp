@@ -1,6 +1,7 @@
 // Push and pop: constants, variables of every scope, and the stack's own
 // rearrangements.
 #include <cstring>
+#include <string>
 
 #include "runner/core/GCContext.h"
 #include "runner/core/RefArray.h"
@@ -11,6 +12,7 @@
 #include "runner/object/VariableAccess.h"
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableNames.h"
+#include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptPrototypes.h"
@@ -116,6 +118,20 @@ uint8_t* ArgumentSlot(VMFrame* frame, int32_t id)
     return reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * index;
 }
 
+// Scope -12: the locals of this frame, then of each enclosing function,
+// until one holds the slot set.
+bool ReadEnclosing(VMFrame* frame, const Reference& ref, RValue* result)
+{
+    const int32_t slot = ref.id - VARIABLE_ID_BASE;
+    bool found = false;
+    for (VXObjectBase* at = frame->locals; at != nullptr && Value_Kind(result) == VALUE_UNSET;
+         at = at->m_outerScope) {
+        if (at->HasSlotArray() && slot >= 0 && slot < at->m_slotCount)
+            found = Value_GetArrayElement(result, &at->m_slots[slot], ref.index);
+    }
+    return found;
+}
+
 // Reads the variable into `result`; answers whether it was found.
 bool Resolve(VMFrame* frame, const Reference& ref, RValue* result, bool* reported)
 {
@@ -134,15 +150,16 @@ bool Resolve(VMFrame* frame, const Reference& ref, RValue* result, bool* reporte
         if (Variable_IsGlobalName(ref.id))
             return Variable_GetGlobal(ref.id, ref.index, result);
         return Variable_GetInstanceValue(frame->self, ref.id, ref.index, result);
-    case VM_SCOPE_LOCAL:
-    case VM_SCOPE_ENCLOSING: {
-        RValue* slot = LocalSlot(frame, ref.id, scope == VM_SCOPE_LOCAL);
+    case VM_SCOPE_LOCAL: {
+        RValue* slot = LocalSlot(frame, ref.id, true);
         if (slot == nullptr) {
-            *reported = scope == VM_SCOPE_LOCAL;
+            *reported = true;
             return false;
         }
         return Value_GetArrayElement(result, slot, ref.index);
     }
+    case VM_SCOPE_ENCLOSING:
+        return ReadEnclosing(frame, ref, result);
     case VM_SCOPE_LOCAL_OR_SELF: {
         RValue* slot = ref.id >= VARIABLE_ID_BASE ? LocalSlot(frame, ref.id, false) : nullptr;
         if (slot != nullptr && Value_GetArrayElement(result, slot, ref.index))
@@ -238,12 +255,17 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
     ArrayReadError.set = false;
     bool reported = false;
     const bool found = Resolve(frame, ref, &result, &reported);
-    if (!reported && result.kind == VALUE_UNSET && ref.scope != VM_SCOPE_UNSET && !ArrayReadError.set) {
+    // With script objects a variable never set is pushed unset, without a
+    // message: the instruction that uses it throws the ReferenceError.
+    const bool unsetRead = !reported && result.kind == VALUE_UNSET && ref.scope != VM_SCOPE_UNSET &&
+                           !ArrayReadError.set;
+    const bool silent = unsetRead && JS_RuntimeReady() && !Variable_NotFound;
+    if (unsetRead && !silent) {
         const int32_t target = ref.scope == VM_SCOPE_SELF && frame->self != nullptr ? frame->self->object_index
                                                                                        : ref.scope;
         VM_Error(frame, "Variable %s.%s(%d, %d) not set before reading it.", Variable_GetTargetObjectName(target),
                  NameOf(frame, ref.scope, ref.id), ref.id, ref.index);
-    } else if (!reported && !found) {
+    } else if (!reported && !found && !silent) {
         if (ArrayReadError.set)
             VM_Error(frame, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
                      ArrayReadError.row, ArrayReadError.column, ArrayReadError.rowCount, ArrayReadError.rowLength,
@@ -308,6 +330,22 @@ RValue PopValue(uint8_t** sp, uint32_t type, bool valueFirst, VMFrame* frame, bo
     return value;
 }
 
+// Scope -12: the first locals object along the enclosing functions that
+// holds the slot set takes the value; false when none does.
+bool StoreEnclosing(VMFrame* frame, const Reference& ref, const RValue* value)
+{
+    const int32_t slot = ref.id - VARIABLE_ID_BASE;
+    for (VXObjectBase* at = frame->locals; at != nullptr; at = at->m_outerScope) {
+        if (!at->HasSlotArray() || slot < 0 || slot >= at->m_slotCount ||
+            Value_Kind(&at->m_slots[slot]) == VALUE_UNSET)
+            continue;
+        GCContextScope owner(at);
+        Value_AssignIndexed(&at->m_slots[slot], value, ref.index);
+        return true;
+    }
+    return false;
+}
+
 // Stores `value` by the reference's scope; false when a store that answers
 // did not succeed.
 bool Store(VMFrame* frame, const Reference& ref, const RValue* value, bool* reported)
@@ -330,16 +368,18 @@ bool Store(VMFrame* frame, const Reference& ref, const RValue* value, bool* repo
             return true;
         }
         return Variable_SetInstanceValue(frame->self, ref.id, ref.index, value);
-    case VM_SCOPE_LOCAL:
-    case VM_SCOPE_ENCLOSING: {
+    case VM_SCOPE_LOCAL: {
         RValue* slot = LocalSlot(frame, ref.id, true);
         if (slot == nullptr) {
             *reported = true;
             return false;
         }
+        GCContextScope owner(frame->locals);
         Value_AssignIndexed(slot, value, ref.index);
         return true;
     }
+    case VM_SCOPE_ENCLOSING:
+        return StoreEnclosing(frame, ref, value);
     case VM_SCOPE_CHAIN:
         Variable_SetScoped(ref.id, ref.index, value);
         return true;
@@ -543,6 +583,8 @@ uint8_t* DeleteOrClear(VMFrame* frame, const Reference& ref, uint32_t valueType,
         }
         break;
     case VM_SCOPE_CHAIN:
+        deleted = Variable_DeleteScoped(ref.id, ref.index);
+        break;
     case VM_SCOPE_ARGUMENT:
         break;
     default:
@@ -621,6 +663,12 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fra
     }
     if (!ok)
         return sp;
+    if (Value_Kind(&value) == VALUE_UNSET && JS_RuntimeReady()) {
+        const std::string message =
+            std::string("Attempting to set variable ") + NameOf(frame, ref.scope, ref.id) + " to an invalid value";
+        JS_ThrowReferenceError(message.c_str());
+        return sp;
+    }
     ArrayReadError.set = false;
     bool reported = false;
     const bool done = Store(frame, ref, &value, &reported);
@@ -660,6 +708,10 @@ uint8_t* VM_PopNull(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame)
     if (VM_Opcode(word) == VM_OP_BREAK)
         return VM_Break(word, sp, frame);
     const uint32_t type = VM_FirstType(word);
+    if (type == VM_TYPE_VARIABLE && JS_RuntimeReady() && Value_Kind(reinterpret_cast<const RValue*>(sp)) == VALUE_UNSET) {
+        JS_ThrowReferenceError("DoPopNull : Could not find variable");
+        return sp + VM_StackSize(type);
+    }
     VM_DropTyped(sp, type);
     return sp + VM_StackSize(type);
 }

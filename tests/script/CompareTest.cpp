@@ -62,7 +62,9 @@ TEST_F(CompareTest, ObjectsCompareByIdentityOrThroughValueOf)
     VXObjectBase* b = JS_NewPlainObject();
     EXPECT_TRUE(Equals(Object(a), Object(a)));
     EXPECT_FALSE(Equals(Object(a), Object(b)));
-    // A plain object with no methods cannot become a primitive.
+    // An object without methods (no prototype: Object.prototype has
+    // toString and valueOf) cannot become a primitive.
+    a->m_prototype = nullptr;
     RValue result;
     const RValue text = Text("x");
     const RValue object = Object(a);

@@ -6,7 +6,10 @@
 
 #include "tests/common/AsmCalls.h"
 #include "tests/common/AsmGame.h"
+#include "runner/object/ObjectBase.h"
+#include "runner/object/VariableNames.h"
 #include "runner/script/ForInIteration.h"
+#include "runner/script/ScriptPrototypes.h"
 #include "tests/vm/VmTestSupport.h"
 
 namespace {
@@ -79,6 +82,45 @@ std::string FunctionBody(const std::string& body)
 {
     return "call.i @@This@@ 0\ncall.i @@GlobalScope@@ 0\nset.v.v 14\nbt skip\n" + body +
            "skip:\npush.i 0\nconv.i.v\nret.v\n";
+}
+
+// A member of the global object (a standard constructor or function).
+std::string Global(const std::string& name) { return "call.i @@GlobalScope@@ 0\npush.v stacktop." + name + "\n"; }
+
+// Member `name` of the value that `objectCode` leaves.
+std::string Member(const std::string& objectCode, const std::string& name)
+{
+    return objectCode + "push.v stacktop." + name + "\n";
+}
+
+// Calls the function value `functionCode` leaves with the this value
+// `thisCode` leaves and the arguments, pushed last first.
+std::string CallValue(const std::string& thisCode, const std::string& functionCode,
+                      const std::vector<std::string>& args)
+{
+    std::string code;
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        code += *it;
+    return code + thisCode + functionCode + "call.v " + std::to_string(args.size()) + "\n";
+}
+
+// object.name(args...) for code that leaves the object without side effects.
+std::string Method(const std::string& objectCode, const std::string& name, const std::vector<std::string>& args)
+{
+    return CallValue(objectCode, Member(objectCode, name), args);
+}
+
+// Element `index` of the object value `objectCode` leaves, read by key.
+std::string Element(const std::string& objectCode, int index)
+{
+    return Num(index) + objectCode + "push.v stackkey.element\n";
+}
+
+// Runs `body` in a try block and prints what its catch receives.
+std::string PrintCaught(const std::string& body)
+{
+    return TryHook("handler") + body + "call.i @@try_unhook@@ 0\npopz.v\nb done\nhandler:\n" + kPrint + kEndCatch +
+           "done:\n";
 }
 
 TEST(ScriptModeTest, TypeOfStringNumberAndObjectLiteral)
@@ -206,6 +248,152 @@ TEST(ScriptModeTest, DeleteAndStoreThroughAnObjectValue)
     EXPECT_THAT(result.output, HasSubstr("5\n1\ngone\n"));
 }
 
+TEST(ScriptModeTest, ACaughtErrorObjectCarriesItsMessage)
+{
+    // try { throw new Error("boom") } catch (e) { print(e.message); print(e) }
+    const std::string code = TryHook("handler") + Call("@@throw@@", {Call("@@new@@", {Global("Error"), Str("boom")})}) +
+                             "popz.v\ncall.i @@try_unhook@@ 0\npopz.v\nb done\nhandler:\npop.v.v global.e\n" +
+                             kEndCatch + Print(Member("push.v global.e\n", "message")) + Print("push.v global.e\n") +
+                             Print(Call("@@typeof@@", {Method("push.v global.e\n", "toString", {})})) + "done:\n";
+    const auto result = vm_test::RunRunner(ScriptGame(code), "error_message");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("boom\nError: boom\nstring\n"));
+}
+
+TEST(ScriptModeTest, ObjectKeysAndHasOwnProperty)
+{
+    // o = {a: 1, b: 2}; k = Object.keys(o): two keys; Object.keys({c: 3})
+    // holds "c". Which names o holds itself (toString comes from its
+    // prototype); the answers of isPrototypeOf on a number and of
+    // propertyIsEnumerable are numbers.
+    const std::string o = "push.v global.o\n";
+    const std::string k = "push.v global.k\n";
+    const std::string code =
+        ObjectLiteral({{"a", Num(1)}, {"b", Num(2)}}) + "pop.v.v global.o\n" +
+        CallValue(Global("Object"), Member(Global("Object"), "keys"), {o}) + "pop.v.v global.k\n" +
+        Print(Member(k, "length")) +
+        Print(Element(CallValue(Global("Object"), Member(Global("Object"), "keys"), {ObjectLiteral({{"c", Num(3)}})}),
+                      0)) +
+        Print(Method(o, "hasOwnProperty", {Str("a")})) + Print(Method(o, "hasOwnProperty", {Str("toString")})) +
+        Print(Call("@@typeof@@", {Method(o, "isPrototypeOf", {Num(5)})})) +
+        Print(Call("@@typeof@@", {Method(o, "propertyIsEnumerable", {Str("a")})})) +
+        Print(Method(o, "propertyIsEnumerable", {Str("a")}));
+    const auto result = vm_test::RunRunner(ScriptGame(code), "keys");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("2\nc\n1\n0\nnumber\nnumber\n1\n"));
+}
+
+TEST(ScriptModeTest, CallApplyAndBindOfAScriptFunction)
+{
+    // f(a, b) = this.k + a + b, with o.k = 100: f.call(o, 20, 3),
+    // f.apply(o, {length: 2, 0: 20, 1: 3}), and f.bind(o, 20) called with 3
+    // (its bound argument goes first).
+    const std::string f = FunctionBody("call.i @@This@@ 0\npush.v stacktop.k\npush.v argument.0\nadd.v.v\n"
+                                       "push.v argument.1\nadd.v.v\nret.v\n");
+    const std::string fn = "push.v global.f\n";
+    const std::string o = "push.v global.o\n";
+    const std::string code =
+        Call("@@script_ref@@", {Num(100000)}) + "pop.v.v global.f\n" + ObjectLiteral({{"k", Num(100)}}) +
+        "pop.v.v global.o\n" + Print(Method(fn, "call", {o, Num(20), Num(3)})) +
+        Print(Method(fn, "apply", {o, ObjectLiteral({{"length", Num(2)}, {"0", Num(20)}, {"1", Num(3)}})})) +
+        Method(fn, "bind", {o, Num(20)}) + "pop.v.v global.g\n" +
+        Print(CallValue(Str("ignored this"), "push.v global.g\n", {Num(3)}));
+    const auto result = vm_test::RunRunner(ScriptGame(code, {{"f", f}}), "call_apply_bind");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("123\n123\n123\n"));
+}
+
+TEST(ScriptModeTest, GlobalFunctionsAndTheEngineScope)
+{
+    // parseFloat and parseInt through the global object; abs, a built-in of
+    // the engine, through the scope chain's engine scope object.
+    const std::string global = "call.i @@GlobalScope@@ 0\n";
+    const std::string code =
+        Print(CallValue(global, Global("parseFloat"), {Str("1e400")})) +
+        Print(CallValue(global, Global("parseFloat"), {Str("3.5e2abc")})) +
+        Print(CallValue(global, Global("parseInt"), {Str("  -0x1A")})) +
+        Print(CallValue(global, "push.v chain.abs\n", {Num(-3)})) +
+        Print(Call("@@typeof@@", {Member(Member(global, "global"), "kw")}));
+    const auto result = vm_test::RunRunner(ScriptGame(code), "globals");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("NaN\n350\n-26\n3\nobject\n"));
+}
+
+TEST(ScriptModeTest, ReadingAVariableNeverSetThrowsAReferenceErrorWhereItIsUsed)
+{
+    struct Case {
+        const char* what;
+        std::string use;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"dropped", "push.v global.nothing\npopz.v\n", "ReferenceError: DoPopNull : Could not find variable\n"},
+        {"converted", "push.v global.nothing\nconv.v.i mode 1\npopz.i\n",
+         "ReferenceError: could not find lhs variable on conv\n"},
+        {"stored", "push.v unset.none\npop.v.v global.copy\n",
+         "ReferenceError: Attempting to set variable copy to an invalid value\n"},
+    };
+    for (const Case& c : cases) {
+        const auto result = vm_test::RunRunner(ScriptGame(PrintCaught(c.use) + Print(Str("after"))), "unset_read");
+        EXPECT_EQ(result.exitCode, 0) << c.what << "\n" << result.output;
+        EXPECT_THAT(result.output, HasSubstr(std::string(c.printed) + "after\n")) << c.what;
+    }
+}
+
+TEST(ScriptModeTest, TheScopeChainAndEnclosingScopes)
+{
+    // chain: a store goes to the global object, a delete answers true and
+    // the name is gone. enclosing: inner, made inside outer, reads and
+    // writes outer's local x.
+    const std::string outer = FunctionBody("push.i 7\nconv.i.v\npop.v.v local.x\ncall.i @@This@@ 0\n" +
+                                           Call("@@script_ref@@", {Num(100001)}) + "call.v 0\npopz.v\n" +
+                                           "push.v local.x\nret.v\n");
+    const std::string inner = FunctionBody("push.v enclosing.x\n" + std::string(kPrint) +
+                                           "push.i 8\nconv.i.v\npop.v.v enclosing.x\npush.i 0\nconv.i.v\nret.v\n");
+    const std::string code =
+        Num(5) + "pop.v.v chain.zz\n" + Print(Member("call.i @@GlobalScope@@ 0\n", "zz")) +
+        "pop.v.~ chain.zz\n" + kPrint + Print(Call("@@typeof@@", {Member("call.i @@GlobalScope@@ 0\n", "zz")})) +
+        Print(CallValue(ObjectLiteral({{"k", Num(1)}}), Call("@@script_ref@@", {Num(100000)}), {}));
+    const auto result = vm_test::RunRunner(ScriptGame(code, {{"outer", outer}, {"inner", inner}}), "scopes");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("5\n1\nundefined\n7\n8\n"));
+}
+
+TEST(ScriptModeTest, ResourceNamesAndTheReceiverOfNativeAccessors)
+{
+    // resource maps asset names to indexes, a later kind (scripts) over an
+    // earlier (objects). An instance's y is an accessor property whose
+    // getter reads the instance; an object that inherits it from the
+    // instance is refused.
+    const std::string resource = Member("call.i @@GlobalScope@@ 0\n", "resource");
+    const std::string instance = "push.v global.instance\n";
+    const std::string heir = CallValue(Global("Object"), Member(Global("Object"), "create"), {instance});
+    const std::string code =
+        Print(Member(resource, "first")) + Print(Member(resource, "o_a")) + Print(Member(resource, "r0")) +
+        "push.i 0\npushenv end\nbody:\ncall.i @@This@@ 0\npop.v.v global.instance\nend:\npopenv body\n" +
+        Print(Member(instance, "y")) + PrintCaught(Member(heir, "y") + "popz.v\n");
+    const auto result =
+        vm_test::RunRunner(ScriptGame(code, {{"first", "exit.i\n"}, {"o_a", "exit.i\n"}}, 1), "resource");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("0\n1\n0\n4\nTypeError: NoMessage\n"));
+}
+
+TEST(ScriptModeTest, FunctionValuesRecurseInsideTheFrame)
+{
+    // depth(n) = n == 0 ? 0 : depth(n - 1) + 1 through a function value,
+    // 15,000 calls deep: calls inside the frame take no machine stack, so
+    // the stack guard never sees them.
+    const std::string depth = FunctionBody(
+        "push.v argument.0\nconv.v.i\npush.i.e 0\nset.i.i eq\nbf deeper\npush.i 0\nconv.i.v\nret.v\n"
+        "deeper:\npush.v argument.0\nconv.v.i\npush.i.e 1\nsub.i.i\nconv.i.v\ncall.i @@This@@ 0\n"
+        "push.v global.depth\ncall.v 1\n" + Num(1) + "add.v.v mode 1\nret.v\n");
+    const std::string code = Call("@@script_ref@@", {Num(100000)}) + "pop.v.v global.depth\n" +
+                             Print(CallValue(ObjectLiteral({{"k", Num(1)}}), "push.v global.depth\n", {Num(15000)}));
+    const auto result = vm_test::RunRunner(ScriptGame(code, {{"depth", depth}}), "deep_calls");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("15000\n"));
+}
+
 using ScriptModeRun = vm_test::VmTest;
 
 TEST_F(ScriptModeRun, AThrowOutOfAForInLoopEndsItsIteration)
@@ -221,6 +409,31 @@ TEST_F(ScriptModeRun, AThrowOutOfAForInLoopEndsItsIteration)
     EXPECT_EQ(Value_Kind(&result), VALUE_NUMBER);
     EXPECT_EQ(result.val, 5.0) << "the catch block ran and the script went on";
     EXPECT_EQ(ForIn_LiveCount(), before);
+}
+
+TEST_F(ScriptModeRun, WithoutTheHeaderBitThereAreNoStandardObjects)
+{
+    AsmGame game;
+    game.AddRoom("");
+    ASSERT_TRUE(Load(game.Assemble())) << Wad_LoadError();
+    EXPECT_FALSE(JS_RuntimeReady());
+    EXPECT_EQ(JS_Prototypes.function, nullptr);
+    ASSERT_NE(Variable_GlobalObject, nullptr);
+    EXPECT_FALSE(Variable_GlobalObject->HasVariable("Object"));
+}
+
+TEST_F(ScriptModeRun, TheSetUpLinksFunctionToObjectAndFillsTheGlobalObject)
+{
+    ASSERT_TRUE(Load(ScriptGame(""))) << Wad_LoadError();
+    ASSERT_TRUE(JS_RuntimeReady());
+    EXPECT_EQ(JS_Prototypes.function->m_prototype, JS_Prototypes.object);
+    EXPECT_EQ(JS_Prototypes.object->m_prototype, nullptr);
+    EXPECT_EQ(JS_Prototypes.typeError->m_prototype, JS_Prototypes.error);
+    EXPECT_EQ(JS_Prototypes.error->m_prototype, JS_Prototypes.object);
+    for (const char* name : {"Function", "Object", "Boolean", "Error", "TypeError", "URIError", "parseInt", "NaN",
+                             "kw", "global", "resource"})
+        EXPECT_TRUE(Variable_GlobalObject->HasVariable(name)) << name;
+    EXPECT_EQ(Variable_GlobalObject->m_outerScope, JS_Prototypes.engineScope);
 }
 
 }  // namespace

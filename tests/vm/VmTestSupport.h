@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/core/GarbageCollector.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
@@ -107,6 +108,10 @@ protected:
         Function_ClearTable();
         CodeLink_Current = nullptr;
         output_.text.clear();
+        // A game with script objects may have started the collector's
+        // thread: a death test's child, which has no such thread, would
+        // wait for it at exit.
+        GC_StopThread();
     }
 
     bool Load(const datafile::DataFileDesc& desc)

@@ -368,6 +368,9 @@ private:
         else if (scope == "stack") reference &= ~0x20000000u;
         else if (scope == "stacktop") field = -9;
         else if (scope == "stackkey") field = -10;
+        else if (scope == "chain") field = -11;
+        else if (scope == "enclosing") { field = -12; recordScope = -7; }
+        else if (scope == "unset") field = -14;
         else if (scope == "argument") {
             // Arguments are addressed by number, not by name: no record.
             // The number is the index, plus 256 per enclosing function.
