@@ -230,6 +230,18 @@ bool SlotAllowed(const char* name, int32_t scope, int32_t slot)
     return true;
 }
 
+// With script objects, slots 0 and 1 of an object hold its prototype and
+// element store (the global object's too, which keeps the global
+// variables by slot): a name there must be one no script can spell, or a
+// variable would overwrite them.
+bool ReservedSlotKept(const char* name, int32_t scope, int32_t slot)
+{
+    if (!GameHeader.scriptObjects || (scope != VARIABLE_SCOPE_INSTANCE && scope != VARIABLE_SCOPE_GLOBAL) ||
+        slot < 0 || slot > 1 || name[0] == '\x01')
+        return true;
+    return Wad_Fail("VARI", "variable \"%s\" has slot %d, which objects keep for themselves", name, slot);
+}
+
 bool LoadVariableRecord(const uint8_t* record)
 {
     const char* name = nullptr;
@@ -245,6 +257,8 @@ bool LoadVariableRecord(const uint8_t* record)
         }
     }
     if (scope != VARIABLE_SCOPE_LOOKUP && !SlotAllowed(name, scope, id))
+        return false;
+    if (!ReservedSlotKept(name, scope, id))
         return false;
     int32_t variable = DefineName(name, scope, id);
     if (variable < 0)

@@ -2,6 +2,8 @@
 // window flags and what the header switches on elsewhere.
 #include <gmock/gmock.h>
 
+#include <string>
+
 #include "runner/core/GarbageCollector.h"
 #include "runner/object/Instance.h"
 #include "runner/object/VariableNames.h"
@@ -76,6 +78,10 @@ TEST_F(LoaderTest, ScriptObjectFlagBuildsTheRuntimeObjects)
 {
     datafile::DataFileDesc desc = SampleDesc();
     desc.header.infoFlags = 0x8000;
+    // Slots 0 and 1 are the objects' own: the game's variables sit above.
+    desc.globalVariableCount = desc.instanceVariableCount = 3;
+    for (datafile::VariableDesc& variable : desc.variables)
+        variable.id = 2;
     desc.variables.push_back({"arguments", -1, -6, {}});
     ASSERT_TRUE(Load(datafile::DataFile_Build(desc))) << Wad_LoadError();
     // The global object: the global scope, in the oldest generation as a
@@ -83,10 +89,41 @@ TEST_F(LoaderTest, ScriptObjectFlagBuildsTheRuntimeObjects)
     ASSERT_NE(Wad_GlobalObject, nullptr);
     EXPECT_EQ(Variable_GlobalObject, Wad_GlobalObject);
     EXPECT_EQ(GC_Header(Wad_GlobalObject)->m_generation, GC_GENERATIONS - 1);
-    EXPECT_EQ(Wad_GlobalObject->m_slotCount, 1);
+    EXPECT_EQ(Wad_GlobalObject->m_slotCount, 3);
     GC_StopThread();
     // "arguments" is the instance name of slot 10000000.
     EXPECT_EQ(Variable_Slot_FindInstance("arguments"), 10000000);
+}
+
+TEST_F(LoaderTest, WithScriptObjectsAVariableOnTheObjectsOwnSlotsIsRefused)
+{
+    // Slot 0 of an object is its prototype, slot 1 its element store; the
+    // global object keeps the globals by slot, so both tables are checked.
+    const struct {
+        const char* name;
+        int32_t scope;
+        int32_t slot;
+        bool loads;
+    } cases[] = {
+        {"hp", -1, 0, false},    {"hp", -1, 1, false},           {"score", -5, 0, false},
+        {"score", -5, 1, false}, {"\x01prototype", -1, 0, true}, {"mp", -1, 2, true},
+    };
+    for (const auto& c : cases) {
+        datafile::DataFileDesc desc = SampleDesc();
+        desc.header.infoFlags = 0x8000;
+        desc.globalVariableCount = desc.instanceVariableCount = 3;
+        for (datafile::VariableDesc& variable : desc.variables)
+            variable.id = 2;
+        desc.variables.push_back({c.name, c.scope, c.slot, {}});
+        EXPECT_EQ(Load(datafile::DataFile_Build(desc)), c.loads) << c.name << " " << c.slot << ": " << Wad_LoadError();
+        if (!c.loads) {
+            EXPECT_NE(std::string(Wad_LoadError()).find("which objects keep for themselves"), std::string::npos)
+                << Wad_LoadError();
+        }
+        GC_StopThread();
+        Clean();
+        ResetVariableNames();
+    }
 }
 
 TEST_F(LoaderTest, AShortOldHeaderIsReadOnlyAsFarAsItGoes)

@@ -22,10 +22,6 @@ datafile::DataFileDesc ArrayGame(const std::string& code,
 {
     AsmGame game;
     game.desc.header.infoFlags |= kArrayScriptObjects;
-    // Instance slots 0 and 1 hold the prototype and element-store objects,
-    // named so that no script can spell them.
-    game.desc.variables.push_back(datafile::VariableDesc{.name = "\x01prototype", .scope = -1, .id = 0});
-    game.desc.variables.push_back(datafile::VariableDesc{.name = "\x01elements", .scope = -1, .id = 1});
     for (const auto& [name, text] : scripts) {
         const uint32_t index = game.AddCode("kwl_Script_" + name, text);
         game.desc.scripts.push_back(datafile::ScriptDesc{name, index});

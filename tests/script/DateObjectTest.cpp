@@ -206,7 +206,7 @@ datafile::DataFileDesc StandardObjectGame(const std::string& roomCode)
 {
     AsmGame game;
     game.desc.header.infoFlags |= 0x8000;
-    const char* const names[] = {"\x01prototype", "\x01elements", "Math", "Date"};
+    const char* const names[] = {"\x01prototype", "\x01" "elements", "Math", "Date"};
     for (int32_t slot = 0; slot < 4; ++slot)
         game.desc.variables.push_back(datafile::VariableDesc{.name = names[slot], .scope = -1, .id = slot});
     game.AddRoom(roomCode);

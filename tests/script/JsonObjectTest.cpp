@@ -289,8 +289,6 @@ datafile::DataFileDesc JsonGame(const std::string& roomCode)
 {
     AsmGame game;
     game.desc.header.infoFlags |= 0x8000;
-    game.desc.variables.push_back(datafile::VariableDesc{.name = "\x01prototype", .scope = -1, .id = 0});
-    game.desc.variables.push_back(datafile::VariableDesc{.name = "\x01elements", .scope = -1, .id = 1});
     // Room code runs with the global object as self, whose names are the
     // instance names: "JSON" is one of them, as a compiler would list it.
     game.desc.variables.push_back(datafile::VariableDesc{.name = "JSON", .scope = -1, .id = 2});

@@ -18,10 +18,6 @@ datafile::DataFileDesc TextGame(const std::string& roomCode)
 {
     AsmGame game;
     game.desc.header.infoFlags |= kScriptObjectsFlag;
-    // The reserved prototype and element-store slots, named so that no
-    // script can spell them.
-    game.desc.variables.push_back(datafile::VariableDesc{.name = "\x01prototype", .scope = -1, .id = 0});
-    game.desc.variables.push_back(datafile::VariableDesc{.name = "\x01elements", .scope = -1, .id = 1});
     game.AddRoom(roomCode);
     return game.Assemble();
 }

@@ -29,10 +29,6 @@ datafile::DataFileDesc ScriptGame(const std::string& roomCode,
 {
     AsmGame game;
     game.desc.header.infoFlags |= kScriptObjectsFlag;
-    // The first two instance slots are the prototype and element-store
-    // slots, named so that no script can spell them.
-    game.desc.variables.push_back(datafile::VariableDesc{.name = "\x01prototype", .scope = -1, .id = 0});
-    game.desc.variables.push_back(datafile::VariableDesc{.name = "\x01elements", .scope = -1, .id = 1});
     for (const auto& [name, text] : scripts) {
         const uint32_t index = game.AddCode("kwl_Script_" + name, text);
         game.desc.scripts.push_back(datafile::ScriptDesc{name, index});

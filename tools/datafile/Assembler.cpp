@@ -178,6 +178,9 @@ public:
             m_variableIndex[Key(desc.variables[i].scope, desc.variables[i].name, 0)] = i;
         for (size_t i = 0; i < desc.functions.size(); ++i)
             m_functionIndex[desc.functions[i].name] = i;
+        m_sharedSlots = (desc.header.infoFlags & 0x8000u) != 0;
+        if (m_sharedSlots)
+            ReserveObjectSlots(desc);
         // Given variables keep their slots; a negative id (a name looked up
         // at load) holds none.
         for (const VariableDesc& v : desc.variables) {
@@ -187,6 +190,24 @@ public:
                 m_globalSlots = uint32_t(v.id) + 1;
             if (v.scope == -1 && uint32_t(v.id) + 1 > m_instanceSlots)
                 m_instanceSlots = uint32_t(v.id) + 1;
+        }
+    }
+
+    // With script objects, slots 0 and 1 of objects hold their prototype
+    // and element store, and the global object keeps the global
+    // variables by slot: those slots get names no script can spell, so no
+    // variable of either table lands on them.
+    static void ReserveObjectSlots(DataFileDesc& desc)
+    {
+        static const char* const kReserved[] = {"\x01prototype", "\x01" "elements"};
+        for (const int32_t scope : {-1, -5}) {
+            for (int32_t slot = 0; slot < 2; ++slot) {
+                bool taken = false;
+                for (const VariableDesc& v : desc.variables)
+                    taken = taken || (v.scope == scope && v.id == slot);
+                if (!taken)
+                    desc.variables.push_back(VariableDesc{.name = kReserved[slot], .scope = scope, .id = slot});
+            }
         }
     }
 
@@ -568,7 +589,9 @@ private:
             VariableDesc v;
             v.name = name;
             v.scope = scope;
-            if (scope == -5)
+            if (m_sharedSlots && (scope == -5 || scope == -1))
+                v.id = SharedSlot(name);
+            else if (scope == -5)
                 v.id = int32_t(m_globalSlots++);
             else if (scope == -1)
                 v.id = int32_t(m_instanceSlots++);
@@ -585,6 +608,19 @@ private:
         return m_desc.variables[found->second].uses;
     }
 
+    // With script objects the global object names its slots by the
+    // instance name table, as every object does: a global and an instance
+    // variable of one name share one slot, and no two names share a slot.
+    int32_t SharedSlot(const std::string& name)
+    {
+        for (const VariableDesc& v : m_desc.variables)
+            if ((v.scope == -5 || v.scope == -1) && v.id >= 0 && v.name == name)
+                return v.id;
+        const uint32_t slot = std::max(m_globalSlots, m_instanceSlots);
+        m_globalSlots = m_instanceSlots = slot + 1;
+        return int32_t(slot);
+    }
+
     DataFileDesc& m_desc;
     const AsmObjectLookup& m_objects;
     std::map<std::string, uint32_t> m_strings{};
@@ -594,6 +630,7 @@ private:
     std::vector<std::string> m_localNames{};
     uint32_t m_globalSlots = 0;
     uint32_t m_instanceSlots = 0;
+    bool m_sharedSlots = false;
     uint32_t m_code = 0;
     std::string m_path{};
     int32_t m_line = 0;
