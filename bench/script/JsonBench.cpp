@@ -24,6 +24,7 @@
 #include "runner/object/VariableNames.h"
 #include "runner/script/JsonObject.h"
 #include "runner/script/ScriptPrototypes.h"
+#include "tests/common/StandaloneScriptRuntime.h"
 
 namespace {
 
@@ -41,27 +42,6 @@ std::string Document()
         out += record;
     }
     return out + "}";
-}
-
-void StartRuntime()
-{
-    Variable_ResetNames();
-    Variable_ConfigureNames(true, true);
-    Variable_InitTables(0, 2, 0);
-    Variable_DefineName("\x01proto", VARSCOPE_INSTANCE, 0);
-    Variable_DefineName("\x01store", VARSCOPE_INSTANCE, 1);
-    JS_BuildStandardObjects();
-}
-
-void StopRuntime()
-{
-    ScriptRuntime_ForgetObjects();
-    GC_FreeAll();
-    VXObjectBase_DrainPool();
-    GC_Reset();
-    GCContext_Clear();
-    ObjectSlotTable_Clear();
-    Variable_ResetNames();
 }
 
 RValue ParseText(const std::string& text)
@@ -99,7 +79,7 @@ int main(int argc, char** argv)
     Error_Suppressed = true;
     const std::string document = Document();
 
-    StartRuntime();
+    StandaloneScript_Start();
     RValue first = ParseText(document);
     const std::string once = StringifyValue(&first);
     RValue second = ParseText(once);
@@ -118,16 +98,16 @@ int main(int argc, char** argv)
         Value_Release(&written);
     }
     Value_Release(&first);
-    StopRuntime();
+    StandaloneScript_Stop();
 
     double bestParse = 1e300;
     for (int i = 0; i < runs; ++i) {
-        StartRuntime();
+        StandaloneScript_Start();
         const auto start = std::chrono::steady_clock::now();
         RValue parsed = ParseText(document);
         bestParse = std::min(bestParse, Milliseconds(start));
         Value_Release(&parsed);
-        StopRuntime();
+        StandaloneScript_Stop();
     }
     std::printf("json_parse_1mb %.3f ms (%zu bytes)\n", bestParse, document.size());
     std::printf("json_stringify_1mb %.3f ms (%zu bytes)\n", bestStringify, once.size());

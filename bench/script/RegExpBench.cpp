@@ -21,6 +21,7 @@
 #include "runner/script/ScriptPrototypes.h"
 #include "runner/script/StringObject.h"
 #include "runner/script/TypeConversion.h"
+#include "tests/common/StandaloneScriptRuntime.h"
 
 namespace {
 
@@ -47,12 +48,7 @@ int main(int argc, char** argv)
     DummyConsole quiet;
     MainConsole = &quiet;
     Error_Suppressed = true;
-    Variable_ResetNames();
-    Variable_ConfigureNames(true, true);
-    Variable_InitTables(0, 2, 0);
-    Variable_DefineName("\x01proto", VARSCOPE_INSTANCE, 0);
-    Variable_DefineName("\x01store", VARSCOPE_INSTANCE, 1);
-    JS_BuildStandardObjects();
+    StandaloneScript_Start();
 
     const std::string text = BenchText();
     RValue subject;

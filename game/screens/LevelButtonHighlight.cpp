@@ -1,6 +1,7 @@
 #include "game/screens/LevelButtonHighlight.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "game/GameApi.h"
@@ -36,8 +37,9 @@ constexpr Rgb kLockedFace{210, 210, 210};
 // "01" to "27".
 std::string LevelLabel(int level)
 {
-    const int number = level + 1;
-    return (number < 10 ? "0" : "") + std::to_string(number);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", level + 1);
+    return text;
 }
 
 void DrawLabel(CInstance* self, CInstance* other, const std::string& label, double dy, Rgb rgb)

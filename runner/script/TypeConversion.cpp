@@ -30,6 +30,15 @@ void SetObject(RValue* out, VXObjectBase* object)
     out->flags = 0;
 }
 
+// `out` becomes another reference to the object `value` holds (`out` may
+// be `value`).
+void CopyObjectValue(RValue* out, const RValue* value)
+{
+    VXObjectBase* object = value->pObject;
+    SetObject(out, object);
+    Value_ObjectCopied(object);
+}
+
 void SetNumber(RValue* out, double number)
 {
     Value_Release(out);
@@ -216,9 +225,7 @@ int F_JS_ToObject(RValue* out, const RValue* value)
 {
     const uint32_t kind = Value_Kind(value);
     if (kind == VALUE_OBJECT) {
-        RValue copy = *value;
-        Value_Release(out);
-        *out = copy;
+        CopyObjectValue(out, value);
         return 0;
     }
     if (kind == VALUE_UNDEFINED || kind == VALUE_NULL)
@@ -235,9 +242,7 @@ int JS_ObjectCtor_ToObject(RValue* out, int, const RValue* value)
 {
     const uint32_t kind = Value_Kind(value);
     if (kind == VALUE_OBJECT) {
-        RValue copy = *value;
-        Value_Release(out);
-        *out = copy;
+        CopyObjectValue(out, value);
         return 0;
     }
     if (kind == VALUE_UNDEFINED || kind == VALUE_NULL)
@@ -254,9 +259,7 @@ int F_JS_ToObjectNoWrap(RValue* out, const RValue* value)
 {
     const uint32_t kind = Value_Kind(value);
     if (kind == VALUE_OBJECT) {
-        RValue copy = *value;
-        Value_Release(out);
-        *out = copy;
+        CopyObjectValue(out, value);
         return 0;
     }
     if (IsNumberKind(kind) || kind == VALUE_BOOL)

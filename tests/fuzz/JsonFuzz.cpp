@@ -19,6 +19,7 @@
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/script/JsonObject.h"
 #include "runner/script/ScriptPrototypes.h"
+#include "tests/common/StandaloneScriptRuntime.h"
 
 namespace {
 
@@ -33,28 +34,6 @@ bool Install()
     return true;
 }
 
-// The object runtime's names: slots 0 and 1 reserved, as a game sets them.
-void StartRuntime()
-{
-    Variable_ResetNames();
-    Variable_ConfigureNames(true, true);
-    Variable_InitTables(0, 2, 0);
-    Variable_DefineName("\x01proto", VARSCOPE_INSTANCE, 0);
-    Variable_DefineName("\x01store", VARSCOPE_INSTANCE, 1);
-    JS_BuildStandardObjects();
-}
-
-void StopRuntime()
-{
-    ScriptRuntime_ForgetObjects();
-    GC_FreeAll();
-    VXObjectBase_DrainPool();
-    GC_Reset();
-    GCContext_Clear();
-    ObjectSlotTable_Clear();
-    Variable_ResetNames();
-}
-
 bool Threw() { return Value_Kind(&JS_Exception.pending) != VALUE_UNSET && Value_Kind(&JS_Exception.pending) != VALUE_UNDEFINED; }
 
 }  // namespace
@@ -63,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool installed = Install();
     (void)installed;
-    StartRuntime();
+    StandaloneScript_Start();
     RValue text;
     Value_SetString(&text, std::string(reinterpret_cast<const char*>(data), size).c_str());
     RValue parsed;
@@ -84,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     JS_ClearException();
     Value_Release(&parsed);
     Value_Release(&text);
-    StopRuntime();
+    StandaloneScript_Stop();
     return 0;
 }

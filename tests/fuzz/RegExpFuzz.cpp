@@ -23,6 +23,7 @@
 #include "runner/script/ScriptPrototypes.h"
 #include "runner/script/StringObject.h"
 #include "runner/script/TypeConversion.h"
+#include "tests/common/StandaloneScriptRuntime.h"
 
 namespace {
 
@@ -34,22 +35,7 @@ void StartRuntime()
     DebugConsole = &g_quiet;
     OutputConsole = &g_quiet;
     Error_Suppressed = true;
-    Variable_ResetNames();
-    Variable_ConfigureNames(true, true);
-    Variable_InitTables(0, 2, 0);
-    Variable_DefineName("\x01proto", VARSCOPE_INSTANCE, 0);
-    Variable_DefineName("\x01store", VARSCOPE_INSTANCE, 1);
-    JS_BuildStandardObjects();
-}
-
-void StopRuntime()
-{
-    ScriptRuntime_ForgetObjects();
-    GC_FreeAll();
-    VXObjectBase_DrainPool();
-    GC_Reset();
-    GCContext_Clear();
-    ObjectSlotTable_Clear();
+    StandaloneScript_Start();
 }
 
 // Calls `name` on `self` with `args`; whatever it answers or throws is
@@ -117,6 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Value_Release(&regexp);
     Value_Release(&source);
     Value_Release(&flagText);
-    StopRuntime();
+    StandaloneScript_Stop();
     return 0;
 }

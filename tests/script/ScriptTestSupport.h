@@ -19,31 +19,20 @@
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptPrototypes.h"
+#include "tests/common/StandaloneScriptRuntime.h"
 
 class ScriptFixture : public ::testing::Test {
 public:
     void SetUp() override
     {
-        Variable_ResetNames();
-        Variable_ConfigureNames(true, true);
-        // Slots 0 and 1 are the reserved prototype and element-store slots.
-        Variable_InitTables(0, 2, 0);
-        Variable_DefineName("\x01proto", VARSCOPE_INSTANCE, 0);
-        Variable_DefineName("\x01store", VARSCOPE_INSTANCE, 1);
         m_savedSuppressed = Error_Suppressed;
         Error_Suppressed = true;
-        JS_BuildStandardObjects();
+        StandaloneScript_Start();
     }
 
     void TearDown() override
     {
-        ScriptRuntime_ForgetObjects();
-        GC_FreeAll();
-        VXObjectBase_DrainPool();
-        GC_Reset();
-        GCContext_Clear();
-        ObjectSlotTable_Clear();
-        Variable_ResetNames();
+        StandaloneScript_Stop();
         Variable_ConfigureNames(true, false);
         Error_Suppressed = m_savedSuppressed;
     }
