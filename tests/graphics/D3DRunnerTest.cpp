@@ -92,6 +92,26 @@ bool IsWhite(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 bool IsBright(Pixel p) { return p.r > 150 && p.g > 150 && p.b > 150; }
 bool IsBlack(Pixel p) { return p.r < 50 && p.g < 50 && p.b < 50; }
 
+// The colour a lit or fogged floor strip should show.
+enum class Shade { White, Black, Bright, Green, Blue };
+
+bool Shows(Shade shade, Pixel p)
+{
+    switch (shade) {
+    case Shade::White:
+        return IsWhite(p);
+    case Shade::Black:
+        return IsBlack(p);
+    case Shade::Bright:
+        return IsBright(p);
+    case Shade::Green:
+        return IsGreen(p);
+    case Shade::Blue:
+        return IsBlue(p);
+    }
+    return false;
+}
+
 TEST(D3DRunner, DepthTestingHidesWhatIsBehindWhicheverIsDrawnFirst)
 {
     const std::string red = Do("draw_set_colour", {0x0000FF}), blue = Do("draw_set_colour", {0xFF0000});
@@ -133,31 +153,31 @@ TEST(D3DRunner, LightsAndFogChangeTheFloorsPixels)
     struct Case {
         const char* name;
         std::string setup;
-        bool (*expected)(Pixel);
+        Shade expected;
     };
     const Case cases[] = {
-        {"unlit", "", IsWhite},
-        {"no_light", lit, IsBlack},
+        {"unlit", "", Shade::White},
+        {"no_light", lit, Shade::Black},
         // Lights behind the floor (as seen from the camera) reach the side
         // its normal faces.
         {"facing_light", lit + Do("d3d_light_define_direction", {0, 0, 0, -1, 0xFFFFFF}) + Do("d3d_light_enable", {0, 1}),
-         IsWhite},
+         Shade::White},
         {"light_from_behind",
-         lit + Do("d3d_light_define_direction", {0, 0, 0, 1, 0xFFFFFF}) + Do("d3d_light_enable", {0, 1}), IsBlack},
-        {"defined_not_enabled", lit + Do("d3d_light_define_direction", {0, 0, 0, -1, 0xFFFFFF}), IsBlack},
+         lit + Do("d3d_light_define_direction", {0, 0, 0, 1, 0xFFFFFF}) + Do("d3d_light_enable", {0, 1}), Shade::Black},
+        {"defined_not_enabled", lit + Do("d3d_light_define_direction", {0, 0, 0, -1, 0xFFFFFF}), Shade::Black},
         {"point_light_in_range",
          lit + Do("d3d_light_define_point", {3, stripCentre(5), 24, 150, 200, 0xFFFFFF}) + Do("d3d_light_enable", {3, 1}),
-         IsBright},
+         Shade::Bright},
         {"point_light_out_of_range",
          lit + Do("d3d_light_define_point", {3, stripCentre(6), 24, 150, 20, 0xFFFFFF}) + Do("d3d_light_enable", {3, 1}),
-         IsBlack},
-        {"ambient_green", lit + Do("d3d_light_define_ambient", {0x00FF00}), IsGreen},
+         Shade::Black},
+        {"ambient_green", lit + Do("d3d_light_define_ambient", {0x00FF00}), Shade::Green},
         // The floor is 16100 from the eye: inside a fog that ends before
         // it, beyond the reach of one that starts after it.
-        {"fogged", Do("d3d_set_fog", {1, 0xFF0000, 16000, 16050}), IsBlue},
-        {"fog_beyond", Do("d3d_set_fog", {1, 0xFF0000, 16200, 16300}), IsWhite},
+        {"fogged", Do("d3d_set_fog", {1, 0xFF0000, 16000, 16050}), Shade::Blue},
+        {"fog_beyond", Do("d3d_set_fog", {1, 0xFF0000, 16200, 16300}), Shade::White},
         // Only the low 16 bits of start and end count.
-        {"fog_low_bits", Do("d3d_set_fog", {1, 0xFF0000, 16000 + 65536, 16050 + 131072}), IsBlue},
+        {"fog_low_bits", Do("d3d_set_fog", {1, 0xFF0000, 16000 + 65536, 16050 + 131072}), Shade::Blue},
     };
     std::string draw = kRoomCamera + white;
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -169,7 +189,7 @@ TEST(D3DRunner, LightsAndFogChangeTheFloorsPixels)
     ASSERT_EQ(shot.width, kWidth) << output;
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Pixel p = shot.At(int(stripCentre(int(i))), 24);
-        EXPECT_TRUE(cases[i].expected(p)) << cases[i].name << ": " << p.r << ", " << p.g << ", " << p.b;
+        EXPECT_TRUE(Shows(cases[i].expected, p)) << cases[i].name << ": " << p.r << ", " << p.g << ", " << p.b;
     }
 }
 

@@ -2,6 +2,8 @@
 // exception's references.
 #include "tests/script/ScriptTestSupport.h"
 
+#include <string>
+
 #include "runner/core/RefString.h"
 #include "runner/script/ScriptErrors.h"
 
@@ -12,19 +14,26 @@ using ErrorsTest = ScriptFixture;
 TEST_F(ErrorsTest, ThrowRoutinesLeaveAnErrorOfTheirTypePending)
 {
     struct Case {
-        void (*thrower)(const char*);
         const char* name;
         VXObjectBase* ScriptPrototypes::*prototype;
     };
     const Case cases[] = {
-        {JS_ThrowTypeError, "TypeError", &ScriptPrototypes::typeError},
-        {JS_ThrowRangeError, "RangeError", &ScriptPrototypes::rangeError},
-        {JS_ThrowReferenceError, "ReferenceError", &ScriptPrototypes::referenceError},
-        {JS_ThrowSyntaxError, "SyntaxError", &ScriptPrototypes::syntaxError},
+        {"TypeError", &ScriptPrototypes::typeError},
+        {"RangeError", &ScriptPrototypes::rangeError},
+        {"ReferenceError", &ScriptPrototypes::referenceError},
+        {"SyntaxError", &ScriptPrototypes::syntaxError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.thrower("NoMessage");
+        const std::string type = c.name;
+        if (type == "TypeError")
+            JS_ThrowTypeError("NoMessage");
+        else if (type == "RangeError")
+            JS_ThrowRangeError("NoMessage");
+        else if (type == "ReferenceError")
+            JS_ThrowReferenceError("NoMessage");
+        else
+            JS_ThrowSyntaxError("NoMessage");
         ASSERT_EQ(Value_Kind(&JS_Exception.pending), VALUE_OBJECT);
         VXObjectBase* error = JS_Exception.pending.pObject;
         EXPECT_STREQ(error->m_className, "Error");

@@ -93,20 +93,26 @@ TEST_F(AudioDebugViewTest, RowsShowEachSourceThatHasPlayedInTheColourOfItsState)
 
 TEST_F(AudioDebugViewTest, TheViewsReplaceTheOverlaysOtherFlags)
 {
+    // `syncGroup` -2 asks for the audio view (on for `audioOn`), any other
+    // value for that sync group's view.
     struct Case {
         const char* name;
-        void (*set)();
+        bool audioOn;
+        int32_t syncGroup;
         int32_t flags;
     };
     const Case cases[] = {
-        {"audio on", [] { Audio_SetDebug(true); }, DEBUG_OVERLAY_AUDIO},
-        {"audio off", [] { Audio_SetDebug(false); }, 0},
-        {"sync group 3", [] { Audio_SetSyncGroupDebug(3); }, DEBUG_OVERLAY_AUDIO_SYNC},
-        {"sync group -1", [] { Audio_SetSyncGroupDebug(-1); }, 0},
+        {"audio on", true, -2, DEBUG_OVERLAY_AUDIO},
+        {"audio off", false, -2, 0},
+        {"sync group 3", false, 3, DEBUG_OVERLAY_AUDIO_SYNC},
+        {"sync group -1", false, -1, 0},
     };
     for (const Case& c : cases) {
         CommandLine_Options.debugOverlayFlags = DEBUG_OVERLAY_FPS | DEBUG_OVERLAY_TITLE;
-        c.set();
+        if (c.syncGroup == -2)
+            Audio_SetDebug(c.audioOn);
+        else
+            Audio_SetSyncGroupDebug(c.syncGroup);
         EXPECT_EQ(CommandLine_Options.debugOverlayFlags, c.flags) << c.name;
     }
 }
