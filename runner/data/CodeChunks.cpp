@@ -232,12 +232,14 @@ bool SlotAllowed(const char* name, int32_t scope, int32_t slot)
 
 // With script objects, slots 0 and 1 of an object hold its prototype and
 // element store (the global object's too, which keeps the global
-// variables by slot): a name there must be one no script can spell, or a
-// variable would overwrite them.
+// variables by slot). Slot 0 may only be named "prototype", the name
+// scripts read a constructor's prototype by, and slot 1 only by a name no
+// script can spell (files may name both so): any other variable there
+// would overwrite them.
 bool ReservedSlotKept(const char* name, int32_t scope, int32_t slot)
 {
     if (!GameHeader.scriptObjects || (scope != VARIABLE_SCOPE_INSTANCE && scope != VARIABLE_SCOPE_GLOBAL) ||
-        slot < 0 || slot > 1 || name[0] == '\x01')
+        slot < 0 || slot > 1 || name[0] == '\x01' || (slot == 0 && strcmp(name, "prototype") == 0))
         return true;
     return Wad_Fail("VARI", "variable \"%s\" has slot %d, which objects keep for themselves", name, slot);
 }

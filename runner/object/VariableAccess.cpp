@@ -62,21 +62,46 @@ RValue* SlotValue(VXObjectBase* object, int32_t slot)
 // range 10000 to 99999.
 int32_t SlotOf(int32_t id) { return id >= VARIABLE_ID_BASE ? id - VARIABLE_ID_BASE : -1; }
 
-void AssignSlot(VXObjectBase* object, int32_t slot, const RValue* value, int32_t arrayIndex)
+bool IsAccessor(const RValue* value)
 {
-    GCContextScope context(object);
-    Value_AssignIndexed(SlotValue(object, slot), value, arrayIndex);
+    return Value_Kind(value) == VALUE_OBJECT && value->pObject != nullptr &&
+           value->pObject->m_objectKind == OBJECT_KIND_ACCESSOR;
 }
 
 // A write that keeps the slot's flags word, or gives a fresh value the
-// flags 7.
+// flags 7. A slot holding an accessor property (with script objects, the
+// built-in variables of instances and of the global scope) is written
+// through its setter on `object`.
 void AssignKeepingFlags(VXObjectBase* object, RValue* slotValue, const RValue* value, int32_t arrayIndex)
 {
+    if (IsAccessor(slotValue)) {
+        const RValue accessor = *slotValue;
+        JS_CallSetterAt(object, value, &accessor, arrayIndex);
+        return;
+    }
     GCContextScope context(object);
-    const uint32_t flags = slotValue->flags;
+    const uint32_t flags = slotValue->flags & ~VALUE_FLAG_OWNED;
     const bool wasUnset = Value_Kind(slotValue) == VALUE_UNSET;
     Value_AssignIndexed(slotValue, value, arrayIndex);
-    slotValue->flags = wasUnset ? kFreshGlobalFlags : flags;
+    // Whether the value owns what it points to is the new value's own.
+    slotValue->flags = (wasUnset ? kFreshGlobalFlags : flags) | (slotValue->flags & VALUE_FLAG_OWNED);
+}
+
+void AssignSlot(VXObjectBase* object, int32_t slot, const RValue* value, int32_t arrayIndex)
+{
+    AssignKeepingFlags(object, SlotValue(object, slot), value, arrayIndex);
+}
+
+// Reads a slot's value, an accessor property through its getter on
+// `object`; false when the element is missing.
+bool ReadSlotValue(VXObjectBase* object, RValue* slotValue, int32_t arrayIndex, RValue* out)
+{
+    if (!IsAccessor(slotValue))
+        return Value_GetArrayElement(out, slotValue, arrayIndex);
+    const RValue accessor = *slotValue;
+    Value_SetUnset(out);
+    JS_CallGetterAt(object, out, &accessor, arrayIndex);
+    return true;
 }
 
 // ---- function lookups of unset names ----------------------------------------
@@ -284,12 +309,6 @@ VXObjectBase* ChainNext(VXObjectBase* object)
     return object->m_outerScope;
 }
 
-bool IsAccessor(const RValue* value)
-{
-    return Value_Kind(value) == VALUE_OBJECT && value->pObject != nullptr &&
-           value->pObject->m_objectKind == OBJECT_KIND_ACCESSOR;
-}
-
 // ---- saved state ------------------------------------------------------------
 
 void WriteNumber(IBuffer* buffer, int32_t number)
@@ -351,7 +370,7 @@ bool Variable_GetInstanceValue(CInstance* instance, int32_t id, int32_t arrayInd
     if (id >= VARIABLE_BUILTIN_LIMIT) {
         const int32_t slot = SlotOf(id);
         RValue* value = slot >= 0 && HoldsVariables(instance) ? FindSlotValue(instance, slot) : nullptr;
-        return value != nullptr && Value_GetArrayElement(out, value, arrayIndex);
+        return value != nullptr && ReadSlotValue(instance, value, arrayIndex, out);
     }
     const BuiltinVariable* entry = Variable_BuiltIn_Get(id);
     return entry != nullptr && entry->getter != nullptr && entry->getter(instance, arrayIndex, out);
@@ -437,7 +456,7 @@ bool Variable_GetSlot(int32_t target, int32_t slot, int32_t arrayIndex, RValue* 
     CInstance* instance = InstanceForRead(target, false);
     if (instance == nullptr)
         return false;
-    Value_GetArrayElement(out, SlotValue(instance, slot), arrayIndex);
+    ReadSlotValue(instance, SlotValue(instance, slot), arrayIndex, out);
     return true;
 }
 
@@ -469,7 +488,7 @@ bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* out)
     const int32_t slot = SlotOf(id);
     if (!HoldsVariables(globals) || slot < 0)
         return false;
-    const bool result = Value_GetArrayElement(out, SlotValue(globals, slot), arrayIndex);
+    const bool result = ReadSlotValue(globals, SlotValue(globals, slot), arrayIndex, out);
     if (Value_Kind(out) == VALUE_UNSET && MakeMethodValue(out, slot, VARSCOPE_GLOBAL))
         return true;
     return result;

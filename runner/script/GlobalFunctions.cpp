@@ -89,6 +89,23 @@ void StoreEnumerable(VXObjectBase* object, const char* name, const RValue* value
     place->flags = PROPERTY_ENUMERABLE;
 }
 
+// The engine's built-in global variables (score, room, ...) as enumerable
+// accessor properties of `object`; with `keepExisting` a name `object`
+// already holds keeps its property.
+void AddBuiltInGlobalAccessors(VXObjectBase* object, bool keepExisting)
+{
+    RValue value;
+    for (int32_t i = 0; i < Variable_BuiltIn_Count(); ++i) {
+        const BuiltinVariable* variable = Variable_BuiltIn_Get(i);
+        if (variable == nullptr || !Variable_IsBuiltInGlobalName(variable->name) ||
+            (keepExisting && object->HasVariable(variable->name)))
+            continue;
+        value.kind = VALUE_OBJECT;
+        value.pObject = JS_CreateAccessor(variable->getter, variable->setter);
+        StoreEnumerable(object, variable->name, &value);
+    }
+}
+
 VXObjectBase* MakeEngineScope()
 {
     VXObjectBase* scope = JS_NewPlainObject();
@@ -111,14 +128,7 @@ VXObjectBase* MakeEngineScope()
             continue;
         StoreEnumerable(scope, name, constant);
     }
-    for (int32_t i = 0; i < Variable_BuiltIn_Count(); ++i) {
-        const BuiltinVariable* variable = Variable_BuiltIn_Get(i);
-        if (variable == nullptr || !Variable_IsBuiltInGlobalName(variable->name))
-            continue;
-        value.kind = VALUE_OBJECT;
-        value.pObject = JS_CreateAccessor(variable->getter, variable->setter);
-        StoreEnumerable(scope, variable->name, &value);
-    }
+    AddBuiltInGlobalAccessors(scope, false);
     return scope;
 }
 
@@ -253,6 +263,11 @@ void JS_CreateGlobalFunctions()
     JS_Prototypes.engineScope = engineScope;
     JS_AddObjectProperty(global, "kw", engineScope, PROPERTY_ENUMERABLE);
     JS_AddObjectProperty(global, "global", global, PROPERTY_ENUMERABLE);
+    // The global scope carries the built-in globals too, so that a write
+    // of one through the global object (global.score, or score at global
+    // scope) runs the engine's setter rather than making a plain property
+    // that hides it.
+    AddBuiltInGlobalAccessors(global, true);
     // Names the global scope chain does not hold are looked up on the
     // engine scope object.
     if (VXObjectBase* head = Variable_ScopeHead) {

@@ -15,6 +15,20 @@ namespace {
 
 constexpr int32_t kNameCapacity = 1024;
 
+// The object an array, a Boolean or another wrapper keeps in slot 0, whose
+// "constructor" is its owner; a function's prototype object has one too,
+// but there it is the function's "prototype".
+bool IsConstructorLink(VXObjectBase* owner, const RValue* value)
+{
+    if (owner->m_objectKind == OBJECT_KIND_SCRIPTREF || Value_Kind(value) != VALUE_OBJECT ||
+        value->pObject == nullptr)
+        return false;
+    VXObjectBase* link = value->pObject;
+    const int32_t slot = Variable_Slot_Find(link, "constructor");
+    const RValue* constructor = slot >= 0 ? link->FindMapValue(slot) : nullptr;
+    return constructor != nullptr && Value_Kind(constructor) == VALUE_OBJECT && constructor->pObject == owner;
+}
+
 }  // namespace
 
 CPropertyIterator::CPropertyIterator(VXObjectBase* object, uint32_t mask) : m_object(object), m_mask(mask)
@@ -25,9 +39,9 @@ CPropertyIterator::CPropertyIterator(VXObjectBase* object, uint32_t mask) : m_ob
 
 CPropertyIterator::~CPropertyIterator() { delete m_inner; }
 
-bool CPropertyIterator::Step(char* name, int32_t nameCapacity, RValue* value)
+bool CPropertyIterator::Step(char* name, int32_t nameCapacity, const RValue** value)
 {
-    Value_SetUnset(value);
+    *value = nullptr;
     if (m_state == kNamed) {
         int32_t key = 0;
         CVariableMap* map = m_object->m_variables;
@@ -35,10 +49,11 @@ bool CPropertyIterator::Step(char* name, int32_t nameCapacity, RValue* value)
             if (CVariableMap::Entry* entry = map->GetNext(&m_index, &key)) {
                 const char* text = Variable_GetName(nullptr, VARSCOPE_INSTANCE, key + VARIABLE_ID_BASE);
                 std::snprintf(name, size_t(nameCapacity), "%s", text != nullptr ? text : "");
-                // The reserved slots hold the prototype object and the
-                // element store: never names of their own.
-                if (key > 1)
-                    *value = *entry->value;
+                // Slot 1 holds the element store, never a name of its own;
+                // slot 0 is "prototype", but of an array or a wrapped
+                // primitive it holds the runtime's link to the constructor.
+                if (key > 1 || (key == 0 && !IsConstructorLink(m_object, entry->value)))
+                    *value = entry->value;
                 return true;
             }
         }
@@ -50,8 +65,7 @@ bool CPropertyIterator::Step(char* name, int32_t nameCapacity, RValue* value)
         if (store != nullptr && m_index < store->m_slotCount) {
             const int32_t index = m_index++;
             std::snprintf(name, size_t(nameCapacity), "%d", index);
-            if (const RValue* element = JS_ElementSlot(store, uint32_t(index)))
-                *value = *element;
+            *value = JS_ElementSlot(store, uint32_t(index));
             return true;
         }
         m_state = kDone;
@@ -61,7 +75,7 @@ bool CPropertyIterator::Step(char* name, int32_t nameCapacity, RValue* value)
 
 bool CPropertyIterator::Visible(const char* name, const RValue* value) const
 {
-    if (Value_Kind(value) == VALUE_UNSET)
+    if (value == nullptr || Value_Kind(value) == VALUE_UNSET)
         return false;
     if ((m_mask & 1) != 0 && (value->flags & m_mask) == 0)
         return false;
@@ -102,12 +116,13 @@ bool CPropertyIterator::Next(RValue* out)
             m_walkPrototypes = false;
             return false;
         }
-        RValue value;
+        // The stored value is looked at in place: a copy of an owning
+        // value (the text of a String object, the compiled pattern of a
+        // RegExp) would delete what it points to when released.
+        const RValue* value = nullptr;
         if (!Step(name, kNameCapacity, &value))
             continue;
-        const bool visible = Visible(name, &value);
-        Value_Release(&value);
-        if (!visible || (m_root != nullptr && Shadowed(name)))
+        if (!Visible(name, value) || (m_root != nullptr && Shadowed(name)))
             continue;
         Value_Release(out);
         Value_SetString(out, name);

@@ -28,9 +28,9 @@ public:
 
 private:
     enum : int32_t { kNamed = 0, kElements = 1, kDone = 2 };
-    // The next raw (name, value) pair of this object; false when it has no
-    // more.
-    bool Step(char* name, int32_t nameCapacity, RValue* value);
+    // The next raw (name, value) pair of this object, the value where it is
+    // stored (null for none); false when it has no more.
+    bool Step(char* name, int32_t nameCapacity, const RValue** value);
     bool Visible(const char* name, const RValue* value) const;
     bool Shadowed(const char* name) const;
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 
-#include "runner/core/Console.h"
 #include "runner/core/GarbageCollector.h"
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"
@@ -34,18 +34,25 @@ constexpr unsigned long kRecursionLimit = 4000;
 
 const char* const kConvertPattern = "Could not convert pattern argument to a string in new RegExp";
 
-void ReportMatchError(int code, const char* unknownError)
+// A match PCRE could not finish, thrown as a RangeError: it must never
+// read as "no match".
+void ThrowMatchFailure(int code)
 {
-    const char* line = unknownError;
+    const char* reason = nullptr;
     switch (code) {
-    case PCRE_ERROR_NULL: line = "PCRE_ERROR_NULL error\n"; break;
-    case PCRE_ERROR_BADOPTION: line = "PCRE_ERROR_BADOPTION error\n"; break;
-    case PCRE_ERROR_BADMAGIC: line = "PCRE_ERROR_BADMAGIC error\n"; break;
-    case PCRE_ERROR_UNKNOWN_NODE: line = "PCRE_ERROR_UNKNOWN_NODE error\n"; break;
-    case PCRE_ERROR_NOMEMORY: line = "PCRE_ERROR_NOMEMORY error\n"; break;
+    case PCRE_ERROR_MATCHLIMIT:
+    case PCRE_ERROR_RECURSIONLIMIT:
+        reason = "RegExp match abandoned: the pattern backtracks past the match limit on this text";
+        break;
+    case PCRE_ERROR_NOMEMORY: reason = "RegExp match abandoned: out of memory"; break;
     default: break;
     }
-    MainConsole->Output("%s", line);
+    if (reason != nullptr) {
+        JS_ThrowRangeError(reason);
+        return;
+    }
+    const std::string text = "RegExp match abandoned: PCRE error " + std::to_string(code);
+    JS_ThrowRangeError(text.c_str());
 }
 
 // The RegExp object's own getOwnProperty: the default one, except that the
@@ -199,24 +206,24 @@ const CRegExpPattern* JS_RegExp_PatternOf(VXObjectBase* object)
     return dynamic_cast<const CRegExpPattern*>(static_cast<const CInstanceBase*>(value->ptr));
 }
 
-bool JS_RegExp_Find(const CRegExpPattern& pattern, const std::string& subject, int32_t start, RegExpMatch* match,
-                    const char* unknownError)
+int JS_RegExp_Find(const CRegExpPattern& pattern, const std::string& subject, int32_t start, RegExpMatch* match)
 {
     const int32_t length = int32_t(subject.size());
     if (start < 0 || start > length)
-        return false;
+        return REGEXP_NONE;
     // One call searches every offset from `start` on, so "no match" here
     // means none further on either.
     const int32_t rc = pattern.Exec(subject.c_str(), length, start, &match->vector);
     if (rc > 0) {
         match->count = rc;
-        return true;
+        return REGEXP_FOUND;
     }
+    if (rc == PCRE_ERROR_NOMATCH)
+        return REGEXP_NONE;
     // Any other failure (the match or recursion limit above all) would
-    // fail again at the same offset: it ends the search as no match.
-    if (rc != PCRE_ERROR_NOMATCH)
-        ReportMatchError(rc, unknownError);
-    return false;
+    // fail again at the same offset, and nothing says there is no match.
+    ThrowMatchFailure(rc);
+    return REGEXP_FAILED;
 }
 
 bool JS_RegExp_Flag(VXObjectBase* regexp, const char* name)
@@ -256,7 +263,10 @@ bool JS_RegExp_SetLastIndex(VXObjectBase* regexp, double value, bool throwFlag)
 int32_t JS_RegExp_MatchFrom(VXObjectBase* regexp, const std::string& subject, int32_t start, RegExpMatch* match)
 {
     const CRegExpPattern* pattern = JS_RegExp_PatternOf(regexp);
-    if (pattern != nullptr && JS_RegExp_Find(*pattern, subject, start, match, "unkown error\n"))
+    const int found = pattern != nullptr ? JS_RegExp_Find(*pattern, subject, start, match) : REGEXP_NONE;
+    if (found == REGEXP_FAILED)
+        return -2;
+    if (found == REGEXP_FOUND)
         return JS_RegExp_SetLastIndex(regexp, match->End(), true) ? match->End() : -2;
     JS_RegExp_SetLastIndex(regexp, 0, false);
     return -1;
@@ -327,7 +337,10 @@ bool JS_RegExp_ExecText(RValue* result, VXObjectBase* regexp, const std::string&
     const CRegExpPattern* pattern = JS_RegExp_PatternOf(regexp);
     const int32_t start = JS_RegExp_Flag(regexp, "global") ? JS_RegExp_LastIndex(regexp) : 0;
     RegExpMatch match;
-    if (pattern == nullptr || !JS_RegExp_Find(*pattern, subject, start, &match, "unkown error\n")) {
+    const int found = pattern != nullptr ? JS_RegExp_Find(*pattern, subject, start, &match) : REGEXP_NONE;
+    if (found == REGEXP_FAILED)
+        return false;
+    if (found == REGEXP_NONE) {
         JS_RegExp_SetLastIndex(regexp, 0, false);
         Value_Release(result);
         result->kind = VALUE_NULL;
@@ -377,7 +390,9 @@ void JS_RegExp_Test(RValue* result, VXObjectBase* self, VXObjectBase*, int argc,
     // test neither reads the match nor moves lastIndex.
     const int32_t start = JS_RegExp_Flag(self, "global") ? JS_RegExp_LastIndex(self) : 0;
     RegExpMatch match;
-    Value_SetBool(result, JS_RegExp_Find(*pattern, subject, start, &match, "unkown error\n"));
+    const int found = JS_RegExp_Find(*pattern, subject, start, &match);
+    if (found != REGEXP_FAILED)
+        Value_SetBool(result, found == REGEXP_FOUND);
 }
 
 void JS_RegExp_ToString(RValue* result, VXObjectBase* self, VXObjectBase*, int, RValue*)

@@ -64,14 +64,17 @@ bool JS_IsRegExpObject(const VXObjectBase* object);
 // anything else without one).
 const CRegExpPattern* JS_RegExp_PatternOf(VXObjectBase* object);
 
-// The first match at or after byte `start`: true with `*match`, else
-// false. `unknownError` is the console line for a PCRE error of no
-// name of its own.
-bool JS_RegExp_Find(const CRegExpPattern& pattern, const std::string& subject, int32_t start, RegExpMatch* match,
-                    const char* unknownError);
+// Answers of `JS_RegExp_Find`.
+enum : int {
+    REGEXP_FAILED = -1,  // the match could not be finished: a RangeError is thrown
+    REGEXP_NONE = 0,
+    REGEXP_FOUND = 1,
+};
+// The first match at or after byte `start`, in `*match` when found.
+int JS_RegExp_Find(const CRegExpPattern& pattern, const std::string& subject, int32_t start, RegExpMatch* match);
 // As `JS_RegExp_Find` for a RegExp object, and lastIndex follows: the
 // match's end ([[Put]], throwing), or 0 when none. The end offset, -1
-// when none, -2 when writing lastIndex threw.
+// when none, -2 when the match or writing lastIndex threw.
 int32_t JS_RegExp_MatchFrom(VXObjectBase* regexp, const std::string& subject, int32_t start, RegExpMatch* match);
 
 // A RegExp property as a bool (true above 0.5) and lastIndex as an integer.

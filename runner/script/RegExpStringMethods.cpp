@@ -156,10 +156,9 @@ void JS_RegExp_Split(JS_ResultArray* array, VXObjectBase* regexp, const std::str
     if (limit == 0 || pattern == nullptr)
         return;
     RegExpMatch match;
-    const char* const unknownError = "unkown error\n";
     const int32_t s = int32_t(subject.size());
     if (s == 0) {
-        if (!JS_RegExp_Find(*pattern, subject, 0, &match, unknownError))
+        if (JS_RegExp_Find(*pattern, subject, 0, &match) == REGEXP_NONE)
             array->Append(subject);
         return;
     }
@@ -168,7 +167,10 @@ void JS_RegExp_Split(JS_ResultArray* array, VXObjectBase* regexp, const std::str
     std::string group;
     while (q < s) {
         // No match from q means none further on: the rest is one piece.
-        if (!JS_RegExp_Find(*pattern, subject, q, &match, unknownError))
+        const int found = JS_RegExp_Find(*pattern, subject, q, &match);
+        if (found == REGEXP_FAILED)
+            return;
+        if (found == REGEXP_NONE)
             break;
         const int32_t b = match.Start();
         const int32_t e = match.End();
@@ -214,7 +216,12 @@ void JS_String_Match(RValue* result, VXObjectBase* self, VXObjectBase*, int argc
     std::string text;
     bool threw = false;
     while (pattern != nullptr) {
-        if (!JS_RegExp_Find(*pattern, subject, JS_RegExp_LastIndex(regexp), &match, "unkown error\n")) {
+        const int found = JS_RegExp_Find(*pattern, subject, JS_RegExp_LastIndex(regexp), &match);
+        if (found == REGEXP_FAILED) {
+            threw = true;
+            break;
+        }
+        if (found == REGEXP_NONE) {
             JS_RegExp_SetLastIndex(regexp, 0, false);
             break;
         }
@@ -262,9 +269,11 @@ void JS_String_Search(RValue* result, VXObjectBase* self, VXObjectBase*, int arg
         return;
     const CRegExpPattern* pattern = JS_RegExp_PatternOf(regexp);
     RegExpMatch match;
-    const bool found = pattern != nullptr && JS_RegExp_Find(*pattern, subject, 0, &match, "unknown error\n");
+    const int found = pattern != nullptr ? JS_RegExp_Find(*pattern, subject, 0, &match) : REGEXP_NONE;
     Value_Release(&holder);
+    if (found == REGEXP_FAILED)
+        return;
     Value_Release(result);
     result->kind = VALUE_NUMBER;
-    result->val = found ? match.Start() : -1;
+    result->val = found == REGEXP_FOUND ? match.Start() : -1;
 }

@@ -151,6 +151,12 @@ void Instance_AddBuiltinAccessors(CInstance* instance)
 {
     if (!JS_RuntimeReady())
         return;
+    // Seen as an object, an instance has its variables as properties: the
+    // default hooks let the object functions and [[Put]] find them, and the
+    // accessors below among them.
+    instance->m_getOwnHook = JS_DefaultGetOwnProperty;
+    instance->m_defineHook = JS_DefaultDefineOwnProperty;
+    instance->m_deleteHook = JS_DefaultDeleteProperty;
     for (int32_t i = 0; i < Variable_BuiltIn_Count(); ++i) {
         const BuiltinVariable* variable = Variable_BuiltIn_Get(i);
         if (variable == nullptr || Variable_IsBuiltInGlobalName(variable->name))

@@ -128,8 +128,9 @@ CInstance* ReceiverInstance(VXObjectBase* owner)
 
 // Runs a getter (`argument` null) or a setter (`argument` its one
 // argument) with `owner` as this, whichever body it has: byte code, a
-// native body, or a native variable accessor of a game instance.
-void RunAccessorPart(CScriptRef* function, VXObjectBase* owner, RValue* out, RValue* argument)
+// native body, or a native variable accessor of a game instance, which
+// reads or writes its element `arrayIndex`.
+void RunAccessorPart(CScriptRef* function, VXObjectBase* owner, RValue* out, RValue* argument, int32_t arrayIndex)
 {
     const int argumentCount = argument != nullptr ? 1 : 0;
     if (function->m_code != nullptr && function->m_code->byteCode != nullptr) {
@@ -143,9 +144,9 @@ void RunAccessorPart(CScriptRef* function, VXObjectBase* owner, RValue* out, RVa
             if (CInstance* instance = ReceiverInstance(owner)) {
                 GCContextScope scope(owner);
                 if (argument == nullptr)
-                    reinterpret_cast<BuiltinVariableGetter>(native->ptr)(instance, 0, out);
+                    reinterpret_cast<BuiltinVariableGetter>(native->ptr)(instance, arrayIndex, out);
                 else
-                    reinterpret_cast<BuiltinVariableSetter>(native->ptr)(instance, 0, argument);
+                    reinterpret_cast<BuiltinVariableSetter>(native->ptr)(instance, arrayIndex, argument);
             }
         }
         Value_Release(&holder);
@@ -207,6 +208,11 @@ int JS_CallValue(VXObjectBase* self, RValue* result, const RValue* function, int
 
 void JS_CallGetter(VXObjectBase* owner, RValue* out, const RValue* accessor)
 {
+    JS_CallGetterAt(owner, out, accessor, 0);
+}
+
+void JS_CallGetterAt(VXObjectBase* owner, RValue* out, const RValue* accessor, int32_t arrayIndex)
+{
     bool absent = false;
     CScriptRef* getter = AccessorPart(accessor, 0, &absent);
     if (JS_AccessorOf(accessor) == nullptr)
@@ -218,10 +224,15 @@ void JS_CallGetter(VXObjectBase* owner, RValue* out, const RValue* accessor)
         return;
     }
     if (getter != nullptr)
-        RunAccessorPart(getter, owner, out, nullptr);
+        RunAccessorPart(getter, owner, out, nullptr, arrayIndex);
 }
 
 bool JS_CallSetter(VXObjectBase* owner, const RValue* value, RValue* accessor)
+{
+    return JS_CallSetterAt(owner, value, accessor, 0);
+}
+
+bool JS_CallSetterAt(VXObjectBase* owner, const RValue* value, const RValue* accessor, int32_t arrayIndex)
 {
     bool absent = false;
     CScriptRef* setter = AccessorPart(accessor, 1, &absent);
@@ -231,7 +242,7 @@ bool JS_CallSetter(VXObjectBase* owner, const RValue* value, RValue* accessor)
         return true;
     RValue argument = *value;
     RValue ignored;
-    RunAccessorPart(setter, owner, &ignored, &argument);
+    RunAccessorPart(setter, owner, &ignored, &argument, arrayIndex);
     Value_Release(&ignored);
     Value_Release(&argument);
     return true;

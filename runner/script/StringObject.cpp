@@ -186,21 +186,24 @@ VXObjectBase* JS_NewStringObject(const char* text)
     object->m_prototype = JS_Prototypes.string;
     if (object->m_prototype != nullptr)
         GC_WriteBarrier(object, object->m_prototype);
-    object->m_getOwnHook = JS_String_GetOwnProperty;
     RValue value;
     Value_SetString(&value, text);
     JS_AddProperty(object, "[[PrimitiveValue]]", &value, 0);
     auto* units = new C_UTF16String(text);
     const int32_t count = units->Count();
-    object->AddPtr(kUtf16Name, units, VALUE_FLAG_OWNED);
+    // The index properties only make the indices show in listings; they go
+    // in before the index hook, through which each index already reads as
+    // its character: a fixed property the define would refuse to replace.
     RValue undefined;
     undefined.kind = VALUE_UNDEFINED;
     for (int32_t i = 0; i < count; ++i)
         JS_AddProperty(object, std::to_string(i).c_str(), &undefined, PROPERTY_ALL);
+    object->AddPtr(kUtf16Name, units, VALUE_FLAG_OWNED);
     Value_Release(&value);
     value.kind = VALUE_NUMBER;
     value.val = double(count);
     JS_AddProperty(object, "length", &value, 0);
+    object->m_getOwnHook = JS_String_GetOwnProperty;
     return object;
 }
 

@@ -97,16 +97,19 @@ TEST_F(LoaderTest, ScriptObjectFlagBuildsTheRuntimeObjects)
 
 TEST_F(LoaderTest, WithScriptObjectsAVariableOnTheObjectsOwnSlotsIsRefused)
 {
-    // Slot 0 of an object is its prototype, slot 1 its element store; the
-    // global object keeps the globals by slot, so both tables are checked.
+    // Slot 0 of an object is its prototype, read by the name "prototype";
+    // slot 1 its element store, whose name no script can spell; the global
+    // object keeps the globals by slot, so both tables are checked.
     const struct {
         const char* name;
         int32_t scope;
         int32_t slot;
         bool loads;
     } cases[] = {
-        {"hp", -1, 0, false},    {"hp", -1, 1, false},           {"score", -5, 0, false},
-        {"score", -5, 1, false}, {"\x01prototype", -1, 0, true}, {"mp", -1, 2, true},
+        {"hp", -1, 0, false},        {"hp", -1, 1, false},          {"score", -5, 0, false},
+        {"score", -5, 1, false},     {"\x01prototype", -1, 0, true}, {"mp", -1, 2, true},
+        {"prototype", -1, 0, true},  {"prototype", -5, 0, true},     {"prototype", -1, 1, false},
+        {"prototype", -5, 1, false}, {"\x01" "elements", -5, 1, true},
     };
     for (const auto& c : cases) {
         datafile::DataFileDesc desc = SampleDesc();

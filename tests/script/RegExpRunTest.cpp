@@ -10,6 +10,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace asm_calls;
 
 constexpr uint32_t kScriptObjectsFlag = 0x8000;
@@ -63,6 +64,22 @@ TEST(RegExpRunTest, ABadPatternIsASyntaxErrorTheScriptCatches)
     const auto result = vm_test::RunRunner(TextGame(code), "regexp_syntax");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_THAT(result.output, HasSubstr("SyntaxError: missing )\nend\n"));
+}
+
+TEST(RegExpRunTest, AMatchTheLimitCutsShortIsARangeErrorNotNoMatch)
+{
+    // (a+)+$ on 34 "a" and "!" backtracks past the match limit: the script
+    // catches a RangeError that says so, and no false answer is printed.
+    const std::string text = std::string(34, 'a') + "!";
+    const std::string code = "push.i -1\nconv.i.v\npush.i @handler\nconv.i.v\ncall.i @@try_hook@@ 2\npopz.v\n" +
+                             New("RegExp", {Str("(a+)+$")}) + "pop.v.v global.re\n" +
+                             Print(Method("re", "test", {Str(text)})) + "call.i @@try_unhook@@ 0\npopz.v\nb done\n" +
+                             "handler:\n" + kPrint + "call.i @@finish_catch@@ 0\npopz.v\ndone:\n" + Print(Str("end"));
+    const auto result = vm_test::RunRunner(TextGame(code), "regexp_limit");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("\nRangeError: RegExp match abandoned: the pattern backtracks past the match "
+                                         "limit on this text\nend\n"));
+    EXPECT_THAT(result.output, Not(HasSubstr("unkown")));
 }
 
 }  // namespace

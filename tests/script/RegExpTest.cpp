@@ -135,13 +135,16 @@ TEST_F(RegExpTest, ThePrototypeHasNoPatternAndIsRefused)
     EXPECT_EQ(CallOn(re.pObject, "test", {Text("a")}), "true");
 }
 
-TEST_F(RegExpTest, PatternsThatRunAwayCountAsNoMatch)
+TEST_F(RegExpTest, APatternThatRunsAwayThrowsARangeErrorInsteadOfAnsweringNoMatch)
 {
     // Nested quantifiers on a text that almost matches: PCRE gives up at
     // the match limit instead of running for minutes, and deep
     // backtracking stops at the recursion limit instead of the stack's end.
+    // Neither says there is no match, so every method throws.
     const std::string runaway = std::string(40, 'a') + "!";
     const std::string deep = std::string(200000, 'a');
+    const std::string thrown =
+        "throw RangeError: RegExp match abandoned: the pattern backtracks past the match limit on this text";
     struct Case {
         const char* pattern;
         const std::string* subject;
@@ -154,11 +157,12 @@ TEST_F(RegExpTest, PatternsThatRunAwayCountAsNoMatch)
     };
     for (const Case& c : cases) {
         RValue re = RegExp(c.pattern);
-        const std::string shown = CallOn(re.pObject, c.method, {Text(c.subject->c_str())});
-        EXPECT_TRUE(shown == "false" || shown == "null") << c.pattern << ": " << shown;
+        EXPECT_EQ(CallOn(re.pObject, c.method, {Text(c.subject->c_str())}), thrown) << c.pattern;
     }
-    EXPECT_EQ(Call(runaway.c_str(), "search", {RegExp("(a+)+$")}), "-1");
-    EXPECT_EQ(Call(runaway.c_str(), "replace", {RegExp("(a+)+$", "g"), Text("x")}), "'" + runaway + "'");
+    for (const char* method : {"search", "match", "split"})
+        EXPECT_EQ(Call(runaway.c_str(), method, {RegExp("(a+)+$")}), thrown) << method;
+    EXPECT_EQ(Call(runaway.c_str(), "match", {RegExp("(a+)+$", "g")}), thrown);
+    EXPECT_EQ(Call(runaway.c_str(), "replace", {RegExp("(a+)+$", "g"), Text("x")}), thrown);
 }
 
 TEST_F(RegExpTest, MatchAndSearch)

@@ -119,6 +119,20 @@ std::string PrintCaught(const std::string& body)
            "done:\n";
 }
 
+// new <constructor>(args...) for a constructor on the global object.
+std::string New(const std::string& constructor, const std::vector<std::string>& args)
+{
+    std::vector<std::string> operands{Global(constructor)};
+    operands.insert(operands.end(), args.begin(), args.end());
+    return Call("@@new@@", operands);
+}
+
+// Object.<name>(args...).
+std::string ObjectFunction(const std::string& name, const std::vector<std::string>& args)
+{
+    return CallValue(Global("Object"), Member(Global("Object"), name), args);
+}
+
 TEST(ScriptModeTest, TypeOfStringNumberAndObjectLiteral)
 {
     const std::string code = Print(Call("@@typeof@@", {Str("text")})) + Print(Call("@@typeof@@", {Num(1.5)})) +
@@ -279,6 +293,86 @@ TEST(ScriptModeTest, ObjectKeysAndHasOwnProperty)
     EXPECT_THAT(result.output, HasSubstr("2\nc\n1\n0\nnumber\nnumber\n1\n"));
 }
 
+// a.join(",") of the array value `arrayCode` leaves, sorted first when asked.
+std::string Joined(const std::string& arrayCode, bool sorted = false)
+{
+    return Method(sorted ? Method(arrayCode, "sort", {}) : arrayCode, "join", {Str(",")});
+}
+
+// a === b as a bool.
+std::string Same(const std::string& a, const std::string& b) { return a + b + "set.v.v 14\nconv.b.v\n"; }
+
+TEST(ScriptModeTest, AStringObjectListsItsIndexNames)
+{
+    // The indices are own properties, enumerable; "length" is not.
+    const std::string code =
+        Print(Joined(ObjectFunction("keys", {New("String", {Str("ab\xC3\xA9")})}))) +
+        Print(Joined(ObjectFunction("getOwnPropertyNames", {New("String", {Str("ab")})}), true)) +
+        Print(Joined(ObjectFunction("keys", {New("String", {Str("")})}))) + Print(Str("end"));
+    const auto result = vm_test::RunRunner(ScriptGame(code), "string_keys");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("0,1,2\n0,1,length\n\nend\n"));
+}
+
+TEST(ScriptModeTest, ListingAnObjectsNamesLeavesWhatItOwnsInPlace)
+{
+    // Objects that own what a property points to (a String's UTF-16 text,
+    // a RegExp's compiled pattern), listed, then used: the listing must not
+    // free what they own.
+    struct Case {
+        const char* what;
+        std::string made;
+        const char* listing;
+        std::vector<std::string> uses;
+        const char* printed;
+    };
+    const std::string o = "push.v global.o\n";
+    const Case cases[] = {
+        {"String, keys", New("String", {Str("ab")}), "keys",
+         {Method(o, "hasOwnProperty", {Str("0")}), Element(o, 1), Method(o, "charAt", {Num(0)})}, "1\nb\na\n"},
+        {"String, names", New("String", {Str("ab")}), "getOwnPropertyNames",
+         {Method(o, "hasOwnProperty", {Str("0")}), Element(o, 1)}, "1\nb\n"},
+        {"RegExp, names", New("RegExp", {Str("b+")}), "getOwnPropertyNames",
+         {Method(o, "test", {Str("abbc")}), Member(o, "source")}, "1\nb+\n"},
+        {"RegExp, keys", New("RegExp", {Str("b+")}), "keys", {Method(o, "exec", {Str("abbc")})}, "bb\n"},
+    };
+    for (const Case& c : cases) {
+        std::string code = c.made + "pop.v.v global.o\n" + ObjectFunction(c.listing, {o}) + "popz.v\n";
+        for (const std::string& use : c.uses)
+            code += Print(use);
+        const auto result = vm_test::RunRunner(ScriptGame(code + Print(Str("end"))), "listing_owned");
+        EXPECT_EQ(result.exitCode, 0) << c.what << "\n" << result.output;
+        EXPECT_THAT(result.output, HasSubstr(std::string(c.printed) + "end\n")) << c.what;
+    }
+}
+
+TEST(ScriptModeTest, AFunctionsPrototypeIsReadAndWrittenByItsName)
+{
+    // Number.prototype is what new Number objects inherit from; a script
+    // function's prototype points back at it and, replaced, is what new
+    // objects inherit; String.prototype is read-only; getOwnPropertyNames
+    // lists a function's prototype but not an array's link to its
+    // constructor; a global named prototype is the global object's own.
+    const std::string f = "push.v global.f\n";
+    const std::string code =
+        Print(Call("@@typeof@@", {Member(Global("Number"), "prototype")})) +
+        Print(Same(ObjectFunction("getPrototypeOf", {New("Number", {Num(1)})}),
+                   Member(Global("Number"), "prototype"))) +
+        Call("@@script_ref@@", {Num(100000)}) + "pop.v.v global.f\n" +
+        Print(Same(Member(Member(f, "prototype"), "constructor"), f)) +
+        ObjectLiteral({{"k", Num(7)}}) + f + "pop.v.v stacktop.prototype\n" +
+        Print(Member(Call("@@new@@", {f}), "k")) +
+        Num(5) + Global("String") + "pop.v.v stacktop.prototype\n" +
+        Print(Call("@@typeof@@", {Member(Global("String"), "prototype")})) +
+        Print(Joined(ObjectFunction("getOwnPropertyNames", {f}), true)) +
+        Print(Joined(ObjectFunction("getOwnPropertyNames", {Call("@@NewArray@@", {Num(4)})}), true)) +
+        Num(3) + "pop.v.v global.prototype\n" + Print(Member("call.i @@GlobalScope@@ 0\n", "prototype")) +
+        Print(Str("end"));
+    const auto result = vm_test::RunRunner(ScriptGame(code, {{"f", FunctionBody("")}}), "prototype");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("object\n1\n1\n7\nobject\nlength,prototype\n0,length\n3\nend\n"));
+}
+
 TEST(ScriptModeTest, CallApplyAndBindOfAScriptFunction)
 {
     // f(a, b) = this.k + a + b, with o.k = 100: f.call(o, 20, 3),
@@ -372,6 +466,64 @@ TEST(ScriptModeTest, ResourceNamesAndTheReceiverOfNativeAccessors)
         vm_test::RunRunner(ScriptGame(code, {{"first", "exit.i\n"}, {"o_a", "exit.i\n"}}, 1), "resource");
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_THAT(result.output, HasSubstr("0\n1\n0\n4\nTypeError: NoMessage\n"));
+}
+
+// A game with script objects whose room holds one instance of o_p at
+// (4, 4); `create` is o_p's create event.
+datafile::DataFileDesc InstanceGame(const std::string& create)
+{
+    AsmGame game;
+    game.desc.header.infoFlags |= kScriptObjectsFlag;
+    datafile::ObjectDesc p;
+    p.name = "o_p";
+    p.events.push_back(datafile::EventDesc{0, 0, game.AddCode("kwl_Object_o_p_Create_0", create)});
+    game.desc.objects.push_back(p);
+    datafile::RoomDesc& room = game.AddRoom("");
+    room.instances.push_back({.x = 4, .y = 4, .object = 0, .id = 100001});
+    room.layers = {datafile::RoomLayerDesc{.name = "Instances", .id = 1, .kind = 2, .depth = 0, .instances = {100001}}};
+    game.desc.header.lastInstanceId = 100100;
+    return game.Assemble();
+}
+
+TEST(ScriptModeTest, AnInstancesBuiltInVariablesAreAccessorPropertiesOfIt)
+{
+    // In the create event: this.y = 7, this["speed"] = 3 and self.x = 9
+    // run the engine's setters (speed moves the instance: hspeed 3); y and
+    // x stay enumerable accessors with a getter and a setter.
+    const std::string self = "call.i @@This@@ 0\n";
+    const std::string d = "push.v global.d\n";
+    auto described = [&](const char* name) {
+        return ObjectFunction("getOwnPropertyDescriptor", {self, Str(name)}) + "pop.v.v global.d\n" +
+               Print(Call("@@typeof@@", {Member(d, "get")})) + Print(Call("@@typeof@@", {Member(d, "set")})) +
+               Print(Member(d, "enumerable")) + Print(Call("@@typeof@@", {Member(d, "value")}));
+    };
+    const std::string create = Num(7) + self + "pop.v.v stacktop.y\n" + Print(Member(self, "y")) +
+                               Num(3) + Str("speed") + self + "pop.v.v stackkey.element\n" +
+                               Print(Member(self, "hspeed")) + Num(9) + "pop.v.v self.x\n" +
+                               Print("push.v builtin.x\n") + described("y") + described("x") + Print(Str("end"));
+    const auto result = vm_test::RunRunner(InstanceGame(create), "instance_accessors");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("7\n3\n9\nfunction\nfunction\n1\nundefined\n"
+                                         "function\nfunction\n1\nundefined\nend\n"));
+}
+
+TEST(ScriptModeTest, TheBuiltInGlobalsAreAccessorsOfTheGlobalScope)
+{
+    // score written through the global object, by each way byte code has,
+    // sets the engine's score: the high score table takes it, and the
+    // engine scope reads it back.
+    const std::string g = "call.i @@GlobalScope@@ 0\n";
+    const std::string kw = Member(g, "kw");
+    const std::string highscore = "call.i highscore_add_current 0\npopz.v\n" + Print(Call("highscore_value", {Num(1)}));
+    const char* const writes[] = {"global.score", "chain.score", "builtin.score"};
+    for (const char* write : writes) {
+        const std::string code = Num(5) + "pop.v.v " + write + "\n" + highscore + Print(Member(kw, "score")) + Num(6) +
+                                 g + "pop.v.v stacktop.score\n" + Print("push.v global.score\n") +
+                                 Print(Member(kw, "score")) + Print(Str("end"));
+        const auto result = vm_test::RunRunner(ScriptGame(code), "global_accessors");
+        EXPECT_EQ(result.exitCode, 0) << write << "\n" << result.output;
+        EXPECT_THAT(result.output, HasSubstr("5\n5\n6\n6\nend\n")) << write;
+    }
 }
 
 TEST(ScriptModeTest, FunctionValuesRecurseInsideTheFrame)

@@ -174,13 +174,13 @@ public:
         for (const std::string& text : desc.leadingStrings)
             if (m_strings.find(text) == m_strings.end())
                 m_strings.emplace(text, uint32_t(m_strings.size()));
+        m_sharedSlots = (desc.header.infoFlags & 0x8000u) != 0;
+        if (m_sharedSlots)
+            ReserveObjectSlots(desc);
         for (size_t i = 0; i < desc.variables.size(); ++i)
             m_variableIndex[Key(desc.variables[i].scope, desc.variables[i].name, 0)] = i;
         for (size_t i = 0; i < desc.functions.size(); ++i)
             m_functionIndex[desc.functions[i].name] = i;
-        m_sharedSlots = (desc.header.infoFlags & 0x8000u) != 0;
-        if (m_sharedSlots)
-            ReserveObjectSlots(desc);
         // Given variables keep their slots; a negative id (a name looked up
         // at load) holds none.
         for (const VariableDesc& v : desc.variables) {
@@ -195,11 +195,14 @@ public:
 
     // With script objects, slots 0 and 1 of objects hold their prototype
     // and element store, and the global object keeps the global
-    // variables by slot: those slots get names no script can spell, so no
-    // variable of either table lands on them.
+    // variables by slot. Slot 0 is named "prototype", so that scripts read
+    // and write a constructor's prototype by that name (and a global of
+    // that name is the global object's own "prototype"); slot 1 gets a
+    // name no script can spell. No other variable of either table lands
+    // on them.
     static void ReserveObjectSlots(DataFileDesc& desc)
     {
-        static const char* const kReserved[] = {"\x01prototype", "\x01" "elements"};
+        static const char* const kReserved[] = {"prototype", "\x01" "elements"};
         for (const int32_t scope : {-1, -5}) {
             for (int32_t slot = 0; slot < 2; ++slot) {
                 bool taken = false;
