@@ -130,6 +130,7 @@ bool RunPass(const std::vector<std::string>& arguments)
     if (!Runner_InitSubsystems())
         return false;
     Run_PassStarted = true;
+    Graphics_SetScreenshotWanted(!CommandLine_Options.screenshotFile.empty());
     StartupSequence();
     SDLWindow_SetKeyboardFocus();
     RunFrames();
