@@ -1,8 +1,10 @@
-// The interpreter's fib(30) with the debugger link off, and with a
-// debugger connected over loopback that sends nothing: byte code then runs
-// in the stepping loop, which checks for steps before each instruction and
-// services the link every 20,000 instructions once 500,000 microseconds
-// have passed. Anchor: the same fib(30) as bench/vm/fib.json.
+// The interpreter's fib(30) with the debugger link off; with a debugger
+// connected over loopback that sends nothing (the decoded loop runs, and
+// services the link from its branch count once 500,000 microseconds have
+// passed); and with that debugger holding one breakpoint in code that never
+// runs, which puts byte code in the stepping loop (each instruction decoded
+// afresh, steps checked before it): what an idle debugger used to cost.
+// Anchor: the same fib(30) as bench/vm/fib.json.
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -25,6 +27,7 @@
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/net/Socket.h"
 #include "runner/run/Startup.h"
+#include "runner/vm/VMDebug.h"
 #include "runner/vm/VMFrame.h"
 #include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -125,7 +128,8 @@ private:
     int m_socket = -1;
 };
 
-void BM_Fib30IdleDebugger(benchmark::State& state)
+// With `breakpoint`, one breakpoint is set on a word of no code.
+void RunWithDebugger(benchmark::State& state, bool breakpoint)
 {
     if (!LoadFib() || !Debug_OpenServer(0)) {
         state.SkipWithError("no debug server");
@@ -141,10 +145,19 @@ void BM_Fib30IdleDebugger(benchmark::State& state)
         Debug_CloseServer();
         return;
     }
+    static uint32_t unusedWord = 0;
+    if (breakpoint)
+        Debug_AddBreakpoint(&unusedWord);
     for (auto _ : state)
         benchmark::DoNotOptimize(Fib30());
+    Debug_ClearBreakpoints();
     Debug_CloseServer();
 }
+
+void BM_Fib30IdleDebugger(benchmark::State& state) { RunWithDebugger(state, false); }
 BENCHMARK(BM_Fib30IdleDebugger)->Unit(benchmark::kMillisecond);
+
+void BM_Fib30DebuggerWithABreakpoint(benchmark::State& state) { RunWithDebugger(state, true); }
+BENCHMARK(BM_Fib30DebuggerWithABreakpoint)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "runner/run/InputState.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
+#include "runner/run/Shutdown.h"
 
 ErrorFormRecord* ErrorForm = nullptr;
 bool Error_FatalShown = false;
@@ -213,7 +214,7 @@ void Error_Raise(const char* format, ...)
     if (g_raising) {
         std::printf("ERROR!!! :: %s\n", message);
         FlushStandardStreams();
-        std::exit(kExitCodeError);
+        Runner_ExitAfterFatal(kExitCodeError);
     }
     g_raising = true;
     Error_Show(message, true);
@@ -223,7 +224,7 @@ void Error_Raise(const char* format, ...)
         return;
     }
     FlushStandardStreams();
-    std::exit(kExitCodeError);
+    Runner_ExitAfterFatal(kExitCodeError);
 }
 
 ErrorPlace Error_CurrentPlace()

@@ -45,6 +45,10 @@ constexpr int64_t kServiceInterval = 500000;  // microseconds
 constexpr size_t kFrameHistory = 128;
 constexpr size_t kTokenLength = 32;  // hex characters
 constexpr uint32_t kTokenCommand = 0;
+// A peer has this long from its connection to the accepted token; the
+// server has one client slot, and a peer that sits on it unproven would
+// shut the real debugger out.
+constexpr int64_t kProofTimeLimit = 5000000;  // microseconds
 
 struct LinkState {
     vxServer* server = nullptr;
@@ -67,6 +71,8 @@ struct LinkState {
 };
 
 LinkState g_link;
+// The token file's path as plain bytes, readable from a signal handler.
+char g_tokenPathAtCrash[PATH_MAX] = {};
 
 bool MakeToken(std::string* out)
 {
@@ -91,6 +97,7 @@ bool WriteTokenFile(const std::string& token)
     if (!ResolveSavePath(path, sizeof path, "debugger-token"))
         return false;
     g_link.tokenPath = path;
+    std::snprintf(g_tokenPathAtCrash, sizeof g_tokenPathAtCrash, "%s", path);
     unlink(path);
     const int file = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0)
@@ -159,10 +166,27 @@ void RecordFrame()
     }
 }
 
+// Closes every client that has not handed over the token in time.
+void DropUnprovenClients(vxServer* server)
+{
+    const int64_t now = Timing_GetTime();
+    const std::vector<vxSocket*> clients = server->clients;
+    for (vxSocket* client : clients) {
+        if (client == g_link.client || now - client->acceptedAt <= kProofTimeLimit)
+            continue;
+        MainConsole->Output("Debugger: no handshake and token within %d seconds; connection closed\n",
+                            int(kProofTimeLimit / 1000000));
+        server->DropClient(client);
+    }
+}
+
 void PollServer()
 {
+    if (g_link.server == nullptr)
+        return;
+    g_link.server->Poll();
     if (g_link.server != nullptr)
-        g_link.server->Poll();
+        DropUnprovenClients(g_link.server);
 }
 
 }  // namespace
@@ -208,6 +232,13 @@ void Debug_CloseServer()
     if (!g_link.tokenPath.empty())
         unlink(g_link.tokenPath.c_str());
     g_link.tokenPath.clear();
+    g_tokenPathAtCrash[0] = '\0';
+}
+
+void Debug_RemoveTokenFileAtCrash()
+{
+    if (g_tokenPathAtCrash[0] != '\0')
+        unlink(g_tokenPathAtCrash);
 }
 
 int32_t Debug_ServerPort()

@@ -24,6 +24,10 @@ class vxSocket;
 bool Debug_OpenServer(int32_t port);
 // Closes the server and its client (shut-down).
 void Debug_CloseServer();
+// Removes the session token file without any other step: for a process
+// that ends from a signal handler (a crash, a machine-stack overflow),
+// where only async-signal-safe calls may be made.
+void Debug_RemoveTokenFileAtCrash();
 // The port the server listens on; -1 without a server.
 int32_t Debug_ServerPort();
 

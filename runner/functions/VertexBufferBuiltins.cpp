@@ -1,5 +1,6 @@
-// Script built-ins over the vertex buffers. Misuse is a fatal report naming
-// the built-in; a refused call changes nothing.
+// Script built-ins over the vertex buffers. Misuse is a fatal error naming
+// the built-in: the code that made it stops there and the run ends; a
+// refused call changes nothing.
 
 #include "runner/functions/VertexBufferBuiltins.h"
 
@@ -25,7 +26,9 @@ namespace {
 
 using Args = RValue*;
 
-void Fatal(const char* message) { Error_Show(message, true); }
+// Every refusal ends the run the same way, at once: the code after a
+// misused call must not go on drawing from a buffer it never built.
+void Fatal(const char* message) { Error_Raise("%s", message); }
 
 // The element writers, in the order of `kWriters`.
 enum Writer : int {

@@ -15,6 +15,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/Timing.h"
 #include "runner/core/Value.h"
+#include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/functions/AchievementCache.h"
@@ -30,7 +31,9 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
+#include "runner/run/MainState.h"
 #include "runner/run/MouseMapping.h"
+#include "runner/run/Shutdown.h"
 #include "runner/run/Startup.h"
 #include "runner/run/VirtualKeys.h"
 #include "runner/support/DSMap.h"
@@ -478,12 +481,17 @@ void F_VxgPlayerRun(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     Vexa_LaunchRequest.gameToLaunch = gamePath;
     Vexa_LaunchRequest.saveFolder = folderPath;
     Vexa_LaunchRequest.gameToReturnTo = CommandLine_Options.gameFile;
+    // The frame ends the run on it and the next pass starts that game.
+    Run_LaunchGame = gamePath;
+    Run_LaunchReturnGame = CommandLine_Options.gameFile.empty() ? Wad_GameFileName() : CommandLine_Options.gameFile;
     MainConsole->Output("Launching game from vxg_player_run..\n");
 }
 
 void F_VxgPlayerRestarted(RValue& result, CInstance*, CInstance*, int, RValue*)
 {
-    Builtin_SetNumber(result, Vexa_Restarted ? 1.0 : 0.0);
+    // Every pass after the first was started in this process by a launch
+    // or the return from one.
+    Builtin_SetNumber(result, Vexa_Restarted || !Run_FirstPass ? 1.0 : 0.0);
 }
 
 void F_VxgPlayerLaunchArgs(RValue& result, CInstance*, CInstance*, int, RValue*)

@@ -21,6 +21,10 @@ struct ShownFrameCapture {
     int32_t width = 0, height = 0;
 };
 ShownFrameCapture g_shownFrame;
+// The application surface's last picture, kept when the surface went; empty
+// when none was kept.
+ShownFrameCapture g_lostFrame;
+bool g_screenshotWanted = false;
 
 bool WriteScreenshotPixels(const char* path, std::vector<uint8_t>& pixels, int32_t width, int32_t height)
 {
@@ -53,6 +57,29 @@ void Graphics_ForgetShownFrame()
     g_shownFrame = ShownFrameCapture{};
 }
 
+void Graphics_SetScreenshotWanted(bool wanted)
+{
+    g_screenshotWanted = wanted;
+    g_lostFrame = ShownFrameCapture{};
+}
+
+void Graphics_KeepFrameBeforeSurfaceLoss()
+{
+    const int32_t surface = Surface_GetApplicationSurface();
+    if (!g_screenshotWanted || !Surface_Exists(surface))
+        return;
+    const int32_t width = Surface_GetWidth(surface), height = Surface_GetHeight(surface);
+    if (width <= 0 || height <= 0)
+        return;
+    VertexBatchFlush();
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    if (!Surface_ReadPixels(surface, 0, 0, width, height, pixels.data()))
+        return;
+    g_lostFrame.pixels = std::move(pixels);
+    g_lostFrame.width = width;
+    g_lostFrame.height = height;
+}
+
 bool Graphics_SaveScreenshot(const char* path)
 {
     if (path != nullptr && !g_shownFrame.pixels.empty()) {
@@ -62,8 +89,14 @@ bool Graphics_SaveScreenshot(const char* path)
     }
     const int32_t surface = Surface_GetApplicationSurface();
     const int32_t width = Surface_GetWidth(surface), height = Surface_GetHeight(surface);
+    // A surface made again after the loss has been drawn since: it is newer.
+    if (path != nullptr && !Surface_Exists(surface) && !g_lostFrame.pixels.empty()) {
+        ShownFrameCapture lost = std::move(g_lostFrame);
+        g_lostFrame = ShownFrameCapture{};
+        return WriteScreenshotPixels(path, lost.pixels, lost.width, lost.height);
+    }
     if (path == nullptr || !Surface_Exists(surface) || width <= 0 || height <= 0) {
-        MainConsole->Output("Screenshot: there is no frame to save\n");
+        MainConsole->Output("Screenshot: there is no frame to save (no frame was drawn)\n");
         return false;
     }
     VertexBatchFlush();

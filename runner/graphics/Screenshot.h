@@ -17,6 +17,12 @@ bool Graphics_SaveScreenshot(const char* path);
 void Graphics_CaptureShownFrame();
 // Forgets a kept frame (a later frame drew no overlay).
 void Graphics_ForgetShownFrame();
+// While a screenshot is asked for, the application surface's picture is
+// copied before a display reset takes it: a last frame that draws nothing
+// (its step changed the room) then still has the frame drawn before it to
+// save.
+void Graphics_SetScreenshotWanted(bool wanted);
+void Graphics_KeepFrameBeforeSurfaceLoss();
 
 // The picture of the current frame as 4-byte pixels, blue first, in a new
 // memory-manager block the caller frees, with its size; null (and a size

@@ -195,13 +195,12 @@ void VertexBuffer_Submit(VertexBuffer& buffer, int32_t primitive, int32_t textur
     }
     const VertexFormat* format = VertexFormat_Find(buffer.submitFormat);
     if (format == nullptr) {
-        Error_Show("vertex_submit: vertex format invalid", true);
+        Error_Raise("vertex_submit: vertex format invalid");
         return;
     }
     if (!Shader_IsUserShaderActive() && !VertexFormat_HasPositionAndColour(format->usageMask)) {
-        Error_Show("vertex_submit: vertex format not supported by fixed function emulation (at a minimum you "
-                   "need position and colour)",
-                   true);
+        Error_Raise("vertex_submit: vertex format not supported by fixed function emulation (at a minimum you "
+                    "need position and colour)");
         return;
     }
     const uint32_t stride = format->stride, count = buffer.vertexCount;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "runner/core/Console.h"
+#include "runner/core/Timing.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/net/Socket.h"
 #include "runner/net/SocketTable.h"
@@ -91,6 +92,7 @@ void vxServer::Accept()
     if (handle < 0)
         return;
     vxSocket* client = new vxSocket(handle, kind, this);
+    client->acceptedAt = Timing_GetTime();
     client->GetPeer();
     client->debugger = debugger;
     // The listener is bound to loopback; a peer from anywhere else is

@@ -161,6 +161,7 @@ public:
     int32_t handshakeStep = HANDSHAKE_NOT_STARTED;
     int64_t stepStartTime = 0;
     int64_t connectStartTime = 0;
+    int64_t acceptedAt = 0;  // engine clock, microseconds: when a server took the client in
     int32_t id = -1;
     std::string address;   // dotted text of the peer
     int32_t port = 0;      // connected port, the listening port for clients, a datagram's sender port

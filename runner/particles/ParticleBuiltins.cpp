@@ -1,5 +1,8 @@
 #include "runner/particles/ParticleBuiltins.h"
 
+#include <climits>
+#include <cmath>
+
 #include "runner/core/Arguments.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Value.h"
@@ -25,6 +28,22 @@ float F(const Args a, int i) { return VXGF(a, i); }
 bool B(const Args a, int i) { return VXGB(a, i); }
 
 void Answer(RValue& result, double x) { Builtin_SetNumber(result, x); }
+
+// A particle count, read whole rather than wrapped to 32 bits: 2^32 must not
+// come out as 0, nor 10^12 as a negative chance. Counts past the 32-bit
+// range (infinity included) stand at its ends, so the system's limit holds
+// them with its usual message; a count that is not a number makes nothing.
+int32_t ParticleCountArg(const Args a, int i)
+{
+    const double number = VXGR(a, i);
+    if (std::isnan(number))
+        return 0;
+    if (number >= double(INT32_MAX))
+        return INT32_MAX;
+    if (number <= -double(INT32_MAX))
+        return -INT32_MAX;
+    return int32_t(number);
+}
 
 // ---- types ------------------------------------------------------------------------
 
@@ -89,13 +108,13 @@ void F_TypeLife(RValue&, CInstance*, CInstance*, int, Args a)
 
 void F_TypeStep(RValue&, CInstance*, CInstance*, int, Args a)
 {
-    const int32_t type = I(a, 2), number = I(a, 1);
+    const int32_t type = I(a, 2), number = ParticleCountArg(a, 1);
     ParticleType_Step(I(a, 0), number, type);
 }
 
 void F_TypeDeath(RValue&, CInstance*, CInstance*, int, Args a)
 {
-    const int32_t type = I(a, 2), number = I(a, 1);
+    const int32_t type = I(a, 2), number = ParticleCountArg(a, 1);
     ParticleType_Death(I(a, 0), number, type);
 }
 
@@ -247,14 +266,14 @@ void F_SystemLayer(RValue& r, CInstance*, CInstance*, int, Args a)
 
 void F_ParticlesCreate(RValue&, CInstance*, CInstance*, int, Args a)
 {
-    const int32_t number = I(a, 4), type = I(a, 3);
+    const int32_t number = ParticleCountArg(a, 4), type = I(a, 3);
     const float y = F(a, 2), x = F(a, 1);
     ParticleSystem_CreateParticles(I(a, 0), x, y, type, number);
 }
 
 void F_ParticlesCreateColour(RValue&, CInstance*, CInstance*, int, Args a)
 {
-    const int32_t number = I(a, 5);
+    const int32_t number = ParticleCountArg(a, 5);
     const uint32_t colour = C(a, 4);
     const int32_t type = I(a, 3);
     const float y = F(a, 2), x = F(a, 1);
@@ -302,7 +321,7 @@ void F_EmitterRegion(RValue&, CInstance*, CInstance*, int, Args a)
 template <void (*Emit)(int32_t, int32_t, int32_t, int32_t)>
 void F_EmitterEmit(RValue&, CInstance*, CInstance*, int, Args a)
 {
-    const int32_t number = I(a, 3), type = I(a, 2), emitter = I(a, 1);
+    const int32_t number = ParticleCountArg(a, 3), type = I(a, 2), emitter = I(a, 1);
     Emit(I(a, 0), emitter, type, number);
 }
 

@@ -15,6 +15,7 @@
 #include "runner/core/Thread.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
+#include "runner/debugger/DebuggerLink.h"
 #include "runner/graphics/Screenshot.h"
 #include "runner/platform/EventPump.h"
 #include "runner/platform/Window.h"
@@ -52,6 +53,7 @@ void HeadlessCrash(int signal, siginfo_t* info, void*)
     snprintf(line, sizeof line, "Exception happened code=%08x address=%p\n", unsigned(signal),
              info != nullptr ? info->si_addr : nullptr);
     WriteText(line);
+    Debug_RemoveTokenFileAtCrash();
     _exit(1);
 }
 
@@ -127,6 +129,8 @@ bool RunPass(const std::vector<std::string>& arguments)
         CommandLine_Options.gameFile = FullPath(CommandLine_Options.gameFile);
     if (!Runner_InitSubsystems())
         return false;
+    Run_PassStarted = true;
+    Graphics_SetScreenshotWanted(!CommandLine_Options.screenshotFile.empty());
     StartupSequence();
     SDLWindow_SetKeyboardFocus();
     RunFrames();

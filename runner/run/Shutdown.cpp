@@ -1,6 +1,7 @@
 #include "runner/run/Shutdown.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Code.h"
@@ -8,6 +9,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/GarbageCollector.h"
 #include "runner/core/Script.h"
+#include "runner/core/Thread.h"
 #include "runner/core/ScriptRuntime.h"
 #include "runner/data/Background.h"
 #include "runner/data/DataFile.h"
@@ -58,6 +60,11 @@
 std::string Run_LaunchGame;
 std::string Run_LaunchReturnGame;
 std::vector<std::string> Run_RelaunchArguments;
+bool Run_PassStarted = false;
+
+namespace {
+bool g_takingDown = false;
+}  // namespace
 
 void Runner_StopIO()
 {
@@ -67,8 +74,23 @@ void Runner_StopIO()
         Profiler_Dump();
 }
 
+void Runner_ExitAfterFatal(int code)
+{
+    // The code that failed is never returned to, so whatever it was in the
+    // middle of may be freed under it.
+    if (Run_PassStarted && !g_takingDown && Thread_IsMain()) {
+        g_takingDown = true;
+        std::fflush(stdout);
+        Runner_StopIO();
+        ShutdownRunner();
+    }
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
 void ShutdownRunner()
 {
+    g_takingDown = true;
     Gestures_Free();
     Joystick_Reset();
     GC_StopThread();
@@ -122,6 +144,8 @@ void ShutdownRunner()
     Window_Destroy();
     Extension_DeleteLibraries();
     File_ClearWhitelists();
+    g_takingDown = false;
+    Run_PassStarted = false;
 }
 
 void Runner_PrepareRelaunch()

@@ -19,6 +19,14 @@ void Runner_StopIO();
 // Frees every subsystem in its fixed order, then the graphics device and
 // the window.
 void ShutdownRunner();
+// A fatal error that ends the process: the same take-down as the end of a
+// run (input, sound, open files written, the debugger's token removed, the
+// window closed), then the exit with `code`. Only the main thread of a
+// started pass takes the run down; elsewhere, or when a take-down is
+// already under way (an error raised by it), the process just exits.
+[[noreturn]] void Runner_ExitAfterFatal(int code);
+// Set while a pass of the entry has its subsystems up.
+extern bool Run_PassStarted;
 // Sets the relaunch flag and the next pass's arguments when a game is to be
 // launched or returned to.
 void Runner_PrepareRelaunch();

@@ -10,6 +10,7 @@
 #include "runner/core/Script.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/CodeChunks.h"
+#include "runner/debugger/DebuggerLink.h"
 #include "runner/functions/DebugBuiltins.h"
 #include "runner/net/Extensions.h"
 #include "runner/object/Instance.h"
@@ -557,6 +558,8 @@ uint32_t VM_BranchCount = 0;
 void VM_PumpMessages()
 {
     ProcessMessages();
+    // Long-running byte code keeps a connected debugger served.
+    Debug_ServiceFromInterpreter();
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "runner/core/Value.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
+#include "runner/debugger/DebuggerBreakpoints.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/object/VariableNames.h"
 #include "runner/vm/VMFormat.h"
@@ -185,7 +186,14 @@ int32_t DirectiveLine(const char* line, char** outName)
 
 bool VM_DebuggerRunning()
 {
-    return Debug_IsConnected();
+    if (!Debug_IsConnected())
+        return false;
+    if (Debug_StepRequested())
+        return true;
+    for (const VMBreakpoint& slot : VM_Breakpoints)
+        if (slot.address != nullptr)
+            return true;
+    return false;
 }
 
 void VM_CountForDebugger()

@@ -13,8 +13,10 @@ class CInstance;
 // "-trace": each run and in-frame call writes the entry's name.
 extern bool VM_TraceEnabled;
 
-// True while a debugger is connected; byte code then runs in the stepping
-// loop, which sees breakpoints, steps and services the link.
+// True while a connected debugger has a breakpoint set or a step under
+// way: byte code then runs in the stepping loop, which sees breakpoints and
+// steps. An idle debugger leaves the decoded loop running, which services
+// the link from its branch count.
 bool VM_DebuggerRunning();
 // The stepping loop counts its instructions: every 20,000 the link is
 // serviced when it has waited long enough.

@@ -18,6 +18,7 @@
 #include "runner/object/CommandRoom.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/run/MainState.h"
+#include "runner/run/Shutdown.h"
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
@@ -918,7 +919,7 @@ void VM_Error(VMFrame* frame, const char* format, ...)
         return;
     }
     fflush(nullptr);
-    std::exit(-1);
+    Runner_ExitAfterFatal(-1);
 }
 
 uint8_t* VM_EnsureStack(uint8_t* sp, VMFrame* frame, int32_t needed)

@@ -1,5 +1,7 @@
 #include "runner/vm/VMStackGuard.h"
 
+#include "runner/debugger/DebuggerLink.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -46,6 +48,7 @@ void OnSegv(int signal, siginfo_t* info, void*)
         WriteOut("ERROR!!! :: Stack overflow detected - ");
         WriteOut(VM_OverflowName);
         WriteOut("\n");
+        Debug_RemoveTokenFileAtCrash();
         _exit(1);
     }
     // A real fault: the previous handler takes it when the faulting access

@@ -223,6 +223,57 @@ TEST_F(DebuggerRefusalTest, PeersWithoutTheTokenAndFramesThatDoNotHoldTogetherAr
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// The one client slot is not held by a local peer that never proves
+// itself: one that sends nothing, and one that passes the handshake but
+// never sends the token, are each closed after a few seconds, and the real
+// debugger then gets the slot (and its profiler data with the status).
+TEST_F(DebuggerRefusalTest, APeerThatDoesNotProveItselfLosesTheSlot)
+{
+    const pid_t child = StartDebugged(2);
+    ASSERT_GT(port_, 0) << Output();
+    const std::string closed = "no handshake and token within";
+    {
+        debug_peer::Peer silent;
+        ASSERT_TRUE(silent.Connect(port_));
+        EXPECT_TRUE(WaitForOutput(closed)) << Output();
+    }
+    {
+        debug_peer::Peer handshakeOnly;
+        ASSERT_TRUE(handshakeOnly.Connect(port_) && handshakeOnly.Handshake());
+        for (int i = 0; i < 1500 && Occurrences(Output(), closed) < 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(Occurrences(Output(), closed), 2u) << Output();
+        EXPECT_TRUE(handshakeOnly.Closed());
+    }
+    debug_peer::Peer peer;
+    ASSERT_TRUE(Attach(peer)) << Output();
+    // Status flag 1 turns the profiler on; a later status reply carries
+    // the frames it counted since.
+    int32_t profiledFrames = 0;
+    for (int i = 0; i < 200 && profiledFrames <= 0; ++i) {
+        const std::vector<uint8_t> reply = peer.Request(1, U32s({uint32_t(20 + i), 1}));
+        Cursor c(reply);
+        c.Skip(8 + 4 + 4 + 4);
+        const uint32_t history = c.U32();
+        c.Skip(4 * size_t(history) + 4 + 4 + 8);
+        const uint16_t messages = c.U16();
+        for (uint16_t m = 0; m < messages; ++m) {
+            c.U16();
+            c.String();
+        }
+        c.String();
+        profiledFrames = int32_t(c.U32());
+        if (profiledFrames <= 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GT(profiledFrames, 0);
+    EndGame(peer);
+    peer.Close();
+    const runner_process::RunResult run = Finish(child, std::chrono::seconds(60));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Occurrences(run.output, closed), 2u);
+}
+
 TEST_F(DebuggerRefusalTest, TheOldDataFormatHasItsOwnLayouts)
 {
     const pid_t child = StartDebugged(1);

@@ -177,31 +177,53 @@ TEST(VertexBufferRunner, SubmittedAndFrozenBuffersDrawAndReadBackInTheirColours)
     std::filesystem::remove_all(home);
 }
 
-TEST(VertexBufferRunner, MisuseEndsTheRunWithItsReport)
+// Every refusal is fatal the same way: the report, then the run ends at
+// once with exit code 1; the code after the misused call never runs and no
+// later frame draws.
+TEST(VertexBufferRunner, MisuseEndsTheRunAtOnceWithItsReport)
 {
     const std::string frozen = MakeFormat() + MakeRectangle("b", 0, 0, 8, 8, 0xFFFFFF) +
                                Drop(Call("vertex_freeze", {Global("b")}));
+    const std::string begun = MakeFormat() + Set("b", Call("vertex_create_buffer", {})) +
+                              Drop(Call("vertex_begin", {Global("b"), Global("f")}));
     const struct {
         const char* name;
         std::string create;
         const char* message;
     } cases[] = {
+        {"not_begun", Set("b", Call("vertex_create_buffer", {})) +
+                          Drop(Call("vertex_position", {Global("b"), Num(1), Num(2)})),
+         "VERTEX BUILDER: Must use vertex_begin() before writing to buffer"},
+        {"twice", begun + Drop(Call("vertex_position", {Global("b"), Num(1), Num(2)})) +
+                      Drop(Call("vertex_position", {Global("b"), Num(1), Num(2)})),
+         "VERTEX BUILDER: element already written, must write the whole vertex first"},
+        {"past_format", begun + Drop(Call("vertex_normal", {Global("b"), Num(0), Num(0), Num(1)})),
+         "VERTEX BUILDER: Vertex format does not contain selected type."},
         {"unfinished", Set("b", Call("vertex_create_buffer", {})) + Drop(Call("vertex_submit", {Global("b"), Num(4), Num(-1)})),
          "vertex_submit: Must finish with vertex_end() before submitting."},
-        {"past_format", MakeFormat() + Set("b", Call("vertex_create_buffer", {})) +
-                            Drop(Call("vertex_begin", {Global("b"), Global("f")})) +
-                            Drop(Call("vertex_normal", {Global("b"), Num(0), Num(0), Num(1)})),
-         "VERTEX BUILDER: Vertex format does not contain selected type."},
         {"frozen_fan", frozen + Drop(Call("vertex_submit", {Global("b"), Num(6), Num(-1)})),
          "vertex_submit: Primitive type error."},
         {"frozen_begin", frozen + Drop(Call("vertex_begin", {Global("b"), Global("f")})),
          "Illegal vertex buffer specified"},
         {"frozen_twice", frozen + Drop(Call("vertex_freeze", {Global("b")})),
          "vertex_freeze: Illegal vertex buffer specified."},
+        {"create_with_argument", Drop(Call("vertex_create_buffer", {Num(1)})),
+         "vertex_create_buffer: Illegal argument count"},
+        {"half_vertex_end", begun + Drop(Call("vertex_position", {Global("b"), Num(1), Num(2)})) +
+                                Drop(Call("vertex_end", {Global("b")})),
+         "Must finish writing vertex before end."},
+        {"delete_unknown", Drop(Call("vertex_delete_buffer", {Num(99)})),
+         "vertex_delete_buffer: Invalid vertex buffer specified"},
     };
+    const std::string step = Print(Str("a later step"));
     for (const auto& c : cases) {
-        const auto result = vm_test::RunRunner(Game(c.create, "", ""), c.name, "-noerrors --frames 2");
+        const auto result =
+            vm_test::RunRunner(Game(c.create + Print(Str("after")), step, ""), c.name, "-noerrors --frames 3");
+        EXPECT_EQ(result.exitCode, 1) << c.name << "\n" << result.output;
         EXPECT_THAT(result.output, HasSubstr(c.message)) << c.name;
+        EXPECT_THAT(result.output, HasSubstr("FATAL ERROR")) << c.name;
+        EXPECT_THAT(result.output, ::testing::Not(HasSubstr("after\n"))) << c.name << "\n" << result.output;
+        EXPECT_THAT(result.output, ::testing::Not(HasSubstr("a later step"))) << c.name;
         EXPECT_THAT(result.output, ::testing::Not(HasSubstr("AddressSanitizer"))) << c.name;
     }
 }

@@ -153,6 +153,34 @@ TEST(ParticleRunner, RunawayParticleRequestsEndNeitherTheProgramNorTheUpdate)
     EXPECT_THAT(result.output, HasSubstr("0\ndone\n"));
 }
 
+// Counts past what 32 bits hold are held to the system's limit, with the
+// same message as any other count past it, instead of wrapping to nothing
+// (2^32 is 0 in 32 bits; 10^12 a negative number).
+TEST(ParticleRunner, HugeCountsAreHeldToTheLimitWithItsMessage)
+{
+    const double counts[] = {4294967296.0, 1e12, 1e300, 2e6};
+    std::string code = Do("part_type_create", {});
+    for (size_t i = 0; i < std::size(counts); ++i)
+        code += Do("part_system_create", {}) + Do("part_particles_create", {double(i), 0, 0, 0, counts[i]}) +
+                Print(Call("part_particles_count", {Num(double(i))}));
+    // The emitter's burst.
+    code += Do("part_system_create", {}) + Do("part_emitter_create", {4}) +
+            Do("part_emitter_burst", {4, 0, 0, 4294967296.0}) + Print(Call("part_particles_count", {Num(4)})) +
+            Print(Str("done"));
+    AsmGame game;
+    game.AddRoom(code);
+    const vm_test::RunnerResult result = vm_test::RunRunner(game.Assemble(), "particles_huge");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("done\n"));
+    // Each count: the limit's message, then a full system.
+    size_t messages = 0;
+    const std::string heldAndFull = "holds at most 1000000 particles\n1000000\n";
+    for (size_t at = result.output.find(heldAndFull); at != std::string::npos;
+         at = result.output.find(heldAndFull, at + 1))
+        ++messages;
+    EXPECT_EQ(messages, 5u) << result.output;
+}
+
 // Room r0 holds layer "Sparks"; r1 holds "sparks" at another depth.
 datafile::DataFileDesc TwoRoomGame()
 {

@@ -148,4 +148,61 @@ TEST(ShutdownRunTest, ALaunchedGameWhoseEndCodeRaisesAnErrorEndsOnce)
     EXPECT_EQ(Count(output, "is not an array"), 1u) << output;
 }
 
+// A fatal end goes through the same take-down as any other: with the
+// debugger's server open, its session token is gone after the run however
+// the error was raised (a built-in's error, exit code 1; the interpreter's
+// own, exit code 255), and nothing after the error ran.
+TEST_F(ShutdownTest, AFatalErrorTakesTheRunDownAndRemovesTheDebuggerToken)
+{
+    const struct {
+        const char* what;
+        std::string roomCode;
+        int exitCode;
+    } cases[] = {
+        {"a built-in's error", RaiseError(), 1},
+        {"the interpreter's error", "push.v global.never_set\npopz.v\n", 255},
+    };
+    for (const auto& c : cases) {
+        const fs::path data = folder_ / "data";
+        fs::remove_all(data);
+        const fs::path game = WriteGame(datafile::DataFile_Build(Game(Print("before") + c.roomCode + Print("after"))));
+        const runner_process::RunResult run =
+            Run({"-game", game.string(), "--frames", "5", "--debugger-port", "0"}, {"XDG_DATA_HOME=" + data.string()});
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.output;
+        EXPECT_THAT(run.output, HasSubstr("Debugger listening on")) << c.what;
+        EXPECT_THAT(run.output, HasSubstr("before\n")) << c.what;
+        EXPECT_THAT(run.output, Not(HasSubstr("after\n"))) << c.what;
+        EXPECT_THAT(run.output, Not(HasSubstr("room start"))) << c.what;
+        bool tokenLeft = false;
+        if (fs::exists(data))
+            for (const auto& entry : fs::recursive_directory_iterator(data))
+                tokenLeft = tokenLeft || entry.path().filename() == "debugger-token";
+        EXPECT_FALSE(tokenLeft) << c.what;
+        EXPECT_THAT(run.output, Not(HasSubstr("Sanitizer"))) << c.what << "\n" << run.output;
+    }
+}
+
+// vxg_player_run ends the frame's run and starts the named game in the same
+// process; when that game ends the runner returns to the first one, which
+// now reads vxg_player_restarted as true.
+TEST_F(ShutdownTest, AGameLaunchedByAnotherRunsAndTheRunnerReturnsToTheFirst)
+{
+    const std::string first = "call.i vxg_player_restarted 0\nconv.v.b\nbt back\n" + Print("game a") +
+                              PushText("") + PushText("b.win") + "call.i vxg_player_run 2\npopz.v\nb done\nback:\n" +
+                              Print("back in game a") + "call.i game_end 0\npopz.v\ndone:\n";
+    WriteGame(datafile::DataFile_Build(Game(Print("game b") + "call.i game_end 0\npopz.v\n")), "b.win");
+    const fs::path game = WriteGame(datafile::DataFile_Build(Game(first)), "a.win");
+    const runner_process::RunResult run = Run({"-game", game.string(), "--frames", "30"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const size_t a = run.output.find("game a\n"), b = run.output.find("game b\n"),
+                 back = run.output.find("back in game a\n");
+    ASSERT_NE(a, std::string::npos) << run.output;
+    ASSERT_NE(b, std::string::npos) << run.output;
+    ASSERT_NE(back, std::string::npos) << run.output;
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, back);
+    EXPECT_EQ(Count(run.output, "game b\n"), 1u);
+    EXPECT_THAT(run.output, Not(HasSubstr("Sanitizer"))) << run.output;
+}
+
 }  // namespace shutdown_test

@@ -800,10 +800,26 @@ void GLDevice::SettleFrameCopy()
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(draw));
 }
 
+void GLDevice::FollowDrawableSize()
+{
+    if (m_recreating || m_window == nullptr)
+        return;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    if (width <= 0 || height <= 0 || (width == m_windowWidth && height == m_windowHeight))
+        return;
+    if (!RecreateFrameTarget(width, height))
+        return;
+    m_frameMaxWidth = width;
+    m_frameMaxHeight = height;
+    Graphics_SetScreenSize(width, height);
+}
+
 void GLDevice::BeginScene()
 {
     if (m_sceneOpen)
         return;
+    FollowDrawableSize();
     ++m_framesBegun;
     for (int stage = 0; stage < StateManager_Stages; ++stage)
         BindTexture(stage, nullptr);

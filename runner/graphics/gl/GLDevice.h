@@ -147,6 +147,11 @@ public:
     uint32_t FrameTexture() const { return m_frameTexture; }
     // Makes the frame target again at a new size (window size changes).
     bool RecreateFrameTarget(int width, int height);
+    // Makes the frame as large as the window really is when the window
+    // manager did not grant the size or full screen asked for, or changed
+    // the size since: the picture is then placed for the window that shows
+    // it rather than scaled from the size asked.
+    void FollowDrawableSize();
 
     // Vertex buffers filled by drawing code (not the batch ring).
     GpuVertexBuffer* CreateVertexBuffer(int32_t format, uint32_t vertexCount, uint32_t flags);

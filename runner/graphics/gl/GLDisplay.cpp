@@ -4,6 +4,7 @@
 #include "runner/core/Console.h"
 #include "runner/data/GameHeader.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/Screenshot.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/gl/GLDevice.h"
@@ -318,6 +319,7 @@ bool Graphics_ResetDisplay()
         return false;
     // Surfaces do not survive a display reset; the application surface is
     // made again by the next frame's drawing.
+    Graphics_KeepFrameBeforeSurfaceLoss();
     Surface_FreeAll();
     if (!device->ApplyWindowMode())
         return false;
