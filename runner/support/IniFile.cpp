@@ -28,27 +28,39 @@ std::unique_ptr<CIniFile> g_options;
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#' || c == ';'; }
 bool EndsLine(char c) { return c == '\r' || c == '\n'; }
 
-// The text of a regular file of at most kLargestFile bytes; false when it
-// cannot be had.
-bool ReadText(const char* path, std::vector<char>* text)
+// The text of a regular file of at most kLargestFile bytes; null when it
+// was read whole, else why it was not.
+const char* ReadText(const char* path, std::vector<char>* text)
 {
     const int fd = path != nullptr ? File_OpenRegular(path) : -1;
     if (fd < 0)
-        return false;
+        return "cannot be opened as a file";
     struct stat info;
-    bool read = fstat(fd, &info) == 0 && info.st_size >= 0 && uint64_t(info.st_size) <= kLargestFile;
-    if (read)
+    const char* refusal = nullptr;
+    if (fstat(fd, &info) != 0 || info.st_size < 0)
+        refusal = "cannot be read";
+    else if (uint64_t(info.st_size) > kLargestFile)
+        refusal = "is larger than 64 MB, more than an ini file holds";
+    else
         text->resize(size_t(info.st_size));
     size_t got = 0;
-    while (read && got < text->size()) {
+    while (refusal == nullptr && got < text->size()) {
         const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
         if (n < 0 && errno == EINTR)
             continue;
-        read = n > 0;
-        got += read ? size_t(n) : 0;
+        if (n <= 0)
+            refusal = "cannot be read to its end";
+        got += n > 0 ? size_t(n) : 0;
     }
     close(fd);
-    return read;
+    return refusal;
+}
+
+bool IsPresent(const std::string& path)
+{
+    struct stat info;
+    bool writable = false;
+    return !path.empty() && File_Status(path, &info, &writable);
 }
 
 // One pass over a text: the position and the line count move together.
@@ -158,7 +170,7 @@ struct Parser {
 CIniFile::CIniFile(const char* path)
 {
     std::vector<char> text;
-    if (ReadText(path, &text))
+    if (ReadText(path, &text) == nullptr)
         Parse(text.data(), text.size());
 }
 
@@ -269,13 +281,22 @@ CIniFile* CIniFile::OpenSaved(const char* name)
 {
     auto* ini = new CIniFile();
     ini->fileName_ = name != nullptr ? name : "";
-    uint32_t size = 0;
-    char* text = File_ExistsSavePath(name) ? LoadSave_ReadSaveFile(name, &size) : LoadSave_ReadFile(name, &size);
-    if (text != nullptr) {
-        if (size <= kLargestFile)
-            ini->Parse(text, size);
-        MemoryManager_Free(text);
+    // The save area's copy first, else the one beside the game. A file
+    // that is there but cannot be read whole is refused rather than taken
+    // as empty: written back, the model would replace what it never read.
+    std::string path = SaveSandbox_WritePathQuiet(name);
+    if (!IsPresent(path))
+        path = SaveSandbox_ReadPath(name);
+    if (!IsPresent(path))
+        return ini;
+    std::vector<char> text;
+    if (const char* refusal = ReadText(path.c_str(), &text)) {
+        ini->refusal_ = refusal;
+        MainConsole->Output("ini file %s %s: it is not read, and not written while it is open\n", ini->fileName_.c_str(),
+                            refusal);
+        return ini;
     }
+    ini->Parse(text.data(), text.size());
     return ini;
 }
 
@@ -349,7 +370,11 @@ std::string CIniFile::Save()
         for (const CIniKey* key = section->keys; key != nullptr; key = key->next)
             text += key->name + "=\"" + key->value + "\"\r\n";
     }
-    if (changed_ && !fileName_.empty()) {
+    if (changed_ && !fileName_.empty() && !refusal_.empty()) {
+        MainConsole->Output("ini file %s was not read (it %s); it is kept as it is and not written\n",
+                            fileName_.c_str(), refusal_.c_str());
+        changed_ = false;
+    } else if (changed_ && !fileName_.empty()) {
         if (!LoadSave_WriteFile(fileName_.c_str(), text.data(), text.size()))
             MainConsole->Output("ERROR!!! :: Failed to write ini file: %s\n", fileName_.c_str());
         changed_ = false;

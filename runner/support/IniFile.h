@@ -37,7 +37,10 @@ public:
 
     // The script ini file `name`: read from the save area when it is there,
     // else beside the game; a missing file gives an empty model that keeps
-    // the name, so a later write creates the file.
+    // the name, so a later write creates the file. A file that is there but
+    // cannot be read whole (not a readable regular file, larger than 64 MB,
+    // a read error) gives an empty model that is refused: it says so on the
+    // console and is never written over that file.
     static CIniFile* OpenSaved(const char* name);
 
     // Parses `text` (null reads as empty) into the model.
@@ -54,8 +57,13 @@ public:
     // The text of the model: per section "[name]" and per key name="value",
     // each line ending in CR LF. When the model changed and has a name, the
     // text is also written through the save sandbox (the old file stays
-    // whole until the new one is complete); a failed write is logged.
+    // whole until the new one is complete), unless the file was refused
+    // when it was opened; a failed or refused write is logged.
     std::string Save();
+
+    // Why the file was refused ("is larger than 64 MB, ..."), or empty when
+    // it was read or was not there.
+    const std::string& Refusal() const { return refusal_; }
 
     // The sections, the last read first.
     const CIniSection* Sections() const { return sections_; }
@@ -74,6 +82,7 @@ private:
 
     CIniSection* sections_ = nullptr;
     std::string fileName_;  // empty for a model made from a text
+    std::string refusal_;
     bool changed_ = false;
 };
 
