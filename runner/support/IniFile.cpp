@@ -188,6 +188,7 @@ void CIniFile::Clear()
         }
         delete section;
     }
+    sectionsByName_.clear();
 }
 
 void CIniFile::SetText(const char* text)
@@ -226,39 +227,40 @@ void CIniFile::Parse(const char* text, size_t length)
 // (the file is written in reverse), and values written to it would be lost.
 CIniSection* CIniFile::OpenSection(const std::string& name)
 {
-    for (CIniSection* section = sections_; section != nullptr; section = section->next)
-        if (section->name == name)
-            return section;
-    sections_ = new CIniSection{sections_, nullptr, name};
-    return sections_;
+    CIniSection*& found = sectionsByName_[name];
+    if (found == nullptr) {
+        sections_ = new CIniSection{sections_, nullptr, name, {}};
+        found = sections_;
+    }
+    return found;
 }
 
 void CIniFile::SetKey(CIniSection* section, const std::string& name, const std::string& value)
 {
-    for (CIniKey* key = section->keys; key != nullptr; key = key->next) {
-        if (key->name == name) {
-            key->value = value;
-            return;
-        }
+    CIniKey*& found = section->byName[name];
+    if (found != nullptr) {
+        found->value = value;
+        return;
     }
     section->keys = new CIniKey{section->keys, name, value};
+    found = section->keys;
 }
 
 const CIniSection* CIniFile::FindSection(const char* name) const
 {
-    for (const CIniSection* section = sections_; section != nullptr; section = section->next)
-        if (name != nullptr && section->name == name)
-            return section;
-    return nullptr;
+    if (name == nullptr)
+        return nullptr;
+    const auto found = sectionsByName_.find(name);
+    return found != sectionsByName_.end() ? found->second : nullptr;
 }
 
 const CIniKey* CIniFile::FindKey(const char* section, const char* key) const
 {
     const CIniSection* found = FindSection(section);
-    for (const CIniKey* k = found != nullptr ? found->keys : nullptr; k != nullptr; k = k->next)
-        if (key != nullptr && k->name == key)
-            return k;
-    return nullptr;
+    if (found == nullptr || key == nullptr)
+        return nullptr;
+    const auto entry = found->byName.find(key);
+    return entry != found->byName.end() ? entry->second : nullptr;
 }
 
 const char* CIniFile::ReadString(const char* section, const char* key, const char* fallback) const
@@ -310,17 +312,7 @@ bool CIniFile::SetValue(const char* section, const char* key, const char* value)
     }
     if (section == nullptr || key == nullptr)
         return false;
-    CIniSection* found = const_cast<CIniSection*>(FindSection(section));
-    if (found == nullptr) {
-        sections_ = new CIniSection{sections_, nullptr, section};
-        found = sections_;
-    }
-    CIniKey* entry = const_cast<CIniKey*>(FindKey(section, key));
-    if (entry == nullptr) {
-        found->keys = new CIniKey{found->keys, key, ""};
-        entry = found->keys;
-    }
-    entry->value = value != nullptr ? value : "";
+    SetKey(OpenSection(section), key, value != nullptr ? value : "");
     return true;
 }
 
@@ -333,6 +325,7 @@ bool CIniFile::DeleteKey(const char* section, const char* key)
         if ((*link)->name == key) {
             CIniKey* gone = *link;
             *link = gone->next;
+            found->byName.erase(gone->name);
             delete gone;
             changed_ = true;
             return true;
@@ -349,6 +342,7 @@ bool CIniFile::DeleteSection(const char* section)
         if ((*link)->name == section) {
             CIniSection* gone = *link;
             *link = gone->next;
+            sectionsByName_.erase(gone->name);
             while (gone->keys != nullptr) {
                 CIniKey* key = gone->keys;
                 gone->keys = key->next;

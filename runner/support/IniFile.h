@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 struct CIniKey {
     CIniKey* next = nullptr;
@@ -22,6 +23,9 @@ struct CIniSection {
     CIniSection* next = nullptr;
     CIniKey* keys = nullptr;
     std::string name;
+    // The keys by name: a damaged file of millions of keys must not make
+    // every new key search all the others.
+    std::unordered_map<std::string, CIniKey*> byName;
 };
 
 class CIniFile {
@@ -81,6 +85,7 @@ private:
     void Clear();
 
     CIniSection* sections_ = nullptr;
+    std::unordered_map<std::string, CIniSection*> sectionsByName_;
     std::string fileName_;  // empty for a model made from a text
     std::string refusal_;
     bool changed_ = false;
