@@ -43,6 +43,7 @@ GAME_BUILTIN(ds_map_destroy)
 GAME_BUILTIN(ds_map_find_value)
 GAME_BUILTIN(event_perform)
 GAME_BUILTIN(ini_close)
+GAME_BUILTIN(ini_key_exists)
 GAME_BUILTIN(ini_open_from_string)
 GAME_BUILTIN(ini_read_string)
 GAME_BUILTIN(ini_write_string)
@@ -396,6 +397,29 @@ std::string AsideName(int copy)
     return copy == 1 ? std::string(kBadCopy) : std::string(kBadCopy) + std::to_string(copy);
 }
 
+bool AnyKeyStored(CInstance* self)
+{
+    for (const Field& field : kFields)
+        if (game::Call(bi::ini_key_exists, self, self, {kSection, Key(self, *field.variable)}).Bool())
+            return true;
+    return false;
+}
+
+// Whether the save that was read holds any bytes (the cloud's copy always
+// does when it opens).
+bool HoldsBytes(bool fromCloud)
+{
+    if (fromCloud)
+        return true;
+    uint32_t size = 0;
+    char* bytes = LoadSave_ReadSaveFile(kSaveFile, &size);
+    if (bytes == nullptr)
+        bytes = LoadSave_ReadFile(kSaveFile, &size);
+    if (bytes != nullptr)
+        MemoryManager_Free(bytes);
+    return size > 0;
+}
+
 // Keeps the save that held a bad field beside the new one, which the next
 // save would otherwise overwrite.
 void KeepBadCopy(bool fromCloud, const std::string& modelText)
@@ -464,9 +488,14 @@ void LoadFile(CInstance* self)
         return;
     }
     const RawFields raw = ReadRaw(self);
+    const bool anyKey = AnyKeyStored(self);
     const std::string modelText = game::Call(bi::ini_close, self, self).Text();
 
-    bool good = true;
+    // An empty file is a save with no fields yet; text with none of the
+    // keys is something else, kept aside before the first save replaces it.
+    bool good = anyKey || !HoldsBytes(fromCloud);
+    if (!good)
+        MainConsole->Output("The save %s holds none of the save's keys; the defaults are used\n", kSaveFile);
     for (const CodeVariableRef* variable :
          {&gv::coins, &gv::charName, &gv::playMusic, &gv::playSound, &gv::askedForRatings, &gv::highscore,
           &gv::rewardProgress, &gv::rewardTarget, &gv::levelProgress, &gv::unlockedLevels,

@@ -290,6 +290,18 @@ TEST_F(SaveDataTest, NumbersThatAreNotFiniteAndDamagedValuesAreBadFields)
             << c.key;
         End();
     }
+    // A file that holds none of the keys is kept too; an empty one is no
+    // bad save.
+    const std::string notASave = "PK\x03\x04 not a save\n";
+    Load(notASave);
+    EXPECT_EQ(Real(Save(), "coins"), 0);
+    EXPECT_EQ(ReadSave("save.sav.bad"), notASave);
+    End();
+    ASSERT_TRUE(Start(InRoom({})));
+    WriteSave("save.sav", "");
+    Create(kSaveData);
+    EXPECT_FALSE(std::filesystem::exists(SavePath("save.sav.bad")));
+    End();
     // Text and list fields alike.
     const std::string damaged = "[data]\r\ndata02=\"" + Base64("Kong") + "#\"\r\ndata01=\"" + Base64("Player,Kong") +
                                 "*" + Base64("Mummy") + "\"\r\n";
