@@ -4,16 +4,22 @@
 // save (two character lists, every key). The save area is a temporary
 // folder ($XDG_DATA_HOME) under $TMPDIR (default /tmp); the write is
 // flushed to the disk (file and folder) before it counts as done.
+//
+// Save-load time: the save data made (its create event reads save.sav) from
+// a save whose unlocked list holds 20,000 to 120,000 names, the growth of
+// that time with the list's length.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/GameBench.h"
 #include "game/foundation/SaveData.h"
+#include "runner/core/Base64.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Value.h"
 #include "runner/data/DataFile.h"
@@ -108,5 +114,43 @@ void SaveWrite(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(SaveWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A save whose unlocked list holds `names` names ("Player", then "Kong").
+std::string LongListSave(int64_t names)
+{
+    std::string list = "Player";
+    for (int64_t i = 1; i < names; ++i)
+        list += ",Kong";
+    std::string encoded((list.size() + 2) / 3 * 4 + 1, '\0');
+    Base64_Encode(list.data(), list.size(), encoded.data());
+    encoded.resize(encoded.size() - 1);
+    return "[data]\r\ndata01=\"" + encoded + "\"\r\n";
+}
+
+void SaveLoadLongList(benchmark::State& state)
+{
+    const std::string folder = game_bench::UseOwnSaveArea(state, "bench-save-load");
+    if (folder.empty())
+        return;
+    if (const char* failure = game_bench::LoadGame()) {
+        state.SkipWithError(failure);
+        std::filesystem::remove_all(folder);
+        return;
+    }
+    // The game's save area, named after the game.
+    std::filesystem::create_directories(folder + "/platformer");
+    std::ofstream(folder + "/platformer/save.sav", std::ios::binary) << LongListSave(state.range(0));
+    for (auto _ : state) {
+        const double id = CallBuiltin("instance_create_depth", {Number(0), Number(0), Number(0), Number(kSaveData)});
+        state.PauseTiming();
+        if (Instance_FindById(int32_t(id)) == nullptr)
+            state.SkipWithError("no save data in the game");
+        CallBuiltin("instance_destroy", {Number(id)});
+        state.ResumeTiming();
+    }
+    game_bench::StopGame();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(SaveLoadLongList)->Arg(20000)->Arg(60000)->Arg(120000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

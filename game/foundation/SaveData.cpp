@@ -1,5 +1,7 @@
 #include "game/foundation/SaveData.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,7 +17,10 @@
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/object/InstanceList.h"
+#include "runner/support/FileSystem.h"
+#include "runner/support/IniBuiltins.h"
 #include "runner/support/LoadSave.h"
+#include "runner/support/SaveSandbox.h"
 
 GAME_BUILTIN(event_inherited)
 GAME_BUILTIN(base64_decode)
@@ -38,6 +43,7 @@ GAME_BUILTIN(ds_map_destroy)
 GAME_BUILTIN(ds_map_find_value)
 GAME_BUILTIN(event_perform)
 GAME_BUILTIN(ini_close)
+GAME_BUILTIN(ini_key_exists)
 GAME_BUILTIN(ini_open_from_string)
 GAME_BUILTIN(ini_read_string)
 GAME_BUILTIN(ini_write_string)
@@ -53,6 +59,9 @@ namespace {
 
 constexpr const char* kSaveFile = "save.sav";
 constexpr const char* kBadCopy = "save.sav.bad";
+// Saves kept aside take the first free of kBadCopy, then kBadCopy with 2, 3
+// and so on: an older one is never replaced.
+constexpr int kBadCopies = 99;
 constexpr const char* kSection = "data";
 constexpr double kEventOther = 7;
 constexpr double kUserEvent0 = 10;
@@ -187,16 +196,49 @@ RawFields ReadRaw(CInstance* self)
     return raw;
 }
 
-// Converts one number or flag field. A stored text that is no number
-// leaves the field at its default and is reported; answers false then.
+// A stored value is Base64 text: the decoder stops at the first character
+// outside its alphabet, so a damaged value would load cut short, without a
+// word, and be written back so.
+bool IsBase64(const char* text)
+{
+    size_t padding = 0;
+    for (const char* at = text; *at != 0; ++at) {
+        const char c = *at;
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+                            c == '/';
+        if (c == '=')
+            ++padding;
+        else if (!letter || padding > 0)
+            return false;
+    }
+    return padding <= 2;
+}
+
+// False (reported) when the field's stored value is not Base64; the field
+// then keeps its default.
+bool Encoded(const RawFields& raw, const CodeVariableRef& variable)
+{
+    const char* stored = raw.Of(variable).Text();
+    if (IsBase64(stored))
+        return true;
+    MainConsole->Output("Save field \"%s\" holds \"%.40s\", which is not Base64; it keeps its default\n",
+                        FieldOf(variable).name, stored);
+    return false;
+}
+
+// Converts one number or flag field. A stored text that is no number, or
+// a number that is not finite, leaves the field at its default and is
+// reported; answers false then.
 bool LoadNumber(CInstance* self, const RawFields& raw, const CodeVariableRef& variable)
 {
     const Field& field = FieldOf(variable);
+    if (!Encoded(raw, variable))
+        return false;
     const std::string text = Decode(self, raw.Of(variable));
     double number = 0;
-    if (!String_ParseReal(text.c_str(), &number)) {
-        MainConsole->Output("Save field \"%s\" holds \"%s\", which is not a number; it keeps its default\n",
-                            field.name, text.c_str());
+    if (!String_ParseReal(text.c_str(), &number) || !std::isfinite(number)) {
+        MainConsole->Output("Save field \"%s\" holds \"%.40s\", which is not a %snumber; it keeps its default\n",
+                            field.name, text.c_str(), std::isnan(number) || std::isinf(number) ? "finite " : "");
         return false;
     }
     switch (field.stored) {
@@ -214,11 +256,23 @@ bool LoadNumber(CInstance* self, const RawFields& raw, const CodeVariableRef& va
     return true;
 }
 
-void LoadList(CInstance* self, const RawFields& raw, const CodeVariableRef& variable)
+bool LoadList(CInstance* self, const RawFields& raw, const CodeVariableRef& variable)
 {
+    if (!Encoded(raw, variable))
+        return false;
     game::Call(bi::ds_list_destroy, self, self, {game::Get(self, variable)});
     const std::string text = Decode(self, raw.Of(variable));
     game::Set(self, variable, game::Run(kwl_Script_string_split_list, self, self, {text.c_str(), ","}));
+    return true;
+}
+
+// A text field; false (the default kept) when its stored value is damaged.
+bool LoadText(CInstance* self, const RawFields& raw, const CodeVariableRef& variable)
+{
+    if (!Encoded(raw, variable))
+        return false;
+    game::Set(self, variable, Decode(self, raw.Of(variable)).c_str());
+    return true;
 }
 
 bool ListHolds(CInstance* self, const game::Value& list, const std::string& name)
@@ -261,23 +315,49 @@ void CheckLocale(CInstance* self)
     game::Set(self, gv::localeIndex, -1);
 }
 
+// Floors the field and holds it within low..high; reported when that
+// changes it.
+void HoldWhole(CInstance* self, const CodeVariableRef& variable, double low, double high, const char* range)
+{
+    const double stored = game::Get(self, variable).Real();
+    double held = std::floor(stored);
+    if (!(held >= low))
+        held = low;
+    held = std::min(held, high);
+    if (held == stored)
+        return;
+    MainConsole->Output("Save field \"%s\" holds %g, outside %s; %g is used\n", FieldOf(variable).name, stored, range,
+                        held);
+    game::Set(self, variable, held);
+}
+
 // The story counters index the 27 levels (27: all cleared). A save
 // edited or damaged outside that range would send the level map past its
 // buttons: each is held to a whole number within 0..27.
 void HoldLevels(CInstance* self)
 {
     constexpr double kLastLevelCount = 27;
-    for (const CodeVariableRef* variable : {&gv::levelProgress, &gv::unlockedLevels, &gv::lastPlayedLevel}) {
-        const double stored = game::Get(self, *variable).Real();
-        double held = std::floor(stored);
-        if (!(held >= 0))
-            held = 0;
-        held = std::min(held, kLastLevelCount);
-        if (held == stored)
-            continue;
-        MainConsole->Output("Save field \"%s\" holds %g, outside the levels; %g is used\n", FieldOf(*variable).name,
-                            stored, held);
-        game::Set(self, *variable, held);
+    for (const CodeVariableRef* variable : {&gv::levelProgress, &gv::unlockedLevels, &gv::lastPlayedLevel})
+        HoldWhole(self, *variable, 0, kLastLevelCount, "the levels");
+}
+
+// Coins are a whole count, never below 0; above 2^53 - 1 a double no longer
+// counts single coins.
+void HoldCoins(CInstance* self)
+{
+    constexpr double kMostCoins = 9007199254740991.0;
+    HoldWhole(self, gv::coins, 0, kMostCoins, "0 to 2^53 - 1 coins");
+}
+
+// A volume is a step 0..3 while its sound is on; 4 is the step that
+// switched it off, kept while it is off.
+void HoldVolumes(CInstance* self)
+{
+    const std::pair<const CodeVariableRef*, const CodeVariableRef*> volumes[] = {
+        {&gv::soundVolume, &gv::playSound}, {&gv::musicVolume, &gv::playMusic}};
+    for (const auto& [volume, on] : volumes) {
+        const bool playing = game::Get(self, *on).Bool();
+        HoldWhole(self, *volume, 0, playing ? 3 : 4, playing ? "the steps 0-3" : "the steps 0-4");
     }
 }
 
@@ -305,25 +385,88 @@ void LogLoaded(CInstance* self, const RawFields& raw)
     DebugConsole->Output("%s\n", characters.c_str());
 }
 
+bool IsPresent(const std::string& path)
+{
+    struct stat info;
+    bool writable = false;
+    return !path.empty() && File_Status(path, &info, &writable);
+}
+
+std::string AsideName(int copy)
+{
+    return copy == 1 ? std::string(kBadCopy) : std::string(kBadCopy) + std::to_string(copy);
+}
+
+bool AnyKeyStored(CInstance* self)
+{
+    for (const Field& field : kFields)
+        if (game::Call(bi::ini_key_exists, self, self, {kSection, Key(self, *field.variable)}).Bool())
+            return true;
+    return false;
+}
+
+// Whether the save that was read holds any bytes (the cloud's copy always
+// does when it opens).
+bool HoldsBytes(bool fromCloud)
+{
+    if (fromCloud)
+        return true;
+    uint32_t size = 0;
+    char* bytes = LoadSave_ReadSaveFile(kSaveFile, &size);
+    if (bytes == nullptr)
+        bytes = LoadSave_ReadFile(kSaveFile, &size);
+    if (bytes != nullptr)
+        MemoryManager_Free(bytes);
+    return size > 0;
+}
+
 // Keeps the save that held a bad field beside the new one, which the next
 // save would otherwise overwrite.
 void KeepBadCopy(bool fromCloud, const std::string& modelText)
 {
-    bool written = false;
     uint32_t size = 0;
     // The local save is read where the ini layer read it: the save area's
     // copy first, else the one beside the game.
     char* bytes = fromCloud ? nullptr : LoadSave_ReadSaveFile(kSaveFile, &size);
     if (bytes == nullptr && !fromCloud)
         bytes = LoadSave_ReadFile(kSaveFile, &size);
-    if (bytes != nullptr) {
-        written = LoadSave_WriteFile(kBadCopy, bytes, size);
-        MemoryManager_Free(bytes);
-    } else {
-        written = LoadSave_WriteFile(kBadCopy, modelText.data(), modelText.size());
+    const char* data = bytes != nullptr ? bytes : modelText.data();
+    const size_t length = bytes != nullptr ? size : modelText.size();
+    std::string kept;
+    for (int copy = 1; copy <= kBadCopies && kept.empty(); ++copy) {
+        const std::string name = AsideName(copy);
+        if (!IsPresent(SaveSandbox_WritePathQuiet(name.c_str())) && LoadSave_WriteFile(name.c_str(), data, length))
+            kept = name;
     }
-    MainConsole->Output(written ? "The save with bad fields is kept as %s\n" : "Could not keep the bad save as %s\n",
-                        kBadCopy);
+    if (bytes != nullptr)
+        MemoryManager_Free(bytes);
+    if (kept.empty())
+        MainConsole->Output("Could not keep the bad save as %s\n", kBadCopy);
+    else
+        MainConsole->Output("The save with bad fields is kept as %s\n", kept.c_str());
+}
+
+// A save that is there but could not be read at all: the game goes on with
+// the defaults, and the file is renamed aside first, so that the next save
+// cannot replace it. When it cannot be moved, nothing is saved this run.
+void KeepRefusedSave(CInstance* self, const char* why)
+{
+    MainConsole->Output("The save %s could not be read (it %s); the defaults are used\n", kSaveFile, why);
+    const std::string path = SaveSandbox_WritePathQuiet(kSaveFile);
+    if (!IsPresent(path)) {
+        // Read from beside the game: saves go to the save area and leave it.
+        MainConsole->Output("It lies beside the game, where saves do not write, and stays there\n");
+        return;
+    }
+    for (int copy = 1; copy <= kBadCopies; ++copy) {
+        const std::string name = AsideName(copy);
+        if (File_RenameNoReplace(path, SaveSandbox_WritePathQuiet(name.c_str()))) {
+            MainConsole->Output("It is kept as %s\n", name.c_str());
+            return;
+        }
+    }
+    MainConsole->Output("It could not be moved aside; saving is off until a save loads\n");
+    game::Set(self, bv::mSaveBlocked, 1);
 }
 
 void LoadFile(CInstance* self)
@@ -337,29 +480,42 @@ void LoadFile(CInstance* self)
         game::Set(self, bv::mSaveBlocked, 1);
         return;
     }
-    const RawFields raw = ReadRaw(self);
-    const std::string modelText = game::Call(bi::ini_close, self, self).Text();
     game::Set(self, bv::mSaveBlocked, 0);
+    const std::string refusal = Ini_CurrentRefusal();
+    if (!refusal.empty()) {
+        game::Call(bi::ini_close, self, self);
+        KeepRefusedSave(self, refusal.c_str());
+        return;
+    }
+    const RawFields raw = ReadRaw(self);
+    const bool anyKey = AnyKeyStored(self);
+    const std::string modelText = game::Call(bi::ini_close, self, self).Text();
 
-    bool good = true;
+    // An empty file is a save with no fields yet; text with none of the
+    // keys is something else, kept aside before the first save replaces it.
+    bool good = anyKey || !HoldsBytes(fromCloud);
+    if (!good)
+        MainConsole->Output("The save %s holds none of the save's keys; the defaults are used\n", kSaveFile);
     for (const CodeVariableRef* variable :
          {&gv::coins, &gv::charName, &gv::playMusic, &gv::playSound, &gv::askedForRatings, &gv::highscore,
           &gv::rewardProgress, &gv::rewardTarget, &gv::levelProgress, &gv::unlockedLevels,
           &gv::lastPlayedLevel, &gv::givenConsent, &gv::hasPlayedEndless, &gv::localeIndex}) {
         if (variable == &gv::charName)
-            game::Set(self, gv::charName, Decode(self, raw.Of(gv::charName)).c_str());
+            good = LoadText(self, raw, gv::charName) && good;
         else
             good = LoadNumber(self, raw, *variable) && good;
     }
-    LoadList(self, raw, gv::unlockedCharacters);
+    good = LoadList(self, raw, gv::unlockedCharacters) && good;
     if (raw.Of(gv::beatenBossCharacters).Text()[0] != 0)
-        LoadList(self, raw, gv::beatenBossCharacters);
+        good = LoadList(self, raw, gv::beatenBossCharacters) && good;
     good = LoadNumber(self, raw, gv::fullscreen) && good;
-    game::Set(self, gv::timestamp, Decode(self, raw.Of(gv::timestamp)).c_str());
+    good = LoadText(self, raw, gv::timestamp) && good;
     for (const CodeVariableRef* variable : {&gv::playCutscene, &gv::soundVolume, &gv::musicVolume})
         good = LoadNumber(self, raw, *variable) && good;
     CheckCharacter(self);
     CheckLocale(self);
+    HoldCoins(self);
+    HoldVolumes(self);
     reward_progress::HoldToRange(self);
     LogLoaded(self, raw);
     if (!good)
@@ -404,6 +560,9 @@ void kwl_Object_o_SaveData_Create_0(CInstance* self, CInstance*)
     game::Set(self, bv::mSaveBlocked, 0);
     if (game::Run(kwl_Script_file_exists_custom, self, self, {kSaveFile}).Bool())
         LoadFile(self);
+    else if (!game::Run(kwl_Script_is_cloud_save_available, self, self).Bool() &&
+             IsPresent(SaveSandbox_WritePathQuiet(kSaveFile)))
+        KeepRefusedSave(self, "cannot be opened as a file");
     if (game::Equal(game::Get(self, gv::lastPlayedLevel).Real(), -1))
         game::Set(self, gv::lastPlayedLevel, game::Get(self, gv::levelProgress));
     HoldLevels(self);
@@ -431,7 +590,7 @@ void kwl_Object_o_SaveData_Other_10(CInstance* self, CInstance*)
 {
     GAME_ROUTINE();
     if (game::Get(self, bv::mSaveBlocked).Bool()) {
-        MainConsole->Output("Not saved: the cloud save could not be read at start\n");
+        MainConsole->Output("Not saved: the save could not be read at start and is kept\n");
         return;
     }
     // The model starts empty and the file is replaced whole at the end, so

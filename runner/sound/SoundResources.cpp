@@ -9,6 +9,7 @@
 #include "runner/sound/ImageRead.h"
 #include "runner/sound/SoundHardware.h"
 #include "runner/support/FileSystem.h"
+#include "runner/support/SaveSandbox.h"
 
 namespace {
 
@@ -42,6 +43,20 @@ bool ReadFile(const char* path, std::vector<uint8_t>* bytes)
     }
     close(fd);
     return ok;
+}
+
+// The file a script names, through the save sandbox as every file a
+// script reads: the save area's copy first, else the game folder's; empty
+// when neither rule lets the name be read or no such file is there.
+std::string SandboxedSoundPath(const char* name)
+{
+    const std::string saved = SaveSandbox_WritePathQuiet(name);
+    if (!saved.empty() && File_CanOpen(saved))
+        return saved;
+    const std::string bundled = SaveSandbox_ReadPath(name);
+    if (!bundled.empty() && File_CanOpen(bundled))
+        return bundled;
+    return std::string();
 }
 
 void FreeSlot(size_t i)
@@ -84,7 +99,11 @@ void CSound::Discard()
 bool CSound::LoadFromFile(const char* path, int32_t newKind, bool newPreload)
 {
     Reset();
-    if (path == nullptr || !ReadFile(path, &stream)) {
+    const std::string resolved = path != nullptr ? SandboxedSoundPath(path) : std::string();
+    if (resolved.empty() || !ReadFile(resolved.c_str(), &stream)) {
+        if (path != nullptr && resolved.empty())
+            MainConsole->Output("Sound file \"%s\" is not in the save area or the game's folder: it is not read\n",
+                                path);
         loaded = false;
         return false;
     }

@@ -30,6 +30,8 @@ public:
     bool loaded = true;  // false after a failed load from a file
 
     void Reset();
+    // The named file (resolved as scripts' files are: the save area, else
+    // the game's folder; any other path is refused) as this sound's data.
     bool LoadFromFile(const char* path, int32_t kind, bool preload);
     void LoadToHardware();
     int32_t GetSoundId();

@@ -3,7 +3,10 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "runner/core/Base64.h"
 #include "runner/core/Console.h"
@@ -352,20 +355,71 @@ namespace {
 // Output inflated between two looks at the stop request: a few
 // milliseconds of work.
 constexpr uInt kInflateSlice = 16u << 20;
+// The output is gathered in pieces that double up to this size, then
+// copied once into a block of its exact size, each piece freed as it is
+// copied: the work is one inflate and one copy, and the memory held the
+// output and one piece. (A block grown and cleared as it fills touches
+// twice the output.)
+constexpr int64_t kLargestInflatePiece = int64_t(64) << 20;
 
 void InflateFailed(int result, const char* why) { MainConsole->Output("inflate failed with error:%d %s\n", result, why); }
 
-// The output block doubled, held to the cap; false (the block kept) when
-// it is at the cap already.
-bool GrowInflateBlock(uint8_t*& block, int64_t* capacity)
+struct InflatePiece {
+    std::unique_ptr<uint8_t[]> bytes;
+    int64_t size = 0;
+    int64_t used = 0;
+};
+
+// The stream's output in pieces; the zlib result that ended it (Z_STREAM_END
+// when it ended cleanly), failures reported.
+int InflateToPieces(z_stream& stream, int64_t firstPiece, std::vector<InflatePiece>* pieces, int64_t* total)
 {
-    if (*capacity >= kBufferMaxSize)
-        return false;
-    const int64_t grown = Least(*capacity * 2, kBufferMaxSize);
-    if (MemoryManager_ReallocPtr(block, uint32_t(grown), __FILE__, __LINE__) == nullptr)
-        return false;
-    *capacity = grown;
-    return true;
+    int64_t nextPiece = firstPiece;
+    for (;;) {
+        if (pieces->empty() || pieces->back().used == pieces->back().size) {
+            if (*total >= kBufferMaxSize) {
+                // At the cap the stream may still end without more output.
+                uint8_t spare = 0;
+                stream.next_out = &spare;
+                stream.avail_out = 1;
+                const int result = inflate(&stream, Z_NO_FLUSH);
+                if (result == Z_STREAM_END && stream.avail_out == 1)
+                    return result;
+                InflateFailed(Z_BUF_ERROR, "output too large");
+                return Z_BUF_ERROR;
+            }
+            InflatePiece piece;
+            piece.size = Least(nextPiece, kBufferMaxSize - *total);
+            piece.bytes.reset(new (std::nothrow) uint8_t[size_t(piece.size)]);
+            if (piece.bytes == nullptr) {
+                InflateFailed(Z_MEM_ERROR, "out of memory");
+                return Z_MEM_ERROR;
+            }
+            pieces->push_back(std::move(piece));
+            nextPiece = Least(nextPiece * 2, kLargestInflatePiece);
+        }
+        InflatePiece& piece = pieces->back();
+        const uInt room = uInt(Least(piece.size - piece.used, int64_t(kInflateSlice)));
+        stream.next_out = piece.bytes.get() + piece.used;
+        stream.avail_out = room;
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        piece.used += int64_t(room - stream.avail_out);
+        *total += int64_t(room - stream.avail_out);
+        if (result == Z_STREAM_END)
+            return result;
+        if (result != Z_OK) {
+            InflateFailed(result, stream.msg != nullptr ? stream.msg : "");
+            return result;
+        }
+        if (stream.avail_out != 0 && stream.avail_in == 0) {
+            InflateFailed(Z_DATA_ERROR, "unexpected end of data");
+            return Z_DATA_ERROR;
+        }
+        if (QuitSignal_Pending()) {
+            InflateFailed(Z_BUF_ERROR, "stopped: the run is ending");
+            return Z_BUF_ERROR;
+        }
+    }
 }
 
 }  // namespace
@@ -382,48 +436,23 @@ uint8_t* IBuffer::Decompress(int64_t* outSize)
         MainConsole->Output("inflateInit failed with error:%d\n", started);
         return nullptr;
     }
-    // The block doubles as it fills, so a large output is copied a few
-    // times rather than once per fixed step, and stops at the cap: a small
-    // stream may claim to inflate to any size. The work goes in slices, and
-    // a quit asked for meanwhile (a termination signal) ends it early.
-    int64_t capacity = Least(Most(usedSize * 2, 8192), kBufferMaxSize);
-    uint8_t* block = NewBlock(capacity, false);
+    // The output may be any size up to the cap, whatever the input's: the
+    // pieces start at twice the input and grow; a quit asked for meanwhile
+    // (a termination signal) ends a long inflate early.
     stream.next_in = data;
     stream.avail_in = uInt(usedSize);
-    int result = Z_OK;
-    for (;;) {
-        const int64_t total = int64_t(stream.total_out);
-        if (total == capacity && !GrowInflateBlock(block, &capacity)) {
-            result = Z_BUF_ERROR;
-            InflateFailed(result, capacity >= kBufferMaxSize ? "output too large" : "out of memory");
-            break;
-        }
-        stream.next_out = block + total;
-        stream.avail_out = uInt(Least(capacity - total, int64_t(kInflateSlice)));
-        result = inflate(&stream, Z_NO_FLUSH);
-        if (result == Z_STREAM_END)
-            break;
-        if (result != Z_OK) {
-            InflateFailed(result, stream.msg != nullptr ? stream.msg : "");
-            break;
-        }
-        if (stream.avail_out != 0 && stream.avail_in == 0) {
-            // The input ended before the stream did.
-            result = Z_DATA_ERROR;
-            InflateFailed(result, "unexpected end of data");
-            break;
-        }
-        if (QuitSignal_Pending()) {
-            result = Z_BUF_ERROR;
-            InflateFailed(result, "stopped: the run is ending");
-            break;
-        }
-    }
-    const int64_t total = int64_t(stream.total_out);
+    std::vector<InflatePiece> pieces;
+    int64_t total = 0;
+    const int result = InflateToPieces(stream, Least(Most(usedSize * 2, 8192), kLargestInflatePiece), &pieces, &total);
     inflateEnd(&stream);
-    if (result != Z_STREAM_END) {
-        MemoryManager_Free(block);
+    if (result != Z_STREAM_END || total == 0)
         return nullptr;
+    uint8_t* block = NewBlock(total, false);
+    int64_t at = 0;
+    for (InflatePiece& piece : pieces) {
+        std::memcpy(block + at, piece.bytes.get(), size_t(piece.used));
+        at += piece.used;
+        piece.bytes.reset();
     }
     *outSize = total;
     return block;

@@ -168,4 +168,6 @@ std::string Ini_Close()
     return text;
 }
 
+std::string Ini_CurrentRefusal() { return g_current != nullptr ? g_current->Refusal() : std::string(); }
+
 void Ini_RegisterFunctions() { Function_RegisterRecords(kIniBuiltins); }

@@ -14,5 +14,10 @@ void Ini_OpenFromString(const char* text);
 // text; empty when none was open.
 std::string Ini_Close();
 
+// Why the current ini file was refused when it was opened (see
+// CIniFile::OpenSaved); empty when it was read, was not there, or none is
+// open.
+std::string Ini_CurrentRefusal();
+
 // Registers the ini built-ins (part of the file group).
 void Ini_RegisterFunctions();

@@ -28,27 +28,39 @@ std::unique_ptr<CIniFile> g_options;
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#' || c == ';'; }
 bool EndsLine(char c) { return c == '\r' || c == '\n'; }
 
-// The text of a regular file of at most kLargestFile bytes; false when it
-// cannot be had.
-bool ReadText(const char* path, std::vector<char>* text)
+// The text of a regular file of at most kLargestFile bytes; null when it
+// was read whole, else why it was not.
+const char* ReadText(const char* path, std::vector<char>* text)
 {
     const int fd = path != nullptr ? File_OpenRegular(path) : -1;
     if (fd < 0)
-        return false;
+        return "cannot be opened as a file";
     struct stat info;
-    bool read = fstat(fd, &info) == 0 && info.st_size >= 0 && uint64_t(info.st_size) <= kLargestFile;
-    if (read)
+    const char* refusal = nullptr;
+    if (fstat(fd, &info) != 0 || info.st_size < 0)
+        refusal = "cannot be read";
+    else if (uint64_t(info.st_size) > kLargestFile)
+        refusal = "is larger than 64 MB, more than an ini file holds";
+    else
         text->resize(size_t(info.st_size));
     size_t got = 0;
-    while (read && got < text->size()) {
+    while (refusal == nullptr && got < text->size()) {
         const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
         if (n < 0 && errno == EINTR)
             continue;
-        read = n > 0;
-        got += read ? size_t(n) : 0;
+        if (n <= 0)
+            refusal = "cannot be read to its end";
+        got += n > 0 ? size_t(n) : 0;
     }
     close(fd);
-    return read;
+    return refusal;
+}
+
+bool IsPresent(const std::string& path)
+{
+    struct stat info;
+    bool writable = false;
+    return !path.empty() && File_Status(path, &info, &writable);
 }
 
 // One pass over a text: the position and the line count move together.
@@ -158,7 +170,7 @@ struct Parser {
 CIniFile::CIniFile(const char* path)
 {
     std::vector<char> text;
-    if (ReadText(path, &text))
+    if (ReadText(path, &text) == nullptr)
         Parse(text.data(), text.size());
 }
 
@@ -176,6 +188,7 @@ void CIniFile::Clear()
         }
         delete section;
     }
+    sectionsByName_.clear();
 }
 
 void CIniFile::SetText(const char* text)
@@ -214,39 +227,40 @@ void CIniFile::Parse(const char* text, size_t length)
 // (the file is written in reverse), and values written to it would be lost.
 CIniSection* CIniFile::OpenSection(const std::string& name)
 {
-    for (CIniSection* section = sections_; section != nullptr; section = section->next)
-        if (section->name == name)
-            return section;
-    sections_ = new CIniSection{sections_, nullptr, name};
-    return sections_;
+    CIniSection*& found = sectionsByName_[name];
+    if (found == nullptr) {
+        sections_ = new CIniSection{sections_, nullptr, name, {}};
+        found = sections_;
+    }
+    return found;
 }
 
 void CIniFile::SetKey(CIniSection* section, const std::string& name, const std::string& value)
 {
-    for (CIniKey* key = section->keys; key != nullptr; key = key->next) {
-        if (key->name == name) {
-            key->value = value;
-            return;
-        }
+    CIniKey*& found = section->byName[name];
+    if (found != nullptr) {
+        found->value = value;
+        return;
     }
     section->keys = new CIniKey{section->keys, name, value};
+    found = section->keys;
 }
 
 const CIniSection* CIniFile::FindSection(const char* name) const
 {
-    for (const CIniSection* section = sections_; section != nullptr; section = section->next)
-        if (name != nullptr && section->name == name)
-            return section;
-    return nullptr;
+    if (name == nullptr)
+        return nullptr;
+    const auto found = sectionsByName_.find(name);
+    return found != sectionsByName_.end() ? found->second : nullptr;
 }
 
 const CIniKey* CIniFile::FindKey(const char* section, const char* key) const
 {
     const CIniSection* found = FindSection(section);
-    for (const CIniKey* k = found != nullptr ? found->keys : nullptr; k != nullptr; k = k->next)
-        if (key != nullptr && k->name == key)
-            return k;
-    return nullptr;
+    if (found == nullptr || key == nullptr)
+        return nullptr;
+    const auto entry = found->byName.find(key);
+    return entry != found->byName.end() ? entry->second : nullptr;
 }
 
 const char* CIniFile::ReadString(const char* section, const char* key, const char* fallback) const
@@ -269,13 +283,22 @@ CIniFile* CIniFile::OpenSaved(const char* name)
 {
     auto* ini = new CIniFile();
     ini->fileName_ = name != nullptr ? name : "";
-    uint32_t size = 0;
-    char* text = File_ExistsSavePath(name) ? LoadSave_ReadSaveFile(name, &size) : LoadSave_ReadFile(name, &size);
-    if (text != nullptr) {
-        if (size <= kLargestFile)
-            ini->Parse(text, size);
-        MemoryManager_Free(text);
+    // The save area's copy first, else the one beside the game. A file
+    // that is there but cannot be read whole is refused rather than taken
+    // as empty: written back, the model would replace what it never read.
+    std::string path = SaveSandbox_WritePathQuiet(name);
+    if (!IsPresent(path))
+        path = SaveSandbox_ReadPath(name);
+    if (!IsPresent(path))
+        return ini;
+    std::vector<char> text;
+    if (const char* refusal = ReadText(path.c_str(), &text)) {
+        ini->refusal_ = refusal;
+        MainConsole->Output("ini file %s %s: it is not read, and not written while it is open\n", ini->fileName_.c_str(),
+                            refusal);
+        return ini;
     }
+    ini->Parse(text.data(), text.size());
     return ini;
 }
 
@@ -289,17 +312,7 @@ bool CIniFile::SetValue(const char* section, const char* key, const char* value)
     }
     if (section == nullptr || key == nullptr)
         return false;
-    CIniSection* found = const_cast<CIniSection*>(FindSection(section));
-    if (found == nullptr) {
-        sections_ = new CIniSection{sections_, nullptr, section};
-        found = sections_;
-    }
-    CIniKey* entry = const_cast<CIniKey*>(FindKey(section, key));
-    if (entry == nullptr) {
-        found->keys = new CIniKey{found->keys, key, ""};
-        entry = found->keys;
-    }
-    entry->value = value != nullptr ? value : "";
+    SetKey(OpenSection(section), key, value != nullptr ? value : "");
     return true;
 }
 
@@ -312,6 +325,7 @@ bool CIniFile::DeleteKey(const char* section, const char* key)
         if ((*link)->name == key) {
             CIniKey* gone = *link;
             *link = gone->next;
+            found->byName.erase(gone->name);
             delete gone;
             changed_ = true;
             return true;
@@ -328,6 +342,7 @@ bool CIniFile::DeleteSection(const char* section)
         if ((*link)->name == section) {
             CIniSection* gone = *link;
             *link = gone->next;
+            sectionsByName_.erase(gone->name);
             while (gone->keys != nullptr) {
                 CIniKey* key = gone->keys;
                 gone->keys = key->next;
@@ -349,7 +364,11 @@ std::string CIniFile::Save()
         for (const CIniKey* key = section->keys; key != nullptr; key = key->next)
             text += key->name + "=\"" + key->value + "\"\r\n";
     }
-    if (changed_ && !fileName_.empty()) {
+    if (changed_ && !fileName_.empty() && !refusal_.empty()) {
+        MainConsole->Output("ini file %s was not read (it %s); it is kept as it is and not written\n",
+                            fileName_.c_str(), refusal_.c_str());
+        changed_ = false;
+    } else if (changed_ && !fileName_.empty()) {
         if (!LoadSave_WriteFile(fileName_.c_str(), text.data(), text.size()))
             MainConsole->Output("ERROR!!! :: Failed to write ini file: %s\n", fileName_.c_str());
         changed_ = false;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 struct CIniKey {
     CIniKey* next = nullptr;
@@ -22,6 +23,9 @@ struct CIniSection {
     CIniSection* next = nullptr;
     CIniKey* keys = nullptr;
     std::string name;
+    // The keys by name: a damaged file of millions of keys must not make
+    // every new key search all the others.
+    std::unordered_map<std::string, CIniKey*> byName;
 };
 
 class CIniFile {
@@ -37,7 +41,10 @@ public:
 
     // The script ini file `name`: read from the save area when it is there,
     // else beside the game; a missing file gives an empty model that keeps
-    // the name, so a later write creates the file.
+    // the name, so a later write creates the file. A file that is there but
+    // cannot be read whole (not a readable regular file, larger than 64 MB,
+    // a read error) gives an empty model that is refused: it says so on the
+    // console and is never written over that file.
     static CIniFile* OpenSaved(const char* name);
 
     // Parses `text` (null reads as empty) into the model.
@@ -54,8 +61,13 @@ public:
     // The text of the model: per section "[name]" and per key name="value",
     // each line ending in CR LF. When the model changed and has a name, the
     // text is also written through the save sandbox (the old file stays
-    // whole until the new one is complete); a failed write is logged.
+    // whole until the new one is complete), unless the file was refused
+    // when it was opened; a failed or refused write is logged.
     std::string Save();
+
+    // Why the file was refused ("is larger than 64 MB, ..."), or empty when
+    // it was read or was not there.
+    const std::string& Refusal() const { return refusal_; }
 
     // The sections, the last read first.
     const CIniSection* Sections() const { return sections_; }
@@ -73,7 +85,9 @@ private:
     void Clear();
 
     CIniSection* sections_ = nullptr;
+    std::unordered_map<std::string, CIniSection*> sectionsByName_;
     std::string fileName_;  // empty for a model made from a text
+    std::string refusal_;
     bool changed_ = false;
 };
 

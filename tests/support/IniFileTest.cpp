@@ -92,6 +92,30 @@ TEST(IniFile, WritingBackKeepsEveryValueALookupFinds)
         EXPECT_STREQ(third.ReadString(l.section, l.key, "<absent>"), l.value) << l.key;
 }
 
+// A damaged or hostile file of 200,000 keys and sections reads in one
+// pass (each new name was once compared with every earlier one), and
+// deleting keys and sections keeps the lookups right.
+TEST(IniFile, ManyNamesReadAndDeleteByName)
+{
+    std::string text = "[s]\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    for (int i = 0; i < 100000; ++i)
+        text += "[t" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    CIniFile ini;
+    ini.SetText(text.c_str());
+    EXPECT_STREQ(ini.ReadString("s", "k0", "<absent>"), "0");
+    EXPECT_STREQ(ini.ReadString("s", "k99999", "<absent>"), "99999");
+    EXPECT_STREQ(ini.ReadString("t12345", "k", "<absent>"), "12345");
+    EXPECT_TRUE(ini.DeleteKey("s", "k7"));
+    EXPECT_TRUE(ini.DeleteSection("t8"));
+    EXPECT_STREQ(ini.ReadString("s", "k7", "<absent>"), "<absent>");
+    EXPECT_STREQ(ini.ReadString("t8", "k", "<absent>"), "<absent>");
+    EXPECT_FALSE(ini.DeleteSection("t8"));
+    ini.SetValue("t8", "k", "again");
+    EXPECT_STREQ(ini.ReadString("t8", "k", "<absent>"), "again");
+}
+
 TEST(IniFile, ReadsIntegersAsAtoiDoesAndGivesTheFallbackForAbsentKeys)
 {
     CIniFile ini;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -194,6 +195,152 @@ TEST_F(SaveDataTest, ABadFieldKeepsItsDefaultAndTheSaveIsKeptAside)
     EXPECT_EQ(ReadSave("save.sav.bad"), damaged);
 }
 
+TEST_F(SaveDataTest, ALongUnlockedListLoadsWhole)
+{
+    std::string names = "Player";
+    for (int i = 1; i < 120000; ++i)
+        names += ",Kong";
+    Load(SaveText({{"data01", names}, {"data02", "Kong"}}));
+    const std::vector<std::string> list = List(Real(Save(), "unlockedCharacters"));
+    ASSERT_EQ(list.size(), 120000u);
+    EXPECT_EQ(list.front(), "Player");
+    EXPECT_EQ(list.back(), "Kong");
+    EXPECT_EQ(Text(Save(), "charName"), "Kong");
+}
+
+// A save over the ini reader's size limit, or one that is there but does
+// not open as a file (a pipe), is not read: the game starts on the
+// defaults, the file is renamed aside beside any older copy, and saves
+// then go to a new file.
+TEST_F(SaveDataTest, ASaveTheReaderRefusesIsMovedAsideAndNeverWrittenOver)
+{
+    constexpr uintmax_t kOverTheLimit = (uintmax_t(64) << 20) + 1;
+    const std::string real = SaveText({{"data00", "500"}, {"data09", "12"}});
+    ASSERT_TRUE(Start(InRoom({})));
+    WriteSave("save.sav.bad", "an older save kept aside");
+    WriteSave("save.sav", real);
+    std::filesystem::resize_file(SavePath("save.sav"), kOverTheLimit);
+    CInstance* save = Create(kSaveData);
+    EXPECT_EQ(Real(save, "coins"), 0);
+    EXPECT_EQ(Real(save, "levelProgress"), 0);
+    EXPECT_FALSE(std::filesystem::exists(SavePath("save.sav")));
+    EXPECT_EQ(ReadSave("save.sav.bad"), "an older save kept aside");
+    ASSERT_EQ(std::filesystem::file_size(SavePath("save.sav.bad2")), kOverTheLimit);
+    EXPECT_EQ(ReadSave("save.sav.bad2").substr(0, real.size()), real);
+    SetReal(save, "coins", 3);
+    SaveNow();
+    EXPECT_THAT(ReadSave(), ::testing::HasSubstr("data00=\"" + Base64("3") + "\""));
+    EXPECT_EQ(std::filesystem::file_size(SavePath("save.sav.bad2")), kOverTheLimit);
+    End();
+
+    ASSERT_TRUE(Start(InRoom({})));
+    ASSERT_EQ(mkfifo(SavePath("save.sav").c_str(), 0600), 0);
+    save = Create(kSaveData);
+    EXPECT_EQ(Real(save, "coins"), 0);
+    EXPECT_TRUE(std::filesystem::is_fifo(SavePath("save.sav.bad")));
+    SaveNow();
+    EXPECT_TRUE(std::filesystem::is_regular_file(SavePath("save.sav")));
+}
+
+// With every name for a kept copy taken, the refused save stays where it
+// is and nothing is saved over it.
+TEST_F(SaveDataTest, ARefusedSaveThatCannotBeMovedAsideTurnsSavingOff)
+{
+    ASSERT_TRUE(Start(InRoom({})));
+    WriteSave("save.sav.bad", "kept");
+    for (int copy = 2; copy <= 99; ++copy)
+        WriteSave(("save.sav.bad" + std::to_string(copy)).c_str(), "kept");
+    WriteSave("save.sav", SaveText({{"data00", "500"}}));
+    std::filesystem::resize_file(SavePath("save.sav"), (uintmax_t(64) << 20) + 1);
+    CInstance* save = Create(kSaveData);
+    EXPECT_EQ(Real(save, "coins"), 0);
+    SetReal(save, "coins", 3);
+    SaveNow();
+    End();
+    EXPECT_EQ(std::filesystem::file_size(SavePath("save.sav")), (uintmax_t(64) << 20) + 1);
+    EXPECT_EQ(ReadSave().substr(0, 8), "[data]\r\n");
+}
+
+// Numbers that are not finite and values that are not Base64 (which the
+// decoder would cut short without a word) are bad fields: the default is
+// used, the save kept aside, and the default written back.
+TEST_F(SaveDataTest, NumbersThatAreNotFiniteAndDamagedValuesAreBadFields)
+{
+    const std::string digits(10000, '9');
+    struct Case {
+        const char* key;
+        std::string stored;  // as it stands in the file
+        const char* variable;
+        double loaded;
+    };
+    const Case cases[] = {
+        {"data00", Base64("nan"), "coins", 0},          {"data00", Base64("inf"), "coins", 0},
+        {"data00", Base64("1e400"), "coins", 0},        {"data00", Base64(digits), "coins", 0},
+        {"data06", Base64("-inf"), "highscore", 0},     {"data17", Base64("1e400"), "soundVolume", 3},
+        {"data00", Base64("123") + "!NA==", "coins", 0},  // read as "123", the rest cut off
+        {"data18", "M w==", "musicVolume", 3},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("[data]\r\n") + c.key + "=\"" + c.stored + "\"\r\n";
+        Load(text);
+        EXPECT_EQ(Real(Save(), c.variable), c.loaded) << c.key << " = " << c.stored.substr(0, 20);
+        EXPECT_EQ(ReadSave("save.sav.bad"), text) << c.key;
+        SaveNow();
+        EXPECT_THAT(ReadSave(), ::testing::HasSubstr(std::string(c.key) + "=\"" + Base64(c.loaded == 0 ? "0" : "3")))
+            << c.key;
+        End();
+    }
+    // A file that holds none of the keys is kept too; an empty one is no
+    // bad save.
+    const std::string notASave = "PK\x03\x04 not a save\n";
+    Load(notASave);
+    EXPECT_EQ(Real(Save(), "coins"), 0);
+    EXPECT_EQ(ReadSave("save.sav.bad"), notASave);
+    End();
+    ASSERT_TRUE(Start(InRoom({})));
+    WriteSave("save.sav", "");
+    Create(kSaveData);
+    EXPECT_FALSE(std::filesystem::exists(SavePath("save.sav.bad")));
+    End();
+    // Text and list fields alike.
+    const std::string damaged = "[data]\r\ndata02=\"" + Base64("Kong") + "#\"\r\ndata01=\"" + Base64("Player,Kong") +
+                                "*" + Base64("Mummy") + "\"\r\n";
+    Load(damaged);
+    EXPECT_EQ(Text(Save(), "charName"), "Player");
+    EXPECT_EQ(List(Real(Save(), "unlockedCharacters")), (std::vector<std::string>{"Player"}));
+    EXPECT_EQ(ReadSave("save.sav.bad"), damaged);
+}
+
+TEST_F(SaveDataTest, CoinsAndVolumesOutsideTheirRangesAreHeldToThem)
+{
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> keys;
+        const char* variable;
+        double loaded;
+    };
+    const Case cases[] = {
+        {{{"data00", "-5"}}, "coins", 0},
+        {{{"data00", "12.7"}}, "coins", 12},
+        {{{"data00", "1e17"}}, "coins", 9007199254740991.0},
+        {{{"data00", "250"}}, "coins", 250},
+        {{{"data17", "1e9"}}, "soundVolume", 3},
+        {{{"data17", "-1"}}, "soundVolume", 0},
+        {{{"data17", "4"}, {"data03_5", "0"}}, "soundVolume", 4},  // the step that switched sound off
+        {{{"data18", "4"}}, "musicVolume", 3},
+        {{{"data18", "2.5"}}, "musicVolume", 2},
+    };
+    for (const Case& c : cases) {
+        Load(SaveText(c.keys));
+        EXPECT_EQ(Real(Save(), c.variable), c.loaded) << c.keys[0].first << " = " << c.keys[0].second;
+        EXPECT_FALSE(std::filesystem::exists(SavePath("save.sav.bad"))) << "held, not refused";
+        End();
+    }
+    Load(SaveText({{"data00", "-5"}, {"data17", "1e9"}}));
+    SaveNow();
+    EXPECT_THAT(ReadSave(), ::testing::HasSubstr("data00=\"" + Base64("0") + "\""));
+    EXPECT_THAT(ReadSave(), ::testing::HasSubstr("data17=\"" + Base64("3") + "\""));
+}
+
 TEST_F(SaveDataTest, AnUnknownOrLockedCharacterBecomesThePlayer)
 {
     struct Case {
@@ -271,6 +418,8 @@ TEST_F(SaveDataTest, ListTextsSplitAtEachDelimiter)
     const Case cases[] = {
         {"a,b,c", ",", {"a", "b", "c"}}, {"a,,b", ",", {"a", "", "b"}}, {"a,", ",", {"a", ""}},
         {"", ",", {}},                   {"abc", ",", {"abc"}},         {"a::b", "::", {"a", ":b"}},
+        // Counted overlapping, the rest taken one character past each find.
+        {"a::::b", "::", {"a", "", "", ":b"}}, {"aébéc", "é", {"a", "b", "c"}}, {"é,ü,", ",", {"é", "ü", ""}},
     };
     for (const Case& c : cases) {
         RValue text = foundation_test::Text(c.text), delimiter = foundation_test::Text(c.delimiter);
