@@ -22,13 +22,14 @@
 #include "runner/script/ScriptPrototypes.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
+#include "runner/support/JsonScan.h"
 #include "runner/support/SupportAbsent.h"
 
 namespace {
 
-// Nesting deeper than this is refused: a tree of maps and lists is walked
-// recursively.
-constexpr int kJsonMaxDepth = 256;
+// Nesting deeper than JSON text may have is refused: a tree of maps and
+// lists is walked recursively.
+constexpr int kJsonMaxDepth = JSON_MAX_NESTING;
 
 // The maps, lists, arrays and script objects being converted, innermost
 // last: meeting one of them again means the tree holds itself.
@@ -358,6 +359,86 @@ void JsonFillList(CDS_List* list, json_object* array)
     }
 }
 
+// json_tokener_parse with the nesting limit JSON.parse has.
+json_object* JsonParseText(const char* text)
+{
+    json_tokener* tokener = json_tokener_new_ex(JSON_MAX_NESTING);
+    json_object* parsed = json_tokener_parse_ex(tokener, text, -1);
+    if (json_tokener_get_error(tokener) != json_tokener_success) {
+        json_object_put(parsed);
+        parsed = nullptr;
+    }
+    json_tokener_free(tokener);
+    return parsed;
+}
+
+// The maps, lists and values of JSON text read directly (JsonScan.h), the
+// same that JsonToValue makes of json-c's tree. Runs under "DsMutex".
+// `out`, which holds nothing to release, takes `value` over with its count.
+void JsonPlace(RValue* out, const RValue& value)
+{
+    out->v64 = value.v64;
+    out->flags = value.flags;
+    out->kind = value.kind;
+}
+
+struct DsValueBuilder {
+    static void Null(RValue* out) { JsonPlace(out, JsonUndefined()); }
+    static void Bool(RValue* out, bool value) { JsonPlace(out, Ds_NumberValue(value ? 1.0 : 0.0)); }
+    static void Number(RValue* out, double value) { JsonPlace(out, Ds_NumberValue(value)); }
+    static void String(RValue* out, const char* text) { JsonPlace(out, Ds_TextValue(text)); }
+    static void BeginObject(RValue* out) { JsonPlace(out, JsonMarked(DsMap_Create(), DS_MARK_MAP)); }
+    // Null members are left out. A repeated key is json-c's to settle (it
+    // keeps the last value in the first one's place).
+    static bool Member(RValue* object, const char* key, RValue* value, bool isNull)
+    {
+        if (isNull)
+            return true;
+        CDS_Map* map = DsMap_Get(Value_ToInt32(object));
+        RValue keyValue = Ds_TextValue(key);
+        const bool added = map != nullptr && map->Add(&keyValue, value);
+        Value_Release(&keyValue);
+        if (added)
+            Value_Release(value);
+        else
+            Discard(value);
+        return added;
+    }
+    static void BeginArray(RValue* out) { JsonPlace(out, JsonMarked(DsList_Create(), DS_MARK_LIST)); }
+    static bool Element(RValue* list, uint32_t, RValue* value)
+    {
+        auto* items = static_cast<CDS_List*>(DsTable_Get(&DsListTable, Value_ToInt32(list)));
+        if (items != nullptr)
+            items->Add(value);
+        Value_Release(value);
+        return true;
+    }
+    // Maps and lists go with everything nested in them.
+    static void Discard(RValue* value)
+    {
+        if ((value->kind & DS_MARK_MAP) != 0)
+            DsMap_DestroySlot(Value_ToInt32(value));
+        else if ((value->kind & DS_MARK_LIST) != 0)
+            DsList_DestroySlot(Value_ToInt32(value));
+        else
+            Value_Release(value);
+        JsonPlace(value, JsonUndefined());
+    }
+};
+
+// The text read directly into a new map or list value in `out`; false
+// (nothing made) where json-c must decide.
+bool JsonScanStructure(const char* text, RValue* out)
+{
+    DsValueBuilder builder;
+    JsonScanner<DsValueBuilder> scanner(text, std::strlen(text), builder);
+    JsonPlace(out, JsonUndefined());
+    if (scanner.Run(out) == JsonScanOutcome::Done && (out->kind & (DS_MARK_MAP | DS_MARK_LIST)) != 0)
+        return true;
+    DsValueBuilder::Discard(out);
+    return false;
+}
+
 // {"default": value}, built as objects: no text is ever spliced into JSON.
 json_object* JsonWrapDefault(json_object* value)
 {
@@ -380,7 +461,7 @@ json_object* JsonDecodeText(const char* text)
     const char open = first < last ? *first : 0;
     const char close = first < last ? last[-1] : 0;
     if ((open == '{' && close == '}') || (open == '[' && close == ']')) {
-        json_object* parsed = json_tokener_parse(text);
+        json_object* parsed = JsonParseText(text);
         if (parsed != nullptr && open == '{' && json_object_get_type(parsed) == json_type_object)
             return parsed;
         if (parsed != nullptr && open == '[' && json_object_get_type(parsed) == json_type_array)
@@ -388,6 +469,25 @@ json_object* JsonDecodeText(const char* text)
         json_object_put(parsed);
     }
     return JsonWrapDefault(json_object_new_string(text));
+}
+
+// json_decode of plain JSON text that is an object or an array, read
+// directly: the new map's id, or -1 where JsonDecodeText must decide.
+int32_t JsonDecodeDirect(const char* text)
+{
+    if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0)
+        text += 3;
+    DsLock lock;
+    RValue value;
+    if (!JsonScanStructure(text, &value))
+        return -1;
+    if ((value.kind & DS_MARK_MAP) != 0)
+        return Value_ToInt32(&value);
+    const int32_t id = DsMap_Create();
+    RValue key = Ds_TextValue("default");
+    DsMap_Get(id)->Add(&key, &value);
+    Value_Release(&key);
+    return id;
 }
 
 void JsonSetReal(RValue& result, double value)
@@ -430,6 +530,11 @@ void F_JsonDecode(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     json_object* object = nullptr;
     if (Value_Kind(&args[0]) == VALUE_STRING) {
         const char* text = Value_GetCString(&args[0]);
+        const int32_t direct = JsonDecodeDirect(text != nullptr ? text : "");
+        if (direct >= 0) {
+            JsonSetReal(result, double(direct));
+            return;
+        }
         object = JsonDecodeText(text != nullptr ? text : "");
     } else {
         char text[400];
@@ -511,7 +616,17 @@ int32_t Json_ParseToMap(const char* text, int32_t mapId)
 {
     if (text == nullptr)
         return -1;
-    json_object* object = json_tokener_parse(text);
+    if (mapId < 0) {
+        DsLock lock;
+        RValue value;
+        if (JsonScanStructure(text, &value)) {
+            if ((value.kind & DS_MARK_MAP) != 0)
+                return Value_ToInt32(&value);
+            DsValueBuilder::Discard(&value);
+            return -1;
+        }
+    }
+    json_object* object = JsonParseText(text);
     if (object == nullptr || json_object_get_type(object) != json_type_object) {
         json_object_put(object);
         return -1;

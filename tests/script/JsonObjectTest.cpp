@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <json-c/json.h>
+
 #include "runner/core/BuiltinTable.h"
 #include "runner/object/VariableNames.h"
 #include "runner/script/JsonObject.h"
@@ -134,8 +136,10 @@ TEST_F(JsonObject, BadTextThrowsOneOfTheTwoSyntaxErrors)
         {"12a", unexpected + "2 of input"},
         {"undefined", unexpected + "0 of input"},
         {"]", unexpected + "0 of input"},
-        // Nesting beyond the tokenizer's bound is refused, not recursed.
-        {std::string(100000, '['), unexpected + "256 of input"},
+        // Nesting beyond the bound is refused, not recursed, and says so,
+        // whichever reader meets it.
+        {std::string(100000, '['), "SyntaxError: JSON.parse - nesting deeper than 4096"},
+        {"[/**/" + std::string(5000, '['), "SyntaxError: JSON.parse - nesting deeper than 4096"},
         {std::string(100000, '{'), unexpected + "1 of input"},
     };
     for (const auto& c : cases) {
@@ -148,6 +152,37 @@ TEST_F(JsonObject, BadTextThrowsOneOfTheTwoSyntaxErrors)
     EXPECT_EQ(Thrown(), unexpected + "0 of input");
     CallGlobal("JSON", "parse", {Unconvertible()});
     EXPECT_EQ(Thrown(), "TypeError: Could not convert JSON.parse argument to string before parsing");
+}
+
+TEST_F(JsonObject, PlainTextReadDirectlyGivesWhatJsonCsTreeGives)
+{
+    // Plain JSON is read without json-c; the values must be the ones the
+    // conversion of json-c's tree makes (a repeated key: the last value in
+    // the first one's place). The last three texts are ones json-c alone
+    // reads: a surrogate pair, a comment, an integer past 64 bits.
+    const char* const texts[] = {
+        R"({"a": [1, -0, 2.5e3, 1E-2, -7, 123456789012345678, 0.1], "b": "q\"\\\/\b\f\n\r\t\u00e9\u4e2d end",)"
+        R"( "c": {"": null, "t": true, "f": false, "e": {}, "l": []}, "d": [[], [[1]], {"x": "y"}]})",
+        " [ ] ",
+        "\"text\"",
+        "-12.5e-1",
+        "{\"k\": 1, \"k\": {\"deep\": [2]}}",
+        "\"\\ud83d\\ude00\"",
+        "[1, /* note */ 2]",
+        "[12345678901234567890123]",
+    };
+    for (const char* text : texts) {
+        RValue direct = Parse(*this, text);
+        ASSERT_FALSE(Threw()) << text << ": " << Thrown();
+        json_object* tree = json_tokener_parse(text);
+        ASSERT_NE(tree, nullptr) << text;
+        RValue converted;
+        JS_JsonToValue(tree, &converted);
+        json_object_put(tree);
+        EXPECT_EQ(Stringify(*this, direct), Stringify(*this, converted)) << text;
+        Value_Release(&direct);
+        Value_Release(&converted);
+    }
 }
 
 TEST_F(JsonObject, KeysCannotReachTheReservedSlots)
@@ -257,7 +292,7 @@ TEST_F(JsonObject, AValueThatHoldsItselfThrowsTypeError)
     // A chain deeper than the walk takes is refused the same way.
     VXObjectBase* head = JS_NewPlainObject();
     VXObjectBase* at = head;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         VXObjectBase* next = JS_NewPlainObject();
         JS_AddObjectProperty(at, "next", next, PROPERTY_ALL);
         at = next;
@@ -328,6 +363,32 @@ TEST(JsonObjectRun, ARoundTripThroughParseAndStringifyInAGame)
         for (const char* member : {R"("k": 20)", "\"s\": \"x\xC3\xA9\"", R"("t": 1)", R"("in": { "n": 0.5 })"})
             EXPECT_THAT(line, HasSubstr(member)) << "pass " << pass;
     }
+}
+
+TEST(JsonObjectRun, AThousandLevelsParseAndDeeperTextIsRefusedByName)
+{
+    using namespace asm_calls;
+    // print(JSON.stringify(JSON.parse(a thousand objects nested through "n")));
+    // then try { JSON.parse(5000 open brackets) } catch (e) { print(e.message) }
+    std::string deep, written;
+    for (int i = 0; i < 1000; ++i) {
+        deep += "{\\\"n\\\":";
+        written += "{ \"n\": ";
+    }
+    deep += "1" + std::string(1000, '}');
+    written += "1";
+    for (int i = 0; i < 1000; ++i)
+        written += " }";
+    const std::string code = JsonCall("stringify", JsonCall("parse", Str(deep))) + kPrint +
+                             "push.i -1\nconv.i.v\npush.i @handler\nconv.i.v\ncall.i @@try_hook@@ 2\npopz.v\n" +
+                             JsonCall("parse", Str(std::string(5000, '['))) +
+                             "popz.v\ncall.i @@try_unhook@@ 0\npopz.v\nb done\n" +
+                             "handler:\npush.v stacktop.message\n" + kPrint +
+                             "call.i @@finish_catch@@ 0\npopz.v\ndone:\n" + Print(Str("after"));
+    const auto result = vm_test::RunRunner(JsonGame(code), "json_nesting");
+    EXPECT_EQ(result.exitCode, 0) << result.output.substr(0, 2000);
+    EXPECT_THAT(result.output, HasSubstr(written + "\nJSON.parse - nesting deeper than 4096\nafter\n"))
+        << result.output.substr(0, 2000);
 }
 
 TEST(JsonObjectRun, ASyntaxErrorIsCaughtByTheScript)
