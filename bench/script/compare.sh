@@ -5,15 +5,17 @@
 # the release runner with -headless. Python runs bench/script/NAME.py, whose
 # loops sit inside functions as a Python user writes them.
 #
-# Every figure is the processor time of the work alone: Python reads the
-# CPU time of its working thread around it (time.thread_time) and prints the
-# microseconds as its last number; the runner's figure is its processor
-# time for the program (bench/cputime.py) less the median for the same game
-# with no work (empty.json: start-up and the set-up of the standard objects),
-# as byte code cannot read its processor time. The game's own get_timer
-# figure (wall time) is printed beside it. The sides take turns, BENCH_RUNS
-# times (default 5); the medians are compared: the ratio is ours over
-# Python's (below 1: faster).
+# Every figure is the time of the work alone. Python reads the processor
+# time of its working thread around it (time.thread_time) and prints the
+# microseconds as its last number. The game reads get_timer around it and
+# prints the microseconds: wall time, as byte code cannot read processor
+# time, so other load on the cores can only count against us; the ratio
+# uses it. Beside it, runner_cpu_s is the runner's processor time for the
+# program (bench/cputime.py) less the median for the same game with no
+# work (empty.json: start-up and the set-up of the standard objects); on a
+# busy machine the start-up's own spread can swamp a short program. The
+# sides take turns, BENCH_RUNS times (default 5); the medians are compared:
+# the ratio is ours over Python's (below 1: faster).
 #
 #   bench/script/compare.sh [RELEASE_BUILD_DIR]
 #
@@ -66,7 +68,7 @@ runner_cpu() {
 # The median of the numbers on standard input.
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf "%-10s %10s %10s %10s %8s\n" program runner_s wall_s python_s /python
+printf "%-10s %10s %10s %10s %8s\n" program runner_s runner_cpu_s python_s /python
 "$build/make-datafile" "$here/empty.json" "$work/empty.win" >/dev/null
 for name in $programs; do
   "$build/make-datafile" "$here/$name.json" "$work/$name.win" >/dev/null
@@ -86,7 +88,7 @@ for name in $programs; do
   wall=$(median <"$work/wall")
   python=$(median <"$work/python")
   awk -v n="$name" -v a="$ours" -v w="$wall" -v b="$python" \
-    'BEGIN { printf "%-10s %10.3f %10.3f %10.3f %8.2f\n", n, a / 1e6, w / 1e6, b / 1e6, a / b }'
+    'BEGIN { printf "%-10s %10.3f %10.3f %10.3f %8.2f\n", n, w / 1e6, a / 1e6, b / 1e6, w / b }'
 done
 
 # "LABEL N" for each line "LABEL ... N ms" on standard input.

@@ -8,15 +8,18 @@
 # bench/vm/NAME.lua, and LuaJIT's interpreter (`luajit -joff`, the
 # compiler off) the same scripts as the next anchor when it is installed.
 #
-# Every figure is the processor time of the work alone: the Lua scripts
-# read os.clock around it and print the microseconds (one thread, start-up
-# not counted); the runner's figure is its processor time for the program
-# (bench/cputime.py) less the median for the same game with no work
-# (empty.json), as it cannot read its own processor time from byte code.
-# The game's own get_timer figure (wall time) is printed beside it. The
-# sides take turns, BENCH_RUNS times (default 5); the medians are compared:
-# the ratios are ours over Lua's and ours over LuaJIT's interpreter (below
-# 1: faster).
+# Every figure is the time of the work alone. The Lua scripts read os.clock
+# around it and print the microseconds (processor time of their one
+# thread, start-up not counted). The game reads get_timer around it and
+# prints the microseconds: wall time, as byte code cannot read processor
+# time, so other load on the cores can only count against us; the ratios
+# use it. Beside it, runner_cpu_s is the runner's processor time for the
+# program (bench/cputime.py) less the median for the same game with no
+# work (empty.json): start-up cancelled out, but on a busy machine the
+# start-up's own spread (dynamic linking, the GL device) can swamp a short
+# program. The sides take turns, BENCH_RUNS times (default 5); the medians
+# are compared: the ratios are ours over Lua's and ours over LuaJIT's
+# interpreter (below 1: faster).
 #
 #   bench/vm/compare.sh [RELEASE_BUILD_DIR]
 #
@@ -65,7 +68,7 @@ runner_cpu() {
 
 "$build/make-datafile" "$here/empty.json" "$work/empty.win" >/dev/null
 
-printf "%-8s %10s %10s %10s %10s %8s %8s\n" program runner_s wall_s lua_s luajit_s /lua /luajit
+printf "%-8s %10s %10s %10s %10s %8s %8s\n" program runner_s runner_cpu_s lua_s luajit_s /lua /luajit
 for name in ${BENCH_PROGRAMS:-fib loop concat map sieve}; do
   "$build/make-datafile" "$here/$name.json" "$work/$name.win" >/dev/null
   : >"$work/ours"
@@ -89,5 +92,5 @@ for name in ${BENCH_PROGRAMS:-fib loop concat map sieve}; do
   luajit=0
   [ -n "$jit" ] && luajit=$(median <"$work/jit")
   awk -v n="$name" -v a="$ours" -v w="$wall" -v b="$lua" -v c="$luajit" \
-    'BEGIN { printf "%-8s %10.3f %10.3f %10.3f %10.3f %8.2f %8s\n", n, a / 1e6, w / 1e6, b / 1e6, c / 1e6, a / b, (c > 0) ? sprintf("%.2f", a / c) : "-" }'
+    'BEGIN { printf "%-8s %10.3f %10.3f %10.3f %10.3f %8.2f %8s\n", n, w / 1e6, a / 1e6, b / 1e6, c / 1e6, w / b, (c > 0) ? sprintf("%.2f", w / c) : "-" }'
 done
