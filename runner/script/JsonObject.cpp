@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "runner/core/GCContext.h"
 #include "runner/core/Value.h"
@@ -213,6 +214,17 @@ void JS_JSON_Stringify(RValue* result, VXObjectBase*, VXObjectBase*, int argc, R
     RValue undefined;
     undefined.kind = VALUE_UNDEFINED;
     const char* failure = nullptr;
+    std::string written;
+    if (Json_WriteValueText(argc >= 1 ? &args[0] : &undefined, &written, &failure)) {
+        if (failure != nullptr) {
+            char message[128];
+            std::snprintf(message, sizeof message, "JSON.stringify - %s", failure);
+            JS_ThrowTypeError(message);
+            return;
+        }
+        Value_SetString(result, written.c_str());
+        return;
+    }
     json_object* json = Json_FromValue(argc >= 1 ? &args[0] : &undefined, &failure);
     if (failure != nullptr) {
         char message[128];

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "runner/core/Arguments.h"
@@ -17,6 +18,7 @@
 #include "runner/object/ZipUnzip.h"
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/script/PropertyIterator.h"
+#include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptPrototypes.h"
@@ -254,6 +256,253 @@ json_object* JsonFromObject(VXObjectBase* object, JsonWalk& walk)
     return json;
 }
 
+// json-c's spaced text of a script value, written straight from the value
+// with the same walk, checks and spellings as JsonFromValue and json-c's
+// serialiser, without building json-c's tree. False where json-c must
+// decide: a value marked as a map or list, an object with elements or with
+// a key that had to be repaired (json-c would merge equal keys).
+class JsonTextWriter {
+public:
+    explicit JsonTextWriter(JsonWalk& walk) : walk_(walk) {}
+
+    bool Value(const RValue* value)
+    {
+        if ((value->kind & DS_MARK_MAP) != 0) {
+            const auto* map = static_cast<const CDS_Map*>(DsTable_Get(&DsMapTable, Value_ToInt32(value)));
+            if (map == nullptr) {
+                out += "null";
+                return true;
+            }
+            return Map(map);
+        }
+        if ((value->kind & DS_MARK_LIST) != 0) {
+            const auto* list = static_cast<const CDS_List*>(DsTable_Get(&DsListTable, Value_ToInt32(value)));
+            if (list == nullptr) {
+                out += "null";
+                return true;
+            }
+            return List(list);
+        }
+        switch (Value_Kind(value)) {
+        case VALUE_NUMBER: {
+            if (!std::isfinite(value->val)) {
+                out += "null";
+                return true;
+            }
+            char text[400];
+            if (walk_.exactReals)
+                out.append(text, std::to_chars(text, text + sizeof text, value->val).ptr);
+            else  // "%lf", as the standard defines this form of to_chars
+                out.append(text, std::to_chars(text, text + sizeof text, value->val, std::chars_format::fixed, 6).ptr);
+            return true;
+        }
+        case VALUE_STRING: {
+            std::string scratch;
+            Quoted(JsonSafeText(Value_GetCString(value), scratch));
+            return true;
+        }
+        case VALUE_ARRAY:
+            return Array(value->pArray);
+        case VALUE_PTR: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%p", value->ptr);
+            Quoted(text);
+            return true;
+        }
+        case VALUE_INT32:
+            out += std::to_string(value->v32);
+            return true;
+        case VALUE_INT64:
+            out += std::to_string(value->v64);
+            return true;
+        case VALUE_BOOL:
+            out += value->val != 0.0 ? "true" : "false";
+            return true;
+        case VALUE_OBJECT:
+            if (value->pObject == nullptr) {
+                out += "null";
+                return true;
+            }
+            return Object(value->pObject);
+        default:
+            out += "null";
+            return true;
+        }
+    }
+
+    std::string out;
+
+private:
+    // json_escape_str: the two-letter escapes, "/" escaped, other control
+    // characters as \u00xx; every other byte as it is.
+    void Quoted(const char* text)
+    {
+        static const char kHex[] = "0123456789abcdef";
+        out += '"';
+        for (const unsigned char* at = reinterpret_cast<const unsigned char*>(text); *at != 0; ++at) {
+            switch (*at) {
+            case '\b': out += "\\b"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\f': out += "\\f"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '/': out += "\\/"; break;
+            default:
+                if (*at < ' ') {
+                    out += "\\u00";
+                    out += kHex[*at >> 4];
+                    out += kHex[*at & 0xF];
+                } else {
+                    out += char(*at);
+                }
+            }
+        }
+        out += '"';
+    }
+
+    bool Array(const RefArray* items)
+    {
+        out += '[';
+        bool any = false;
+        if (items != nullptr && JsonEnter(walk_, items)) {
+            for (int32_t row = 0; row < items->rowCount && !walk_.failed; ++row)
+                for (int32_t i = 0; i < items->rows[row].length; ++i) {
+                    out += any ? ", " : " ";
+                    any = true;
+                    if (!Value(&items->rows[row].items[i]))
+                        return false;
+                }
+            walk_.open.pop_back();
+        }
+        out += " ]";
+        return true;
+    }
+
+public:
+    bool List(const CDS_List* list)
+    {
+        out += '[';
+        bool any = false;
+        if (JsonEnter(walk_, list)) {
+            for (int32_t i = 0; i < list->GetSize() && !walk_.failed; ++i) {
+                out += any ? ", " : " ";
+                any = true;
+                if (!Value(list->GetItem(i)))
+                    return false;
+            }
+            walk_.open.pop_back();
+        }
+        out += " ]";
+        return true;
+    }
+
+    // Keys as JsonFromMap spells them; two keys of the same text (a number
+    // and its digits) are json-c's to merge.
+    bool Map(const CDS_Map* map)
+    {
+        out += '{';
+        bool any = false;
+        if (JsonEnter(walk_, map)) {
+            std::vector<const RValue*> pairs;
+            map->VisitValues(
+                [](const RValue* value, void* context) {
+                    static_cast<std::vector<const RValue*>*>(context)->push_back(value);
+                },
+                &pairs);
+            // Keys of one text can only come from keys of other kinds or from
+            // repaired text: only then are they checked.
+            bool plainKeys = true;
+            for (size_t i = 0; i + 1 < pairs.size() && plainKeys; i += 2) {
+                const char* text = Value_Kind(pairs[i]) == VALUE_STRING ? Value_GetCString(pairs[i]) : nullptr;
+                std::string scratch;
+                plainKeys = text != nullptr && JsonSafeText(text, scratch) == text;
+            }
+            std::unordered_set<std::string> seen;
+            for (size_t i = 0; i + 1 < pairs.size() && !walk_.failed; i += 2) {
+                const RValue* key = pairs[i];
+                if (plainKeys) {
+                    out += any ? ", " : " ";
+                    any = true;
+                    Quoted(Value_GetCString(key));
+                    out += ": ";
+                    if (!Value(pairs[i + 1]))
+                        return false;
+                    continue;
+                }
+                std::string text;
+                if (Value_Kind(key) == VALUE_STRING) {
+                    text = Value_GetCString(key) != nullptr ? Value_GetCString(key) : "";
+                } else {
+                    int32_t capacity = 64;
+                    char* start = static_cast<char*>(MemoryManager_Alloc(uint32_t(capacity), __FILE__, __LINE__, true));
+                    char* cursor = start;
+                    Value_AppendText(&cursor, &start, &capacity, key);
+                    text = start;
+                    MemoryManager_Free(start);
+                }
+                text = JsonWellFormedText(text.c_str());
+                if (!seen.insert(text).second)
+                    return false;
+                out += any ? ", " : " ";
+                any = true;
+                Quoted(text.c_str());
+                out += ": ";
+                if (!Value(pairs[i + 1]))
+                    return false;
+            }
+            walk_.open.pop_back();
+        }
+        out += " }";
+        return true;
+    }
+
+private:
+    bool Object(VXObjectBase* object)
+    {
+        // Element names could meet a property of the same name: json-c
+        // would keep one, so keys are checked when there are elements.
+        VXObjectBase* store = JS_ElementStore(object);
+        const bool checkKeys = store != nullptr && store->m_slotCount > 0;
+        std::unordered_set<std::string> seen;
+        out += '{';
+        bool any = false;
+        if (JsonEnter(walk_, object, true)) {
+            CPropertyIterator names(object, PROPERTY_ENUMERABLE);
+            RValue name;
+            bool done = true;
+            while (!walk_.failed && names.Next(&name)) {
+                const char* key = Value_GetCString(&name);
+                std::string scratch;
+                const char* safe = JsonSafeText(key, scratch);
+                if (!scratch.empty() || (checkKeys && !seen.insert(safe).second)) {
+                    done = false;
+                    break;
+                }
+                RValue member;
+                JS_GetProperty(object, &member, key != nullptr ? key : "");
+                out += any ? ", " : " ";
+                any = true;
+                Quoted(safe);
+                out += ": ";
+                done = Value(&member);
+                Value_Release(&member);
+                if (!done)
+                    break;
+            }
+            Value_Release(&name);
+            if (!done)
+                return false;
+            walk_.open.pop_back();
+        }
+        out += " }";
+        return true;
+    }
+
+    JsonWalk& walk_;
+};
+
 // Encodes map `mapId` into `*text`; `*failure` names why a tree that holds
 // itself or nests too deep was refused (nothing is reported here).
 bool JsonEncodeMap(int32_t mapId, char** text, const char** failure)
@@ -264,6 +513,19 @@ bool JsonEncodeMap(int32_t mapId, char** text, const char** failure)
     CDS_Map* map = DsMap_Get(mapId);
     if (map == nullptr)
         return false;
+    {
+        JsonWalk walk;
+        JsonTextWriter writer(walk);
+        if (writer.Map(map)) {
+            if (walk.failed) {
+                *failure = walk.why;
+                return false;
+            }
+            *text = static_cast<char*>(MemoryManager_Alloc(uint32_t(writer.out.size() + 1), __FILE__, __LINE__, false));
+            std::memcpy(*text, writer.out.c_str(), writer.out.size() + 1);
+            return true;
+        }
+    }
     JsonWalk walk;
     json_object* object = JsonFromMap(map, walk);
     if (walk.failed) {
@@ -596,6 +858,20 @@ bool DsMap_ToJsonString(int32_t mapId, char** text)
         Error_Show(message, false);
     }
     return done;
+}
+
+bool Json_WriteValueText(const RValue* value, std::string* text, const char** failure)
+{
+    JsonWalk walk;
+    walk.exactReals = true;
+    JsonTextWriter writer(walk);
+    if (!writer.Value(value))
+        return false;
+    if (walk.failed)
+        *failure = walk.why;
+    else
+        *text = std::move(writer.out);
+    return true;
 }
 
 json_object* Json_FromValue(const RValue* value, const char** failure)

@@ -185,6 +185,38 @@ TEST_F(JsonObject, PlainTextReadDirectlyGivesWhatJsonCsTreeGives)
     }
 }
 
+TEST_F(JsonObject, TextWrittenDirectlyIsJsonCsTextOfTheTree)
+{
+    // JSON.stringify writes the text itself; it must be json-c's text of
+    // the tree Json_FromValue builds, spelling for spelling.
+    VXObjectBase* object = JS_NewPlainObject();
+    const std::pair<const char*, RValue> members[] = {
+        {"r", Number(-0.0)},         {"big", Number(1e300)},        {"nan", Number(std::nan(""))},
+        {"s", Text("a/b\"c\\\x01\x1f\x7f\b\f\n\r\t\xC3\xA9")}, {"bad", Text("x\xFF\xC3")},
+        {"b", Bool(false)},          {"u", Kind(VALUE_UNDEFINED)},  {"e", Object(JS_NewPlainObject())},
+    };
+    for (const auto& [name, value] : members)
+        JS_AddProperty(object, name, &value, PROPERTY_ALL);
+    RValue i32 = Kind(VALUE_INT32);
+    i32.v32 = -7;
+    JS_AddProperty(object, "i", &i32, PROPERTY_ALL);
+    RValue i64 = Kind(VALUE_INT64);
+    i64.v64 = int64_t(1) << 60;
+    JS_AddProperty(object, "l", &i64, PROPERTY_ALL);
+    RValue elements;
+    const RValue items[2] = {Number(5), Text("six")};
+    JS_ArrayFromValues(&elements, 2, items);
+    JS_AddProperty(object, "a", &elements, PROPERTY_ALL);
+    RValue parsed = Parse(*this, R"({"k": [1, {"n": null}], "t": "\u00e9"})");
+    JS_AddProperty(object, "p", &parsed, PROPERTY_ALL);
+    const RValue whole = Object(object);
+    const char* failure = nullptr;
+    json_object* tree = Json_FromValue(&whole, &failure);
+    ASSERT_EQ(failure, nullptr);
+    EXPECT_EQ(Stringify(*this, whole), json_object_to_json_string(tree));
+    json_object_put(tree);
+}
+
 TEST_F(JsonObject, KeysCannotReachTheReservedSlots)
 {
     // The fixture names slots 0 and 1 "\x01proto" and "\x01store"; JSON can

@@ -138,6 +138,18 @@ TEST_F(Json, AThousandLevelsGoBothWays)
     Call("ds_map_destroy", {Real(map)});
 }
 
+TEST_F(Json, KeysOfOneTextAreMergedAsJsonCMergesThem)
+{
+    // The number 1 and the text "1" are two keys of a map but one of JSON.
+    double map = CallReal("ds_map_create");
+    Call("ds_map_add", {Real(map), Real(1), Str("number")});
+    Call("ds_map_add", {Real(map), Str("1"), Str("text")});
+    const std::string text = Encode(map);
+    EXPECT_EQ(text.find("\"1\""), text.rfind("\"1\"")) << text;
+    EXPECT_EQ(text.front(), '{') << text;
+    Call("ds_map_destroy", {Real(map)});
+}
+
 TEST_F(Json, AMapHoldingItselfIsAClearErrorNotEndlessRecursion)
 {
     double map = CallReal("ds_map_create");
