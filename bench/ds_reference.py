@@ -11,9 +11,9 @@ import time
 def best(run, repeat):
     times = []
     for _ in range(repeat):
-        start = time.perf_counter()
+        start = time.thread_time()
         run()
-        times.append(time.perf_counter() - start)
+        times.append(time.thread_time() - start)
     return min(times) * 1e6
 
 

@@ -9,7 +9,7 @@
 // Python's sort.
 
 #include <algorithm>
-#include <chrono>
+#include <time.h>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -28,6 +28,15 @@
 #include "tools/datafile/DataFileWriter.h"
 
 namespace {
+
+// The CPU time of this thread: other programs on a shared machine do not
+// stretch it as they stretch wall time.
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 constexpr size_t kCount = 100000;
 
@@ -137,10 +146,10 @@ double TimeSort(Comparefn kind, int runs)
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         VXObjectBase* array = FreshArray();
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ThreadMilliseconds();
         JS_Array_Sort(&result, array, nullptr, argc, &function);
-        const auto stop = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+        const auto stop = ThreadMilliseconds();
+        times.push_back((stop - start));
         // The arrays are the collector's (at frame ends, never here): their
         // elements are given back now.
         RValue zero;

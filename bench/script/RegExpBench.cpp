@@ -6,7 +6,7 @@
 // runtime's documented rule); the search over the whole text is what is
 // timed, and the reference runs `re.sub` over the same text.
 #include <algorithm>
-#include <chrono>
+#include <time.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,6 +24,15 @@
 #include "tests/common/StandaloneScriptRuntime.h"
 
 namespace {
+
+// The CPU time of this thread: other programs on a shared machine do not
+// stretch it as they stretch wall time.
+double ThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // The same text the reference builds: words cycled to 1 MB.
 std::string BenchText()
@@ -74,10 +83,10 @@ int main(int argc, char** argv)
     size_t length = 0;
     for (int i = 0; i < runs; ++i) {
         RValue result;
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ThreadMilliseconds();
         JS_String_Replace(&result, self, nullptr, 2, args);
-        const auto stop = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(stop - start).count());
+        const auto stop = ThreadMilliseconds();
+        best = std::min(best, (stop - start));
         length = Value_GetCString(&result) != nullptr ? std::string(Value_GetCString(&result)).size() : 0;
         Value_Release(&result);
     }

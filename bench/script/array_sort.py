@@ -30,9 +30,9 @@ def main():
         times = []
         for _ in range(runs):
             data = list(numbers)
-            start = time.perf_counter()
+            start = time.thread_time()
             sort(data)
-            times.append((time.perf_counter() - start) * 1000.0)
+            times.append((time.thread_time() - start) * 1000.0)
         print(f"{name} {statistics.median(times):.3f} ms")
 
 

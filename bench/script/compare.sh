@@ -2,12 +2,20 @@
 # The script object runtime against Python 3 on the same work. Each program
 # is a game with script objects (info-flag bit 15) whose room creation code
 # is the byte code of bench/script/NAME.json (the writer's assembly), run by
-# the release runner with -headless; the game times its own work with
-# get_timer and prints the microseconds as its last number, so the runner's
-# start-up and the set-up of the standard objects are not counted. Python
-# runs bench/script/NAME.py, timed whole (its start-up, about 15 ms, is
-# counted against it). The sides take turns, BENCH_RUNS times (default 5);
-# the medians are compared: the ratio is ours over Python's (below 1: faster).
+# the release runner with -headless. Python runs bench/script/NAME.py, whose
+# loops sit inside functions as a Python user writes them.
+#
+# Every figure is the time of the work alone. Python reads the processor
+# time of its working thread around it (time.thread_time) and prints the
+# microseconds as its last number. The game reads get_timer around it and
+# prints the microseconds: wall time, as byte code cannot read processor
+# time, so other load on the cores can only count against us; the ratio
+# uses it. Beside it, runner_cpu_s is the runner's processor time for the
+# program (bench/cputime.py) less the median for the same game with no
+# work (empty.json: start-up and the set-up of the standard objects); on a
+# busy machine the start-up's own spread can swamp a short program. The
+# sides take turns, BENCH_RUNS times (default 5); the medians are compared:
+# the ratio is ours over Python's (below 1: faster).
 #
 #   bench/script/compare.sh [RELEASE_BUILD_DIR]
 #
@@ -23,8 +31,8 @@
 # Then the benchmark programs that time themselves: each NameBench.cpp here
 # (built by the bench preset as bench_NameBench) beside its reference,
 # name_reference.py (the name in lower case) or name.py (in snake case),
-# both printing lines "LABEL ... N ms"; each label both print gets its
-# ratio. A pair joins by being here. They run when the bench build
+# both printing lines "LABEL ... N ms" (the CPU time of the working
+# thread, start-up not counted); each label both print gets its ratio. A pair joins by being here. They run when the bench build
 # (BENCH_BUILD, default build/bench) holds the program.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -49,29 +57,38 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-now() { date +%s%N; }
+# The runner's processor time for a data file, in microseconds; the game's
+# own wall-time figure goes to the file named second.
+runner_cpu() {
+  $pin python3 "$here/../cputime.py" "$build/runner" -game "$1" -headless -noaudio >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
+  grep -E '^-?[0-9]+$' "$work/out" | tail -n 2 | head -n 1 >>"$2"
+  grep -E '^-?[0-9]+$' "$work/out" | tail -n 1
+}
+
 # The median of the numbers on standard input.
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf "%-10s %10s %10s %8s\n" program runner_s python_s /python
+printf "%-10s %10s %10s %10s %8s\n" program runner_s runner_cpu_s python_s /python
+"$build/make-datafile" "$here/empty.json" "$work/empty.win" >/dev/null
 for name in $programs; do
   "$build/make-datafile" "$here/$name.json" "$work/$name.win" >/dev/null
   : >"$work/ours"
+  : >"$work/empty"
+  : >"$work/wall"
   : >"$work/python"
   i=0
   while [ "$i" -lt "$runs" ]; do
-    $pin "$build/runner" -game "$work/$name.win" -headless -noaudio >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
-    # The game's last number line (the runner's shutdown notes follow it).
-    grep -E '^-?[0-9]+$' "$work/out" | tail -n 1 >>"$work/ours"
-    start=$(now)
+    runner_cpu "$work/$name.win" "$work/wall" >>"$work/ours"
+    runner_cpu "$work/empty.win" /dev/null >>"$work/empty"
     $pin python3 "$here/$name.py" >"$work/out" 2>&1 || { cat "$work/out"; exit 1; }
-    echo $(( ($(now) - start) / 1000 )) >>"$work/python"
+    grep -E '^-?[0-9]+$' "$work/out" | tail -n 1 >>"$work/python"
     i=$((i + 1))
   done
-  ours=$(median <"$work/ours")
+  ours=$(( $(median <"$work/ours" | cut -d. -f1) - $(median <"$work/empty" | cut -d. -f1) ))
+  wall=$(median <"$work/wall")
   python=$(median <"$work/python")
-  awk -v n="$name" -v a="$ours" -v b="$python" \
-    'BEGIN { printf "%-10s %10.3f %10.3f %8.2f\n", n, a / 1e6, b / 1e6, a / b }'
+  awk -v n="$name" -v a="$ours" -v w="$wall" -v b="$python" \
+    'BEGIN { printf "%-10s %10.3f %10.3f %10.3f %8.2f\n", n, w / 1e6, a / 1e6, b / 1e6, w / b }'
 done
 
 # "LABEL N" for each line "LABEL ... N ms" on standard input.

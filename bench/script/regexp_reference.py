@@ -30,9 +30,9 @@ def main():
     best = float("inf")
     length = 0
     for _ in range(runs):
-        start = time.perf_counter()
+        start = time.thread_time()
         result = pattern.sub(rb"<\1>", text)
-        best = min(best, (time.perf_counter() - start) * 1000.0)
+        best = min(best, (time.thread_time() - start) * 1000.0)
         length = len(result)
     print("regexp_global_replace_1mb %.3f ms (result %d bytes)" % (best, length))
 

@@ -3,6 +3,9 @@
 -- prime are cleared, and the entries left are counted: the 78,498 primes
 -- below 1,000,000. Index 0 lands in the table's hash part and the rest in
 -- its array part; the runner's array keeps them in rows of 32,000.
+-- Prints the result, then the CPU time of the work in microseconds
+-- (os.clock: this single-threaded process; start-up not counted).
+local started = os.clock()
 local n = 1000000
 local a = {}
 local i = 0
@@ -21,3 +24,4 @@ local c = 0
 i = 0
 while i < n do c = c + a[i]; i = i + 1 end
 print(c)
+print(math.floor((os.clock() - started) * 1e6 + 0.5))

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "runner/core/GCContext.h"
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableNames.h"
@@ -14,20 +16,57 @@
 #include "runner/script/ScriptObject.h"
 #include "runner/script/TypeConversion.h"
 #include "runner/support/Json.h"
+#include "runner/support/JsonScan.h"
 
 namespace {
 
-// Nesting the tokenizer accepts; the conversion below recurses once per
-// level.
-constexpr int kJsonParseDepth = 256;
-
-// Keys that name the reserved slots (the prototype object and the element
-// store) are dropped: text must not plant an element store in an object.
-bool IsReservedKey(VXObjectBase* object, const char* key)
+// Member `key` of a new plain object, as VXObjectBase::AddValue adds it,
+// with one lookup of the name. Keys that name the reserved slots (the
+// prototype object and the element store) are dropped: text must not plant
+// an element store in an object.
+void AddMember(VXObjectBase* object, const char* key, const RValue* value)
 {
-    const int32_t slot = Variable_Slot_Find(object, key);
-    return slot == 0 || slot == 1;
+    const int32_t slot = Variable_Slot_FindOrAdd(object, key);
+    if (slot == 0 || slot == 1)
+        return;
+    if (slot < 0 || object->HasSlotArray()) {
+        object->AddValue(key, value, PROPERTY_ALL);
+        return;
+    }
+    RValue* place = object->GetOrCreateVar(slot);
+    GCContextScope context(object);
+    *place = *value;
+    place->flags = PROPERTY_ALL;
 }
+
+// The script values of JSON text read directly (JsonScan.h), the same
+// values JS_JsonToValue makes of json-c's tree.
+struct ScriptValueBuilder {
+    static void Null(RValue* out) { Value_Release(out); }
+    static void Bool(RValue* out, bool value) { Number(out, value ? 1.0 : 0.0); }
+    static void Number(RValue* out, double value)
+    {
+        Value_Release(out);
+        out->kind = VALUE_NUMBER;
+        out->val = value;
+    }
+    static void String(RValue* out, const char* text) { Value_SetString(out, text); }
+    static void BeginObject(RValue* out);
+    static bool Member(RValue* object, const char* key, RValue* value, bool)
+    {
+        AddMember(object->pObject, key, value);
+        Value_Release(value);
+        return true;
+    }
+    static void Discard(RValue* value) { Value_Release(value); }
+    static void BeginArray(RValue* out) { JS_CreateArray(out, nullptr, nullptr, 0, nullptr); }
+    static bool Element(RValue* array, uint32_t index, RValue* value)
+    {
+        const bool stored = JS_ElementStorePut(JS_ElementStore(array->pObject), index, value);
+        Value_Release(value);
+        return stored;
+    }
+};
 
 VXObjectBase* NewObjectValue(RValue* out)
 {
@@ -37,6 +76,11 @@ VXObjectBase* NewObjectValue(RValue* out)
     out->pObject = object;
     out->flags = 0;
     return object;
+}
+
+void ScriptValueBuilder::BeginObject(RValue* out)
+{
+    NewObjectValue(out);
 }
 
 // Elements are stored with flags 6 (not enumerable), the length the
@@ -65,11 +109,9 @@ void JsonObjectToValue(json_object* json, RValue* out)
     VXObjectBase* object = NewObjectValue(out);
     json_object_object_foreach(json, key, member)
     {
-        if (IsReservedKey(object, key))
-            continue;
         RValue value;
         JS_JsonToValue(member, &value);
-        JS_AddProperty(object, key, &value, PROPERTY_ALL);
+        AddMember(object, key, &value);
         Value_Release(&value);
     }
 }
@@ -125,7 +167,26 @@ void JS_JSON_Parse(RValue* result, VXObjectBase*, VXObjectBase*, int argc, RValu
     if (chars == nullptr)
         chars = "";
     const size_t length = std::strlen(chars);
-    json_tokener* tokener = json_tokener_new_ex(kJsonParseDepth);
+    char tooDeep[64];
+    std::snprintf(tooDeep, sizeof tooDeep, "JSON.parse - nesting deeper than %d", JSON_MAX_NESTING);
+    // Plain JSON is read directly; anything else, errors included, goes to
+    // json-c, which then decides.
+    ScriptValueBuilder builder;
+    JsonScanner<ScriptValueBuilder> scanner(chars, length, builder);
+    Value_Release(result);
+    switch (scanner.Run(result)) {
+    case JsonScanOutcome::Done:
+    case JsonScanOutcome::Refused:
+        Value_Release(&text);
+        return;
+    case JsonScanOutcome::TooDeep:
+        Value_Release(&text);
+        JS_ThrowSyntaxError(tooDeep);
+        return;
+    case JsonScanOutcome::Declined:
+        break;
+    }
+    json_tokener* tokener = json_tokener_new_ex(JSON_MAX_NESTING);
     // The terminating zero is handed over too: it ends a number or literal
     // that ends the text, which the tokenizer would otherwise wait on.
     json_object* parsed = json_tokener_parse_ex(tokener, chars, int(length + 1));
@@ -133,7 +194,9 @@ void JS_JSON_Parse(RValue* result, VXObjectBase*, VXObjectBase*, int argc, RValu
     const json_tokener_error error = json_tokener_get_error(tokener);
     json_tokener_free(tokener);
     Value_Release(&text);
-    if (consumed < length) {
+    if (error == json_tokener_error_depth) {
+        JS_ThrowSyntaxError(tooDeep);
+    } else if (consumed < length) {
         char message[128];
         std::snprintf(message, sizeof message, "JSON.parse - unexpected non-whitespace character at pos %d of input",
                       int(consumed));
@@ -151,6 +214,17 @@ void JS_JSON_Stringify(RValue* result, VXObjectBase*, VXObjectBase*, int argc, R
     RValue undefined;
     undefined.kind = VALUE_UNDEFINED;
     const char* failure = nullptr;
+    std::string written;
+    if (Json_WriteValueText(argc >= 1 ? &args[0] : &undefined, &written, &failure)) {
+        if (failure != nullptr) {
+            char message[128];
+            std::snprintf(message, sizeof message, "JSON.stringify - %s", failure);
+            JS_ThrowTypeError(message);
+            return;
+        }
+        Value_SetString(result, written.c_str());
+        return;
+    }
     json_object* json = Json_FromValue(argc >= 1 ? &args[0] : &undefined, &failure);
     if (failure != nullptr) {
         char message[128];

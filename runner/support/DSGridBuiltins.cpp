@@ -45,7 +45,7 @@ void F_DsGridDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     CDS_Grid* grid = GridArgument(args, 0, &id);
     if (grid == nullptr)
         return;
-    DsGridTable.slots[id] = nullptr;
+    DsTable_Free(&DsGridTable, id);
     delete grid;
 }
 

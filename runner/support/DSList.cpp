@@ -207,7 +207,7 @@ void DsList_DestroySlot(int32_t id)
     auto* list = static_cast<CDS_List*>(DsTable_Get(&DsListTable, id));
     if (list == nullptr)
         return;
-    DsListTable.slots[id] = nullptr;
+    DsTable_Free(&DsListTable, id);
     delete list;
 }
 

@@ -592,7 +592,7 @@ void DsMap_DestroySlot(int32_t id)
     CDS_Map* map = static_cast<CDS_Map*>(DsTable_Get(&DsMapTable, id));
     if (map == nullptr)
         return;
-    DsMapTable.slots[id] = nullptr;
+    DsTable_Free(&DsMapTable, id);
     delete map;
 }
 

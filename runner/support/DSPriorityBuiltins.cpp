@@ -31,7 +31,7 @@ void F_DsPriorityDestroy(RValue&, CInstance*, CInstance*, int argc, RValue* args
     CDS_Priority* queue = PriorityArgument(args);
     if (queue == nullptr)
         return;
-    DsPriorityTable.slots[id] = nullptr;
+    DsTable_Free(&DsPriorityTable, id);
     delete queue;
 }
 

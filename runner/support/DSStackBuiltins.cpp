@@ -64,7 +64,7 @@ void SqDestroy(DsTable& table, int argc, RValue* args)
         Ds_ReportMissing();
         return;
     }
-    table.slots[id] = nullptr;
+    DsTable_Free(&table, id);
     delete structure;
 }
 

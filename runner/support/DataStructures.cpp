@@ -1,5 +1,6 @@
 #include "runner/support/DataStructures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -127,9 +128,14 @@ DsTable* Ds_TableOfKind(int32_t kind)
 
 int32_t DsTable_Reserve(DsTable* table)
 {
-    for (int32_t id = 0; id < table->count; ++id)
-        if (table->slots[id] == nullptr)
+    // The lowest free id, as always; the hint skips the taken run below it,
+    // so making many structures in a row is not quadratic.
+    for (int32_t id = table->firstFree; id < table->count; ++id)
+        if (table->slots[id] == nullptr) {
+            table->firstFree = id;
             return id;
+        }
+    table->firstFree = table->count;
     if (table->count >= table->capacity) {
         int32_t capacity = table->count + kTableGrowth;
         MemoryManager_ReallocPtr(table->slots, uint32_t(capacity) * uint32_t(sizeof(void*)), __FILE__,
@@ -137,6 +143,14 @@ int32_t DsTable_Reserve(DsTable* table)
         table->capacity = capacity;
     }
     return table->count++;
+}
+
+void DsTable_Free(DsTable* table, int32_t id)
+{
+    if (id < 0 || id >= table->count)
+        return;
+    table->slots[id] = nullptr;
+    table->firstFree = std::min(table->firstFree, id);
 }
 
 void* DsTable_Get(const DsTable* table, int32_t id)
@@ -202,7 +216,7 @@ void Ds_FreeAll()
             void* structure = record.table->slots[id];
             if (structure == nullptr)
                 continue;
-            record.table->slots[id] = nullptr;
+            DsTable_Free(record.table, id);
             record.destroy(structure);
         }
     }

@@ -41,6 +41,7 @@ struct DsTable {
     int32_t capacity;  // slots allocated
     void** slots;      // memory-manager block; slot i holds structure i or null
     int32_t count;     // slots ever handed out; never shrinks
+    int32_t firstFree; // every slot below it is taken (a hint for Reserve)
 };
 
 extern DsTable DsMapTable;
@@ -59,6 +60,9 @@ DsTable* Ds_TableOfKind(int32_t kind);
 int32_t DsTable_Reserve(DsTable* table);
 // The structure of a valid id (0 <= id < count, slot occupied), else null.
 void* DsTable_Get(const DsTable* table, int32_t id);
+// Empties slot `id` (the structure is the caller's to delete) so that
+// Reserve can hand it out again.
+void DsTable_Free(DsTable* table, int32_t id);
 inline bool DsTable_IsValid(const DsTable* table, int32_t id) { return DsTable_Get(table, id) != nullptr; }
 
 // The epsilon of every comparison between stored values (1e-08 at start,

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "runner/core/Arguments.h"
@@ -17,18 +18,20 @@
 #include "runner/object/ZipUnzip.h"
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/script/PropertyIterator.h"
+#include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptPrototypes.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
+#include "runner/support/JsonScan.h"
 #include "runner/support/SupportAbsent.h"
 
 namespace {
 
-// Nesting deeper than this is refused: a tree of maps and lists is walked
-// recursively.
-constexpr int kJsonMaxDepth = 256;
+// Nesting deeper than JSON text may have is refused: a tree of maps and
+// lists is walked recursively.
+constexpr int kJsonMaxDepth = JSON_MAX_NESTING;
 
 // The maps, lists, arrays and script objects being converted, innermost
 // last: meeting one of them again means the tree holds itself.
@@ -253,6 +256,253 @@ json_object* JsonFromObject(VXObjectBase* object, JsonWalk& walk)
     return json;
 }
 
+// json-c's spaced text of a script value, written straight from the value
+// with the same walk, checks and spellings as JsonFromValue and json-c's
+// serialiser, without building json-c's tree. False where json-c must
+// decide: a value marked as a map or list, an object with elements or with
+// a key that had to be repaired (json-c would merge equal keys).
+class JsonTextWriter {
+public:
+    explicit JsonTextWriter(JsonWalk& walk) : walk_(walk) {}
+
+    bool Value(const RValue* value)
+    {
+        if ((value->kind & DS_MARK_MAP) != 0) {
+            const auto* map = static_cast<const CDS_Map*>(DsTable_Get(&DsMapTable, Value_ToInt32(value)));
+            if (map == nullptr) {
+                out += "null";
+                return true;
+            }
+            return Map(map);
+        }
+        if ((value->kind & DS_MARK_LIST) != 0) {
+            const auto* list = static_cast<const CDS_List*>(DsTable_Get(&DsListTable, Value_ToInt32(value)));
+            if (list == nullptr) {
+                out += "null";
+                return true;
+            }
+            return List(list);
+        }
+        switch (Value_Kind(value)) {
+        case VALUE_NUMBER: {
+            if (!std::isfinite(value->val)) {
+                out += "null";
+                return true;
+            }
+            char text[400];
+            if (walk_.exactReals)
+                out.append(text, std::to_chars(text, text + sizeof text, value->val).ptr);
+            else  // "%lf", as the standard defines this form of to_chars
+                out.append(text, std::to_chars(text, text + sizeof text, value->val, std::chars_format::fixed, 6).ptr);
+            return true;
+        }
+        case VALUE_STRING: {
+            std::string scratch;
+            Quoted(JsonSafeText(Value_GetCString(value), scratch));
+            return true;
+        }
+        case VALUE_ARRAY:
+            return Array(value->pArray);
+        case VALUE_PTR: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%p", value->ptr);
+            Quoted(text);
+            return true;
+        }
+        case VALUE_INT32:
+            out += std::to_string(value->v32);
+            return true;
+        case VALUE_INT64:
+            out += std::to_string(value->v64);
+            return true;
+        case VALUE_BOOL:
+            out += value->val != 0.0 ? "true" : "false";
+            return true;
+        case VALUE_OBJECT:
+            if (value->pObject == nullptr) {
+                out += "null";
+                return true;
+            }
+            return Object(value->pObject);
+        default:
+            out += "null";
+            return true;
+        }
+    }
+
+    std::string out;
+
+private:
+    // json_escape_str: the two-letter escapes, "/" escaped, other control
+    // characters as \u00xx; every other byte as it is.
+    void Quoted(const char* text)
+    {
+        static const char kHex[] = "0123456789abcdef";
+        out += '"';
+        for (const unsigned char* at = reinterpret_cast<const unsigned char*>(text); *at != 0; ++at) {
+            switch (*at) {
+            case '\b': out += "\\b"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\f': out += "\\f"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '/': out += "\\/"; break;
+            default:
+                if (*at < ' ') {
+                    out += "\\u00";
+                    out += kHex[*at >> 4];
+                    out += kHex[*at & 0xF];
+                } else {
+                    out += char(*at);
+                }
+            }
+        }
+        out += '"';
+    }
+
+    bool Array(const RefArray* items)
+    {
+        out += '[';
+        bool any = false;
+        if (items != nullptr && JsonEnter(walk_, items)) {
+            for (int32_t row = 0; row < items->rowCount && !walk_.failed; ++row)
+                for (int32_t i = 0; i < items->rows[row].length; ++i) {
+                    out += any ? ", " : " ";
+                    any = true;
+                    if (!Value(&items->rows[row].items[i]))
+                        return false;
+                }
+            walk_.open.pop_back();
+        }
+        out += " ]";
+        return true;
+    }
+
+public:
+    bool List(const CDS_List* list)
+    {
+        out += '[';
+        bool any = false;
+        if (JsonEnter(walk_, list)) {
+            for (int32_t i = 0; i < list->GetSize() && !walk_.failed; ++i) {
+                out += any ? ", " : " ";
+                any = true;
+                if (!Value(list->GetItem(i)))
+                    return false;
+            }
+            walk_.open.pop_back();
+        }
+        out += " ]";
+        return true;
+    }
+
+    // Keys as JsonFromMap spells them; two keys of the same text (a number
+    // and its digits) are json-c's to merge.
+    bool Map(const CDS_Map* map)
+    {
+        out += '{';
+        bool any = false;
+        if (JsonEnter(walk_, map)) {
+            std::vector<const RValue*> pairs;
+            map->VisitValues(
+                [](const RValue* value, void* context) {
+                    static_cast<std::vector<const RValue*>*>(context)->push_back(value);
+                },
+                &pairs);
+            // Keys of one text can only come from keys of other kinds or from
+            // repaired text: only then are they checked.
+            bool plainKeys = true;
+            for (size_t i = 0; i + 1 < pairs.size() && plainKeys; i += 2) {
+                const char* text = Value_Kind(pairs[i]) == VALUE_STRING ? Value_GetCString(pairs[i]) : nullptr;
+                std::string scratch;
+                plainKeys = text != nullptr && JsonSafeText(text, scratch) == text;
+            }
+            std::unordered_set<std::string> seen;
+            for (size_t i = 0; i + 1 < pairs.size() && !walk_.failed; i += 2) {
+                const RValue* key = pairs[i];
+                if (plainKeys) {
+                    out += any ? ", " : " ";
+                    any = true;
+                    Quoted(Value_GetCString(key));
+                    out += ": ";
+                    if (!Value(pairs[i + 1]))
+                        return false;
+                    continue;
+                }
+                std::string text;
+                if (Value_Kind(key) == VALUE_STRING) {
+                    text = Value_GetCString(key) != nullptr ? Value_GetCString(key) : "";
+                } else {
+                    int32_t capacity = 64;
+                    char* start = static_cast<char*>(MemoryManager_Alloc(uint32_t(capacity), __FILE__, __LINE__, true));
+                    char* cursor = start;
+                    Value_AppendText(&cursor, &start, &capacity, key);
+                    text = start;
+                    MemoryManager_Free(start);
+                }
+                text = JsonWellFormedText(text.c_str());
+                if (!seen.insert(text).second)
+                    return false;
+                out += any ? ", " : " ";
+                any = true;
+                Quoted(text.c_str());
+                out += ": ";
+                if (!Value(pairs[i + 1]))
+                    return false;
+            }
+            walk_.open.pop_back();
+        }
+        out += " }";
+        return true;
+    }
+
+private:
+    bool Object(VXObjectBase* object)
+    {
+        // Element names could meet a property of the same name: json-c
+        // would keep one, so keys are checked when there are elements.
+        VXObjectBase* store = JS_ElementStore(object);
+        const bool checkKeys = store != nullptr && store->m_slotCount > 0;
+        std::unordered_set<std::string> seen;
+        out += '{';
+        bool any = false;
+        if (JsonEnter(walk_, object, true)) {
+            CPropertyIterator names(object, PROPERTY_ENUMERABLE);
+            RValue name;
+            bool done = true;
+            while (!walk_.failed && names.Next(&name)) {
+                const char* key = Value_GetCString(&name);
+                std::string scratch;
+                const char* safe = JsonSafeText(key, scratch);
+                if (!scratch.empty() || (checkKeys && !seen.insert(safe).second)) {
+                    done = false;
+                    break;
+                }
+                RValue member;
+                JS_GetProperty(object, &member, key != nullptr ? key : "");
+                out += any ? ", " : " ";
+                any = true;
+                Quoted(safe);
+                out += ": ";
+                done = Value(&member);
+                Value_Release(&member);
+                if (!done)
+                    break;
+            }
+            Value_Release(&name);
+            if (!done)
+                return false;
+            walk_.open.pop_back();
+        }
+        out += " }";
+        return true;
+    }
+
+    JsonWalk& walk_;
+};
+
 // Encodes map `mapId` into `*text`; `*failure` names why a tree that holds
 // itself or nests too deep was refused (nothing is reported here).
 bool JsonEncodeMap(int32_t mapId, char** text, const char** failure)
@@ -263,6 +513,19 @@ bool JsonEncodeMap(int32_t mapId, char** text, const char** failure)
     CDS_Map* map = DsMap_Get(mapId);
     if (map == nullptr)
         return false;
+    {
+        JsonWalk walk;
+        JsonTextWriter writer(walk);
+        if (writer.Map(map)) {
+            if (walk.failed) {
+                *failure = walk.why;
+                return false;
+            }
+            *text = static_cast<char*>(MemoryManager_Alloc(uint32_t(writer.out.size() + 1), __FILE__, __LINE__, false));
+            std::memcpy(*text, writer.out.c_str(), writer.out.size() + 1);
+            return true;
+        }
+    }
     JsonWalk walk;
     json_object* object = JsonFromMap(map, walk);
     if (walk.failed) {
@@ -358,6 +621,86 @@ void JsonFillList(CDS_List* list, json_object* array)
     }
 }
 
+// json_tokener_parse with the nesting limit JSON.parse has.
+json_object* JsonParseText(const char* text)
+{
+    json_tokener* tokener = json_tokener_new_ex(JSON_MAX_NESTING);
+    json_object* parsed = json_tokener_parse_ex(tokener, text, -1);
+    if (json_tokener_get_error(tokener) != json_tokener_success) {
+        json_object_put(parsed);
+        parsed = nullptr;
+    }
+    json_tokener_free(tokener);
+    return parsed;
+}
+
+// The maps, lists and values of JSON text read directly (JsonScan.h), the
+// same that JsonToValue makes of json-c's tree. Runs under "DsMutex".
+// `out`, which holds nothing to release, takes `value` over with its count.
+void JsonPlace(RValue* out, const RValue& value)
+{
+    out->v64 = value.v64;
+    out->flags = value.flags;
+    out->kind = value.kind;
+}
+
+struct DsValueBuilder {
+    static void Null(RValue* out) { JsonPlace(out, JsonUndefined()); }
+    static void Bool(RValue* out, bool value) { JsonPlace(out, Ds_NumberValue(value ? 1.0 : 0.0)); }
+    static void Number(RValue* out, double value) { JsonPlace(out, Ds_NumberValue(value)); }
+    static void String(RValue* out, const char* text) { JsonPlace(out, Ds_TextValue(text)); }
+    static void BeginObject(RValue* out) { JsonPlace(out, JsonMarked(DsMap_Create(), DS_MARK_MAP)); }
+    // Null members are left out. A repeated key is json-c's to settle (it
+    // keeps the last value in the first one's place).
+    static bool Member(RValue* object, const char* key, RValue* value, bool isNull)
+    {
+        if (isNull)
+            return true;
+        CDS_Map* map = DsMap_Get(Value_ToInt32(object));
+        RValue keyValue = Ds_TextValue(key);
+        const bool added = map != nullptr && map->Add(&keyValue, value);
+        Value_Release(&keyValue);
+        if (added)
+            Value_Release(value);
+        else
+            Discard(value);
+        return added;
+    }
+    static void BeginArray(RValue* out) { JsonPlace(out, JsonMarked(DsList_Create(), DS_MARK_LIST)); }
+    static bool Element(RValue* list, uint32_t, RValue* value)
+    {
+        auto* items = static_cast<CDS_List*>(DsTable_Get(&DsListTable, Value_ToInt32(list)));
+        if (items != nullptr)
+            items->Add(value);
+        Value_Release(value);
+        return true;
+    }
+    // Maps and lists go with everything nested in them.
+    static void Discard(RValue* value)
+    {
+        if ((value->kind & DS_MARK_MAP) != 0)
+            DsMap_DestroySlot(Value_ToInt32(value));
+        else if ((value->kind & DS_MARK_LIST) != 0)
+            DsList_DestroySlot(Value_ToInt32(value));
+        else
+            Value_Release(value);
+        JsonPlace(value, JsonUndefined());
+    }
+};
+
+// The text read directly into a new map or list value in `out`; false
+// (nothing made) where json-c must decide.
+bool JsonScanStructure(const char* text, RValue* out)
+{
+    DsValueBuilder builder;
+    JsonScanner<DsValueBuilder> scanner(text, std::strlen(text), builder);
+    JsonPlace(out, JsonUndefined());
+    if (scanner.Run(out) == JsonScanOutcome::Done && (out->kind & (DS_MARK_MAP | DS_MARK_LIST)) != 0)
+        return true;
+    DsValueBuilder::Discard(out);
+    return false;
+}
+
 // {"default": value}, built as objects: no text is ever spliced into JSON.
 json_object* JsonWrapDefault(json_object* value)
 {
@@ -380,7 +723,7 @@ json_object* JsonDecodeText(const char* text)
     const char open = first < last ? *first : 0;
     const char close = first < last ? last[-1] : 0;
     if ((open == '{' && close == '}') || (open == '[' && close == ']')) {
-        json_object* parsed = json_tokener_parse(text);
+        json_object* parsed = JsonParseText(text);
         if (parsed != nullptr && open == '{' && json_object_get_type(parsed) == json_type_object)
             return parsed;
         if (parsed != nullptr && open == '[' && json_object_get_type(parsed) == json_type_array)
@@ -388,6 +731,25 @@ json_object* JsonDecodeText(const char* text)
         json_object_put(parsed);
     }
     return JsonWrapDefault(json_object_new_string(text));
+}
+
+// json_decode of plain JSON text that is an object or an array, read
+// directly: the new map's id, or -1 where JsonDecodeText must decide.
+int32_t JsonDecodeDirect(const char* text)
+{
+    if (std::strncmp(text, "\xEF\xBB\xBF", 3) == 0)
+        text += 3;
+    DsLock lock;
+    RValue value;
+    if (!JsonScanStructure(text, &value))
+        return -1;
+    if ((value.kind & DS_MARK_MAP) != 0)
+        return Value_ToInt32(&value);
+    const int32_t id = DsMap_Create();
+    RValue key = Ds_TextValue("default");
+    DsMap_Get(id)->Add(&key, &value);
+    Value_Release(&key);
+    return id;
 }
 
 void JsonSetReal(RValue& result, double value)
@@ -430,6 +792,11 @@ void F_JsonDecode(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     json_object* object = nullptr;
     if (Value_Kind(&args[0]) == VALUE_STRING) {
         const char* text = Value_GetCString(&args[0]);
+        const int32_t direct = JsonDecodeDirect(text != nullptr ? text : "");
+        if (direct >= 0) {
+            JsonSetReal(result, double(direct));
+            return;
+        }
         object = JsonDecodeText(text != nullptr ? text : "");
     } else {
         char text[400];
@@ -493,6 +860,20 @@ bool DsMap_ToJsonString(int32_t mapId, char** text)
     return done;
 }
 
+bool Json_WriteValueText(const RValue* value, std::string* text, const char** failure)
+{
+    JsonWalk walk;
+    walk.exactReals = true;
+    JsonTextWriter writer(walk);
+    if (!writer.Value(value))
+        return false;
+    if (walk.failed)
+        *failure = walk.why;
+    else
+        *text = std::move(writer.out);
+    return true;
+}
+
 json_object* Json_FromValue(const RValue* value, const char** failure)
 {
     DsLock lock;
@@ -511,7 +892,17 @@ int32_t Json_ParseToMap(const char* text, int32_t mapId)
 {
     if (text == nullptr)
         return -1;
-    json_object* object = json_tokener_parse(text);
+    if (mapId < 0) {
+        DsLock lock;
+        RValue value;
+        if (JsonScanStructure(text, &value)) {
+            if ((value.kind & DS_MARK_MAP) != 0)
+                return Value_ToInt32(&value);
+            DsValueBuilder::Discard(&value);
+            return -1;
+        }
+    }
+    json_object* object = JsonParseText(text);
     if (object == nullptr || json_object_get_type(object) != json_type_object) {
         json_object_put(object);
         return -1;

@@ -9,6 +9,7 @@
 // conversions run under "DsMutex", so other threads may post maps meanwhile.
 
 #include <cstdint>
+#include <string>
 
 #include "runner/support/DataStructures.h"
 
@@ -31,6 +32,11 @@ struct RValue;
 // with no JSON form. Null with `*failure` naming why when the value holds
 // itself or nests too deep. The caller releases the tree (json_object_put).
 json_object* Json_FromValue(const RValue* value, const char** failure);
+// The same value's text as json_object_to_json_string would give of that
+// tree, written directly into `*text`; `*failure` set as above instead.
+// False, with nothing written, where the tree must be built (maps and
+// lists by their marks, and the rare shapes json-c would merge).
+bool Json_WriteValueText(const RValue* value, std::string* text, const char** failure);
 
 // json_encode, json_decode, zip_unzip and load_csv, in their registration
 // order (they belong to the file group).

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <json-c/json.h>
+
 #include "runner/core/BuiltinTable.h"
 #include "runner/object/VariableNames.h"
 #include "runner/script/JsonObject.h"
@@ -134,8 +136,10 @@ TEST_F(JsonObject, BadTextThrowsOneOfTheTwoSyntaxErrors)
         {"12a", unexpected + "2 of input"},
         {"undefined", unexpected + "0 of input"},
         {"]", unexpected + "0 of input"},
-        // Nesting beyond the tokenizer's bound is refused, not recursed.
-        {std::string(100000, '['), unexpected + "256 of input"},
+        // Nesting beyond the bound is refused, not recursed, and says so,
+        // whichever reader meets it.
+        {std::string(100000, '['), "SyntaxError: JSON.parse - nesting deeper than 4096"},
+        {"[/**/" + std::string(5000, '['), "SyntaxError: JSON.parse - nesting deeper than 4096"},
         {std::string(100000, '{'), unexpected + "1 of input"},
     };
     for (const auto& c : cases) {
@@ -148,6 +152,69 @@ TEST_F(JsonObject, BadTextThrowsOneOfTheTwoSyntaxErrors)
     EXPECT_EQ(Thrown(), unexpected + "0 of input");
     CallGlobal("JSON", "parse", {Unconvertible()});
     EXPECT_EQ(Thrown(), "TypeError: Could not convert JSON.parse argument to string before parsing");
+}
+
+TEST_F(JsonObject, PlainTextReadDirectlyGivesWhatJsonCsTreeGives)
+{
+    // Plain JSON is read without json-c; the values must be the ones the
+    // conversion of json-c's tree makes (a repeated key: the last value in
+    // the first one's place). The last three texts are ones json-c alone
+    // reads: a surrogate pair, a comment, an integer past 64 bits.
+    const char* const texts[] = {
+        R"({"a": [1, -0, 2.5e3, 1E-2, -7, 123456789012345678, 0.1], "b": "q\"\\\/\b\f\n\r\t\u00e9\u4e2d end",)"
+        R"( "c": {"": null, "t": true, "f": false, "e": {}, "l": []}, "d": [[], [[1]], {"x": "y"}]})",
+        " [ ] ",
+        "\"text\"",
+        "-12.5e-1",
+        "{\"k\": 1, \"k\": {\"deep\": [2]}}",
+        "\"\\ud83d\\ude00\"",
+        "[1, /* note */ 2]",
+        "[12345678901234567890123]",
+    };
+    for (const char* text : texts) {
+        RValue direct = Parse(*this, text);
+        ASSERT_FALSE(Threw()) << text << ": " << Thrown();
+        json_object* tree = json_tokener_parse(text);
+        ASSERT_NE(tree, nullptr) << text;
+        RValue converted;
+        JS_JsonToValue(tree, &converted);
+        json_object_put(tree);
+        EXPECT_EQ(Stringify(*this, direct), Stringify(*this, converted)) << text;
+        Value_Release(&direct);
+        Value_Release(&converted);
+    }
+}
+
+TEST_F(JsonObject, TextWrittenDirectlyIsJsonCsTextOfTheTree)
+{
+    // JSON.stringify writes the text itself; it must be json-c's text of
+    // the tree Json_FromValue builds, spelling for spelling.
+    VXObjectBase* object = JS_NewPlainObject();
+    const std::pair<const char*, RValue> members[] = {
+        {"r", Number(-0.0)},         {"big", Number(1e300)},        {"nan", Number(std::nan(""))},
+        {"s", Text("a/b\"c\\\x01\x1f\x7f\b\f\n\r\t\xC3\xA9")}, {"bad", Text("x\xFF\xC3")},
+        {"b", Bool(false)},          {"u", Kind(VALUE_UNDEFINED)},  {"e", Object(JS_NewPlainObject())},
+    };
+    for (const auto& [name, value] : members)
+        JS_AddProperty(object, name, &value, PROPERTY_ALL);
+    RValue i32 = Kind(VALUE_INT32);
+    i32.v32 = -7;
+    JS_AddProperty(object, "i", &i32, PROPERTY_ALL);
+    RValue i64 = Kind(VALUE_INT64);
+    i64.v64 = int64_t(1) << 60;
+    JS_AddProperty(object, "l", &i64, PROPERTY_ALL);
+    RValue elements;
+    const RValue items[2] = {Number(5), Text("six")};
+    JS_ArrayFromValues(&elements, 2, items);
+    JS_AddProperty(object, "a", &elements, PROPERTY_ALL);
+    RValue parsed = Parse(*this, R"({"k": [1, {"n": null}], "t": "\u00e9"})");
+    JS_AddProperty(object, "p", &parsed, PROPERTY_ALL);
+    const RValue whole = Object(object);
+    const char* failure = nullptr;
+    json_object* tree = Json_FromValue(&whole, &failure);
+    ASSERT_EQ(failure, nullptr);
+    EXPECT_EQ(Stringify(*this, whole), json_object_to_json_string(tree));
+    json_object_put(tree);
 }
 
 TEST_F(JsonObject, KeysCannotReachTheReservedSlots)
@@ -257,7 +324,7 @@ TEST_F(JsonObject, AValueThatHoldsItselfThrowsTypeError)
     // A chain deeper than the walk takes is refused the same way.
     VXObjectBase* head = JS_NewPlainObject();
     VXObjectBase* at = head;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         VXObjectBase* next = JS_NewPlainObject();
         JS_AddObjectProperty(at, "next", next, PROPERTY_ALL);
         at = next;
@@ -328,6 +395,32 @@ TEST(JsonObjectRun, ARoundTripThroughParseAndStringifyInAGame)
         for (const char* member : {R"("k": 20)", "\"s\": \"x\xC3\xA9\"", R"("t": 1)", R"("in": { "n": 0.5 })"})
             EXPECT_THAT(line, HasSubstr(member)) << "pass " << pass;
     }
+}
+
+TEST(JsonObjectRun, AThousandLevelsParseAndDeeperTextIsRefusedByName)
+{
+    using namespace asm_calls;
+    // print(JSON.stringify(JSON.parse(a thousand objects nested through "n")));
+    // then try { JSON.parse(5000 open brackets) } catch (e) { print(e.message) }
+    std::string deep, written;
+    for (int i = 0; i < 1000; ++i) {
+        deep += "{\\\"n\\\":";
+        written += "{ \"n\": ";
+    }
+    deep += "1" + std::string(1000, '}');
+    written += "1";
+    for (int i = 0; i < 1000; ++i)
+        written += " }";
+    const std::string code = JsonCall("stringify", JsonCall("parse", Str(deep))) + kPrint +
+                             "push.i -1\nconv.i.v\npush.i @handler\nconv.i.v\ncall.i @@try_hook@@ 2\npopz.v\n" +
+                             JsonCall("parse", Str(std::string(5000, '['))) +
+                             "popz.v\ncall.i @@try_unhook@@ 0\npopz.v\nb done\n" +
+                             "handler:\npush.v stacktop.message\n" + kPrint +
+                             "call.i @@finish_catch@@ 0\npopz.v\ndone:\n" + Print(Str("after"));
+    const auto result = vm_test::RunRunner(JsonGame(code), "json_nesting");
+    EXPECT_EQ(result.exitCode, 0) << result.output.substr(0, 2000);
+    EXPECT_THAT(result.output, HasSubstr(written + "\nJSON.parse - nesting deeper than 4096\nafter\n"))
+        << result.output.substr(0, 2000);
 }
 
 TEST(JsonObjectRun, ASyntaxErrorIsCaughtByTheScript)

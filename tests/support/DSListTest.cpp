@@ -222,7 +222,7 @@ TEST_F(List, EveryBuiltinReportsAMissingListAndKeepsItsPresetResult)
         {"ds_list_destroy", 1, "undefined"},
     };
     for (const Case& c : cases) {
-        for (double id : {-1.0, 1.0, 40.0}) {
+        for (double id : {-1.0, 1.0, 1e6}) {
             if (id == 1.0 && std::strcmp(c.name, "ds_list_destroy") == 0)
                 continue;  // an emptied slot is no error for destroy
             std::vector<RValue> args;

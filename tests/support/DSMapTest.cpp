@@ -371,7 +371,7 @@ TEST_F(Map, EveryBuiltinReportsAMissingMapAndKeepsItsPresetResult)
         {"ds_map_find_last", 1, "undefined"},    {"ds_map_destroy", 1, "undefined"},
     };
     for (const Case& c : cases) {
-        for (double id : {-1.0, 0.0, 50.0}) {
+        for (double id : {-1.0, 0.0, 1e6}) {
             if (id == 0.0 && std::strcmp(c.name, "ds_map_destroy") == 0)
                 continue;  // an emptied slot is no error for destroy
             std::vector<RValue> args;

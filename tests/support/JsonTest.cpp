@@ -116,11 +116,38 @@ TEST_F(Json, DecodeWrapsWhatIsNotAnObjectWithoutSplicingIt)
     // A quote in the text cannot add keys: it stays one string.
     cases.push_back({Str("x\", \"admin\": \"1"), "{ \"default\": \"x\\\", \\\"admin\\\": \\\"1\" }"});
     cases.push_back({Str("{ broken"), "{ \"default\": \"{ broken\" }"});
+    // A repeated key keeps its last value, as json-c keeps it.
+    cases.push_back({Str("{\"k\": {\"x\": 1}, \"k\": [2]}"), "{ \"k\": [ 2.000000 ] }"});
     for (Case& c : cases) {
         std::string shown = Show(c.argument);
         double map = CallReal("json_decode", {c.argument});
         EXPECT_EQ(Encode(map), c.expected) << shown;
     }
+}
+
+TEST_F(Json, AThousandLevelsGoBothWays)
+{
+    std::string text;
+    for (int i = 0; i < 1000; ++i)
+        text += i % 2 == 0 ? "{ \"n\": " : "[ ";
+    text += "\"end\"";
+    for (int i = 999; i >= 0; --i)
+        text += i % 2 == 0 ? " }" : " ]";
+    const double map = CallReal("json_decode", {Str(text.c_str())});
+    EXPECT_EQ(Encode(map), text);
+    Call("ds_map_destroy", {Real(map)});
+}
+
+TEST_F(Json, KeysOfOneTextAreMergedAsJsonCMergesThem)
+{
+    // The number 1 and the text "1" are two keys of a map but one of JSON.
+    double map = CallReal("ds_map_create");
+    Call("ds_map_add", {Real(map), Real(1), Str("number")});
+    Call("ds_map_add", {Real(map), Str("1"), Str("text")});
+    const std::string text = Encode(map);
+    EXPECT_EQ(text.find("\"1\""), text.rfind("\"1\"")) << text;
+    EXPECT_EQ(text.front(), '{') << text;
+    Call("ds_map_destroy", {Real(map)});
 }
 
 TEST_F(Json, AMapHoldingItselfIsAClearErrorNotEndlessRecursion)
