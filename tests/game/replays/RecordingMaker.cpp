@@ -1,0 +1,232 @@
+#include "tests/game/replays/RecordingMaker.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "runner/platform/Window.h"
+#include "runner/run/InputRecord.h"
+#include "tests/game/replays/ReplayCases.h"
+#include "tools/inputscript/InputScript.h"
+
+namespace replays {
+namespace {
+
+constexpr double kDying = 3;
+constexpr int kSettle = 30;     // steps a menu room runs settled before a key
+constexpr int kPressGap = 45;   // steps between two presses in a menu
+
+void PushKey(Uint32 type, SDL_Keycode key)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.windowID = SDLWindow_Id();
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&event);
+}
+
+bool Settled()
+{
+    return ReplayRun::First(obj::o_TransitionIn) == nullptr && game::Global(gv::pause).Real() == 0;
+}
+
+std::string Bytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+bool Reached(const ReplayCase& c)
+{
+    switch (c.goal) {
+    case Goal::kLevelWon:
+        return ReplayRun::Room() == rm::levelselect && ReplayRun::Save(gv::levelProgress) == c.save.level + 1;
+    case Goal::kEnding:
+        return ReplayRun::Room() == rm::ending && ReplayRun::First(obj::o_Credits) != nullptr;
+    case Goal::kEndless: {
+        CInstance* counter = ReplayRun::First(obj::o_DistanceCounter);
+        return counter != nullptr && game::Get(counter, gv::mPlayerMeters).Real() >= kEndlessDistance;
+    }
+    case Goal::kCoins:
+        return false;
+    }
+    return false;
+}
+
+void RecordingMaker::Hold(int direction)
+{
+    timeline_.Hold(run_->Steps(), direction);
+    if (direction == held_)
+        return;
+    if (held_ != 0)
+        PushKey(SDL_KEYUP, held_ < 0 ? SDLK_LEFT : SDLK_RIGHT);
+    if (direction != 0)
+        PushKey(SDL_KEYDOWN, direction < 0 ? SDLK_LEFT : SDLK_RIGHT);
+    held_ = direction;
+}
+
+void RecordingMaker::Press(SDL_Keycode key, const char* name)
+{
+    PushKey(SDL_KEYDOWN, key);
+    timeline_.Press(run_->Steps(), name);
+    release_ = key;
+    lastPress_ = run_->Steps();
+}
+
+void RecordingMaker::MenuInput(const ReplayCase& c, int variation)
+{
+    const int step = run_->Steps();
+    if (settled_ < kSettle || step - lastPress_ < kPressGap)
+        return;
+    const int room = ReplayRun::Room();
+    if (room == rm::title) {
+        CInstance* title = ReplayRun::First(obj::o_Title);
+        if (title == nullptr || game::Get(title, gv::mMusicPlayed).Real() != 1)
+            return;
+    }
+    if (room == rm::levelselect) {
+        // Each move of the selection plays a sound at a random pitch: a
+        // move away and back draws twice from the generator.
+        if (mapMoves_ < 2 * variation) {
+            const bool away = mapMoves_ % 2 == 0;
+            const bool down = c.save.level < 26 ? away : !away;
+            Press(down ? SDLK_DOWN : SDLK_UP, down ? "down" : "up");
+            ++mapMoves_;
+            return;
+        }
+        if (c.goal == Goal::kEndless) {
+            Press(SDLK_RIGHT, "right");
+            return;
+        }
+    }
+    Press(SDLK_RETURN, "enter");
+}
+
+void RecordingMaker::Decide(const ReplayCase& c, int variation)
+{
+    if (release_ != 0) {
+        PushKey(SDL_KEYUP, release_);
+        release_ = 0;
+    }
+    const int room = ReplayRun::Room();
+    if (room != room_) {
+        room_ = room;
+        settled_ = 0;
+    }
+    settled_ = Settled() ? settled_ + 1 : 0;
+    if (room == rm::game) {
+        Hold(player_.Choose(level_player::Look()));
+        return;
+    }
+    Hold(0);
+    MenuInput(c, variation);
+}
+
+MadeRecording RecordingMaker::Attempt(const ReplayCase& c, int variation)
+{
+    MadeRecording made;
+    ReplayRun run;
+    run_ = &run;
+    const std::filesystem::path recorded = run.Folder() / "recorded.rec";
+    if (!run.Start(c.save, "", recorded.string(), std::getenv("REPLAY_DRAW") != nullptr)) {
+        made.why = "the game did not start";
+        return made;
+    }
+    for (; run.Steps() < c.budget; ) {
+        if (Reached(c)) {
+            made.reached = true;
+            break;
+        }
+        if (ReplayRun::Room() == rm::game) {
+            CInstance* p = ReplayRun::First(obj::o_Player);
+            if (p != nullptr && game::Get(p, gv::mState).Real() == kDying && c.goal != Goal::kCoins &&
+                !(c.goal == Goal::kEndless && Reached(c))) {
+                made.why = "died at step " + std::to_string(run.Steps());
+                break;
+            }
+        }
+        Decide(c, variation);
+        run.Frame();
+    }
+    made.steps = run.Steps();
+    if (!made.reached && made.why.empty())
+        made.why = "out of steps in room " + std::to_string(ReplayRun::Room());
+    run.Stop();
+    std::ostringstream header;
+    header << "# " << c.name << ": made by RecordingMaker (the level player reading the game's state),\n"
+           << "# variation " << variation << " (moves on the level map before the level starts).\n";
+    made.script = timeline_.Script(header.str(), made.steps + 1);
+    if (made.reached) {
+        // The script must give the very records the run latched.
+        std::vector<uint8_t> records;
+        std::string error;
+        if (!inputscript::InputScript_Build(made.script, &records, &error)) {
+            made.reached = false;
+            made.why = "script: " + error;
+        } else {
+            const std::string latched = Bytes(recorded);
+            const size_t n = std::min(latched.size(), records.size());
+            // The last character is left out: the game takes it in its
+            // step and writes a marker back, which the latch then records.
+            size_t at = 0;
+            while (at < n && (uint8_t(latched[at]) == records[at] || at % INPUT_RECORD_SIZE < 4))
+                ++at;
+            if (n == 0 || at < n) {
+                std::ofstream("/tmp/replay_latched.rec", std::ios::binary) << latched;
+                std::ofstream("/tmp/replay_built.rec", std::ios::binary) << std::string(records.begin(), records.end());
+                made.reached = false;
+                made.why = "the script's records differ from the latched ones at step " +
+                           std::to_string(at / INPUT_RECORD_SIZE) + ", byte " +
+                           std::to_string(at % INPUT_RECORD_SIZE) + " (" +
+                           std::to_string(latched.size()) + " bytes latched, " + std::to_string(records.size()) +
+                           " built)";
+            }
+        }
+    }
+    run_ = nullptr;
+    return made;
+}
+
+namespace {
+
+// Not part of the suite: run by hand to make recordings, with
+//   REPLAY_MAKE=level03,level04 test_game_replays --gtest_also_run_disabled_tests
+//       --gtest_filter='*MakeRecordings*'
+// (REPLAY_TRIES: variations to try, 12 by default). Each one reached is
+// written into the recordings folder.
+TEST(RecordingMakerTest, DISABLED_MakeRecordings)
+{
+    const char* names = std::getenv("REPLAY_MAKE");
+    ASSERT_NE(names, nullptr) << "name the recordings in REPLAY_MAKE";
+    const int tries = std::getenv("REPLAY_TRIES") != nullptr ? std::atoi(std::getenv("REPLAY_TRIES")) : 12;
+    std::stringstream list(names);
+    std::string name;
+    while (std::getline(list, name, ',')) {
+        const ReplayCase* c = FindCase(name);
+        ASSERT_NE(c, nullptr) << name;
+        bool done = false;
+        for (int variation = 0; variation < tries && !done; ++variation) {
+            RecordingMaker maker;
+            const MadeRecording made = maker.Attempt(*c, variation);
+            std::printf("%s variation %d: %s (%d steps)\n", name.c_str(), variation,
+                        made.reached ? "reached" : made.why.c_str(), made.steps);
+            std::fflush(stdout);
+            if (made.reached) {
+                std::ofstream(RecordingFolder() / (name + ".txt"), std::ios::binary) << made.script;
+                done = true;
+            }
+        }
+        EXPECT_TRUE(done) << name;
+    }
+}
+
+}  // namespace
+}  // namespace replays
