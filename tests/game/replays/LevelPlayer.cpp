@@ -222,7 +222,9 @@ public:
         const double drift = b.vx * Step() * (1 - grip) / grip;
         const double miss = Across(b.x, target) - drift;
         const int d = miss > 1 ? 1 : miss < -1 ? -1 : 0;
-        if (start != nullptr && d != 0 && Overlap(BodyAt(b.x + d * kTurnRoom, b.y), ledge))
+        // Standing on top of it, it walks along it freely (to the flag).
+        const bool onTop = start != nullptr && b.y <= start->top - 0.5;
+        if (start != nullptr && !onTop && d != 0 && Overlap(BodyAt(b.x + d * kTurnRoom, b.y), ledge))
             return 0;
         return d;
     }
@@ -471,6 +473,13 @@ int LevelPlayer::Choose(const Scene& scene)
     if (!scene.playing)
         return 0;
     const int start = Start(scene);
+    // On the goal's platform nothing is left to plan: walk to the flag.
+    if (start >= 0 && Standing(scene) == start && scene.ledges[size_t(start)].goal) {
+        plan_ = {kNoone, scene.flagX, 0};
+        planned_ = true;
+        from_ = scene.ledges[size_t(start)].id;
+        return Act(scene, plan_, start);
+    }
     struct Scored {
         Plan plan;
         double score;

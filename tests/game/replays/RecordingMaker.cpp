@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,11 @@
 #include "runner/run/InputRecord.h"
 #include "tests/game/replays/ReplayCases.h"
 #include "tools/inputscript/InputScript.h"
+
+GAME_BUILTIN(ds_list_find_value)
+GAME_BUILTIN(ds_list_size)
+GAME_BUILTIN_VARIABLE(x)
+GAME_BUILTIN_VARIABLE(y)
 
 namespace replays {
 namespace {
@@ -42,6 +48,19 @@ std::string Bytes(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+void Trace(int step)
+{
+    CInstance* counter = ReplayRun::First(obj::o_DistanceCounter);
+    CInstance* p = ReplayRun::First(obj::o_Player);
+    if (CInstance* flag = ReplayRun::First(obj::o_Flag))
+        std::printf("  flag at %g,%g on %g activated %g\n", game::Get(flag, bv::x).Real(), game::Get(flag, bv::y).Real(),
+                    game::Get(flag, gv::mPlatformRef).Real(), game::Get(flag, gv::mActivated).Real());
+    std::printf("step %d room %d pause %g metres %g player %s state %g at %g,%g\n", step, ReplayRun::Room(),
+                game::Global(gv::pause).Real(), counter != nullptr ? game::Get(counter, gv::mPlayerMeters).Real() : -1,
+                p != nullptr ? "yes" : "no", p != nullptr ? game::Get(p, gv::mState).Real() : -1,
+                p != nullptr ? game::Get(p, bv::x).Real() : 0, p != nullptr ? game::Get(p, bv::y).Real() : 0);
+}
+
 }  // namespace
 
 bool Reached(const ReplayCase& c)
@@ -56,7 +75,75 @@ bool Reached(const ReplayCase& c)
         return counter != nullptr && game::Get(counter, gv::mPlayerMeters).Real() >= kEndlessDistance;
     }
     case Goal::kCoins:
+        return ReplayRun::Room() == rm::levelselect && ReplayRun::Save(gv::levelProgress) == c.save.level + 1 &&
+               Unlocked(kUnlocked);
+    }
+    return false;
+}
+
+bool Unlocked(const char* character)
+{
+    CInstance* save = ReplayRun::First(obj::o_SaveData);
+    if (save == nullptr)
         return false;
+    const game::Value list = game::Get(save, gv::unlockedCharacters);
+    const int n = game::Call(bi::ds_list_size, nullptr, nullptr, {list}).Int();
+    for (int i = 0; i < n; ++i)
+        if (game::Call(bi::ds_list_find_value, nullptr, nullptr, {list, i}).Text() == std::string(character))
+            return true;
+    return false;
+}
+
+bool RecordingMaker::CoinRunInput()
+{
+    const int room = ReplayRun::Room();
+    const int step = run_->Steps();
+    CInstance* p = ReplayRun::First(obj::o_Player);
+    const bool dead = p != nullptr && game::Get(p, gv::mState).Real() == kDying;
+    if (room == rm::game) {
+        if (coinPhase_ == 0 && ReplayRun::Vars(gv::currCoins) >= 3)
+            coinPhase_ = 1;  // enough picked up: let the ceiling take it
+        if (coinPhase_ == 1 && dead)
+            coinPhase_ = 2;
+        if (coinPhase_ == 2 && p != nullptr && !dead)
+            coinPhase_ = 3;  // continued
+        if (coinPhase_ == 1 || coinPhase_ == 2) {
+            Hold(0);
+            // The game-over menu offers restart, continue and home, in that
+            // order: down once, then confirm, pays for the continue.
+            // (The menu takes keys once it has come in.)
+            if (coinPhase_ == 2 && ReplayRun::First(obj::o_UIGameOverContainer) != nullptr && ++menuShown_ > 90 &&
+                step - lastPress_ >= kPressGap) {
+                if (!menuMoved_) {
+                    Press(SDLK_DOWN, "down");
+                    menuMoved_ = true;
+                } else {
+                    Press(SDLK_RETURN, "enter");
+                }
+            }
+            return true;
+        }
+        return false;
+    }
+    if (room == rm::levelselect && ReplayRun::Save(gv::levelProgress) == 2 && !Unlocked(kUnlocked)) {
+        Hold(0);
+        if (settled_ >= kSettle && step - lastPress_ >= kPressGap)
+            Press(SDLK_ESCAPE, "escape");
+        return true;
+    }
+    if (room == rm::charselect && ReplayRun::Save(gv::levelProgress) == 2) {
+        Hold(0);
+        if (settled_ < kSettle || step - lastPress_ < kPressGap)
+            return true;
+        if (coinPhase_ == 3) {
+            Press(SDLK_RIGHT, "right");
+            coinPhase_ = 4;
+        } else if (coinPhase_ == 4 && !Unlocked(kUnlocked)) {
+            Press(SDLK_x, "x");
+        } else if (Unlocked(kUnlocked) && step - lastPress_ >= 3 * kPressGap) {
+            Press(SDLK_RETURN, "enter");
+        }
+        return true;
     }
     return false;
 }
@@ -116,14 +203,25 @@ void RecordingMaker::Decide(const ReplayCase& c, int variation)
         PushKey(SDL_KEYUP, release_);
         release_ = 0;
     }
+
     const int room = ReplayRun::Room();
     if (room != room_) {
         room_ = room;
         settled_ = 0;
     }
     settled_ = Settled() ? settled_ + 1 : 0;
+    if (c.goal == Goal::kCoins && CoinRunInput())
+        return;
     if (room == rm::game) {
-        Hold(player_.Choose(level_player::Look()));
+        const level_player::Scene scene = level_player::Look();
+        const int d = player_.Choose(scene);
+        if (std::getenv("REPLAY_TRACE") != nullptr && run_->Steps() % 120 == 0) {
+            std::printf("  choose %d; vx %g vy %g flag %d at %g\n", d, scene.vx, scene.vy, scene.flag, scene.flagX);
+            for (const auto& l : scene.ledges)
+                if (std::abs(l.top - scene.y) < 40)
+                    std::printf("  ledge %g x %g..%g top %g goal %d\n", l.id, l.x, l.x + l.width, l.top, l.goal);
+        }
+        Hold(d);
         return;
     }
     Hold(0);
@@ -147,13 +245,16 @@ MadeRecording RecordingMaker::Attempt(const ReplayCase& c, int variation)
         }
         if (ReplayRun::Room() == rm::game) {
             CInstance* p = ReplayRun::First(obj::o_Player);
-            if (p != nullptr && game::Get(p, gv::mState).Real() == kDying && c.goal != Goal::kCoins &&
+            if (p != nullptr && game::Get(p, gv::mState).Real() == kDying &&
+                !(c.goal == Goal::kCoins && coinPhase_ < 3) &&
                 !(c.goal == Goal::kEndless && Reached(c))) {
                 made.why = "died at step " + std::to_string(run.Steps());
                 break;
             }
         }
         Decide(c, variation);
+        if (std::getenv("REPLAY_TRACE") != nullptr && run.Steps() % 120 == 0)
+            Trace(run.Steps());
         run.Frame();
     }
     made.steps = run.Steps();

@@ -34,8 +34,12 @@ public:
 private:
     void Decide(const ReplayCase& c, int variation);
     void MenuInput(const ReplayCase& c, int variation);
+    // The coin run's own course: coins, a death paid for, the win, then
+    // the select screen's unlock.
+    bool CoinRunInput();
     void Hold(int direction);
     void Press(SDL_Keycode key, const char* name);
+
 
     ReplayRun* run_ = nullptr;
     InputTimeline timeline_;
@@ -46,9 +50,14 @@ private:
     int settled_ = 0;          // steps the room has run settled
     int lastPress_ = -1000;
     int mapMoves_ = 0;
+    int coinPhase_ = 0;
+    bool menuMoved_ = false;
+    int menuShown_ = 0;  // steps the game-over menu has been there
 };
 
 // Whether the case's goal is reached in the running game.
 bool Reached(const ReplayCase& c);
+// Whether the save data in the running game holds the character unlocked.
+bool Unlocked(const char* character);
 
 }  // namespace replays

@@ -59,6 +59,7 @@ std::vector<ReplayCase> MakeCases()
     ReplayCase coins;
     coins.name = "coins";
     coins.save.level = 1;
+    coins.save.coins = 100;
     coins.goal = Goal::kCoins;
     coins.budget = 12000;
     cases.push_back(coins);
