@@ -110,16 +110,15 @@ bool RecordingMaker::CoinRunInput()
         if (coinPhase_ == 1 || coinPhase_ == 2) {
             Hold(0);
             // The game-over menu offers restart, continue and home, in that
-            // order: down once, then confirm, pays for the continue.
-            // (The menu takes keys once it has come in.)
-            if (coinPhase_ == 2 && ReplayRun::First(obj::o_UIGameOverContainer) != nullptr && ++menuShown_ > 90 &&
+            // order: down to the continue once the menu takes keys, then
+            // confirm pays for it.
+            CInstance* menu = ReplayRun::First(obj::o_UIGameOverContainer);
+            if (coinPhase_ == 2 && menu != nullptr && game::Get(menu, gv::mState).Real() == 1 &&
                 step - lastPress_ >= kPressGap) {
-                if (!menuMoved_) {
+                if (game::Get(menu, gv::mActiveIndex).Real() != 1)
                     Press(SDLK_DOWN, "down");
-                    menuMoved_ = true;
-                } else {
+                else
                     Press(SDLK_RETURN, "enter");
-                }
             }
             return true;
         }

@@ -51,8 +51,6 @@ private:
     int lastPress_ = -1000;
     int mapMoves_ = 0;
     int coinPhase_ = 0;
-    bool menuMoved_ = false;
-    int menuShown_ = 0;  // steps the game-over menu has been there
 };
 
 // Whether the case's goal is reached in the running game.

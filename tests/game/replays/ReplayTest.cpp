@@ -88,8 +88,8 @@ TEST_P(ReplayTest, RecordedPlayReachesTheGoal)
     case Goal::kCoins:
         EXPECT_GT(coins.pickedUp, 0) << "coins picked up in the run";
         EXPECT_EQ(coins.heard, coins.pickedUp) << "each with its sound";
-        EXPECT_EQ(coins.paid, (std::vector<double>{50})) << "the unlock's price";
-        EXPECT_EQ(ReplayRun::Save(gv::coins), c->save.coins - 50 + coins.pickedUp);
+        EXPECT_EQ(coins.paid, (std::vector<double>{50, 50})) << "a continue, then the unlock";
+        EXPECT_EQ(ReplayRun::Save(gv::coins), c->save.coins - 100 + coins.pickedUp);
         EXPECT_TRUE(SavedFieldIs(saved, "data00", std::to_string(int(ReplayRun::Save(gv::coins))))) << saved;
         EXPECT_TRUE(SavedFieldIs(saved, "data01", std::string("Player,") + kUnlocked)) << saved;
         break;
