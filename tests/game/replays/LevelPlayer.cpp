@@ -19,6 +19,7 @@ GAME_BUILTIN_VARIABLE(bbox_right)
 GAME_BUILTIN_VARIABLE(bbox_top)
 GAME_BUILTIN_VARIABLE(id)
 GAME_BUILTIN_VARIABLE(image_index)
+GAME_BUILTIN_VARIABLE(object_index)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
 
@@ -42,6 +43,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kOrbMargin = 3;
 constexpr double kTurnRoom = 3;  // pixels kept from a platform's end when turning back under it
 constexpr double kFlyerMargin = 4;
+constexpr double kFlyerStompReach = 6;
+constexpr double kBob = 4;        // a flyer's bob about its row, and its rate
+constexpr double kBobRate = 5;
 constexpr int kHorizon = 150;   // steps a plan is followed ahead
 constexpr int kStayHorizon = 20;  // steps standing still must stay safe to be a plan
 constexpr int kSettle = 20;     // steps it must stand safely after landing
@@ -51,6 +55,7 @@ constexpr double kSpikeCost = 120;
 constexpr double kFireCost = 400;
 constexpr double kKeepMargin = 30;  // how much better a new plan must be to drop the one followed
 constexpr double kNoone = -4;
+constexpr double kFlyerPlan = -5;  // a plan steering for a flyer, no platform
 
 double Real(CInstance* instance, const CodeVariableRef& variable) { return game::Get(instance, variable).Real(); }
 
@@ -158,8 +163,14 @@ void ReadHazards(Scene& scene)
     }
     for (CInstance* bullet : All(obj::o_Bullet))
         scene.shots.push_back({BoxOf(bullet), Real(bullet, gv::mDir) * Real(bullet, gv::mSpeed)});
-    for (CInstance* flyer : All(obj::o_BaseFlyEnemy))
-        scene.flyers.push_back(BoxOf(flyer));
+    // A plain flyer only bobs on its row, and a stomp on it throws the
+    // player up again: where no platform comes, the flyers are the way on.
+    for (CInstance* flyer : All(obj::o_BaseFlyEnemy)) {
+        if (game::Get(flyer, bv::object_index).Int() == obj::o_FlyEnemy)
+            scene.stompable.push_back({BoxOf(flyer), Real(flyer, gv::mElapsed)});
+        else
+            scene.flyers.push_back(BoxOf(flyer));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -174,6 +185,7 @@ struct Body {
 
 struct Trial {
     bool alive = true;
+    int stomps = 0;
     int landed = -1;  // the ledge it came to stand on; -1: none
     int steps = 0;
 };
@@ -181,7 +193,8 @@ struct Trial {
 class Model {
 public:
     Model(const Scene& scene)
-        : s_(scene), armedAt_(scene.ledges.size(), -1), walkers_(scene.walkers), stomped_(scene.walkers.size(), false)
+        : s_(scene), armedAt_(scene.ledges.size(), -1), walkers_(scene.walkers), stomped_(scene.walkers.size(), false),
+          flyerStomped_(scene.stompable.size(), false)
     {
         for (size_t i = 0; i < s_.ledges.size(); ++i)
             if (s_.ledges[i].armedIn >= 0)
@@ -298,6 +311,21 @@ public:
         for (const Shot& shot : s_.shots)
             if (Overlap(box, Shifted(shot.box, shot.vx * Step() * n, 0)))
                 return true;
+        for (size_t i = 0; i < s_.stompable.size(); ++i) {
+            if (flyerStomped_[i])
+                continue;
+            const Scene::Flyer& f = s_.stompable[i];
+            const double bob = kBob * (std::sin(kBobRate * (f.elapsed + Step() * n)) - std::sin(kBobRate * f.elapsed));
+            const Box flyer = Shifted(f.box, 0, bob);
+            if (!Overlap(box, flyer))
+                continue;
+            if (previousY - flyer.top > kFlyerStompReach || !Overlap(Shifted(s_.feet, b.x, b.y), flyer))
+                return true;
+            b.y = flyer.top;
+            b.vy = kBounce * s_.bounce;
+            flyerStomped_[i] = true;
+            ++stomps_;
+        }
         for (const Box& flyer : s_.flyers)
             if (Overlap(box, {flyer.left - kFlyerMargin, flyer.top - kFlyerMargin, flyer.right + kFlyerMargin,
                               flyer.bottom + kFlyerMargin}))
@@ -378,6 +406,10 @@ private:
     std::vector<double> armedAt_;
     std::vector<Walker> walkers_;
     std::vector<bool> stomped_;
+    std::vector<bool> flyerStomped_;
+
+public:
+    int stomps_ = 0;
 };
 
 double Value(const Ledge& ledge)
@@ -492,8 +524,9 @@ int LevelPlayer::Choose(const Scene& scene)
             return -1e9 + trial.steps;
         if (trial.landed >= 0)
             return Value(scene.ledges[size_t(trial.landed)]) - 0.05 * trial.steps;
-        // Still where it stood when the plan ran out.
-        return start >= 0 ? Value(scene.ledges[size_t(start)]) - 1 : -1e6;
+        // Still where it stood when the plan ran out, or still in the air,
+        // kept up by the flyers it bounced off.
+        return start >= 0 ? Value(scene.ledges[size_t(start)]) - 1 : -1e5 + 50.0 * model.stomps_;
     };
 
     const std::vector<int> exits = start >= 0 ? std::vector<int>{-1, 1} : std::vector<int>{0};
@@ -501,6 +534,12 @@ int LevelPlayer::Choose(const Scene& scene)
     if (start >= 0 && Standing(scene) == start) {
         const Ledge& here = scene.ledges[size_t(start)];
         plans.push_back({kNoone, here.goal ? scene.flagX : here.x + here.width / 2, 0});
+    }
+    for (const Scene::Flyer& f : scene.stompable) {
+        if (f.box.top <= scene.y + 2)
+            continue;
+        for (const int exit : exits)
+            plans.push_back({kFlyerPlan, (f.box.left + f.box.right) / 2, exit});
     }
     for (const Ledge& l : scene.ledges) {
         if (l.top <= scene.y + 2)

@@ -61,7 +61,14 @@ struct Scene {
     std::vector<Walker> walkers;
     std::vector<Chain> chains;
     std::vector<Shot> shots;
-    std::vector<Box> flyers;
+    std::vector<Box> flyers;  // flyers it keeps clear of
+    // Flyers it may bounce off: their box and the phase of their bob.
+    struct Flyer {
+        Box box;
+        double elapsed = 0;
+    };
+    std::vector<Flyer> stompable;
+    double bounce = 1;  // the character's bounce factor
     bool flag = false;
     double flagX = 0;
 };
