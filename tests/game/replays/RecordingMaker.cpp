@@ -61,6 +61,26 @@ void Trace(int step)
                 p != nullptr ? game::Get(p, bv::x).Real() : 0, p != nullptr ? game::Get(p, bv::y).Real() : 0);
 }
 
+void DescribeDeath(const level_player::Scene& s)
+{
+    std::printf("  last seen: player %g,%g v %g,%g ceiling %g floor %g\n", s.x, s.y, s.vx, s.vy, s.ceiling, s.floor);
+    for (const auto& w : s.walkers)
+        if (std::abs(w.x - s.x) < 40 && std::abs(w.box.top - s.y) < 40)
+            std::printf("  walker at %g,%g\n", w.x, w.box.top);
+    for (const auto& b : s.shots)
+        if (std::abs(b.box.top - s.y) < 40)
+            std::printf("  shot at %g,%g v %g\n", b.box.left, b.box.top, b.vx);
+    for (const auto& c : s.chains)
+        if (std::abs(c.cy - s.y) < 80)
+            std::printf("  chain at %g,%g orbs %d\n", c.cx, c.cy, c.orbs);
+    for (const auto& f : s.flyers)
+        if (std::abs(f.top - s.y) < 40)
+            std::printf("  flyer at %g,%g\n", f.left, f.top);
+    for (const auto& l : s.ledges)
+        if (std::abs(l.top - s.y) < 30)
+            std::printf("  ledge %g..%g top %g kind %d armed %g\n", l.x, l.x + l.width, l.top, int(l.kind), l.armedIn);
+}
+
 }  // namespace
 
 bool Reached(const ReplayCase& c)
@@ -213,6 +233,7 @@ void RecordingMaker::Decide(const ReplayCase& c, int variation)
         return;
     if (room == rm::game) {
         const level_player::Scene scene = level_player::Look();
+        last_ = scene;
         const int d = player_.Choose(scene);
         if (std::getenv("REPLAY_TRACE") != nullptr && run_->Steps() % 120 == 0) {
             std::printf("  choose %d; vx %g vy %g flag %d at %g\n", d, scene.vx, scene.vy, scene.flag, scene.flagX);
@@ -248,6 +269,8 @@ MadeRecording RecordingMaker::Attempt(const ReplayCase& c, int variation)
                 !(c.goal == Goal::kCoins && coinPhase_ < 3) &&
                 !(c.goal == Goal::kEndless && Reached(c))) {
                 made.why = "died at step " + std::to_string(run.Steps());
+                if (std::getenv("REPLAY_TRACE") != nullptr)
+                    DescribeDeath(last_);
                 break;
             }
         }

@@ -44,6 +44,7 @@ private:
     ReplayRun* run_ = nullptr;
     InputTimeline timeline_;
     level_player::LevelPlayer player_;
+    level_player::Scene last_;  // what the player last saw
     int held_ = 0;
     SDL_Keycode release_ = 0;  // a key pressed in the last step, let go now
     int room_ = -1;
