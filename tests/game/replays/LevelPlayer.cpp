@@ -20,6 +20,8 @@ GAME_BUILTIN_VARIABLE(bbox_top)
 GAME_BUILTIN_VARIABLE(id)
 GAME_BUILTIN_VARIABLE(image_index)
 GAME_BUILTIN_VARIABLE(object_index)
+GAME_BUILTIN_VARIABLE(xprevious)
+GAME_BUILTIN_VARIABLE(yprevious)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
 
@@ -44,6 +46,9 @@ constexpr double kOrbMargin = 3;
 constexpr double kTurnRoom = 3;  // pixels kept from a platform's end when turning back under it
 constexpr double kFlyerMargin = 4;
 constexpr double kFlyerStompReach = 6;
+constexpr double kBossSpikeReach = 10 + 4;  // the spikes' reach and a margin
+constexpr double kShellBounce = -125 * 0.75;
+constexpr double kShellValue = 300;
 constexpr double kBob = 4;        // a flyer's bob about its row, and its rate
 constexpr double kBobRate = 5;
 constexpr int kHorizon = 150;   // steps a plan is followed ahead
@@ -163,6 +168,27 @@ void ReadHazards(Scene& scene)
     }
     for (CInstance* bullet : All(obj::o_Bullet))
         scene.shots.push_back({BoxOf(bullet), Real(bullet, gv::mDir) * Real(bullet, gv::mSpeed)});
+    // The boss: its shells break under a stomp; its spikes, jaws and the
+    // inside of its shells kill. Each moves on as it moved in the last step.
+    const auto moved = [](CInstance* i) {
+        return std::pair{Real(i, bv::x) - Real(i, bv::xprevious), Real(i, bv::y) - Real(i, bv::yprevious)};
+    };
+    for (const int shell : {obj::o_BossTopShell, obj::o_BossBottomShell})
+        for (CInstance* each : All(shell)) {
+            const auto [dx, dy] = moved(each);
+            scene.stompable.push_back({BoxOf(each), 0, false, dx, dy});
+        }
+    for (CInstance* part : All(obj::o_BossSpikePart)) {
+        const auto [dx, dy] = moved(part);
+        const double cx = Real(part, bv::x), cy = Real(part, bv::y);
+        scene.bossHazards.push_back({{cx - kBossSpikeReach, cy - kBossSpikeReach, cx + kBossSpikeReach,
+                                      cy + kBossSpikeReach}, dx, dy});
+    }
+    for (const int object : {obj::o_BossJawL, obj::o_BossJawR, obj::o_BossHead})
+        for (CInstance* each : All(object)) {
+            const auto [dx, dy] = moved(each);
+            scene.bossHazards.push_back({BoxOf(each), dx, dy});
+        }
     // A plain flyer only bobs on its row, and a stomp on it throws the
     // player up again: where no platform comes, the flyers are the way on.
     for (CInstance* flyer : All(obj::o_BaseFlyEnemy)) {
@@ -315,17 +341,22 @@ public:
             if (flyerStomped_[i])
                 continue;
             const Scene::Flyer& f = s_.stompable[i];
-            const double bob = kBob * (std::sin(kBobRate * (f.elapsed + Step() * n)) - std::sin(kBobRate * f.elapsed));
-            const Box flyer = Shifted(f.box, 0, bob);
+            const double bob =
+                f.bobs ? kBob * (std::sin(kBobRate * (f.elapsed + Step() * n)) - std::sin(kBobRate * f.elapsed)) : 0;
+            const Box flyer = Shifted(f.box, f.dx * n, bob + f.dy * n);
             if (!Overlap(box, flyer))
                 continue;
             if (previousY - flyer.top > kFlyerStompReach || !Overlap(Shifted(s_.feet, b.x, b.y), flyer))
                 return true;
             b.y = flyer.top;
-            b.vy = kBounce * s_.bounce;
+            b.vy = (f.bobs ? kBounce : kShellBounce) * s_.bounce;
             flyerStomped_[i] = true;
             ++stomps_;
+            shells_ += f.bobs ? 0 : 1;
         }
+        for (const Scene::Moving& m : s_.bossHazards)
+            if (Overlap(box, Shifted(m.box, m.dx * n, m.dy * n)))
+                return true;
         for (const Box& flyer : s_.flyers)
             if (Overlap(box, {flyer.left - kFlyerMargin, flyer.top - kFlyerMargin, flyer.right + kFlyerMargin,
                               flyer.bottom + kFlyerMargin}))
@@ -410,6 +441,7 @@ private:
 
 public:
     int stomps_ = 0;
+    int shells_ = 0;  // the boss's shells broken
 };
 
 double Value(const Ledge& ledge)
@@ -522,11 +554,13 @@ int LevelPlayer::Choose(const Scene& scene)
             model.Run(plan.target, plan.exit, start, scene.flagX, plan.ledge == kNoone ? kStayHorizon : kHorizon);
         if (!trial.alive)
             return -1e9 + trial.steps;
+        // Each shell of the boss broken is worth a long way down.
+        const double broken = kShellValue * model.shells_;
         if (trial.landed >= 0)
-            return Value(scene.ledges[size_t(trial.landed)]) - 0.05 * trial.steps;
+            return Value(scene.ledges[size_t(trial.landed)]) - 0.05 * trial.steps + broken;
         // Still where it stood when the plan ran out, or still in the air,
         // kept up by the flyers it bounced off.
-        return start >= 0 ? Value(scene.ledges[size_t(start)]) - 1 : -1e5 + 50.0 * model.stomps_;
+        return (start >= 0 ? Value(scene.ledges[size_t(start)]) - 1 : -1e5 + 50.0 * model.stomps_) + broken;
     };
 
     const std::vector<int> exits = start >= 0 ? std::vector<int>{-1, 1} : std::vector<int>{0};

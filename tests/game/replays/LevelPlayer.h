@@ -62,11 +62,21 @@ struct Scene {
     std::vector<Chain> chains;
     std::vector<Shot> shots;
     std::vector<Box> flyers;  // flyers it keeps clear of
-    // Flyers it may bounce off: their box and the phase of their bob.
+    // What it may bounce off: flyers (their box and the phase of their
+    // bob) and the boss's shells (their box and its move a step).
     struct Flyer {
         Box box;
         double elapsed = 0;
+        bool bobs = true;
+        double dx = 0, dy = 0;
     };
+    // The boss's spiked parts (a reach about their centre) and jaws, with
+    // their move a step.
+    struct Moving {
+        Box box;
+        double dx = 0, dy = 0;
+    };
+    std::vector<Moving> bossHazards;
     std::vector<Flyer> stompable;
     double bounce = 1;  // the character's bounce factor
     bool flag = false;

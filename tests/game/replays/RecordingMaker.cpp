@@ -323,7 +323,8 @@ namespace {
 // Not part of the suite: run by hand to make recordings, with
 //   REPLAY_MAKE=level03,level04 test_game_replays --gtest_also_run_disabled_tests
 //       --gtest_filter='*MakeRecordings*'
-// (REPLAY_TRIES: variations to try, 12 by default). Each one reached is
+// (REPLAY_TRIES: variations to try, 12 by default, from REPLAY_FIRST,
+// 0 by default). Each one reached is
 // written into the recordings folder.
 TEST(RecordingMakerTest, DISABLED_MakeRecordings)
 {
@@ -336,7 +337,8 @@ TEST(RecordingMakerTest, DISABLED_MakeRecordings)
         const ReplayCase* c = FindCase(name);
         ASSERT_NE(c, nullptr) << name;
         bool done = false;
-        for (int variation = 0; variation < tries && !done; ++variation) {
+        const int first = std::getenv("REPLAY_FIRST") != nullptr ? std::atoi(std::getenv("REPLAY_FIRST")) : 0;
+        for (int variation = first; variation < first + tries && !done; ++variation) {
             RecordingMaker maker;
             const MadeRecording made = maker.Attempt(*c, variation);
             std::printf("%s variation %d: %s (%d steps)\n", name.c_str(), variation,
