@@ -25,6 +25,7 @@ namespace {
 constexpr double kDying = 3;
 constexpr int kSettle = 30;     // steps a menu room runs settled before a key
 constexpr int kPressGap = 45;   // steps between two presses in a menu
+constexpr int kMoveGap = 4;     // steps between two moves on the level map
 
 void PushKey(Uint32 type, SDL_Keycode key)
 {
@@ -190,9 +191,11 @@ void RecordingMaker::Press(SDL_Keycode key, const char* name)
 void RecordingMaker::MenuInput(const ReplayCase& c, int variation)
 {
     const int step = run_->Steps();
-    if (settled_ < kSettle || step - lastPress_ < kPressGap)
-        return;
     const int room = ReplayRun::Room();
+    // The map's selection moves at every press once the key was let go.
+    const bool moving = room == rm::levelselect && mapMoves_ > 0 && mapMoves_ < 2 * variation;
+    if (settled_ < kSettle || step - lastPress_ < (moving ? kMoveGap : kPressGap))
+        return;
     if (room == rm::title) {
         CInstance* title = ReplayRun::First(obj::o_Title);
         if (title == nullptr || game::Get(title, gv::mMusicPlayed).Real() != 1)
@@ -258,7 +261,7 @@ MadeRecording RecordingMaker::Attempt(const ReplayCase& c, int variation)
         made.why = "the game did not start";
         return made;
     }
-    for (; run.Steps() < c.budget; ) {
+    for (; run.Steps() < c.budget && ReplayRun::Running();) {
         if (Reached(c)) {
             made.reached = true;
             break;

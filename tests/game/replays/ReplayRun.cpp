@@ -165,6 +165,8 @@ void ReplayRun::Stop()
     Main_ResetPaths();
 }
 
+bool ReplayRun::Running() { return Run_Running == 1; }
+
 int ReplayRun::Room() { return Run_CurrentRoomIndex; }
 
 CInstance* ReplayRun::First(int object)

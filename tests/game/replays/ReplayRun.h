@@ -52,6 +52,8 @@ public:
     // Stops the run (the destructor does too).
     void Stop();
 
+    // Whether the game still runs (it may end itself, or a signal end it).
+    static bool Running();
     // Steps run since the start: the record the next step reads.
     int Steps() const { return steps_; }
     static int Room();

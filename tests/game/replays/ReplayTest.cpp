@@ -68,7 +68,7 @@ TEST_P(ReplayTest, RecordedPlayReachesTheGoal)
     ASSERT_TRUE(inputscript::InputScript_WriteFile(script, records, &error)) << error;
     ASSERT_TRUE(run.Start(c->save, records, {}, std::getenv("REPLAY_DRAW") != nullptr));
     CoinWatch coins;
-    while (run.Steps() < c->budget && !Reached(*c)) {
+    while (run.Steps() < c->budget && ReplayRun::Running() && !Reached(*c)) {
         run.Frame();
         if (c->goal == Goal::kCoins)
             coins.Watch();
