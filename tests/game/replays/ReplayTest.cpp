@@ -84,6 +84,8 @@ TEST_P(ReplayTest, RecordedPlayReachesTheGoal)
     case Goal::kEnding:
         break;
     case Goal::kEndless:
+        EXPECT_EQ(ReplayRun::Vars(gv::isEndless), 1);
+        EXPECT_TRUE(SavedFieldIs(saved, "data13", "1")) << "the save knows endless mode was played:\n" << saved;
         break;
     case Goal::kCoins:
         EXPECT_GT(coins.pickedUp, 0) << "coins picked up in the run";
@@ -109,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(World3, ReplayTest, ::testing::Values("level14", "level
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(World4, ReplayTest, ::testing::Values("level20", "level21", "level22", "level23"),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(World5, ReplayTest, ::testing::Values("level24", "level25"), CaseName);
+INSTANTIATE_TEST_SUITE_P(Endless, ReplayTest, ::testing::Values("endless"), CaseName);
 INSTANTIATE_TEST_SUITE_P(Coins, ReplayTest, ::testing::Values("coins"), CaseName);
 
 }  // namespace
