@@ -46,7 +46,7 @@ constexpr double kOrbMargin = 3;
 constexpr double kTurnRoom = 3;  // pixels kept from a platform's end when turning back under it
 constexpr double kFlyerMargin = 4;
 constexpr double kFlyerStompReach = 6;
-constexpr double kBossSpikeReach = 10 + 4;  // the spikes' reach and a margin
+constexpr double kBossSpikeReach = 10 + 2;  // the spikes' reach and a margin
 constexpr double kShellBounce = -125 * 0.75;
 constexpr double kShellValue = 300;
 constexpr double kBob = 4;        // a flyer's bob about its row, and its rate
@@ -181,8 +181,7 @@ void ReadHazards(Scene& scene)
     for (CInstance* part : All(obj::o_BossSpikePart)) {
         const auto [dx, dy] = moved(part);
         const double cx = Real(part, bv::x), cy = Real(part, bv::y);
-        scene.bossHazards.push_back({{cx - kBossSpikeReach, cy - kBossSpikeReach, cx + kBossSpikeReach,
-                                      cy + kBossSpikeReach}, dx, dy});
+        scene.bossHazards.push_back({{cx, cy, cx, cy}, dx, dy, true});
     }
     for (const int object : {obj::o_BossJawL, obj::o_BossJawR, obj::o_BossHead})
         for (CInstance* each : All(object)) {
@@ -230,6 +229,9 @@ public:
     double Step() const { return s_.dt > 0 ? s_.dt : kFallbackStep; }
 
     Box BodyAt(double x, double y) const { return Shifted(s_.body, x, y); }
+    // The player's hit box, which the boss's shells and spikes must not
+    // reach (8 x 10, 4 to 14 px above its feet).
+    static Box HitBoxAt(double x, double y) { return {x - 4, y - 14, x + 3, y - 5}; }
 
     static Box LedgeBox(const Ledge& ledge)
     {
@@ -346,7 +348,11 @@ public:
             const Box flyer = Shifted(f.box, f.dx * n, bob + f.dy * n);
             if (!Overlap(box, flyer))
                 continue;
-            if (previousY - flyer.top > kFlyerStompReach || !Overlap(Shifted(s_.feet, b.x, b.y), flyer))
+            // A flyer must be met from above; a shell breaks unless it
+            // reaches the hit box inside the player's body.
+            if (f.bobs && (previousY - flyer.top > kFlyerStompReach || !Overlap(Shifted(s_.feet, b.x, b.y), flyer)))
+                return true;
+            if (!f.bobs && Overlap(HitBoxAt(b.x, b.y), flyer))
                 return true;
             b.y = flyer.top;
             b.vy = (f.bobs ? kBounce : kShellBounce) * s_.bounce;
@@ -354,9 +360,12 @@ public:
             ++stomps_;
             shells_ += f.bobs ? 0 : 1;
         }
-        for (const Scene::Moving& m : s_.bossHazards)
-            if (Overlap(box, Shifted(m.box, m.dx * n, m.dy * n)))
+        const Box hit = HitBoxAt(b.x, b.y);
+        for (const Scene::Moving& m : s_.bossHazards) {
+            const Box at = Shifted(m.box, m.dx * n, m.dy * n);
+            if (m.spike ? Touches(hit, at.left, at.top, kBossSpikeReach) : Overlap(box, at))
                 return true;
+        }
         for (const Box& flyer : s_.flyers)
             if (Overlap(box, {flyer.left - kFlyerMargin, flyer.top - kFlyerMargin, flyer.right + kFlyerMargin,
                               flyer.bottom + kFlyerMargin}))

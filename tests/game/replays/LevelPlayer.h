@@ -73,8 +73,9 @@ struct Scene {
     // The boss's spiked parts (a reach about their centre) and jaws, with
     // their move a step.
     struct Moving {
-        Box box;
+        Box box;  // a spike: the square about its centre
         double dx = 0, dy = 0;
+        bool spike = false;  // it reaches the player's hit box within 10 px
     };
     std::vector<Moving> bossHazards;
     std::vector<Flyer> stompable;

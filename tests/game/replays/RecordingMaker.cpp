@@ -26,6 +26,8 @@ constexpr double kDying = 3;
 constexpr int kSettle = 30;     // steps a menu room runs settled before a key
 constexpr int kPressGap = 45;   // steps between two presses in a menu
 constexpr int kMoveGap = 4;     // steps between two moves on the level map
+constexpr int kDeadWait = 900;  // steps a death may last before a continue
+constexpr double kLowestContinue = 50;
 
 void PushKey(Uint32 type, SDL_Keycode key)
 {
@@ -77,6 +79,14 @@ void DescribeDeath(const level_player::Scene& s)
     for (const auto& f : s.flyers)
         if (std::abs(f.top - s.y) < 40)
             std::printf("  flyer at %g,%g\n", f.left, f.top);
+    for (const auto& m : s.bossHazards)
+        if (std::abs(m.box.top - s.y) < 40 && std::abs(m.box.left - s.x) < 40)
+            std::printf("  boss part %g..%g,%g..%g moving %g,%g\n", m.box.left, m.box.right, m.box.top, m.box.bottom,
+                        m.dx, m.dy);
+    for (const auto& f : s.stompable)
+        if (!f.bobs)
+            std::printf("  shell %g..%g,%g..%g moving %g,%g\n", f.box.left, f.box.right, f.box.top, f.box.bottom, f.dx,
+                        f.dy);
     for (const auto& l : s.ledges)
         if (std::abs(l.top - s.y) < 30)
             std::printf("  ledge %g..%g top %g kind %d armed %g\n", l.x, l.x + l.width, l.top, int(l.kind), l.armedIn);
@@ -130,17 +140,8 @@ bool RecordingMaker::CoinRunInput()
             coinPhase_ = 3;  // continued
         if (coinPhase_ == 1 || coinPhase_ == 2) {
             Hold(0);
-            // The game-over menu offers restart, continue and home, in that
-            // order: down to the continue once the menu takes keys, then
-            // confirm pays for it.
-            CInstance* menu = ReplayRun::First(obj::o_UIGameOverContainer);
-            if (coinPhase_ == 2 && menu != nullptr && game::Get(menu, gv::mState).Real() == 1 &&
-                step - lastPress_ >= kPressGap) {
-                if (game::Get(menu, gv::mActiveIndex).Real() != 1)
-                    Press(SDLK_DOWN, "down");
-                else
-                    Press(SDLK_RETURN, "enter");
-            }
+            if (coinPhase_ == 2)
+                ContinueInput();
             return true;
         }
         return false;
@@ -166,6 +167,28 @@ bool RecordingMaker::CoinRunInput()
         return true;
     }
     return false;
+}
+
+bool RecordingMaker::ContinueInput()
+{
+    CInstance* p = ReplayRun::First(obj::o_Player);
+    if (p == nullptr || game::Get(p, gv::mState).Real() != kDying)
+        return false;
+    Hold(0);
+    // The game-over menu offers restart, continue and home, in that order:
+    // down to the continue once the menu takes keys, then confirm pays.
+    CInstance* menu = ReplayRun::First(obj::o_UIGameOverContainer);
+    if (menu == nullptr || game::Get(menu, gv::mState).Real() != 1 || run_->Steps() - lastPress_ < kPressGap)
+        return true;
+    if (ReplayRun::Vars(gv::coinContinued) != 0 || ReplayRun::Save(gv::coins) < kLowestContinue) {
+        givenUp_ = true;
+        return true;
+    }
+    if (game::Get(menu, gv::mActiveIndex).Real() != 1)
+        Press(SDLK_DOWN, "down");
+    else
+        Press(SDLK_RETURN, "enter");
+    return true;
 }
 
 void RecordingMaker::Hold(int direction)
@@ -234,6 +257,8 @@ void RecordingMaker::Decide(const ReplayCase& c, int variation)
     settled_ = Settled() ? settled_ + 1 : 0;
     if (c.goal == Goal::kCoins && CoinRunInput())
         return;
+    if (room == rm::game && ContinueInput())
+        return;
     if (room == rm::game) {
         const level_player::Scene scene = level_player::Look();
         last_ = scene;
@@ -268,9 +293,11 @@ MadeRecording RecordingMaker::Attempt(const ReplayCase& c, int variation)
         }
         if (ReplayRun::Room() == rm::game) {
             CInstance* p = ReplayRun::First(obj::o_Player);
-            if (p != nullptr && game::Get(p, gv::mState).Real() == kDying &&
-                !(c.goal == Goal::kCoins && coinPhase_ < 3) &&
-                !(c.goal == Goal::kEndless && Reached(c))) {
+            const bool dead = p != nullptr && game::Get(p, gv::mState).Real() == kDying;
+            deadFor_ = dead ? deadFor_ + 1 : 0;
+            // A death a continue (paid, or the boss fight's free one) may
+            // still undo is waited out.
+            if (dead && !(c.goal == Goal::kCoins && coinPhase_ < 3) && (givenUp_ || deadFor_ > kDeadWait)) {
                 made.why = "died at step " + std::to_string(run.Steps());
                 if (std::getenv("REPLAY_TRACE") != nullptr)
                     DescribeDeath(last_);

@@ -37,6 +37,9 @@ private:
     // The coin run's own course: coins, a death paid for, the win, then
     // the select screen's unlock.
     bool CoinRunInput();
+    // A dead player continued from the game-over menu while a paid
+    // continue is left; false while the player lives.
+    bool ContinueInput();
     void Hold(int direction);
     void Press(SDL_Keycode key, const char* name);
 
@@ -52,6 +55,8 @@ private:
     int lastPress_ = -1000;
     int mapMoves_ = 0;
     int coinPhase_ = 0;
+    int deadFor_ = 0;
+    bool givenUp_ = false;  // dead, and no continue left
 };
 
 // Whether the case's goal is reached in the running game.

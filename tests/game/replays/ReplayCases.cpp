@@ -44,8 +44,10 @@ std::vector<ReplayCase> MakeCases()
         c.save.level = level;
         c.goal = level == 26 ? Goal::kEnding : Goal::kLevelWon;
         c.budget = kMenus + int(course.metres * 10 / course.speed * 60 * 1.3);
-        if (level == 19 || level == 26)
+        if (level == 19 || level == 26) {
             c.budget += kBossFight;
+            c.save.coins = 200;  // a continue
+        }
         if (level == 26)
             c.budget += kEnding;
         cases.push_back(c);

@@ -23,6 +23,7 @@ namespace replays {
 namespace {
 
 constexpr int kCoinSound = 3;  // the pick-up
+constexpr double kBeaten = 7;  // the boss controller's state once the boss is beaten
 
 std::string ReadScript(const std::string& name)
 {
@@ -68,10 +69,13 @@ TEST_P(ReplayTest, RecordedPlayReachesTheGoal)
     ASSERT_TRUE(inputscript::InputScript_WriteFile(script, records, &error)) << error;
     ASSERT_TRUE(run.Start(c->save, records, {}, std::getenv("REPLAY_DRAW") != nullptr));
     CoinWatch coins;
+    bool bossBeaten = false;
     while (run.Steps() < c->budget && ReplayRun::Running() && !Reached(*c)) {
         run.Frame();
         if (c->goal == Goal::kCoins)
             coins.Watch();
+        if (CInstance* controller = ReplayRun::First(obj::o_BossController))
+            bossBeaten = bossBeaten || game::Get(controller, gv::mState).Real() == kBeaten;
     }
     ASSERT_TRUE(Reached(*c)) << c->name << ": room " << ReplayRun::Room() << " after " << run.Steps() << " steps";
     std::printf("%s reached after %d steps\n", c->name.c_str(), run.Steps());
@@ -80,6 +84,7 @@ TEST_P(ReplayTest, RecordedPlayReachesTheGoal)
     case Goal::kLevelWon:
         EXPECT_TRUE(SavedFieldIs(saved, "data09", std::to_string(c->save.level + 1)))
             << "the save holds the next level open:\n" << saved;
+        EXPECT_EQ(bossBeaten, c->save.level == 19) << "the level's boss beaten, where it has one";
         break;
     case Goal::kEnding:
         break;
