@@ -16,6 +16,7 @@
 
 GAME_BUILTIN(ds_list_find_value)
 GAME_BUILTIN(ds_list_size)
+GAME_BUILTIN(instance_number)
 GAME_BUILTIN_VARIABLE(x)
 GAME_BUILTIN_VARIABLE(y)
 
@@ -58,6 +59,10 @@ void Trace(int step)
     if (CInstance* flag = ReplayRun::First(obj::o_Flag))
         std::printf("  flag at %g,%g on %g activated %g\n", game::Get(flag, bv::x).Real(), game::Get(flag, bv::y).Real(),
                     game::Get(flag, gv::mPlatformRef).Real(), game::Get(flag, gv::mActivated).Real());
+    if (CInstance* controller = ReplayRun::First(obj::o_BossController))
+        std::printf("  boss state %g shells %d\n", game::Get(controller, gv::mState).Real(),
+                    game::Call(bi::instance_number, nullptr, nullptr, {obj::o_BossTopShell}).Int() +
+                        game::Call(bi::instance_number, nullptr, nullptr, {obj::o_BossBottomShell}).Int());
     std::printf("step %d room %d pause %g metres %g player %s state %g at %g,%g\n", step, ReplayRun::Room(),
                 game::Global(gv::pause).Real(), counter != nullptr ? game::Get(counter, gv::mPlayerMeters).Real() : -1,
                 p != nullptr ? "yes" : "no", p != nullptr ? game::Get(p, gv::mState).Real() : -1,

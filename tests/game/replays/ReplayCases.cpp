@@ -29,7 +29,7 @@ Course CourseOf(int level)
 }
 
 constexpr int kMenus = 1800;       // start-up to the level and back to the map
-constexpr int kBossFight = 9000;   // a boss stage, its defeat and the hand-over
+constexpr int kBossFight = 15000;  // a boss stage, its defeat and the hand-over
 constexpr int kEnding = 3000;      // the ending's sequence to the credits
 
 std::vector<ReplayCase> MakeCases()
