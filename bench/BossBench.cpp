@@ -78,6 +78,11 @@ void BM_FinalBossFight(benchmark::State& state)
             state.SkipWithError(failure);
             break;
         }
+        // The final level: the room's run controller makes the spawner in
+        // its first step, and the level set-up there resets the boss
+        // globals for the selected level (level 0 would send the beaten
+        // boss to the level map instead of the ending).
+        game::SetOf(obj::o_GlobalVars, gv::selectedLevelIndex, 26);
         game::Call(bi::room_goto, nullptr, nullptr, {rm::game});
         Run_Frame();
         game::Call(bi::random_set_seed, nullptr, nullptr, {2026});

@@ -72,6 +72,19 @@ TEST(InputScript, ThePointerTypingAndTheWheel)
     EXPECT_EQ(steps[6].mouseY, 7);
 }
 
+TEST(InputScript, EnterAndBackspaceTypeTheirCharacterAsAKeyboardDoes)
+{
+    const auto steps = ScriptSteps("frame 0: type \"ab\"\nframe 1: backspace pressed\nframe 2: enter pressed\n"
+                                   "frames 3-4: control held\nframe 4: enter pressed\n");
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[1].lastChar, 8);
+    EXPECT_EQ(steps[1].text[0], 'a');
+    EXPECT_EQ(steps[1].text[1], 0) << "backspace takes the last character back";
+    EXPECT_EQ(steps[2].lastChar, 13);
+    EXPECT_EQ(steps[2].text[1], 0) << "a control character adds no text";
+    EXPECT_EQ(steps[4].lastChar, 10) << "with Control held, Enter types a line feed";
+}
+
 TEST(InputScript, LengthAddsStepsWithNothingNew)
 {
     const auto steps = ScriptSteps("# nothing but time\n\nlength 4\n");

@@ -283,13 +283,35 @@ private:
     PointerRecord window_[POINTER_COUNT];
 };
 
+// A keyboard's key-down of these keys also types a character (the event
+// pump sends it after the key), so `keyboard_lastchar` and the typed text
+// see it in a recording as in a live run; with Control held, the control
+// variant; with Alt (and no Control), none reaches the text.
+void TypeKeyCharacter(int32_t key)
+{
+    constexpr int32_t kControl = 17, kAlt = 18;
+    static const struct {
+        int32_t key, character, withControl;
+    } kKeyCharacters[] = {{8, 8, 127}, {9, 9, 0}, {13, 13, 10}, {27, 27, 27}};
+    const bool control = IO_Live.keyDown[kControl] != 0;
+    if (IO_Live.keyDown[kAlt] != 0 && !control) return;
+    for (const auto& k : kKeyCharacters) {
+        if (k.key != key) continue;
+        const int32_t character = control ? k.withControl : k.character;
+        if (character != 0) Input_AddChar(character);
+    }
+}
+
 void Apply(const Event& e)
 {
     switch (e.act) {
     case Act::KeyUp: Input_SetKeyUp(e.a); break;
     case Act::ButtonUp: Input_MouseButtonUp(e.a, e.b, e.c); break;
     case Act::Move: Input_MouseMove(e.a, e.b); break;
-    case Act::KeyDown: Input_SetKeyDown(e.a, false); break;
+    case Act::KeyDown:
+        Input_SetKeyDown(e.a, false);
+        TypeKeyCharacter(e.a);
+        break;
     case Act::ButtonDown: Input_MouseButtonDown(e.a, e.b, e.c); break;
     case Act::WheelUp: Input_WheelUp(); break;
     case Act::WheelDown: Input_WheelDown(); break;
