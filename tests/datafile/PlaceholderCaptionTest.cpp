@@ -83,7 +83,7 @@ TEST(PlaceholderCaption, WordsFillTheirBoxCentredAndEachFrameHasItsOwn)
     }
     EXPECT_GE(CaptionInkBounds(frames[1]).right - CaptionInkBounds(frames[1]).left, 95) << "a long word uses the width";
     EXPECT_NE(CaptionInkCount(frames[0]), CaptionInkCount(frames[1]));
-    EXPECT_EQ(frames[0].rgba[(15 * 110 + 2) * 4], 0x20) << "the ground keeps the sprite's colour (red byte)";
+    EXPECT_EQ(frames[0].rgba[(15 * 110 + 0) * 4], 0x20) << "the ground keeps the sprite's colour (red byte)";
 }
 
 TEST(PlaceholderCaption, SizeBoxOutlineBorderAndShadingFollowTheDescription)
