@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libpcre3-dev
-  fonts-dejavu-core fonts-noto-cjk
+  fonts-dejavu-core fonts-dejavu-extra fonts-noto-cjk
   libvorbisidec-dev libjson-c-dev libgif-dev libzip-dev libcurl4-openssl-dev
   vorbis-tools sox libopenal-dev
   libbox2d-dev

@@ -1,7 +1,9 @@
 #pragma once
 // `--screenshot FILE`: the last drawn frame as a PNG file; and the grab of
-// that frame for `screen_save`. The picture is the application surface as
-// the views left it (the GUI layer is drawn over the window, not into it).
+// that frame for `screen_save`. With a window the file holds the frame as
+// the window shows it (the GUI layer and overlays are drawn over the
+// window, not into the application surface); without one, and for
+// `screen_save`, the application surface as the views left it.
 // The file is written beside its final name and renamed over it, so a
 // failed write never leaves a partial image. Main thread only.
 
@@ -10,10 +12,10 @@
 // False, with a line on the main console, when there is no application
 // surface or the file cannot be written.
 bool Graphics_SaveScreenshot(const char* path);
-// Keeps the frame as the window will show it, overlays included, for the
-// next `Graphics_SaveScreenshot` in place of the application surface; the
-// debug overlay calls it while a screenshot is asked for. Nothing without
-// a device.
+// Keeps the frame as the window will show it, GUI layer and overlays
+// included, for the next `Graphics_SaveScreenshot` in place of the
+// application surface; the frame's end calls it while a screenshot is asked
+// for. Nothing without a device.
 void Graphics_CaptureShownFrame();
 // Forgets a kept frame (a later frame drew no overlay).
 void Graphics_ForgetShownFrame();

@@ -5,7 +5,9 @@
 #include "runner/graphics/Device.h"
 #include "runner/graphics/DrawDepth.h"
 #include "runner/graphics/DrawState.h"
+#include "runner/graphics/RenderState.h"
 #include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/Shader.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"
 
@@ -389,6 +391,20 @@ bool Texture_DrawTiled(int32_t id, float xOrigin, float yOrigin, float x, float 
     return true;
 }
 
+// A frame one texel wide with no padding across, drawn with point
+// sampling, no shader of the game's and the same colour at both ends of
+// each edge: its horizontal tiles abut and show one texel column each, so
+// a whole row of them draws the same pixels as a single quad.
+namespace {
+
+bool RowOfOneTexel(const TexturePageEntry& e, uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br)
+{
+    return e.sourceWidth == 1 && e.targetWidth == 1 && e.boundingWidth == 1 && e.targetX == 0 && tl == tr &&
+           bl == br && !RenderState_GetInterpolation() && !Shader_IsUserShaderActive();
+}
+
+}  // namespace
+
 bool PageEntry_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
                          float yscale, bool htiled, bool vtiled, float, float, float, float, uint32_t colour,
                          float alpha)
@@ -425,6 +441,29 @@ bool PageEntry_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, 
     const float v1 = float(e.sourceY + e.sourceHeight) * t->texelHeight;
     const float w = float(e.targetWidth) * xscale, h = float(e.targetHeight) * yscale;
     const float z = Depth();
+    if (htiled && RowOfOneTexel(e, tl, tr, bl, br)) {
+        // Every column of a row samples the one texel column: the row is
+        // one quad with the same pixels (point sampling, colours that do
+        // not change across it), rather than a quad per column.
+        const float rowWidth = float(columns) * cw;
+        for (uint64_t j = 0; j < uint64_t(rows); j += kTiledBatch / 6) {
+            const uint32_t quads = uint32_t(std::min<uint64_t>(uint64_t(rows) - j, kTiledBatch / 6));
+            auto* v = static_cast<TexturedVertex*>(VertexBatchReserve(Primitive_TriangleList, t->texture, 24, quads * 6));
+            if (v == nullptr)
+                return true;
+            for (uint32_t q = 0; q < quads; ++q, v += 6) {
+                const float px = firstX;
+                const float py = firstY + float(e.targetY) * yscale + float(j + q) * ch;
+                Put(v[0], {px, py}, u0, v0, tl, z);
+                Put(v[1], {px + rowWidth, py}, u1, v0, tr, z);
+                Put(v[2], {px + rowWidth, py + h}, u1, v1, br, z);
+                v[3] = v[2];
+                Put(v[4], {px, py + h}, u0, v1, bl, z);
+                v[5] = v[0];
+            }
+        }
+        return true;
+    }
     uint64_t remaining = uint64_t(columns) * uint64_t(rows);
     uint64_t tile = 0;
     while (remaining > 0) {

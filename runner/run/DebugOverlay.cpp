@@ -21,6 +21,7 @@
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/gl/GLDevice.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/Frame.h"
 #include "runner/run/InputState.h"
 #include "runner/run/Options.h"
 #include "runner/sound/AudioDebugView.h"
@@ -327,14 +328,14 @@ void DebugOverlay_DrawFPS()
         if ((flags & DEBUG_OVERLAY_TITLE) != 0)
             OverlayDrawTitle(float(width));
     }
-    // The overlay lies over the window, not in the application surface
-    // that screenshots are taken from: a screenshot asked for keeps this
-    // frame as it will be shown.
-    if (!CommandLine_Options.screenshotFile.empty()) {
-        if ((flags & drawn) != 0 && Graphics_Device() != nullptr)
+    // A screenshot is the frame as the window shows it: the GUI layer (the
+    // screen filter, the counters, a picture drawn from a surface) and this
+    // overlay lie over the window, not in the application surface. With a
+    // frame limit only the frame the run ends on is read back.
+    if (!CommandLine_Options.screenshotFile.empty() && Graphics_Device() != nullptr) {
+        const int32_t limit = CommandLine_Options.frameLimit;
+        if (limit < 0 || Frame.framesRun >= limit)
             Graphics_CaptureShownFrame();
-        else
-            Graphics_ForgetShownFrame();
     }
     Overlay.frameStarted = false;
 }

@@ -269,3 +269,45 @@ TEST_F(GameGeneratorTest, FaultyManifestsAreRefusedWithTheEntryNamed)
 }
 
 }  // namespace
+
+namespace {
+
+// A caption may name its words by text key: the English text table beside
+// the manifest gives them (a list of keys, one text a frame; a line break
+// written as \n in the table); a key the table lacks, or a key with a text
+// beside it, is refused.
+TEST_F(GameGeneratorTest, CaptionKeysTakeTheirWordsFromTheEnglishTextTable)
+{
+    fs::create_directories(dir_ / "lang");
+    Write("lang/en.txt", "continue=CONTINUE?\nhall=HALL\\nOF FAME\nunlock=UNLOCK \n");
+    Write("game.json", R"({"sprites": [
+        {"name": "s_a", "caption": {"key": "continue", "colour": "0xFFFFFF"}},
+        {"name": "s_b", "caption": {"key": ["hall", "unlock"]}},
+        {"name": "s_c", "caption": "PLAIN"}]})");
+    const Generated run = Generate();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    datafile::DataFileDesc desc;
+    std::string error;
+    ASSERT_TRUE(datafile::Description_Parse(Read("description.json"), desc, error)) << error;
+    ASSERT_EQ(desc.sprites.size(), 3u);
+    EXPECT_THAT(desc.sprites[0]->caption->texts, ElementsAre("CONTINUE?"));
+    EXPECT_EQ(desc.sprites[0]->caption->colour, 0xFFFFFFu);
+    EXPECT_THAT(desc.sprites[1]->caption->texts, ElementsAre("HALL\nOF FAME", "UNLOCK"));
+    EXPECT_THAT(desc.sprites[2]->caption->texts, ElementsAre("PLAIN"));
+
+    const struct {
+        const char* caption;
+        const char* message;
+    } faults[] = {
+        {R"({"key": "absent"})", "sprites[0].caption: text key \"absent\" is not in the English text table"},
+        {R"({"key": "unlock", "text": "X"})", "a caption takes \"key\" or \"text\", not both"},
+    };
+    for (const auto& f : faults) {
+        Write("game.json", std::string(R"({"sprites": [{"name": "s_a", "caption": )") + f.caption + "}]}");
+        const Generated bad = Generate();
+        EXPECT_EQ(bad.exitCode, 1) << f.caption;
+        EXPECT_THAT(bad.output, HasSubstr(f.message)) << bad.output;
+    }
+}
+
+}  // namespace

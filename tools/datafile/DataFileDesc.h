@@ -358,6 +358,19 @@ struct VectorPageDesc {
 // of frame f is instead mask f mod (mask count) drawn in the colour. The
 // frames are packed onto texture pages (TPAG, TXTR) and the record points
 // at their entries.
+// Words drawn over a generated sprite, so that placeholder art says what a
+// thing is. The text is fitted into the box (largest size up to `size`) and
+// centred on its ink; `\n` breaks lines.
+struct CaptionDesc {
+    std::vector<std::string> texts{};  // one for every frame, or frame f uses texts[f mod count]
+    uint32_t colour = 0xFFFFFF;        // engine colour, 0xBBGGRR
+    std::optional<uint32_t> outline{}; // a one-pixel ring around the ink
+    std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    float size = 0.0f;                 // largest size in points; 0: as tall as the box allows
+    // Inclusive left, top, right, bottom; absent: the frame less one pixel.
+    std::optional<std::array<int32_t, 4>> box{};
+};
+
 struct SpriteDesc {
     std::string name{};
     int32_t width = 16;
@@ -365,7 +378,7 @@ struct SpriteDesc {
     int32_t originX = 0;
     int32_t originY = 0;
     uint32_t frameCount = 1;
-    std::string shape = "rectangle";  // "rectangle", "ellipse" or "diamond", inscribed in the frame
+    std::string shape = "rectangle";  // "rectangle", "ellipse" or "diamond", inscribed in the frame; "none"
     uint32_t colour = 0x0000FF;
     uint32_t transparent = 1;
     uint32_t smooth = 0;
@@ -385,6 +398,10 @@ struct SpriteDesc {
     // each height rows of width characters. Written as given (their count is
     // the record's mask count) instead of masks made from the art.
     std::vector<std::vector<std::string>> masks{};
+    // A one-pixel ring in this colour along the inside of the shape's edge.
+    std::optional<uint32_t> border{};
+    bool frameShading = true;  // false: every frame in the full colour
+    std::optional<CaptionDesc> caption{};
     // Non-empty: a vector sprite (kind 1, newer object model only). Its body
     // is the version word 7 (no page entries; see `vectorPages`) and these
     // bytes, written as

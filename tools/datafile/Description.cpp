@@ -433,6 +433,43 @@ private:
         return k;
     }
 
+    // A caption: its text alone, or an object with the text (one, or one a
+    // frame) and how to draw it.
+    static CaptionDesc ReadCaption(json_object* node, const std::string& path)
+    {
+        CaptionDesc c;
+        if (Json_IsText(node)) {
+            c.texts.push_back(Json_Text(node, path));
+            return c;
+        }
+        CJsonFields f(node, path);
+        json_object* text = f.Require("text");
+        if (Json_IsText(text))
+            c.texts.push_back(Json_Text(text, f.PathOf("text")));
+        else
+            ForEachItem(text, f.PathOf("text"), [&c](json_object* item, const std::string& at, size_t) {
+                c.texts.push_back(Json_Text(item, at));
+            });
+        if (c.texts.empty())
+            Json_Fail(f.PathOf("text"), "expected a text or a list of texts");
+        Json_OptWord(f, "colour", c.colour);
+        if (json_object* outline = f.Take("outline"))
+            c.outline = Json_Word(outline, f.PathOf("outline"));
+        Json_OptText(f, "font", c.font);
+        Json_OptFloat(f, "size", c.size);
+        if (json_object* box = f.Take("box")) {
+            const std::string boxPath = f.PathOf("box");
+            if (Json_ArrayLength(box, boxPath) != 4)
+                Json_Fail(boxPath, "expected [left, top, right, bottom]");
+            std::array<int32_t, 4> b{};
+            for (size_t i = 0; i < 4; ++i)
+                b[i] = static_cast<int32_t>(Json_Int(Json_ArrayItem(box, i), Json_ItemPath(boxPath, i), 0, 32767));
+            c.box = b;
+        }
+        f.CheckAllKnown();
+        return c;
+    }
+
     static SpriteDesc ReadSprite(json_object* node, const std::string& path)
     {
         static const char* const kBoxModes[] = {"automatic", "full", "manual"};
@@ -482,6 +519,13 @@ private:
             });
             s.masks.push_back(std::move(rows));
         });
+        if (json_object* border = f.Take("border"))
+            s.border = Json_Word(border, f.PathOf("border"));
+        flag = s.frameShading;
+        Json_OptFlag(f, "frame_shading", flag);
+        s.frameShading = flag != 0;
+        if (json_object* caption = f.Take("caption"))
+            s.caption = ReadCaption(caption, f.PathOf("caption"));
         if (json_object* vector = f.Take("vector")) {
             try {
                 VectorSprite_Put(s, ReadVector(vector, f.PathOf("vector")));

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/datafile/CaptionArt.h"
 #include "tools/datafile/DataFileDesc.h"
 
 namespace datafile {
@@ -20,6 +21,8 @@ bool InShape(const std::string& shape, int32_t x, int32_t y, int32_t width, int3
 {
     if (shape == "rectangle")
         return true;
+    if (shape == "none")
+        return false;
     // Pixel centres against the shape inscribed in the frame.
     const double u = (x + 0.5) / width * 2.0 - 1.0;
     const double v = (y + 0.5) / height * 2.0 - 1.0;
@@ -77,7 +80,7 @@ std::vector<ArtImage> PlaceholderArt_Frames(const SpriteDesc& s)
     if (s.width < 0 || s.height < 0 || s.width > kMaxSide || s.height > kMaxSide)
         throw std::invalid_argument("sprite \"" + s.name + "\": a frame of " + std::to_string(s.width) + " x " +
                                     std::to_string(s.height) + " pixels cannot be placed on a texture page");
-    if (s.shape != "rectangle" && s.shape != "ellipse" && s.shape != "diamond")
+    if (s.shape != "rectangle" && s.shape != "ellipse" && s.shape != "diamond" && s.shape != "none")
         throw std::invalid_argument("sprite \"" + s.name + "\": unknown shape \"" + s.shape + "\"");
     CheckMasks(s);
     std::vector<ArtImage> frames(s.frameCount);
@@ -86,13 +89,28 @@ std::vector<ArtImage> PlaceholderArt_Frames(const SpriteDesc& s)
         image.width = s.width;
         image.height = s.height;
         image.rgba.assign(size_t(s.width) * size_t(s.height) * 4, 0);
+        auto solid = [&s, f](int32_t x, int32_t y) {
+            if (x < 0 || y < 0 || x >= s.width || y >= s.height)
+                return false;
+            return s.masks.empty() ? InShape(s.shape, x, y, s.width, s.height)
+                                   : MaskSolid(s.masks[f % s.masks.size()], x, y);
+        };
+        const uint32_t shadedFrames = s.frameShading ? s.frameCount : 1;
         for (int32_t y = 0; y < s.height; ++y)
             for (int32_t x = 0; x < s.width; ++x) {
-                const bool solid = s.masks.empty() ? InShape(s.shape, x, y, s.width, s.height)
-                                                   : MaskSolid(s.masks[f % s.masks.size()], x, y);
-                if (solid)
-                    PutPixel(image, x, y, s.colour, f, s.frameCount);
+                if (!solid(x, y))
+                    continue;
+                const bool edge = !solid(x - 1, y) || !solid(x + 1, y) || !solid(x, y - 1) || !solid(x, y + 1);
+                PutPixel(image, x, y, s.border && edge ? *s.border : s.colour, s.frameShading ? f : 0, shadedFrames);
             }
+        if (s.caption) {
+            const auto& texts = s.caption->texts;
+            try {
+                CaptionArt_Draw(*s.caption, texts[f % texts.size()], image);
+            } catch (const std::invalid_argument& fault) {
+                throw std::invalid_argument("sprite \"" + s.name + "\": " + fault.what());
+            }
+        }
     }
     return frames;
 }

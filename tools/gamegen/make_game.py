@@ -146,8 +146,37 @@ class Generator:
                 fail(self.where(key) + f"[{i}]", f'{what} "{item["name"]}" says index {item["index"]}')
         return items
 
+    def caption_texts(self, desc):
+        """A sprite caption may name its words by text key ("key": "unlock"):
+        they are looked up in the English text table beside the manifest
+        (lang/en.txt), so that the art says what the game's own texts say."""
+        table = None
+        for i, sprite in enumerate(desc.get("sprites", [])):
+            caption = sprite.get("caption") if isinstance(sprite, dict) else None
+            if not isinstance(caption, dict) or "key" not in caption:
+                continue
+            where = self.where("sprites") + f"[{i}].caption"
+            if table is None:
+                path = os.path.join(os.path.dirname(self.origin.get("sprites", "")), "lang", "en.txt")
+                try:
+                    with open(path, encoding="utf-8") as f:
+                        lines = f.read().splitlines()
+                except OSError as e:
+                    fail(where, f"cannot read the text table {path}: {e.strerror}")
+                table = dict(line.split("=", 1) for line in lines if "=" in line)
+            keys = caption.pop("key")
+            texts = []
+            for key in keys if isinstance(keys, list) else [keys]:
+                if key not in table:
+                    fail(where, f'text key "{key}" is not in the English text table')
+                texts.append(table[key].replace("\\n", "\n").strip())
+            if "text" in caption:
+                fail(where, 'a caption takes "key" or "text", not both')
+            caption["text"] = texts if isinstance(keys, list) else texts[0]
+
     def build(self):
         desc = {k: v for k, v in self.m.items() if k not in OWN_KEYS}
+        self.caption_texts(desc)
         scripts = self.indexed("scripts", "script")
         objects = self.indexed("objects", "object")
         rooms = self.indexed("rooms", "room")

@@ -104,7 +104,7 @@ TEST_F(SelectScreenPictureTest, TheRowFadesFromTheCentreWithLockedCharactersBlac
     const int selected = Width(c, rowY - 12, 37), neighbour = Width(c + 75, rowY - 4, 12);
     EXPECT_GE(selected, 3 * neighbour - 3);
     EXPECT_LE(selected, 3 * neighbour + 3);
-    const Rgb lit = At(c, rowY - 12);
+    const Rgb lit = At(c, rowY - 18);  // inside the body, clear of its dark rim
     EXPECT_GT(lit.r + lit.g + lit.b, 150) << "drawn in its colours";
     // Black at alpha 1 - 0.003 d over the ground: 75 px (the neighbour, and
     // on the left the copy of the last character) and 150 px away.

@@ -128,8 +128,8 @@ TEST_F(ScreenPicturesTest, TitleShowsItsVersionLineOnlyOnceTheTitleShows)
     Frames(5);
     Grab();
     EXPECT_GT(WholeLit(), 10000) << "the dark grey backdrop";
-    EXPECT_EQ(CountOf({20, 20, 20}, 0, 0, 568, 319), 569 * 320 - LitOtherThan({20, 20, 20}))
-        << "only the backdrop and the play button";
+    EXPECT_NEAR(CountOf({20, 20, 20}, 0, 0, 568, 319), 569 * 320 - LitOtherThan({20, 20, 20}), 40)
+        << "only the backdrop and the play button, but for the soft dark rim of the first letter coming in";
     GuiOf(title);
     EXPECT_EQ(GuiGreys(0, 0, 60, 20), 0) << "no lines before the flash";
     Frames(40);

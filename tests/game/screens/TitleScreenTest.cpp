@@ -213,12 +213,13 @@ TEST_F(TitleScreenTest, TheWordsShowWhereTheTitleStands)
     Frames(60);
     ASSERT_EQ(Real(title_, gv::mMusicPlayed), 1);
     Grab();
-    // At rest: the first word's 64 px high piece around (284, 80).
-    for (const int y : {52, 80, 108})
+    // At rest: the first word's letters around (284, 80), the stem of its
+    // middle letter there.
+    for (const int y : {66, 80, 94})
         EXPECT_TRUE(differs(At(284, y), ground)) << y;
     EXPECT_EQ(CountOf(ground, 284, 40, 284, 44, 0), 5) << "nothing above the first word";
     // The second word, 256 x 64 around (284, 130), in front of the first.
-    EXPECT_EQ(CountOf(ground, 160, 100, 408, 160, 0), 0);
+    EXPECT_LT(CountOf(ground, 160, 100, 408, 160, 0), 249 * 61 * 3 / 4) << "its letters cover the box";
     EXPECT_EQ(CountOf(ground, 140, 100, 150, 160, 0), 11 * 61) << "nothing left of the second word";
     EXPECT_EQ(CountOf(ground, 420, 100, 430, 160, 0), 11 * 61) << "nothing right of it";
 }
