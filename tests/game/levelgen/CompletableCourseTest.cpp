@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "runner/object/InstanceList.h"
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/levelgen/CourseGame.h"
 
 GAME_BUILTIN(instance_destroy)
@@ -67,6 +68,8 @@ protected:
         int known = 0;
         double scrolled = 0;
         Collect(course, known, scrolled);
+        // The course is read from the instances its steps make: no pixel.
+        const game_test::UndrawnFrames undrawn;
         while (scrolled * 0.1 < metres && First(obj::o_PlatformSpawner) != nullptr) {
             game::SetGlobal(gv::dt, kStep);
             Frame();

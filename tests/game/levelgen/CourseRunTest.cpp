@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/levelgen/CourseGame.h"
 
 GAME_BUILTIN(instance_destroy)
@@ -27,6 +28,7 @@ protected:
     {
         CInstance* counter = First(obj::o_DistanceCounter);
         double bottom = Real(counter, gv::mBottomMeters);
+        const game_test::UndrawnFrames undrawn;  // the course is read, not its pixels
         for (int n = 0; n < budget && bottom < meters; ++n) {
             game::SetGlobal(gv::dtModifier, kPace);
             Frame();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "runner/object/InstanceList.h"
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/levelgen/CourseGame.h"
 
 GAME_BUILTIN(instance_destroy)
@@ -52,6 +53,7 @@ protected:
         std::ostringstream out;
         double bottom = 0;
         Record(out, bottom, seen);
+        const game_test::UndrawnFrames undrawn;  // the course is read, not its pixels
         while (bottom < metres && First(obj::o_PlatformSpawner) != nullptr) {
             game::SetGlobal(gv::dt, kStep);
             Frame();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/game/common/PlayingGame.h"
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/levelgen/ScriptedPlayer.h"
 
 GAME_BUILTIN(random_set_seed)
@@ -74,6 +75,8 @@ protected:
 
         scripted_player::ScriptedPlayer player;
         Outcome outcome;
+        // The player looks at the instances, not at the screen.
+        const game_test::UndrawnFrames undrawn;
         for (; outcome.steps < c.budget; ++outcome.steps) {
             const double room = game::Get(First(obj::o_SaveData), bv::room).Real();
             if (room != rm::game) {

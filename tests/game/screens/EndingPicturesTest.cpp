@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/effects/Viewport.h"
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/screens/EndingRun.h"
 
 GAME_BUILTIN(instance_destroy)
@@ -45,8 +46,11 @@ TEST_F(EndingPicturesTest, FirstClosingLineInThePromptColours)
     // The rest of the white's fade is not looked at: the landing comes in
     // the next steps, the line 2 s after it.
     game::Set(First(obj::o_WhiteScreenIn), bv::image_alpha, 0.01);
-    for (int i = 0; i < 1200 && !Exists(obj::o_EndingText1); ++i)
-        Frame();
+    {
+        const game_test::UndrawnFrames undrawn;  // the wait for the line is not looked at
+        for (int i = 0; i < 1200 && !Exists(obj::o_EndingText1); ++i)
+            Frame();
+    }
     ASSERT_TRUE(Exists(obj::o_EndingText1));
     CInstance* line = First(obj::o_EndingText1);
     for (int i = 0; i < 90 && Real(line, gv::mState) == 0; ++i)

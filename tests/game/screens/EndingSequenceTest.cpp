@@ -10,6 +10,7 @@
 #include "game/effects/Viewport.h"
 #include "game/screens/EndingManager.h"
 #include "runner/core/Error.h"
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/screens/EndingRun.h"
 
 GAME_BUILTIN(instance_destroy)
@@ -47,6 +48,7 @@ protected:
     double RunToLanding()
     {
         double t = 0;
+        const game_test::UndrawnFrames undrawn;  // the white fades in its steps
         for (int i = 0; i < 600 && Exists(obj::o_WhiteScreenIn); ++i)
             t += Tick();
         EXPECT_FALSE(Exists(obj::o_WhiteScreenIn));

@@ -13,6 +13,7 @@
 #include "game/GameVariables.h"
 #include "game/ui/ProgressMeter.h"
 #include "runner/object/CommandInstance.h"
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/ui/HudTestSupport.h"
 
 GAME_BUILTIN(surface_create)
@@ -81,6 +82,7 @@ protected:
 
 TEST_F(ProgressMeterTest, TheBarWaitsThenFillsToTheRunsShareWithTheNumberOnTheFill)
 {
+    const game_test::UndrawnFrames undrawn;  // the meter is read, not its pixels
     struct Case {
         double metres, share, seconds, filled;
         bool full;
@@ -124,6 +126,7 @@ TEST(MeterFull, WithinThreeEpsilonsOfOne)
 // divided 0 by 0.
 TEST_F(ProgressMeterTest, ARunOverAtZeroMetresShowsZero)
 {
+    const game_test::UndrawnFrames undrawn;  // the meter is read, not its pixels
     CInstance* meter = StoryMeter(0);
     UntilFilling(meter);
     Frames(5);
@@ -136,6 +139,7 @@ TEST_F(ProgressMeterTest, ARunOverAtZeroMetresShowsZero)
 
 TEST_F(ProgressMeterTest, ThePausedGameHoldsTheWait)
 {
+    const game_test::UndrawnFrames undrawn;  // the meter is read, not its pixels
     CInstance* meter = StoryMeter(50);
     Frames(60);
     game::SetGlobal(gv::pause, 1);
@@ -146,6 +150,7 @@ TEST_F(ProgressMeterTest, ThePausedGameHoldsTheWait)
 
 TEST_F(ProgressMeterTest, TheEndlessMeterCountsTheNumberUpLargerInTheMiddle)
 {
+    const game_test::UndrawnFrames undrawn;  // the meter is read, not its pixels
     number_ = Create(obj::o_DistanceCounterGUI);
     game::Set(number_, gv::mPlayerMeters, 1234.5);
     CInstance* meter = Command_InstanceCreate(obj::o_EndlessProgressMeter, 0, 100);

@@ -15,6 +15,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/graphics/Screenshot.h"
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/ui/MenuTestSupport.h"
 
 GAME_BUILTIN_VARIABLE(id)
@@ -59,6 +60,7 @@ TEST_F(UIContainerTest, AHeldDirectionMovesOnEachIntervalAndWrapsOverAPausedGame
     // The waits after each move, in seconds: the first after 0.5, five
     // after 0.2, the rest after 0.1.
     const double waits[] = {0.5, 0.2, 0.2, 0.2, 0.2, 0.2, 0.1, 0.1, 0.1, 0.1};
+    const game_test::UndrawnFrames undrawn;  // the selection is read, not its pixels
     for (const Case& c : cases) {
         CInstance* container = Menu();
         for (const SDL_Keycode key : c.held)

@@ -9,6 +9,7 @@
 
 #include "game/world/FallingCoin.h"
 #include "runner/object/InstanceList.h"
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/world/CoinPlay.h"
 
 GAME_BUILTIN(instance_destroy)
@@ -71,6 +72,8 @@ TEST_F(ShowerTest, HundredDropsOneAStepThenTheSpawnerGoes)
         int drops = 0, dropSounds = 0, first = 0, last = 0;
         double amount = 100, counter = 2;
         const game::Value id = Id(spawner_);
+        // The drops are counted from the spawner's variables: no pixel.
+        const game_test::UndrawnFrames undrawn;
         for (int frames = 0; frames < 2000 && Exists(id); ++frames) {
             const int step = int(std::lround(Real(spawner_, gv::mTheta) / (2 * c.dt)));
             const double now = Real(spawner_, gv::mDropAmount);

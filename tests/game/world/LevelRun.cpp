@@ -1,7 +1,5 @@
 #include "tests/game/world/LevelRun.h"
 
-#include <thread>
-
 GAME_BUILTIN(layer_get_id)
 GAME_BUILTIN(layer_get_vspeed)
 GAME_BUILTIN(layer_background_get_id)
@@ -24,6 +22,9 @@ game::Value BackgroundLayer() { return game::Call(bi::layer_get_id, nullptr, nul
 
 void LevelRun::SetUp()
 {
+    // Every step lasts a 60th of a second on the game clock, as the room's
+    // speed paces play, without waiting for it in real time.
+    extraArgs_ = {"--fixed-step"};
     PlayingGame::SetUp();
     Start();
 }
@@ -46,7 +47,6 @@ void LevelRun::Prepare(double level, bool endless)
     game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TransitionIn});
     game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_GameStartLabel, false});
     game::SetGlobal(gv::pause, 0);
-    last_ = std::chrono::steady_clock::now();
 }
 
 CInstance* LevelRun::Enter(double level, bool endless)
@@ -62,14 +62,11 @@ CInstance* LevelRun::Enter(double level, bool endless)
         for (const CodeVariableRef* metres : {&gv::mBottomMeters, &gv::mPlayerMeters})
             if (game::Get(counter, *metres).IsUndefined())
                 game::Set(counter, *metres, 0);
-    last_ = std::chrono::steady_clock::now();
     return logic_;
 }
 
 double LevelRun::Step()
 {
-    std::this_thread::sleep_until(last_ + std::chrono::microseconds(16667));
-    last_ = std::chrono::steady_clock::now();
     Frame();
     return Global(gv::dt);
 }

@@ -3,10 +3,8 @@
 // chosen as the level map chooses it (`selectedLevelIndex`, `isEndless` of
 // o_GlobalVars), the seed pinned, the room entered, and the run controller
 // and path recorder the room's creation code makes (made here while that
-// code is still to come). Frames are paced at the room's 60 steps a second,
-// so the frame time is that of play.
-
-#include <chrono>
+// code is still to come). Every step lasts a 60th of a second of game time
+// (--fixed-step), so the frame time is that of play.
 
 #include "tests/game/common/PlayingGame.h"
 
@@ -20,7 +18,7 @@ protected:
     void Prepare(double level, bool endless = false);
     // Prepares the level; answers the run controller.
     CInstance* Enter(double level, bool endless = false);
-    // One paced frame; answers the `dt` of its step.
+    // One frame; answers the `dt` of its step.
     double Step();
     // Nothing of the run the room set up is left (its controller, spawner,
     // course, player, spike rows, counter and label), for a test that sets
@@ -39,9 +37,6 @@ protected:
     static double BackgroundSprite();
 
     CInstance* logic_ = nullptr;
-
-private:
-    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace level_run
