@@ -23,7 +23,9 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/InputState.h"
+#include "runner/run/MainState.h"
 #include "runner/run/Options.h"
+#include "runner/run/RoomSwitch.h"
 #include "runner/sound/AudioDebugView.h"
 #include "runner/sound/SyncGroup.h"
 
@@ -330,11 +332,14 @@ void DebugOverlay_DrawFPS()
     }
     // A screenshot is the frame as the window shows it: the GUI layer (the
     // screen filter, the counters, a picture drawn from a surface) and this
-    // overlay lie over the window, not in the application surface. With a
-    // frame limit only the frame the run ends on is read back.
-    if (!CommandLine_Options.screenshotFile.empty() && Graphics_Device() != nullptr) {
+    // overlay lie over the window, not in the application surface. Only a
+    // frame the window will show is kept: a step that changed the room
+    // presents nothing, so the frame before it stays the one shown. With a
+    // frame limit only the run's last two frames are read back.
+    const bool shown = Run_RoomChangeCode < 0 && Run_DrawEnabled;
+    if (!CommandLine_Options.screenshotFile.empty() && Graphics_Device() != nullptr && shown) {
         const int32_t limit = CommandLine_Options.frameLimit;
-        if (limit < 0 || Frame.framesRun >= limit)
+        if (limit < 0 || Frame.framesRun + 1 >= limit)
             Graphics_CaptureShownFrame();
     }
     Overlay.frameStarted = false;

@@ -29,9 +29,11 @@
 
 namespace {
 
-// Nesting deeper than JSON text may have is refused: a tree of maps and
-// lists is walked recursively.
-constexpr int kJsonMaxDepth = JSON_MAX_NESTING;
+// A tree of maps, lists and objects is written recursively, with a frame
+// per level several times a reader's (and larger again under the
+// sanitizers): 1,024 levels stay well inside a thread's stack; deeper is
+// refused as nesting too deep.
+constexpr int kJsonMaxDepth = 1024;
 
 // The maps, lists, arrays and script objects being converted, innermost
 // last: meeting one of them again means the tree holds itself.

@@ -79,12 +79,13 @@ protected:
                2;
     }
 
-    // The character's colour (blue well over red), not the floor's or the
-    // black behind.
+    // The character's colour (blue well over red) or the dark ring along
+    // its edge (0x10, 0x0C, 0x18), not the floor's or the black behind.
     bool Character(int px, int py) const
     {
         const Colour c = PixelAt(px, py);
-        return c.b > 60 && c.b > c.r + 30;
+        const bool ring = c.r >= 8 && c.r <= 32 && c.b > c.r && c.b <= 48;
+        return (c.b > 60 && c.b > c.r + 30) || ring;
     }
 
     // Its feet fill the sprite's bottom row, 8 columns about the origin,
