@@ -68,19 +68,32 @@ void Put(TexturedVertex& v, Point p, float u, float tv, uint32_t colour, float z
 
 // Six vertices: top-left, top-right, bottom-right, bottom-right,
 // bottom-left, top-left; corner colours in the same corner order.
-bool EmitQuad(GraphicsTexture* texture, const Point corner[4], float u0, float v0, float u1, float v1,
-              const uint32_t colour[4])
+void PutQuad(TexturedVertex* v, const Point corner[4], float u0, float v0, float u1, float v1,
+             const uint32_t colour[4], float z)
 {
-    auto* v = static_cast<TexturedVertex*>(VertexBatchReserve(Primitive_TriangleList, texture, 24, 6));
-    if (v == nullptr)
-        return true;
-    const float z = Depth();
     Put(v[0], corner[0], u0, v0, colour[0], z);
     Put(v[1], corner[1], u1, v0, colour[1], z);
     Put(v[2], corner[2], u1, v1, colour[2], z);
     v[3] = v[2];
     Put(v[4], corner[3], u0, v1, colour[3], z);
     v[5] = v[0];
+}
+
+// An upright rectangle from its top-left corner.
+void PutRect(TexturedVertex* v, Point p, float w, float h, float u0, float v0, float u1, float v1,
+             const uint32_t colour[4], float z)
+{
+    const Point corner[4] = {p, {p.x + w, p.y}, {p.x + w, p.y + h}, {p.x, p.y + h}};
+    PutQuad(v, corner, u0, v0, u1, v1, colour, z);
+}
+
+bool EmitQuad(GraphicsTexture* texture, const Point corner[4], float u0, float v0, float u1, float v1,
+              const uint32_t colour[4])
+{
+    auto* v = static_cast<TexturedVertex*>(VertexBatchReserve(Primitive_TriangleList, texture, 24, 6));
+    if (v == nullptr)
+        return true;
+    PutQuad(v, corner, u0, v0, u1, v1, colour, Depth());
     return true;
 }
 
@@ -436,6 +449,7 @@ bool PageEntry_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, 
     CornerColours(colour, alpha, k);
     // Tiled corners 1-4 are bottom-left, top-left, top-right, bottom-right.
     const uint32_t tl = k[1], tr = k[2], br = k[3], bl = k[0];
+    const uint32_t corners[4] = {tl, tr, br, bl};
     const float u0 = float(e.sourceX) * t->texelWidth, v0 = float(e.sourceY) * t->texelHeight;
     const float u1 = float(e.sourceX + e.sourceWidth) * t->texelWidth;
     const float v1 = float(e.sourceY + e.sourceHeight) * t->texelHeight;
@@ -452,14 +466,8 @@ bool PageEntry_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, 
             if (v == nullptr)
                 return true;
             for (uint32_t q = 0; q < quads; ++q, v += 6) {
-                const float px = firstX;
                 const float py = firstY + float(e.targetY) * yscale + float(j + q) * ch;
-                Put(v[0], {px, py}, u0, v0, tl, z);
-                Put(v[1], {px + rowWidth, py}, u1, v0, tr, z);
-                Put(v[2], {px + rowWidth, py + h}, u1, v1, br, z);
-                v[3] = v[2];
-                Put(v[4], {px, py + h}, u0, v1, bl, z);
-                v[5] = v[0];
+                PutRect(v, {firstX, py}, rowWidth, h, u0, v0, u1, v1, corners, z);
             }
         }
         return true;
@@ -475,12 +483,7 @@ bool PageEntry_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, 
             const uint64_t k0 = tile % uint64_t(columns), j = tile / uint64_t(columns);
             const float px = firstX + float(e.targetX) * xscale + float(k0) * cw;
             const float py = firstY + float(e.targetY) * yscale + float(j) * ch;
-            Put(v[0], {px, py}, u0, v0, tl, z);
-            Put(v[1], {px + w, py}, u1, v0, tr, z);
-            Put(v[2], {px + w, py + h}, u1, v1, br, z);
-            v[3] = v[2];
-            Put(v[4], {px, py + h}, u0, v1, bl, z);
-            v[5] = v[0];
+            PutRect(v, {px, py}, w, h, u0, v0, u1, v1, corners, z);
         }
         remaining -= quads;
     }
