@@ -31,16 +31,17 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
+#include "runner/run/Main.h"
 #include "runner/run/MainState.h"
 #include "runner/run/MouseMapping.h"
 #include "runner/run/Shutdown.h"
 #include "runner/run/Startup.h"
 #include "runner/run/VirtualKeys.h"
 #include "runner/support/DSMap.h"
+#include "runner/support/SaveSandbox.h"
 #include "runner/script/OperatorBuiltins.h"
 #include "runner/support/SupportAbsent.h"
 
-LaunchRequest Vexa_LaunchRequest;
 bool Vexa_Restarted = false;
 
 namespace {
@@ -462,8 +463,16 @@ bool VexaIsFile(const char* path)
     return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Only a game file that exists under the game's own folders is launched:
-// a script cannot make the runner start an arbitrary file.
+// The game file as the save area has it, else as the game's folder has it.
+// Only a game file that exists there is launched: a script cannot make the
+// runner start an arbitrary file.
+bool VexaFindLaunchedGame(char* path, uint32_t size, const char* name)
+{
+    if (File_ExistsSavePath(name) && ResolveSavePath(path, size, name))
+        return true;
+    return ResolveReadPath(path, size, name) && VexaIsFile(path);
+}
+
 void F_VxgPlayerRun(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     VexaArgs a(argc, args, 2);
@@ -471,18 +480,19 @@ void F_VxgPlayerRun(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     const std::string gameName = game != nullptr ? game : "";
     const char* folder = VXGS(a.values, 1);
     const std::string folderName = folder != nullptr ? folder : "";
-    char gamePath[1024], folderPath[1024];
-    if (gameName.empty() || !ResolveReadPath(gamePath, sizeof gamePath, gameName.c_str()) || !VexaIsFile(gamePath)) {
+    char gamePath[1024], folderPath[1024], ownSavePath[1024];
+    if (gameName.empty() || !VexaFindLaunchedGame(gamePath, sizeof gamePath, gameName.c_str())) {
         MainConsole->Output("vxg_player_run: no game file %s\n", gameName.c_str());
         return;
     }
     if (!ResolveSavePath(folderPath, sizeof folderPath, folderName.c_str()))
         folderPath[0] = 0;
-    Vexa_LaunchRequest.gameToLaunch = gamePath;
-    Vexa_LaunchRequest.saveFolder = folderPath;
-    Vexa_LaunchRequest.gameToReturnTo = CommandLine_Options.gameFile;
+    if (!ResolveSavePath(ownSavePath, sizeof ownSavePath, GetSavePrePend().c_str()))
+        ownSavePath[0] = 0;
     // The frame ends the run on it and the next pass starts that game.
     Run_LaunchGame = gamePath;
+    Run_LaunchSaveFolder = folderPath;
+    Run_LaunchingSaveFolder = ownSavePath;
     Run_LaunchReturnGame = CommandLine_Options.gameFile.empty() ? Wad_GameFileName() : CommandLine_Options.gameFile;
     MainConsole->Output("Launching game from vxg_player_run..\n");
 }

@@ -17,14 +17,6 @@ std::string OS_RegionCodeFor(const char* locale);
 // The user's locale name: LC_ALL, then LC_MESSAGES, then LANG.
 std::string OS_UserLocale();
 
-// A launch that `vxg_player_run` asked for, consumed by the relaunch.
-struct LaunchRequest {
-    std::string gameToLaunch;
-    std::string gameToReturnTo;
-    std::string saveFolder;
-    std::string savePrefix;
-};
-extern LaunchRequest Vexa_LaunchRequest;
 // Whether the runner was restarted in this process by a launch.
 extern bool Vexa_Restarted;
 

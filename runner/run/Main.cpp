@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "runner/core/Console.h"
@@ -35,6 +36,7 @@ namespace {
 std::string g_executablePath;
 std::string g_gameDirectory;
 std::string g_savePrePend;
+std::string g_nextPassSavePrePend;
 
 // Headless runs end on a crash with the script call stack on standard
 // output instead of waiting on a system dialog. Only async-signal-safe
@@ -201,7 +203,16 @@ const std::string& GetSavePrePend()
 void Main_ResetPaths()
 {
     g_gameDirectory.clear();
-    g_savePrePend.clear();
+    g_savePrePend = std::exchange(g_nextPassSavePrePend, std::string());
+    if (!g_savePrePend.empty())
+        DebugConsole->Output("SavePrePend = %s\n", g_savePrePend.c_str());
+}
+
+void Main_SetNextPassSavePrePend(const std::string& folder)
+{
+    g_nextPassSavePrePend = folder;
+    if (!g_nextPassSavePrePend.empty() && g_nextPassSavePrePend.back() != '/')
+        g_nextPassSavePrePend += '/';
 }
 
 void Main_PrintUsage()

@@ -19,8 +19,12 @@ const std::string& GetGameDirectory();
 // The save area: "<local data folder>/<game name>/" once the game name is
 // known, else empty.
 const std::string& GetSavePrePend();
-// Forgets the cached folders (a new pass).
+// Forgets the cached folders (a new pass); the save area becomes the one
+// set for this pass, if any.
 void Main_ResetPaths();
+// The save area of the next pass ("" finds it from the game name): a game
+// launched by another saves in the folder the launching game gave.
+void Main_SetNextPassSavePrePend(const std::string& folder);
 
 // The banner and the usage lines printed by a run without a game file.
 void Main_PrintUsage();

@@ -47,6 +47,7 @@
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Gestures.h"
 #include "runner/run/Joysticks.h"
+#include "runner/run/Main.h"
 #include "runner/run/Profiler.h"
 #include "runner/run/Step.h"
 #include "runner/sound/Sound.h"
@@ -55,10 +56,13 @@
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/HighScoreTable.h"
+#include "runner/support/SaveSandbox.h"
 #include "runner/support/SupportAbsent.h"
 
 std::string Run_LaunchGame;
 std::string Run_LaunchReturnGame;
+std::string Run_LaunchSaveFolder;
+std::string Run_LaunchingSaveFolder;
 std::vector<std::string> Run_RelaunchArguments;
 bool Run_PassStarted = false;
 
@@ -159,14 +163,24 @@ void Runner_PrepareRelaunch()
         }
         Run_LaunchedByGame = true;
         Run_Relaunch = true;
+        // The launched game saves where the launching one asked, and may
+        // still reach the launching game's own save area.
+        Main_SetNextPassSavePrePend(Run_LaunchSaveFolder);
+        SaveSandbox_SetLaunchingSaveFolder(Run_LaunchingSaveFolder);
         Run_LaunchGame.clear();
         Run_LaunchReturnGame.clear();
+        Run_LaunchSaveFolder.clear();
+        Run_LaunchingSaveFolder.clear();
         return;
     }
     if (!CommandLine_Options.returnGame.empty()) {
         Run_RelaunchArguments = {"-game", CommandLine_Options.returnGame};
         Run_LaunchedByGame = false;
         Run_Relaunch = true;
+        // Back in the first game: its own save area, found again from its
+        // name, and no parent area.
+        Main_SetNextPassSavePrePend(std::string());
+        SaveSandbox_SetLaunchingSaveFolder(std::string());
     }
 }
 

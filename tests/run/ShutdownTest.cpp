@@ -205,4 +205,41 @@ TEST_F(ShutdownTest, AGameLaunchedByAnotherRunsAndTheRunnerReturnsToTheFirst)
     EXPECT_THAT(run.output, Not(HasSubstr("Sanitizer"))) << run.output;
 }
 
+// A launched game saves in the folder the launching game named (inside the
+// launching game's save area) and may still write into the launching
+// game's own area; back in the first game, its own area is the save area
+// again.
+TEST_F(ShutdownTest, ALaunchedGameSavesWhereItsLauncherSaidAndTheLauncherGetsItsAreaBack)
+{
+    // Outside the runner's current and game folder, which a save path
+    // would otherwise be redirected from.
+    const fs::path data = folder_.string() + "-data";
+    const fs::path own = data / "game";
+    const std::string saveArea = "push.v builtin.game_save_id\n" + std::string(kPrint);
+    auto writeText = [](const std::string& name) {
+        return PushText(name) + "call.i file_text_open_write 1\npop.v.v self.t\n" + PushText("written") +
+               "push.v self.t\ncall.i file_text_write_string 2\npopz.v\npush.v self.t\n"
+               "call.i file_text_close 1\npopz.v\n";
+    };
+    const std::string launcher = "call.i vxg_player_restarted 0\nconv.v.b\nbt back\n" + PushText("guest") +
+                                 PushText("b.win") + "call.i vxg_player_run 2\npopz.v\nb done\nback:\n" + saveArea +
+                                 "call.i game_end 0\npopz.v\ndone:\n";
+    const std::string launched =
+        saveArea + writeText("note.txt") + writeText((own / "from-b.txt").string()) + "call.i game_end 0\npopz.v\n";
+    WriteGame(datafile::DataFile_Build(Game(launched)), "b.win");
+    const fs::path game = WriteGame(datafile::DataFile_Build(Game(launcher)), "a.win");
+    const runner_process::RunResult run =
+        Run({"-game", game.string(), "--frames", "30"}, {"XDG_DATA_HOME=" + data.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string guestLine = (own / "guest").string() + "/\n", ownLine = own.string() + "/\n";
+    const size_t guest = run.output.find(guestLine);
+    ASSERT_NE(guest, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(ownLine, guest), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::exists(own / "guest" / "note.txt")) << run.output;
+    EXPECT_FALSE(fs::exists(own / "note.txt"));
+    EXPECT_TRUE(fs::exists(own / "from-b.txt")) << run.output;
+    EXPECT_THAT(run.output, Not(HasSubstr("Sanitizer"))) << run.output;
+    fs::remove_all(data);
+}
+
 }  // namespace shutdown_test
