@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "tests/game/replays/BossForecast.h"
+
 namespace level_player {
 
 struct Box {
@@ -63,20 +65,23 @@ struct Scene {
     std::vector<Shot> shots;
     std::vector<Box> flyers;  // flyers it keeps clear of
     // What it may bounce off: flyers (their box and the phase of their
-    // bob) and the boss's shells (their box and its move a step).
+    // bob) and the boss's shells (their box and the part of the boss's
+    // chain that carries them).
     struct Flyer {
         Box box;
         double elapsed = 0;
         bool bobs = true;
-        double dx = 0, dy = 0;
+        int part = -1;
     };
-    // The boss's spiked parts (a reach about their centre) and jaws, with
-    // their move a step.
+    // The boss's spiked parts (a reach about their centre), head and jaws,
+    // each with the part of the chain it rides.
     struct Moving {
         Box box;  // a spike: the square about its centre
-        double dx = 0, dy = 0;
+        int part = 0;
         bool spike = false;  // it reaches the player's hit box within 10 px
+        bool jaw = false;    // held ahead of the head the way the head faces
     };
+    BossForecast boss;
     std::vector<Moving> bossHazards;
     std::vector<Flyer> stompable;
     double bounce = 1;  // the character's bounce factor

@@ -47,6 +47,9 @@ std::vector<ReplayCase> MakeCases()
         if (level == 19 || level == 26) {
             c.budget += kBossFight;
             c.save.coins = 200;  // a continue
+            // The character whose perk is a free continue in a boss fight.
+            c.save.characters = "Player,Tallow";
+            c.save.character = "Tallow";
         }
         if (level == 26)
             c.budget += kEnding;

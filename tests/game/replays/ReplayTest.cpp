@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(World1, ReplayTest,
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(World2, ReplayTest,
                          ::testing::Values("level08", "level09", "level10", "level11", "level12", "level13"), CaseName);
-INSTANTIATE_TEST_SUITE_P(World3, ReplayTest, ::testing::Values("level14", "level15", "level16", "level17", "level18"),
+INSTANTIATE_TEST_SUITE_P(World3, ReplayTest, ::testing::Values("level14", "level15", "level16", "level17", "level18", "level19"),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(World4, ReplayTest, ::testing::Values("level20", "level21", "level22", "level23"),
                          CaseName);
