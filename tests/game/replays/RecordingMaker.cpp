@@ -330,13 +330,15 @@ MadeRecording RecordingMaker::Attempt(const ReplayCase& c, int variation)
         if (ReplayRun::Room() == rm::game) {
             CInstance* p = ReplayRun::First(obj::o_Player);
             const bool dead = p != nullptr && game::Get(p, gv::mState).Real() == kDying;
+            if (dead && deadFor_ == 0 && std::getenv("REPLAY_TRACE") != nullptr) {
+                std::printf("died at step %d\n", run.Steps());
+                DescribeDeath(last_);
+            }
             deadFor_ = dead ? deadFor_ + 1 : 0;
             // A death a continue (paid, or the boss fight's free one) may
             // still undo is waited out.
             if (dead && !(c.goal == Goal::kCoins && coinPhase_ < 3) && (givenUp_ || deadFor_ > kDeadWait)) {
                 made.why = "died at step " + std::to_string(run.Steps());
-                if (std::getenv("REPLAY_TRACE") != nullptr)
-                    DescribeDeath(last_);
                 break;
             }
         }

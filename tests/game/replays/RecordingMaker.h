@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/game/replays/InputTimeline.h"
-#include "tests/game/replays/LevelPlayer.h"
+#include "tests/game/common/LevelPlayer.h"
 #include "tests/game/replays/ReplayCases.h"
 #include "tests/game/replays/ReplayRun.h"
 

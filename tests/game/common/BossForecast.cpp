@@ -1,4 +1,4 @@
-#include "tests/game/replays/BossForecast.h"
+#include "tests/game/common/BossForecast.h"
 
 #include <algorithm>
 #include <cmath>

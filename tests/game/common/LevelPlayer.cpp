@@ -1,4 +1,4 @@
-#include "tests/game/replays/LevelPlayer.h"
+#include "tests/game/common/LevelPlayer.h"
 
 #include <algorithm>
 #include <cmath>
