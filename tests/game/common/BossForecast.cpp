@@ -200,6 +200,10 @@ BossForecast ForecastBoss(int steps)
     f.parts.push_back(parts);
     f.heading.push_back(m.heading);
     for (int n = 1; n <= steps; ++n) {
+        // The body drags its chain in its own step, before the charge moves
+        // it: the chain follows where the body was a step before.
+        const Point before = at;
+        const bool dragging = m.placed && m.waitSteps == 0;
         if (frozen > 0) {
             --frozen;
         } else if (m.waitSteps > 0) {
@@ -216,8 +220,8 @@ BossForecast ForecastBoss(int steps)
             }
             StepBody(m, at, dt, speed);
         }
-        if (m.placed && m.waitSteps == 0)
-            parts[0] = at;
+        if (dragging)
+            parts[0] = before;
         Drag(parts);
         f.parts.push_back(parts);
         f.heading.push_back(m.heading);

@@ -50,6 +50,7 @@ constexpr double kFlyerStompReach = 6;
 constexpr double kBossSpikeReach = 10 + 2;  // the spikes' reach and a margin
 constexpr double kShellBounce = -125 * 0.75;
 constexpr double kJawReach = 24;  // the jaws ahead of the head
+constexpr double kHitStop = 0.2;  // seconds a broken shell holds the boss still
 constexpr double kShellValue = 300;
 constexpr double kBossRow = 0.45;  // the height kept in a boss fight, of the way from ceiling to floor
 constexpr double kBob = 4;        // a flyer's bob about its row, and its rate
@@ -363,7 +364,7 @@ public:
             const Scene::Flyer& f = s_.stompable[i];
             const double bob =
                 f.bobs ? kBob * (std::sin(kBobRate * (f.elapsed + Step() * n)) - std::sin(kBobRate * f.elapsed)) : 0;
-            const Point moved = f.part >= 0 ? s_.boss.Moved(f.part, n) : Point{};
+            const Point moved = f.part >= 0 ? s_.boss.Moved(f.part, BossStep(n)) : Point{};
             const Box flyer = Shifted(f.box, moved.x, bob + moved.y);
             if (!Overlap(box, flyer))
                 continue;
@@ -377,11 +378,17 @@ public:
             b.vy = (f.bobs ? kBounce : kShellBounce) * s_.bounce;
             flyerStomped_[i] = true;
             ++stomps_;
-            shells_ += f.bobs ? 0 : 1;
+            if (!f.bobs) {
+                ++shells_;
+                // A shell's blast holds the boss still a moment.
+                frozenAt_ = BossStep(n);
+                freezeEnd_ = n + int(std::ceil(kHitStop / Step()));
+                lag_ = freezeEnd_ - frozenAt_;
+            }
         }
         const Box hit = HitBoxAt(b.x, b.y);
         for (const Scene::Moving& m : s_.bossHazards) {
-            const Box at = BossPartAt(m, n);
+            const Box at = BossPartAt(m, BossStep(n));
             if (m.spike ? Touches(hit, at.left, at.top, kBossSpikeReach) : Overlap(box, at))
                 return true;
         }
@@ -407,6 +414,10 @@ public:
         }
         return false;
     }
+
+    // The step of the boss's forecast that step n of the trial meets: the
+    // boss stands still while a broken shell's blast lasts.
+    int BossStep(int n) const { return n < freezeEnd_ ? frozenAt_ : n - lag_; }
 
     // Where a part of the boss will be at step n; the jaws turn about the
     // head with the way it faces.
@@ -479,6 +490,7 @@ private:
     std::vector<Walker> walkers_;
     std::vector<bool> stomped_;
     std::vector<bool> flyerStomped_;
+    int frozenAt_ = 0, freezeEnd_ = 0, lag_ = 0;
 
 public:
     int stomps_ = 0;

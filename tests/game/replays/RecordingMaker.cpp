@@ -331,7 +331,8 @@ MadeRecording RecordingMaker::Attempt(const ReplayCase& c, int variation)
             CInstance* p = ReplayRun::First(obj::o_Player);
             const bool dead = p != nullptr && game::Get(p, gv::mState).Real() == kDying;
             if (dead && deadFor_ == 0 && std::getenv("REPLAY_TRACE") != nullptr) {
-                std::printf("died at step %d\n", run.Steps());
+                std::printf("died at step %d (coins %g, paid continue %g)\n", run.Steps(), ReplayRun::Save(gv::coins),
+                            ReplayRun::Vars(gv::coinContinued));
                 DescribeDeath(last_);
             }
             deadFor_ = dead ? deadFor_ + 1 : 0;

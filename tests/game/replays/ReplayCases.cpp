@@ -51,6 +51,10 @@ std::vector<ReplayCase> MakeCases()
             c.save.characters = "Player,Tallow";
             c.save.character = "Tallow";
         }
+        // The final course and its boss of eighteen shells take more lives:
+        // a continue costs a growing share of the coins, at most 999.
+        if (level == 26)
+            c.save.coins = 20000;
         if (level == 26)
             c.budget += kEnding;
         cases.push_back(c);
