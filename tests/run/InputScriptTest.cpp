@@ -100,13 +100,13 @@ TEST(InputScript, FaultsNameTheirLine)
     } cases[] = {
         {"frame 1: jump held\n", "line 1: unknown key \"jump\""},
         {"\nframes 1-3: x pressed\n", "line 2: \"pressed\" takes one frame; \"held\" takes a range"},
-        {"frames 3-1: x held\n", "line 1: \"3-1\" is not a step or a range of steps from 0 to 35998"},
-        {"frame 99999999: x held\n", "line 1: \"99999999\" is not a step or a range of steps from 0 to 35998"},
+        {"frames 3-1: x held\n", "line 1: \"3-1\" is not a step or a range of steps from 0 to 71998"},
+        {"frame 99999999: x held\n", "line 1: \"99999999\" is not a step or a range of steps from 0 to 71998"},
         {"x held\n", "line 1: expected \"frame N: ...\" or \"frames A-B: ...\""},
         {"frame 1: pointer 2 at 1,1\n", "line 1: expected \"pointer at X,Y\" (only pointer 0, the mouse, has a position in the record)"},
         {"frame 1: pointer at 1;1\n", "line 1: \"1;1\" is not a position X,Y within +-1000000"},
         {"frame 1: type \"\xFF\"\n", "line 1: the text is not UTF-8"},
-        {"length 40000\n", "line 1: length: not a step count from 0 to 36000"},
+        {"length 80000\n", "line 1: length: not a step count from 0 to 72000"},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> records;

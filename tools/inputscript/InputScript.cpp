@@ -14,8 +14,9 @@ namespace inputscript {
 
 namespace {
 
-// Ten minutes at 60 steps a second.
-constexpr int64_t kLongestScript = 36000;
+// Twenty minutes at 60 steps a second: the longest recorded play (the
+// final level, continued many times, to its credits) fits.
+constexpr int64_t kLongestScript = 72000;
 constexpr int32_t kLargestPosition = 1000000;
 
 // What happens at the start of one step, in this order within the step:

@@ -14,7 +14,7 @@
 
 #include "tests/game/common/PlayingGame.h"
 #include "tests/game/common/UndrawnFrames.h"
-#include "tests/game/levelgen/ScriptedPlayer.h"
+#include "tests/game/common/LevelPlayer.h"
 
 GAME_BUILTIN(random_set_seed)
 GAME_BUILTIN_VARIABLE(room)
@@ -73,7 +73,7 @@ protected:
         game::Call(bi::random_set_seed, nullptr, nullptr, {c.seed});
         GoTo(rm::game);
 
-        scripted_player::ScriptedPlayer player;
+        level_player::LevelPlayer player;
         Outcome outcome;
         // The player looks at the instances, not at the screen.
         const game_test::UndrawnFrames undrawn;
@@ -90,7 +90,7 @@ protected:
                 outcome.died = true;
                 break;
             }
-            Hold(player.Choose(scripted_player::Look()));
+            Hold(player.Choose(level_player::Look()));
             Frame();
         }
         Hold(0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -86,12 +87,11 @@ void DescribeDeath(const level_player::Scene& s)
             std::printf("  flyer at %g,%g\n", f.left, f.top);
     for (const auto& m : s.bossHazards)
         if (std::abs(m.box.top - s.y) < 40 && std::abs(m.box.left - s.x) < 40)
-            std::printf("  boss part %g..%g,%g..%g moving %g,%g\n", m.box.left, m.box.right, m.box.top, m.box.bottom,
-                        m.dx, m.dy);
+            std::printf("  boss part %d at %g..%g,%g..%g\n", m.part, m.box.left, m.box.right, m.box.top, m.box.bottom);
     for (const auto& f : s.stompable)
         if (!f.bobs)
-            std::printf("  shell %g..%g,%g..%g moving %g,%g\n", f.box.left, f.box.right, f.box.top, f.box.bottom, f.dx,
-                        f.dy);
+            std::printf("  shell on part %d at %g..%g,%g..%g\n", f.part, f.box.left, f.box.right, f.box.top,
+                        f.box.bottom);
     for (const auto& l : s.ledges)
         if (std::abs(l.top - s.y) < 30)
             std::printf("  ledge %g..%g top %g kind %d armed %g\n", l.x, l.x + l.width, l.top, int(l.kind), l.armedIn);
@@ -172,6 +172,33 @@ bool RecordingMaker::CoinRunInput()
         return true;
     }
     return false;
+}
+
+void RecordingMaker::CheckForecast(const level_player::Scene& scene)
+{
+    constexpr size_t kAhead = 30;
+    if (!scene.boss.Known()) {
+        forecasts_.clear();
+        scrolls_.clear();
+        return;
+    }
+    forecasts_.push_back(scene.boss);
+    scrolls_.push_back(scene.dY);
+    if (forecasts_.size() <= kAhead)
+        return;
+    forecasts_.erase(forecasts_.begin());
+    scrolls_.erase(scrolls_.begin());
+    const level_player::BossForecast& then = forecasts_.front();
+    double scrolled = 0;
+    for (size_t i = 0; i + 1 < scrolls_.size(); ++i)
+        scrolled += scrolls_[i];
+    double worst = 0;
+    const auto& now = scene.boss.parts[0];
+    const auto& said = then.parts[std::min(kAhead, then.parts.size() - 1)];
+    for (size_t i = 0; i < now.size() && i < said.size(); ++i)
+        worst = std::max(worst, std::hypot(now[i].x - said[i].x, now[i].y - scrolled - said[i].y));
+    if (run_->Steps() % 30 == 0)
+        std::printf("  forecast %zu steps ahead: parts off by %.1f px at most\n", kAhead, worst);
 }
 
 bool RecordingMaker::ContinueInput()
@@ -267,6 +294,8 @@ void RecordingMaker::Decide(const ReplayCase& c, int variation)
     if (room == rm::game) {
         const level_player::Scene scene = level_player::Look();
         last_ = scene;
+        if (std::getenv("REPLAY_TRACE") != nullptr)
+            CheckForecast(scene);
         const int d = player_.Choose(scene);
         if (std::getenv("REPLAY_TRACE") != nullptr && run_->Steps() % 120 == 0) {
             std::printf("  choose %d; vx %g vy %g flag %d at %g\n", d, scene.vx, scene.vy, scene.flag, scene.flagX);
@@ -278,7 +307,9 @@ void RecordingMaker::Decide(const ReplayCase& c, int variation)
         return;
     }
     Hold(0);
-    MenuInput(c, variation);
+    // The ending plays to its credits by itself.
+    if (room != rm::ending)
+        MenuInput(c, variation);
 }
 
 MadeRecording RecordingMaker::Attempt(const ReplayCase& c, int variation)
@@ -299,13 +330,16 @@ MadeRecording RecordingMaker::Attempt(const ReplayCase& c, int variation)
         if (ReplayRun::Room() == rm::game) {
             CInstance* p = ReplayRun::First(obj::o_Player);
             const bool dead = p != nullptr && game::Get(p, gv::mState).Real() == kDying;
+            if (dead && deadFor_ == 0 && std::getenv("REPLAY_TRACE") != nullptr) {
+                std::printf("died at step %d (coins %g, paid continue %g)\n", run.Steps(), ReplayRun::Save(gv::coins),
+                            ReplayRun::Vars(gv::coinContinued));
+                DescribeDeath(last_);
+            }
             deadFor_ = dead ? deadFor_ + 1 : 0;
             // A death a continue (paid, or the boss fight's free one) may
             // still undo is waited out.
             if (dead && !(c.goal == Goal::kCoins && coinPhase_ < 3) && (givenUp_ || deadFor_ > kDeadWait)) {
                 made.why = "died at step " + std::to_string(run.Steps());
-                if (std::getenv("REPLAY_TRACE") != nullptr)
-                    DescribeDeath(last_);
                 break;
             }
         }
@@ -320,7 +354,10 @@ MadeRecording RecordingMaker::Attempt(const ReplayCase& c, int variation)
     run.Stop();
     std::ostringstream header;
     header << "# " << c.name << ": made by RecordingMaker (the level player reading the game's state),\n"
-           << "# variation " << variation << " (moves on the level map before the level starts).\n";
+           << "# variation " << variation << " (moves on the level map before the level starts)";
+    if (c.save.character != "Player")
+        header << ",\n# played as " << c.save.character;
+    header << ".\n";
     made.script = timeline_.Script(header.str(), made.steps + 1);
     if (made.reached) {
         // The script must give the very records the run latched.
@@ -369,8 +406,16 @@ TEST(RecordingMakerTest, DISABLED_MakeRecordings)
     std::stringstream list(names);
     std::string name;
     while (std::getline(list, name, ',')) {
-        const ReplayCase* c = FindCase(name);
-        ASSERT_NE(c, nullptr) << name;
+        const ReplayCase* found = FindCase(name);
+        ASSERT_NE(found, nullptr) << name;
+        // REPLAY_CHARACTER tries another character than the case's (whose
+        // perks may suit the level better); the case must then name it.
+        ReplayCase tried = *found;
+        if (const char* character = std::getenv("REPLAY_CHARACTER")) {
+            tried.save.character = character;
+            tried.save.characters = std::string("Player,") + character;
+        }
+        const ReplayCase* c = &tried;
         bool done = false;
         const int first = std::getenv("REPLAY_FIRST") != nullptr ? std::atoi(std::getenv("REPLAY_FIRST")) : 0;
         for (int variation = first; variation < first + tries && !done; ++variation) {

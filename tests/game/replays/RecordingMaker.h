@@ -9,9 +9,10 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/game/replays/InputTimeline.h"
-#include "tests/game/replays/LevelPlayer.h"
+#include "tests/game/common/LevelPlayer.h"
 #include "tests/game/replays/ReplayCases.h"
 #include "tests/game/replays/ReplayRun.h"
 
@@ -40,6 +41,7 @@ private:
     // A dead player continued from the game-over menu while a paid
     // continue is left; false while the player lives.
     bool ContinueInput();
+    void CheckForecast(const level_player::Scene& scene);
     void Hold(int direction);
     void Press(SDL_Keycode key, const char* name);
 
@@ -48,6 +50,10 @@ private:
     InputTimeline timeline_;
     level_player::LevelPlayer player_;
     level_player::Scene last_;  // what the player last saw
+    // REPLAY_TRACE: the boss forecast made some steps ago and the scroll
+    // since, to print how far the parts came from where it said.
+    std::vector<level_player::BossForecast> forecasts_;
+    std::vector<double> scrolls_;
     int held_ = 0;
     SDL_Keycode release_ = 0;  // a key pressed in the last step, let go now
     int room_ = -1;

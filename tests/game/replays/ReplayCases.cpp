@@ -1,5 +1,6 @@
 #include "tests/game/replays/ReplayCases.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace replays {
@@ -31,6 +32,8 @@ Course CourseOf(int level)
 constexpr int kMenus = 1800;       // start-up to the level and back to the map
 constexpr int kBossFight = 15000;  // a boss stage, its defeat and the hand-over
 constexpr int kEnding = 3000;      // the ending's sequence to the credits
+constexpr int kLongFight = 45000;  // the final boss, continued many times
+constexpr int kLongestScript = 71998;  // the last step an input script may name
 
 std::vector<ReplayCase> MakeCases()
 {
@@ -47,6 +50,16 @@ std::vector<ReplayCase> MakeCases()
         if (level == 19 || level == 26) {
             c.budget += kBossFight;
             c.save.coins = 200;  // a continue
+            // The character whose perk is a free continue in a boss fight.
+            c.save.characters = "Player,Tallow";
+            c.save.character = "Tallow";
+        }
+        // The final course and its boss of eighteen shells take more lives
+        // and longer: a continue costs a growing share of the coins, at
+        // most 999, and each takes its death's fall and the way back.
+        if (level == 26) {
+            c.save.coins = 99999;
+            c.budget = std::min(c.budget + kLongFight, kLongestScript);
         }
         if (level == 26)
             c.budget += kEnding;

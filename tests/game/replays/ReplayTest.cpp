@@ -87,6 +87,12 @@ TEST_P(ReplayTest, RecordedPlayReachesTheGoal)
         EXPECT_EQ(bossBeaten, c->save.level == 19) << "the level's boss beaten, where it has one";
         break;
     case Goal::kEnding:
+        // The credits show only once the ending's sequence has saved.
+        EXPECT_TRUE(bossBeaten) << "the final boss beaten";
+        EXPECT_TRUE(SavedFieldIs(saved, "data09", std::to_string(c->save.level + 1)))
+            << "the save holds the final level won:\n" << saved;
+        EXPECT_TRUE(SavedFieldIs(saved, "data04", c->save.character))
+            << "the save holds the character that beat the final boss:\n" << saved;
         break;
     case Goal::kEndless:
         EXPECT_EQ(ReplayRun::Vars(gv::isEndless), 1);
@@ -112,11 +118,12 @@ INSTANTIATE_TEST_SUITE_P(World1, ReplayTest,
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(World2, ReplayTest,
                          ::testing::Values("level08", "level09", "level10", "level11", "level12", "level13"), CaseName);
-INSTANTIATE_TEST_SUITE_P(World3, ReplayTest, ::testing::Values("level14", "level15", "level16", "level17", "level18"),
+INSTANTIATE_TEST_SUITE_P(World3, ReplayTest, ::testing::Values("level14", "level15", "level16", "level17", "level18", "level19"),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(World4, ReplayTest, ::testing::Values("level20", "level21", "level22", "level23"),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(World5, ReplayTest, ::testing::Values("level24", "level25"), CaseName);
+INSTANTIATE_TEST_SUITE_P(Final, ReplayTest, ::testing::Values("level26"), CaseName);
 INSTANTIATE_TEST_SUITE_P(Endless, ReplayTest, ::testing::Values("endless"), CaseName);
 INSTANTIATE_TEST_SUITE_P(Coins, ReplayTest, ::testing::Values("coins"), CaseName);
 

@@ -6,11 +6,17 @@
 // off the platform one way, then steer for a spot on a platform further down,
 // and keep the plan that lands lowest without touching anything that kills.
 // The player cannot jump: dropping to a lower platform before its own one
-// meets the ceiling is the whole game.
+// meets the ceiling is the whole game. It bounces off flyers where no
+// platform comes, walks to the flag on the goal's platform, and in a boss
+// fight keeps to mid-height and breaks the shells where the boss's parts
+// will be (BossForecast.h). The course tests and the recording maker share
+// it.
 
 #include <vector>
 
-namespace scripted_player {
+#include "tests/game/common/BossForecast.h"
+
+namespace level_player {
 
 struct Box {
     double left = 0, top = 0, right = 0, bottom = 0;
@@ -61,7 +67,28 @@ struct Scene {
     std::vector<Walker> walkers;
     std::vector<Chain> chains;
     std::vector<Shot> shots;
-    std::vector<Box> flyers;
+    std::vector<Box> flyers;  // flyers it keeps clear of
+    // What it may bounce off: flyers (their box and the phase of their
+    // bob) and the boss's shells (their box and the part of the boss's
+    // chain that carries them).
+    struct Flyer {
+        Box box;
+        double elapsed = 0;
+        bool bobs = true;
+        int part = -1;
+    };
+    // The boss's spiked parts (a reach about their centre), head and jaws,
+    // each with the part of the chain it rides.
+    struct Moving {
+        Box box;  // a spike: the square about its centre
+        int part = 0;
+        bool spike = false;  // it reaches the player's hit box within 10 px
+        bool jaw = false;    // held ahead of the head the way the head faces
+    };
+    BossForecast boss;
+    std::vector<Moving> bossHazards;
+    std::vector<Flyer> stompable;
+    double bounce = 1;  // the character's bounce factor
     bool flag = false;
     double flagX = 0;
 };
@@ -69,7 +96,7 @@ struct Scene {
 // The running game as the scripted player sees it.
 Scene Look();
 
-class ScriptedPlayer {
+class LevelPlayer {
 public:
     // The direction to hold in the coming step: -1 left, 0 none, 1 right.
     int Choose(const Scene& scene);
@@ -91,4 +118,4 @@ private:
     double from_ = -4;   // the platform the plan followed leaves
 };
 
-}  // namespace scripted_player
+}  // namespace level_player

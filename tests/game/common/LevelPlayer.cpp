@@ -1,7 +1,8 @@
-#include "tests/game/replays/LevelPlayer.h"
+#include "tests/game/common/LevelPlayer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
@@ -48,7 +49,10 @@ constexpr double kFlyerMargin = 4;
 constexpr double kFlyerStompReach = 6;
 constexpr double kBossSpikeReach = 10 + 2;  // the spikes' reach and a margin
 constexpr double kShellBounce = -125 * 0.75;
+constexpr double kJawReach = 24;  // the jaws ahead of the head
+constexpr double kHitStop = 0.2;  // seconds a broken shell holds the boss still
 constexpr double kShellValue = 300;
+constexpr double kBossRow = 0.45;  // the height kept in a boss fight, of the way from ceiling to floor
 constexpr double kBob = 4;        // a flyer's bob about its row, and its rate
 constexpr double kBobRate = 5;
 constexpr int kHorizon = 150;   // steps a plan is followed ahead
@@ -140,6 +144,40 @@ void ReadLedges(Scene& scene, CInstance* logic)
     }
 }
 
+// The boss: its shells break under a stomp; its spikes, jaws and the
+// inside of its shells kill. Each rides a part of the chain, whose way
+// ahead the forecast gives.
+void ReadBoss(Scene& scene)
+{
+    scene.boss = ForecastBoss(kHorizon + kSettle + 1);
+    CInstance* body = Live(game::Call(bi::instance_find, nullptr, nullptr, {obj::o_Boss, 0}).Real());
+    if (!scene.boss.Known() || body == nullptr)
+        return;
+    std::map<int, int> carrier;  // a shell's id: the part carrying it
+    const int count = int(scene.boss.parts[0].size());
+    for (int i = 0; i < count; ++i) {
+        CInstance* part = Live(game::Get(body, gv::mParts, i).Real());
+        if (part == nullptr)
+            continue;
+        const double cx = Real(part, bv::x), cy = Real(part, bv::y);
+        scene.bossHazards.push_back({{cx, cy, cx, cy}, i, true});
+        const game::Value carried = game::Get(part, gv::mShellTargets);
+        const int n = game::Call(bi::array_length_1d, nullptr, nullptr, {carried}).Int();
+        for (int k = 0; k < n; ++k)
+            carrier[game::Get(part, gv::mShellTargets, k).Int()] = i;
+    }
+    for (const int shell : {obj::o_BossTopShell, obj::o_BossBottomShell})
+        for (CInstance* each : All(shell)) {
+            const auto found = carrier.find(int(Real(each, bv::id)));
+            scene.stompable.push_back({BoxOf(each), 0, false, found != carrier.end() ? found->second : 0});
+        }
+    for (CInstance* head : All(obj::o_BossHead))
+        scene.bossHazards.push_back({BoxOf(head), 0});
+    for (const int object : {obj::o_BossJawL, obj::o_BossJawR})
+        for (CInstance* each : All(object))
+            scene.bossHazards.push_back({BoxOf(each), 0, false, true});
+}
+
 void ReadHazards(Scene& scene)
 {
     for (CInstance* enemy : All(obj::o_Enemy)) {
@@ -168,26 +206,7 @@ void ReadHazards(Scene& scene)
     }
     for (CInstance* bullet : All(obj::o_Bullet))
         scene.shots.push_back({BoxOf(bullet), Real(bullet, gv::mDir) * Real(bullet, gv::mSpeed)});
-    // The boss: its shells break under a stomp; its spikes, jaws and the
-    // inside of its shells kill. Each moves on as it moved in the last step.
-    const auto moved = [](CInstance* i) {
-        return std::pair{Real(i, bv::x) - Real(i, bv::xprevious), Real(i, bv::y) - Real(i, bv::yprevious)};
-    };
-    for (const int shell : {obj::o_BossTopShell, obj::o_BossBottomShell})
-        for (CInstance* each : All(shell)) {
-            const auto [dx, dy] = moved(each);
-            scene.stompable.push_back({BoxOf(each), 0, false, dx, dy});
-        }
-    for (CInstance* part : All(obj::o_BossSpikePart)) {
-        const auto [dx, dy] = moved(part);
-        const double cx = Real(part, bv::x), cy = Real(part, bv::y);
-        scene.bossHazards.push_back({{cx, cy, cx, cy}, dx, dy, true});
-    }
-    for (const int object : {obj::o_BossJawL, obj::o_BossJawR, obj::o_BossHead})
-        for (CInstance* each : All(object)) {
-            const auto [dx, dy] = moved(each);
-            scene.bossHazards.push_back({BoxOf(each), dx, dy});
-        }
+    ReadBoss(scene);
     // A plain flyer only bobs on its row, and a stomp on it throws the
     // player up again: where no platform comes, the flyers are the way on.
     for (CInstance* flyer : All(obj::o_BaseFlyEnemy)) {
@@ -345,7 +364,8 @@ public:
             const Scene::Flyer& f = s_.stompable[i];
             const double bob =
                 f.bobs ? kBob * (std::sin(kBobRate * (f.elapsed + Step() * n)) - std::sin(kBobRate * f.elapsed)) : 0;
-            const Box flyer = Shifted(f.box, f.dx * n, bob + f.dy * n);
+            const Point moved = f.part >= 0 ? s_.boss.Moved(f.part, BossStep(n)) : Point{};
+            const Box flyer = Shifted(f.box, moved.x, bob + moved.y);
             if (!Overlap(box, flyer))
                 continue;
             // A flyer must be met from above; a shell breaks unless it
@@ -358,11 +378,17 @@ public:
             b.vy = (f.bobs ? kBounce : kShellBounce) * s_.bounce;
             flyerStomped_[i] = true;
             ++stomps_;
-            shells_ += f.bobs ? 0 : 1;
+            if (!f.bobs) {
+                ++shells_;
+                // A shell's blast holds the boss still a moment.
+                frozenAt_ = BossStep(n);
+                freezeEnd_ = n + int(std::ceil(kHitStop / Step()));
+                lag_ = freezeEnd_ - frozenAt_;
+            }
         }
         const Box hit = HitBoxAt(b.x, b.y);
         for (const Scene::Moving& m : s_.bossHazards) {
-            const Box at = Shifted(m.box, m.dx * n, m.dy * n);
+            const Box at = BossPartAt(m, BossStep(n));
             if (m.spike ? Touches(hit, at.left, at.top, kBossSpikeReach) : Overlap(box, at))
                 return true;
         }
@@ -387,6 +413,23 @@ public:
                 return true;
         }
         return false;
+    }
+
+    // The step of the boss's forecast that step n of the trial meets: the
+    // boss stands still while a broken shell's blast lasts.
+    int BossStep(int n) const { return n < freezeEnd_ ? frozenAt_ : n - lag_; }
+
+    // Where a part of the boss will be at step n; the jaws turn about the
+    // head with the way it faces.
+    Box BossPartAt(const Scene::Moving& m, int n) const
+    {
+        Point moved = s_.boss.Moved(m.part, n);
+        if (m.jaw) {
+            const double was = s_.boss.HeadingAt(0) * kPi / 180, now = s_.boss.HeadingAt(n) * kPi / 180;
+            moved.x += kJawReach * (std::cos(now) - std::cos(was));
+            moved.y -= kJawReach * (std::sin(now) - std::sin(was));
+        }
+        return Shifted(m.box, moved.x, moved.y);
     }
 
     // Whether a body run off the ledge has dropped clear of it, so that
@@ -447,17 +490,23 @@ private:
     std::vector<Walker> walkers_;
     std::vector<bool> stomped_;
     std::vector<bool> flyerStomped_;
+    int frozenAt_ = 0, freezeEnd_ = 0, lag_ = 0;
 
 public:
     int stomps_ = 0;
     int shells_ = 0;  // the boss's shells broken
 };
 
-double Value(const Ledge& ledge)
+double Value(const Scene& scene, const Ledge& ledge)
 {
     if (ledge.goal)
         return kGoalValue;
-    return ledge.top - (ledge.kind == LedgeKind::kSpike ? kSpikeCost : 0) -
+    // Against the boss there is no way down to make: the low rows are
+    // where its side charges sweep, the high ones where the ceiling comes.
+    const double height = scene.boss.Known()
+                              ? -std::fabs(ledge.top - (scene.ceiling + (scene.floor - scene.ceiling) * kBossRow))
+                              : ledge.top;
+    return height - (ledge.kind == LedgeKind::kSpike ? kSpikeCost : 0) -
            (ledge.kind == LedgeKind::kFire ? kFireCost : 0);
 }
 
@@ -566,10 +615,10 @@ int LevelPlayer::Choose(const Scene& scene)
         // Each shell of the boss broken is worth a long way down.
         const double broken = kShellValue * model.shells_;
         if (trial.landed >= 0)
-            return Value(scene.ledges[size_t(trial.landed)]) - 0.05 * trial.steps + broken;
+            return Value(scene, scene.ledges[size_t(trial.landed)]) - 0.05 * trial.steps + broken;
         // Still where it stood when the plan ran out, or still in the air,
         // kept up by the flyers it bounced off.
-        return (start >= 0 ? Value(scene.ledges[size_t(start)]) - 1 : -1e5 + 50.0 * model.stomps_) + broken;
+        return (start >= 0 ? Value(scene, scene.ledges[size_t(start)]) - 1 : -1e5 + 50.0 * model.stomps_) + broken;
     };
 
     const std::vector<int> exits = start >= 0 ? std::vector<int>{-1, 1} : std::vector<int>{0};
@@ -579,10 +628,14 @@ int LevelPlayer::Choose(const Scene& scene)
         plans.push_back({kNoone, here.goal ? scene.flagX : here.x + here.width / 2, 0});
     }
     for (const Scene::Flyer& f : scene.stompable) {
-        if (f.box.top <= scene.y + 2)
-            continue;
-        for (const int exit : exits)
-            plans.push_back({kFlyerPlan, (f.box.left + f.box.right) / 2, exit});
+        // A shell is met where it will be, a while ahead, not where it is.
+        for (const int ahead : f.part >= 0 ? std::vector<int>{0, 15, 30, 45, 60, 90, 120} : std::vector<int>{0}) {
+            const Point moved = f.part >= 0 ? scene.boss.Moved(f.part, ahead) : Point{};
+            if (f.box.top + moved.y <= scene.y + 2)
+                continue;
+            for (const int exit : exits)
+                plans.push_back({kFlyerPlan, (f.box.left + f.box.right) / 2 + moved.x, exit});
+        }
     }
     for (const Ledge& l : scene.ledges) {
         if (l.top <= scene.y + 2)
