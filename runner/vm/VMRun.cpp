@@ -179,6 +179,8 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
         &&pushConstantValue, &&pushLocalInt, &&addConstant, &&subConstant, &&setConstantBranchFalse,
         &&setConstantBranchTrue, &&setLocalConstantBranch, &&setLocalConstantBranch, &&localConstantToLocal,
         &&addLocals, &&addLocalsToLocal, &&pushElementAtLocal, &&popElementAtLocal,
+        &&convDV, &&pushDoubleValue, &&setScript, &&setScriptBranch, &&setScriptBranch, &&setLocalsScriptBranch,
+        &&localDoubleToLocal,
     };
     static_assert(sizeof kOperations / sizeof kOperations[0] == VMF_COUNT);
     const VMInstruction* base = frame->instructions;
@@ -681,6 +683,65 @@ popElementAtLocal: {
     VM_CopyPlainValue(reinterpret_cast<uint8_t*>(element), sp);
     sp += 16;
     ip += 3;
+    VM_DISPATCH();
+}
+convDV: {
+    const double number = VM_Load<double>(sp);
+    sp -= 8;
+    VM_StoreNumber(sp, number);
+    VM_NEXT();
+}
+pushDoubleValue:
+    sp -= 16;
+    VM_StoreNumber(sp, VM_Load<double>(reinterpret_cast<const uint8_t*>(&ip->operand)));
+    ip += 2;
+    VM_DISPATCH();
+setScript: {
+    double a;
+    double b;
+    int32_t taken;
+    if (!ReadNumberPair(sp, ip->argc, &a, &b, &taken))
+        goto handler;
+    sp += taken - 4;
+    VM_Store<int32_t>(sp, VM_DecideScriptNumbers(uint32_t(ip->operand), a, b) ? 1 : 0);
+    VM_NEXT();
+}
+setScriptBranch: {
+    double a;
+    double b;
+    int32_t taken;
+    if (!ReadNumberPair(sp, ip->argc, &a, &b, &taken))
+        goto handler;
+    const bool result = VM_DecideScriptNumbers(uint32_t(ip->operand), a, b);
+    const bool jump = ip->op == VMF_SET_SCRIPT_BF ? !result : result;
+    sp += taken;
+    VM_COUNT_BRANCH();
+    ip = jump ? base + ip[1].operand : ip + 2;
+    VM_DISPATCH();
+}
+setLocalsScriptBranch: {
+    // push.v local; push.v local; set (a script comparison); bf / bt: the
+    // first pushed is the left operand.
+    const RValue* left = locals.Number(ip->operand);
+    const RValue* right = locals.Number(ip[1].operand);
+    if (left == nullptr || right == nullptr)
+        goto pushLocal;
+    const bool result = VM_DecideScriptNumbers(uint32_t(ip[2].operand), left->val, right->val);
+    const bool jump = ip[2].op == VMF_SET_SCRIPT_BF ? !result : result;
+    VM_COUNT_BRANCH();
+    ip = jump ? base + ip[3].operand : ip + 4;
+    VM_DISPATCH();
+}
+localDoubleToLocal: {
+    // push.v local; push.d; conv.d.v; add.v.v (sub.v.v); pop.v.v local.
+    const RValue* local = locals.Number(ip->operand);
+    RValue* target = locals.Plain(ip[4].operand);
+    if (local == nullptr || target == nullptr)
+        goto pushLocal;
+    const double constant = VM_Load<double>(reinterpret_cast<const uint8_t*>(&ip[1].operand));
+    VM_StoreNumber(reinterpret_cast<uint8_t*>(target),
+                   ip[3].op == VMF_ADD_VV ? local->val + constant : local->val - constant);
+    ip += 5;
     VM_DISPATCH();
 }
 #undef VM_NEXT
