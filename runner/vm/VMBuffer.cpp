@@ -264,6 +264,23 @@ void FuseLocalRuns(std::vector<VMInstruction>& decoded)
     }
 }
 
+// The third round: an argument read as an int, then compared with a
+// constant and branched on, or made a number value plus or minus one
+// (a recursive function's test and its calls' arguments).
+void FuseArgumentRuns(std::vector<VMInstruction>& decoded)
+{
+    auto op = [&](size_t i) { return i < decoded.size() ? decoded[i].op : uint8_t(VMF_END); };
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        if (op(i) != VMF_PUSH_ARG_I)
+            continue;
+        const uint8_t then = op(i + 2);
+        if (then == VMF_SET_IK_BF || then == VMF_SET_IK_BT)
+            decoded[i].op = VMF_ARG_K_BRANCH;
+        else if (then == VMF_ADD_I_K_V || then == VMF_SUB_I_K_V)
+            decoded[i].op = VMF_ARG_K_VALUE;
+    }
+}
+
 // Turns common runs of decoded instructions into one operation of the run
 // loop, in place of the run's first instruction. The others keep their
 // operations, so a jump into the middle of a run still finds them; the
@@ -308,6 +325,7 @@ void FuseInstructions(std::vector<VMInstruction>& decoded)
             decoded[i].op = after == VMF_BF ? VMF_SET_VK_BF : VMF_SET_VK_BT;
     }
     FuseLocalRuns(decoded);
+    FuseArgumentRuns(decoded);
 }
 
 // What the stack holds once ending instruction `word` (ret, exit, or 0 for

@@ -254,6 +254,9 @@ enum VMFastOp : uint8_t {
     VMF_SET_SCRIPT_BT,
     VMF_LOCALS_SET_SCRIPT_BRANCH, // two locals compared, then the branch (push.v local; push.v local; set; bf / bt)
     VMF_LOCAL_KD_TO_LOCAL,   // a local plus (minus) a double into a local (push.v local; push.d; conv.d.v; add.v.v / sub.v.v; pop.v.v local)
+    // Runs over an argument read as an int (`operand` the argument).
+    VMF_ARG_K_BRANCH,        // against a constant, then the branch (push.v argument; conv.v.i; push.i; set.i.i; bf / bt)
+    VMF_ARG_K_VALUE,         // plus (minus) a constant as a number value (push.v argument; conv.v.i; push.i; add.i.i / sub.i.i; conv.i.v)
     VMF_COUNT
 };
 

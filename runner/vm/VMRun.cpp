@@ -151,6 +151,24 @@ inline RValue* LocalElementForWrite(const LocalSlots& locals, int64_t slot, int3
     return &items.items[column];
 }
 
+// Argument `index` of the running function read as an int, as conv.v.i
+// reads a number or an int32; false for another kind or a missing one.
+inline bool ArgumentAsInt(int64_t index, int32_t* out)
+{
+    if (index >= VM_ArgCount)
+        return false;
+    // The kind and the payload read in place, not through a copy.
+    const uint8_t* from = reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * index;
+    const uint32_t kind = VM_Load<uint32_t>(from + offsetof(RValue, kind));
+    if (kind == VALUE_NUMBER)
+        *out = VM_TruncInt(VM_Load<double>(from));
+    else if (kind == VALUE_INT32)
+        *out = VM_Load<int32_t>(from);
+    else
+        return false;
+    return true;
+}
+
 void FreeFrameLocals(VMFrame* frame)
 {
     if (frame->captureCount == 0 && frame->locals != nullptr) {
@@ -180,7 +198,7 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
         &&setConstantBranchTrue, &&setLocalConstantBranch, &&setLocalConstantBranch, &&localConstantToLocal,
         &&addLocals, &&addLocalsToLocal, &&pushElementAtLocal, &&popElementAtLocal,
         &&convDV, &&pushDoubleValue, &&setScript, &&setScriptBranch, &&setScriptBranch, &&setLocalsScriptBranch,
-        &&localDoubleToLocal,
+        &&localDoubleToLocal, &&argConstantBranch, &&argConstantValue,
     };
     static_assert(sizeof kOperations / sizeof kOperations[0] == VMF_COUNT);
     const VMInstruction* base = frame->instructions;
@@ -377,17 +395,8 @@ branchFalse: {
     VM_DISPATCH();
 }
 pushArgI: {
-    if (ip->operand >= VM_ArgCount)
-        goto handler;
-    // The kind and the payload read in place, not through a copy.
-    const uint8_t* from = reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * ip->operand;
-    const uint32_t kind = VM_Load<uint32_t>(from + offsetof(RValue, kind));
     int32_t number;
-    if (kind == VALUE_NUMBER)
-        number = VM_TruncInt(VM_Load<double>(from));
-    else if (kind == VALUE_INT32)
-        number = VM_Load<int32_t>(from);
-    else
+    if (!ArgumentAsInt(ip->operand, &number))
         goto handler;
     sp -= 4;
     VM_Store<int32_t>(sp, number);
@@ -741,6 +750,30 @@ localDoubleToLocal: {
     const double constant = VM_Load<double>(reinterpret_cast<const uint8_t*>(&ip[1].operand));
     VM_StoreNumber(reinterpret_cast<uint8_t*>(target),
                    ip[3].op == VMF_ADD_VV ? local->val + constant : local->val - constant);
+    ip += 5;
+    VM_DISPATCH();
+}
+argConstantBranch: {
+    // push.v argument; conv.v.i; push.i; set.i.i; bf / bt. Other kinds
+    // take the instructions one by one.
+    int32_t number;
+    if (!ArgumentAsInt(ip->operand, &number))
+        goto pushArgI;
+    const bool result = VM_DecideInts(uint32_t(ip[3].operand), number, int32_t(ip[2].operand));
+    const bool jump = ip[2].op == VMF_SET_IK_BF ? !result : result;
+    VM_COUNT_BRANCH();
+    ip = jump ? base + ip[4].operand : ip + 5;
+    VM_DISPATCH();
+}
+argConstantValue: {
+    // push.v argument; conv.v.i; push.i; add.i.i (sub.i.i); conv.i.v.
+    int32_t number;
+    if (!ArgumentAsInt(ip->operand, &number))
+        goto pushArgI;
+    const uint32_t constant = uint32_t(ip[2].operand);
+    sp -= 16;
+    VM_StoreNumber(sp, double(int32_t(ip[2].op == VMF_ADD_I_K_V ? uint32_t(number) + constant
+                                                                : uint32_t(number) - constant)));
     ip += 5;
     VM_DISPATCH();
 }
