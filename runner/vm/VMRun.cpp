@@ -79,9 +79,10 @@ struct LocalSlots {
     RValue* slots;
     uint64_t count;  // 0 without a slot array
 
-    explicit LocalSlots(const VMFrame* frame)
+    explicit LocalSlots(const VMFrame* frame) : LocalSlots(frame->locals) {}
+
+    explicit LocalSlots(const VXObjectBase* locals)
     {
-        const VXObjectBase* locals = frame->locals;
         slots = locals != nullptr ? locals->m_slots : nullptr;
         count = slots != nullptr && locals->m_slotCount > 0 ? uint64_t(locals->m_slotCount) : 0;
     }
@@ -464,9 +465,13 @@ callScript: {
         frame->callDepth >= VM_MAX_CALL_DEPTH || VM_TraceEnabled || (code->codeFlags & 4) != 0 ||
         sp - frame->stackBlock < VM_STACK_MARGIN + callee->maxStack + VM_CALL_RECORD_SIZE)
         goto handler;
+    // The callee's first instruction found before the frame is written,
+    // so that the jump to it need not wait for the frame's stores.
+    const VMInstruction* calleeBase = callee->instructions;
+    const VMInstruction* calleeStart = calleeBase + callee->indexOfWord[code->startOffset >> 2];
     sp = VM_EnterScript(frame, code, ip->argc, sp, ip->next, int32_t(ip - base) + 1);
-    base = frame->instructions;
-    ip = base + frame->nextIndex;
+    base = calleeBase;
+    ip = calleeStart;
     locals = LocalSlots(frame);
     VM_DISPATCH();
 }
@@ -477,11 +482,18 @@ retV:
         goto handler;
 returnTop: {
     const RValue value = VM_LoadValue(sp);
+    // Where the caller goes on, read from its record before the frame is
+    // written back.
+    const uint8_t* record = frame->callRecord;
+    const CCode* caller = VM_Load<CCode*>(record + offsetof(VMCallRecord, running));
+    const VMInstruction* callerBase = caller->byteCode->instructions;
+    const VMInstruction* callerNext = callerBase + VM_Load<int32_t>(record + offsetof(VMCallRecord, index));
+    const VXObjectBase* callerLocals = VM_Load<VXObjectBase*>(record + offsetof(VMCallRecord, locals));
     sp = VM_LeaveScript(frame) - 16;
     VM_StoreValue(sp, value);
-    base = frame->instructions;
-    ip = base + frame->nextIndex;
-    locals = LocalSlots(frame);
+    base = callerBase;
+    ip = callerNext;
+    locals = LocalSlots(callerLocals);
     VM_DISPATCH();
 }
 pushArgReturn: {
