@@ -84,13 +84,34 @@ VMFastOp PushOperation(uint32_t word, const uint8_t* operand, int64_t* value)
     }
 }
 
+// Whether arithmetic instruction `word` in a script mode combines two
+// numbers as the typed mode does (the sum, difference or product of the
+// two, a number value), so the run loop's number operations serve it and
+// only other operands need its handler.
+bool ScriptModeCombinesNumbers(uint32_t word)
+{
+    const uint32_t mode = VM_Mode(word);
+    switch (VM_Opcode(word) & 0x1F) {
+    case VM_OP_ADD: return mode == 1 || mode == 2;
+    case VM_OP_SUB:
+    case VM_OP_MUL: return mode == 1;
+    default: return false;
+    }
+}
+
 // The typed arithmetic the run loop does itself: int and double pairs, and
 // number values.
 VMFastOp ArithmeticOperation(uint32_t word)
 {
-    if (VM_Mode(word) != 0)
-        return VMF_HANDLER;
     const uint32_t pair = (word >> 16) & 0xFF;
+    if (VM_Mode(word) != 0) {
+        // Script modes make a number value of ints and doubles as well: only
+        // the pair of values keeps the typed operation's shape.
+        if (pair != 0x55 || !ScriptModeCombinesNumbers(word))
+            return VMF_HANDLER;
+        const uint32_t slot = VM_Opcode(word) & 0x1F;
+        return slot == VM_OP_ADD ? VMF_ADD_VV : slot == VM_OP_SUB ? VMF_SUB_VV : VMF_HANDLER;
+    }
     switch (VM_Opcode(word) & 0x1F) {
     case VM_OP_ADD: return pair == 0x22 ? VMF_ADD_II : pair == 0x00 ? VMF_ADD_DD : pair == 0x55 ? VMF_ADD_VV : VMF_HANDLER;
     case VM_OP_SUB: return pair == 0x22 ? VMF_SUB_II : pair == 0x00 ? VMF_SUB_DD : pair == 0x55 ? VMF_SUB_VV : VMF_HANDLER;
@@ -108,6 +129,23 @@ bool NumberPairWithValue(uint32_t pair)
     const uint32_t right = pair & 0xF;
     return (left == VM_TYPE_VARIABLE || plain(left)) && (right == VM_TYPE_VARIABLE || plain(right)) &&
            (left == VM_TYPE_VARIABLE || right == VM_TYPE_VARIABLE);
+}
+
+// The script modes' comparisons the run loop decides for two numbers: the
+// relational ones and the equalities, not "in".
+bool ScriptNumberComparison(uint32_t kind)
+{
+    return (kind >= 7 && kind <= 10) || (kind >= 12 && kind <= 15);
+}
+
+// Whether both operand types of a pair are ints, doubles or values: the
+// script modes read each as a number.
+bool ScriptNumberPair(uint32_t pair)
+{
+    auto number = [](uint32_t type) {
+        return type == VM_TYPE_INT || type == VM_TYPE_DOUBLE || type == VM_TYPE_VARIABLE;
+    };
+    return number(pair >> 4) && number(pair & 0xF);
 }
 
 // Decodes the instruction at `at`; `indexOfWord` is complete.
@@ -147,9 +185,11 @@ VMInstruction Decode(const uint8_t* code, int32_t size, int32_t at, const int32_
         op = VMF_CONV_IV;
     } else if (instruction.handler == VM_Conv && VM_Mode(word) == 0 && pair == 0x25) {
         op = VMF_CONV_VI;
+    } else if (instruction.handler == VM_Conv && VM_Mode(word) == 0 && pair == 0x50) {
+        op = VMF_CONV_DV;
     } else if (instruction.handler == VM_Add || instruction.handler == VM_Sub || instruction.handler == VM_Mul) {
         op = ArithmeticOperation(word);
-        if (op == VMF_HANDLER && VM_Mode(word) == 0 && NumberPairWithValue(pair)) {
+        if (op == VMF_HANDLER && (VM_Mode(word) == 0 || ScriptModeCombinesNumbers(word)) && NumberPairWithValue(pair)) {
             op = instruction.handler == VM_Add ? VMF_ADD_NUM : instruction.handler == VM_Sub ? VMF_SUB_NUM : VMF_MUL_NUM;
             instruction.argc = uint16_t(pair);
         }
@@ -160,6 +200,10 @@ VMInstruction Decode(const uint8_t* code, int32_t size, int32_t at, const int32_
     } else if (instruction.handler == VM_Set && VM_Mode(word) >= 1 && VM_Mode(word) <= 6 &&
                NumberPairWithValue(pair)) {
         op = VMF_SET_NUM;
+        instruction.operand = VM_Mode(word);
+        instruction.argc = uint16_t(pair);
+    } else if (instruction.handler == VM_Set && ScriptNumberComparison(VM_Mode(word)) && ScriptNumberPair(pair)) {
+        op = VMF_SET_SCRIPT;
         instruction.operand = VM_Mode(word);
         instruction.argc = uint16_t(pair);
     } else if (instruction.handler == VM_PopLocal) {
@@ -207,10 +251,33 @@ void FuseLocalRuns(std::vector<VMInstruction>& decoded)
             decoded[i].op = VMF_LOCAL_K_TO_LOCAL;
         else if (op(i) == VMF_PUSH_LOCAL && next == VMF_PUSH_LOCAL && (after == VMF_ADD_VV || after == VMF_SUB_VV))
             decoded[i].op = op(i + 3) == VMF_POP_LOCAL ? VMF_LOCALS_ADD_TO_LOCAL : VMF_LOCALS_ADD;
+        else if (op(i) == VMF_PUSH_LOCAL && next == VMF_PUSH_LOCAL &&
+                 (after == VMF_SET_SCRIPT_BF || after == VMF_SET_SCRIPT_BT) && decoded[i + 2].argc == 0x55)
+            decoded[i].op = VMF_LOCALS_SET_SCRIPT_BRANCH;
+        else if (op(i) == VMF_PUSH_LOCAL && next == VMF_PUSH_KD_V && (op(i + 3) == VMF_ADD_VV || op(i + 3) == VMF_SUB_VV) &&
+                 op(i + 4) == VMF_POP_LOCAL)
+            decoded[i].op = VMF_LOCAL_KD_TO_LOCAL;
         else if (op(i) == VMF_PUSH_LOCAL_I && after == VMF_PUSH_LOCAL_ELEM)
             decoded[i].op = VMF_PUSH_ELEM_AT_LOCAL;
         else if (op(i) == VMF_PUSH_LOCAL_I && after == VMF_POP_LOCAL_ELEM)
             decoded[i].op = VMF_POP_ELEM_AT_LOCAL;
+    }
+}
+
+// The third round: an argument read as an int, then compared with a
+// constant and branched on, or made a number value plus or minus one
+// (a recursive function's test and its calls' arguments).
+void FuseArgumentRuns(std::vector<VMInstruction>& decoded)
+{
+    auto op = [&](size_t i) { return i < decoded.size() ? decoded[i].op : uint8_t(VMF_END); };
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        if (op(i) != VMF_PUSH_ARG_I)
+            continue;
+        const uint8_t then = op(i + 2);
+        if (then == VMF_SET_IK_BF || then == VMF_SET_IK_BT)
+            decoded[i].op = VMF_ARG_K_BRANCH;
+        else if (then == VMF_ADD_I_K_V || then == VMF_SUB_I_K_V)
+            decoded[i].op = VMF_ARG_K_VALUE;
     }
 }
 
@@ -246,6 +313,10 @@ void FuseInstructions(std::vector<VMInstruction>& decoded)
             decoded[i].op = VMF_PUSH_K_V;
         else if (ops[i] == VMF_PUSH_LOCAL && next == VMF_CONV_VI)
             decoded[i].op = VMF_PUSH_LOCAL_I;
+        else if (ops[i] == VMF_PUSH8 && next == VMF_CONV_DV)
+            decoded[i].op = VMF_PUSH_KD_V;
+        else if (ops[i] == VMF_SET_SCRIPT && (next == VMF_BF || next == VMF_BT))
+            decoded[i].op = next == VMF_BF ? VMF_SET_SCRIPT_BF : VMF_SET_SCRIPT_BT;
         // The int the constant's instruction pushes is read as the int the
         // pair names, as the instruction itself reads it.
         else if (ops[i] == VMF_PUSH4 && (next == VMF_ADD_NUM || next == VMF_SUB_NUM) && decoded[i + 1].argc == 0x52)
@@ -254,6 +325,7 @@ void FuseInstructions(std::vector<VMInstruction>& decoded)
             decoded[i].op = after == VMF_BF ? VMF_SET_VK_BF : VMF_SET_VK_BT;
     }
     FuseLocalRuns(decoded);
+    FuseArgumentRuns(decoded);
 }
 
 // What the stack holds once ending instruction `word` (ret, exit, or 0 for

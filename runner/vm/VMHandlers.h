@@ -246,6 +246,17 @@ enum VMFastOp : uint8_t {
     VMF_LOCALS_ADD_TO_LOCAL, // the same into a local (then pop.v.v local)
     VMF_PUSH_ELEM_AT_LOCAL,  // element (a local as the index) of a local array (push.v local; conv.v.i; push.v local.a[])
     VMF_POP_ELEM_AT_LOCAL,   // store a number there (push.v local; conv.v.i; pop.v.v local.a[])
+    // Doubles made values, and the script modes' comparisons of numbers.
+    VMF_CONV_DV,             // a double to a number value
+    VMF_PUSH_KD_V,           // the double `operand` holds as a number value (push.d; conv.d.v)
+    VMF_SET_SCRIPT,          // script comparison kind `operand` (7-10, 12-15) of the number pair `argc`
+    VMF_SET_SCRIPT_BF,       // the same, then the branch (set; bf / bt)
+    VMF_SET_SCRIPT_BT,
+    VMF_LOCALS_SET_SCRIPT_BRANCH, // two locals compared, then the branch (push.v local; push.v local; set; bf / bt)
+    VMF_LOCAL_KD_TO_LOCAL,   // a local plus (minus) a double into a local (push.v local; push.d; conv.d.v; add.v.v / sub.v.v; pop.v.v local)
+    // Runs over an argument read as an int (`operand` the argument).
+    VMF_ARG_K_BRANCH,        // against a constant, then the branch (push.v argument; conv.v.i; push.i; set.i.i; bf / bt)
+    VMF_ARG_K_VALUE,         // plus (minus) a constant as a number value (push.v argument; conv.v.i; push.i; add.i.i / sub.i.i; conv.i.v)
     VMF_COUNT
 };
 
@@ -319,6 +330,23 @@ inline bool VM_DecideIntDifference(uint32_t kind, int64_t d)
     static constexpr uint8_t kHolds[8] = {0, 0b001, 0b011, 0b010, 0b101, 0b110, 0b100, 0};
     const int sign = (d > 0) - (d < 0);
     return ((kHolds[kind & 7] >> (sign + 1)) & 1) != 0;
+}
+
+// The script modes' comparison of kind `kind` of two numbers: the
+// relational kinds (7 less, 8 greater, 9 at most, 10 at least) are false
+// when either is NaN, and the equalities (12 and 14 equal, 13 and 15
+// unequal) compare exactly, with no epsilon.
+inline bool VM_DecideScriptNumbers(uint32_t kind, double a, double b)
+{
+    switch (kind) {
+    case 7: return a < b;
+    case 8: return a > b;
+    case 9: return a <= b;
+    case 10: return a >= b;
+    case 12: case 14: return a == b;
+    case 13: case 15: return a != b;
+    default: return false;
+    }
 }
 
 inline bool VM_DecideInts(uint32_t kind, int32_t a, int32_t b)

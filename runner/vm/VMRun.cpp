@@ -79,9 +79,10 @@ struct LocalSlots {
     RValue* slots;
     uint64_t count;  // 0 without a slot array
 
-    explicit LocalSlots(const VMFrame* frame)
+    explicit LocalSlots(const VMFrame* frame) : LocalSlots(frame->locals) {}
+
+    explicit LocalSlots(const VXObjectBase* locals)
     {
-        const VXObjectBase* locals = frame->locals;
         slots = locals != nullptr ? locals->m_slots : nullptr;
         count = slots != nullptr && locals->m_slotCount > 0 ? uint64_t(locals->m_slotCount) : 0;
     }
@@ -151,6 +152,24 @@ inline RValue* LocalElementForWrite(const LocalSlots& locals, int64_t slot, int3
     return &items.items[column];
 }
 
+// Argument `index` of the running function read as an int, as conv.v.i
+// reads a number or an int32; false for another kind or a missing one.
+inline bool ArgumentAsInt(int64_t index, int32_t* out)
+{
+    if (index >= VM_ArgCount)
+        return false;
+    // The kind and the payload read in place, not through a copy.
+    const uint8_t* from = reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * index;
+    const uint32_t kind = VM_Load<uint32_t>(from + offsetof(RValue, kind));
+    if (kind == VALUE_NUMBER)
+        *out = VM_TruncInt(VM_Load<double>(from));
+    else if (kind == VALUE_INT32)
+        *out = VM_Load<int32_t>(from);
+    else
+        return false;
+    return true;
+}
+
 void FreeFrameLocals(VMFrame* frame)
 {
     if (frame->captureCount == 0 && frame->locals != nullptr) {
@@ -179,6 +198,8 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
         &&pushConstantValue, &&pushLocalInt, &&addConstant, &&subConstant, &&setConstantBranchFalse,
         &&setConstantBranchTrue, &&setLocalConstantBranch, &&setLocalConstantBranch, &&localConstantToLocal,
         &&addLocals, &&addLocalsToLocal, &&pushElementAtLocal, &&popElementAtLocal,
+        &&convDV, &&pushDoubleValue, &&setScript, &&setScriptBranch, &&setScriptBranch, &&setLocalsScriptBranch,
+        &&localDoubleToLocal, &&argConstantBranch, &&argConstantValue,
     };
     static_assert(sizeof kOperations / sizeof kOperations[0] == VMF_COUNT);
     const VMInstruction* base = frame->instructions;
@@ -375,17 +396,8 @@ branchFalse: {
     VM_DISPATCH();
 }
 pushArgI: {
-    if (ip->operand >= VM_ArgCount)
-        goto handler;
-    // The kind and the payload read in place, not through a copy.
-    const uint8_t* from = reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * ip->operand;
-    const uint32_t kind = VM_Load<uint32_t>(from + offsetof(RValue, kind));
     int32_t number;
-    if (kind == VALUE_NUMBER)
-        number = VM_TruncInt(VM_Load<double>(from));
-    else if (kind == VALUE_INT32)
-        number = VM_Load<int32_t>(from);
-    else
+    if (!ArgumentAsInt(ip->operand, &number))
         goto handler;
     sp -= 4;
     VM_Store<int32_t>(sp, number);
@@ -453,9 +465,13 @@ callScript: {
         frame->callDepth >= VM_MAX_CALL_DEPTH || VM_TraceEnabled || (code->codeFlags & 4) != 0 ||
         sp - frame->stackBlock < VM_STACK_MARGIN + callee->maxStack + VM_CALL_RECORD_SIZE)
         goto handler;
+    // The callee's first instruction found before the frame is written,
+    // so that the jump to it need not wait for the frame's stores.
+    const VMInstruction* calleeBase = callee->instructions;
+    const VMInstruction* calleeStart = calleeBase + callee->indexOfWord[code->startOffset >> 2];
     sp = VM_EnterScript(frame, code, ip->argc, sp, ip->next, int32_t(ip - base) + 1);
-    base = frame->instructions;
-    ip = base + frame->nextIndex;
+    base = calleeBase;
+    ip = calleeStart;
     locals = LocalSlots(frame);
     VM_DISPATCH();
 }
@@ -466,11 +482,18 @@ retV:
         goto handler;
 returnTop: {
     const RValue value = VM_LoadValue(sp);
+    // Where the caller goes on, read from its record before the frame is
+    // written back.
+    const uint8_t* record = frame->callRecord;
+    const CCode* caller = VM_Load<CCode*>(record + offsetof(VMCallRecord, running));
+    const VMInstruction* callerBase = caller->byteCode->instructions;
+    const VMInstruction* callerNext = callerBase + VM_Load<int32_t>(record + offsetof(VMCallRecord, index));
+    const VXObjectBase* callerLocals = VM_Load<VXObjectBase*>(record + offsetof(VMCallRecord, locals));
     sp = VM_LeaveScript(frame) - 16;
     VM_StoreValue(sp, value);
-    base = frame->instructions;
-    ip = base + frame->nextIndex;
-    locals = LocalSlots(frame);
+    base = callerBase;
+    ip = callerNext;
+    locals = LocalSlots(callerLocals);
     VM_DISPATCH();
 }
 pushArgReturn: {
@@ -681,6 +704,89 @@ popElementAtLocal: {
     VM_CopyPlainValue(reinterpret_cast<uint8_t*>(element), sp);
     sp += 16;
     ip += 3;
+    VM_DISPATCH();
+}
+convDV: {
+    const double number = VM_Load<double>(sp);
+    sp -= 8;
+    VM_StoreNumber(sp, number);
+    VM_NEXT();
+}
+pushDoubleValue:
+    sp -= 16;
+    VM_StoreNumber(sp, VM_Load<double>(reinterpret_cast<const uint8_t*>(&ip->operand)));
+    ip += 2;
+    VM_DISPATCH();
+setScript: {
+    double a;
+    double b;
+    int32_t taken;
+    if (!ReadNumberPair(sp, ip->argc, &a, &b, &taken))
+        goto handler;
+    sp += taken - 4;
+    VM_Store<int32_t>(sp, VM_DecideScriptNumbers(uint32_t(ip->operand), a, b) ? 1 : 0);
+    VM_NEXT();
+}
+setScriptBranch: {
+    double a;
+    double b;
+    int32_t taken;
+    if (!ReadNumberPair(sp, ip->argc, &a, &b, &taken))
+        goto handler;
+    const bool result = VM_DecideScriptNumbers(uint32_t(ip->operand), a, b);
+    const bool jump = ip->op == VMF_SET_SCRIPT_BF ? !result : result;
+    sp += taken;
+    VM_COUNT_BRANCH();
+    ip = jump ? base + ip[1].operand : ip + 2;
+    VM_DISPATCH();
+}
+setLocalsScriptBranch: {
+    // push.v local; push.v local; set (a script comparison); bf / bt: the
+    // first pushed is the left operand.
+    const RValue* left = locals.Number(ip->operand);
+    const RValue* right = locals.Number(ip[1].operand);
+    if (left == nullptr || right == nullptr)
+        goto pushLocal;
+    const bool result = VM_DecideScriptNumbers(uint32_t(ip[2].operand), left->val, right->val);
+    const bool jump = ip[2].op == VMF_SET_SCRIPT_BF ? !result : result;
+    VM_COUNT_BRANCH();
+    ip = jump ? base + ip[3].operand : ip + 4;
+    VM_DISPATCH();
+}
+localDoubleToLocal: {
+    // push.v local; push.d; conv.d.v; add.v.v (sub.v.v); pop.v.v local.
+    const RValue* local = locals.Number(ip->operand);
+    RValue* target = locals.Plain(ip[4].operand);
+    if (local == nullptr || target == nullptr)
+        goto pushLocal;
+    const double constant = VM_Load<double>(reinterpret_cast<const uint8_t*>(&ip[1].operand));
+    VM_StoreNumber(reinterpret_cast<uint8_t*>(target),
+                   ip[3].op == VMF_ADD_VV ? local->val + constant : local->val - constant);
+    ip += 5;
+    VM_DISPATCH();
+}
+argConstantBranch: {
+    // push.v argument; conv.v.i; push.i; set.i.i; bf / bt. Other kinds
+    // take the instructions one by one.
+    int32_t number;
+    if (!ArgumentAsInt(ip->operand, &number))
+        goto pushArgI;
+    const bool result = VM_DecideInts(uint32_t(ip[3].operand), number, int32_t(ip[2].operand));
+    const bool jump = ip[2].op == VMF_SET_IK_BF ? !result : result;
+    VM_COUNT_BRANCH();
+    ip = jump ? base + ip[4].operand : ip + 5;
+    VM_DISPATCH();
+}
+argConstantValue: {
+    // push.v argument; conv.v.i; push.i; add.i.i (sub.i.i); conv.i.v.
+    int32_t number;
+    if (!ArgumentAsInt(ip->operand, &number))
+        goto pushArgI;
+    const uint32_t constant = uint32_t(ip[2].operand);
+    sp -= 16;
+    VM_StoreNumber(sp, double(int32_t(ip[2].op == VMF_ADD_I_K_V ? uint32_t(number) + constant
+                                                                : uint32_t(number) - constant)));
+    ip += 5;
     VM_DISPATCH();
 }
 #undef VM_NEXT

@@ -148,6 +148,45 @@ TEST_F(ValueOperandTest, ComparisonsOverValuesFollowTheEpsilonAndTheKinds)
     });
 }
 
+// The script modes compare numbers exactly (no epsilon) and NaN fails every
+// relational kind; an operand of another kind goes through the script
+// rules, which the handler applies.
+TEST_F(ValueOperandTest, ScriptComparisonsOfNumbersAreExact)
+{
+    auto program = [](int kind) {
+        return "push.v argument.0\npush.d 2\nconv.d.v\nset.v.v " + std::to_string(kind) + "\nret.b";
+    };
+    auto branching = [](int kind) {
+        return "push.v argument.0\npush.i 2\nset.i.v " + std::to_string(kind) +
+               "\nbf no\npush.i 1\nret.i\nno:\npush.i 0\nret.i";
+    };
+    struct Row {
+        RValue (*argument)();  // a fresh one for each case, which RunCases releases
+        // Kinds 7 (less), 8 (greater), 9 (at most), 10 (at least), 12 and 14
+        // (equal), 13 and 15 (unequal), the argument against 2.
+        bool answers[8];
+    };
+    const int kinds[8] = {7, 8, 9, 10, 12, 14, 13, 15};
+    const Row rows[] = {
+        {[] { return Number(1.999999); }, {true, false, true, false, false, false, true, true}},
+        {[] { return Number(2); }, {false, false, true, true, true, true, false, false}},
+        {[] { return Number(kNaN); }, {false, false, false, false, false, false, true, true}},
+        {[] { return Number(kInf); }, {false, true, false, true, false, false, true, true}},
+        {[] { return Int32(1); }, {true, false, true, false, false, false, true, true}},
+        {[] { return Text("2"); }, {false, false, true, true, true, false, false, true}},
+    };
+    std::vector<Case> cases;
+    for (const Row& row : rows) {
+        for (int k = 0; k < 8; ++k) {
+            for (bool branch : {false, true}) {
+                cases.push_back({branch ? branching(kinds[k]) : program(kinds[k]), row.argument(),
+                                 branch ? uint32_t(VALUE_NUMBER) : uint32_t(VALUE_BOOL), row.answers[k] ? 1.0 : 0.0});
+            }
+        }
+    }
+    RunCases(std::move(cases));
+}
+
 // Runs the loop does as one: a constant as a value, a local as an int, a
 // value plus or minus a constant, a value against a constant and the branch
 // on the answer.
@@ -267,6 +306,17 @@ TEST_F(ValueOperandTest, RunsOverLocalsMeanWhatTheirInstructionsMean)
         {"push.d 7\nconv.d.v\npush.v local.x|conv.v.i|pop.v.v local.a[]\npush.v local.x\nconv.v.i\n"
          "push.v local.a[]\nret.v",
          writes(), nullptr},
+        // Script modes over numbers: a double constant added into a local,
+        // two locals compared and the branch.
+        {"push.v local.x|push.d 0.5|conv.d.v|add.v.v mode 1|pop.v.v local.x\npush.v local.x\nret.v", arithmetic(),
+         "ab"},
+        {"push.v local.y|push.d 0.5|conv.d.v|sub.v.v mode 1|pop.v.v local.z\npush.v local.z\nret.v", arithmetic(),
+         nullptr},
+        {"push.v local.x|push.d 2|conv.d.v|mul.v.v mode 1\nret.v", arithmetic(), "3"},
+        {"push.v local.x|push.v local.y|set.v.v 8|bf no\npush.i 1\nret.i\nno:\npush.i 0\nret.i", comparable(),
+         "3"},
+        {"push.v local.y|push.v local.x|set.v.v 15|bt yes\npush.i 0\nret.i\nyes:\npush.i 1\nret.i",
+         comparable(), "0.25"},
         // The value stored at a local index, of each kind.
         {"push.v argument.0\npush.v local.i|conv.v.i|pop.v.v local.a[]\npush.i 1\npush.v local.a[]\nret.v",
          {Number(2.5), Int32(4), Int64(6), Bool(true)}, "t"},
