@@ -1,9 +1,9 @@
 // Buttons and panels say what they are: the level map's buttons, the endless
-// entry, the continue panel's buttons and the leaderboard buttons through
-// the real start-up at a fixed step. Each screen's frame is read back and
-// every button's words or icon are found where the button draws them, and
-// not the words of another button of the screen; the words stay inside the
-// art's ground, so no button's mask grows by them.
+// entry, the continue panel's buttons, the consent box and the leaderboard
+// buttons through the real start-up at a fixed step. Each screen's frame is
+// read back and every button's words or icon are found where the button
+// draws them, and not the words of another button of the screen; the words
+// stay inside the art's ground, so no button's mask grows by them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +36,8 @@ GAME_BUILTIN_VARIABLE(y)
 namespace screens_test {
 namespace {
 
+// The consent screen's room, outside the room order, has no generated name.
+constexpr int kConsentRoom = 14;
 constexpr int kDrawEvent = 8;
 constexpr int kDrawGui = 64;
 
@@ -186,6 +188,7 @@ TEST_F(ButtonCaptionPixelsTest, EveryButtonShowsItsActionWhereItIsDrawn)
         {spr::spr_089, "#1"},
         {spr::spr_098, "\u2605"},                    // the achievements
         {spr::spr_099, "\u2605"},
+        {spr::spr_101, "\u2713"},                    // the consent given
     };
     for (const auto& a : arts) {
         const datafile::SpriteDesc& s = Art(a.sprite);
@@ -250,6 +253,17 @@ TEST_F(ButtonCaptionPixelsTest, EveryButtonShowsItsActionWhereItIsDrawn)
                        {{spr::spr_201, X(exit), Y(exit)}, {p.video, X(video), Y(video)}, {p.coin, X(coin), Y(coin)}},
                        {panel, exit, video, coin});
     }
+
+    // The consent box, ticked by a click.
+    EnterUndrawn(kConsentRoom);
+    CInstance* box = First(obj::o_CheckBox);
+    ASSERT_NE(box, nullptr);
+    MouseDown(X(box) + 12, Y(box) + 12);
+    Wait(1);
+    MouseUp(X(box) + 12, Y(box) + 12);
+    Wait(1);
+    ASSERT_EQ(game::Get(box, bv::sprite_index).Int(), spr::spr_101) << "the click ticked the box";
+    ExpectOwnWords("consent box", {{spr::spr_101, X(box), Y(box)}}, {box});
 
     // The leaderboard and achievement buttons, and the game-over one risen.
     EnterUndrawn(rm::temp);
