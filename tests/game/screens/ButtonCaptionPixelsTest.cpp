@@ -195,6 +195,9 @@ TEST_F(ButtonCaptionPixelsTest, EveryButtonShowsItsActionWhereItIsDrawn)
         ASSERT_TRUE(s.caption.has_value()) << s.name;
         EXPECT_EQ(s.caption->texts.front(), a.words) << s.name;
         // A button is hit where its ground is; the words add no pixel to it.
+        // (Art without a ground, drawn only, is its words.)
+        if (s.shape == "none")
+            continue;
         datafile::SpriteDesc bare = s;
         bare.caption.reset();
         const datafile::ArtImage worded = datafile::PlaceholderArt_Frames(s).at(0);
