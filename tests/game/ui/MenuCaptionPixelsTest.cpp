@@ -4,20 +4,16 @@
 // data file's art carries for that entry (and not another entry's words).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/ui/UIElements.h"
-#include "runner/core/MemoryManager.h"
-#include "runner/graphics/Screenshot.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/common/CaptionInk.h"
 #include "tests/game/ui/MenuTestSupport.h"
 #include "tools/datafile/DataFileDesc.h"
-#include "tools/datafile/PlaceholderArt.h"
 
 GAME_BUILTIN_VARIABLE(id)
 GAME_BUILTIN_VARIABLE(image_index)
@@ -27,11 +23,6 @@ GAME_BUILTIN_VARIABLE(y)
 
 namespace {
 
-struct Picture {
-    int32_t width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
 class MenuCaptionPixelsTest : public menu_test::MenuTest {
 protected:
     void SetUp() override
@@ -40,62 +31,26 @@ protected:
         desc_ = game_test::GameDescription();
     }
 
-    Picture Grab()
-    {
-        Picture f;
-        uint8_t* pixels = Graphics_GrabScreen(&f.width, &f.height);
-        EXPECT_NE(pixels, nullptr);
-        if (pixels != nullptr)
-            f.rgba.assign(pixels, pixels + size_t(f.width) * size_t(f.height) * 4);
-        MemoryManager_Free(pixels);
-        return f;
-    }
-
     const datafile::SpriteDesc& Sprite(int index)
     {
         EXPECT_TRUE(desc_.sprites.at(size_t(index)).has_value());
         return *desc_.sprites.at(size_t(index));
     }
 
-    // The share of the caption's ink pixels in the art of (sprite, frame)
-    // that the grabbed frame shows in the caption's colour, the art placed
-    // where the entry draws it. The grab is blue first.
-    double InkFound(const Picture& grab, CInstance* entry, int sprite, int frame)
+    // The share of the caption's ink of (sprite, frame) found where the
+    // entry draws it.
+    double InkFound(const game_test::Picture& grab, CInstance* entry, int sprite, int frame)
     {
         const datafile::SpriteDesc& s = Sprite(sprite);
-        if (!s.caption)
-            return 0;
-        const datafile::ArtImage art = datafile::PlaceholderArt_Frames(s).at(size_t(frame));
-        const uint32_t ink = s.caption->colour;
-        const int left = game::Get(entry, bv::x).Int() - s.originX;
-        const int top = game::Get(entry, bv::y).Int() - s.originY;
-        int inked = 0, found = 0;
-        for (int y = 0; y < art.height; ++y)
-            for (int x = 0; x < art.width; ++x) {
-                const uint8_t* a = &art.rgba[(size_t(y) * size_t(art.width) + size_t(x)) * 4];
-                const bool isInk = a[0] == (ink & 0xFF) && a[1] == (ink >> 8 & 0xFF) && a[2] == (ink >> 16 & 0xFF);
-                // The border ring shares the caption's colour: only the
-                // words inside it count.
-                if (!isInk || x < 2 || y < 2 || x >= art.width - 2 || y >= art.height - 2)
-                    continue;
-                ++inked;
-                const int gx = left + x, gy = top + y;
-                if (gx < 0 || gy < 0 || gx >= grab.width || gy >= grab.height)
-                    continue;
-                const uint8_t* g = &grab.rgba[(size_t(gy) * size_t(grab.width) + size_t(gx)) * 4];
-                if (std::abs(int(g[2]) - int(a[0])) <= 24 && std::abs(int(g[1]) - int(a[1])) <= 24 &&
-                    std::abs(int(g[0]) - int(a[2])) <= 24)
-                    ++found;
-            }
-        EXPECT_GT(inked, 20) << s.name << ": the art carries no words";
-        return inked == 0 ? 0 : double(found) / inked;
+        return game_test::CaptionInkFound(grab, s, frame, game::Get(entry, bv::x).Int() - s.originX,
+                                          game::Get(entry, bv::y).Int() - s.originY);
     }
 
     // Every entry shows its own words and not those of any other entry.
     void ExpectOwnCaptions(CInstance* menu, int count)
     {
         Frame();
-        const Picture grab = Grab();
+        const game_test::Picture grab = game_test::GrabPicture();
         ASSERT_FALSE(grab.rgba.empty());
         for (int i = 0; i < count; ++i) {
             CInstance* entry = Element(menu, i);

@@ -24,13 +24,17 @@ namespace tile_row_test {
 namespace {
 
 constexpr double kFar = -100000;
-// s_Flag's colour, drawn with its origin at the bottom middle of 12 x 24.
+// s_Flag's colour, inside its pennant (the pole and the rims are darker);
+// drawn with its origin at the bottom middle of 12 x 24: the pole at the
+// left, the pennant over the top half.
 constexpr int kFlagColour[3] = {0x20, 0xC0, 0x20};
 constexpr double kFlagX = 100, kFlagY = 200;
 struct Spot {
     int x, y;
 };
-constexpr Spot kSpots[] = {{95, 178}, {104, 197}, {100, 188}};
+constexpr Spot kSpots[] = {{99, 178}, {104, 178}, {98, 185}};
+// Under the pennant, right of the pole: the flag's box, not the flag.
+constexpr Spot kBesideThePole{102, 192};
 
 struct Light {
     double x, y;
@@ -124,6 +128,8 @@ TEST_F(LightPixelsTest, ALitSpriteIsItsColourTimesTheLightOfCoinOrbAndFlash)
                     << c.name << " at (" << s.x << ", " << s.y << ") channel " << i;
             }
         }
+        const std::vector<int> beside = Channels({kBesideThePole.x, kBesideThePole.y - int(c.viewY)});
+        EXPECT_LT(beside[1] - std::max(beside[0], beside[2]), 40) << c.name << ": the flag fills its box";
         Clear(obj::o_Coin, false);
         Clear(obj::o_FireOrb, false);
     }
