@@ -1,7 +1,8 @@
 #include "runner/core/GCContext.h"
 
-#include "runner/core/GarbageCollector.h"
 #include "runner/core/MemoryManager.h"
+
+bool GC_Generational = false;
 
 namespace {
 

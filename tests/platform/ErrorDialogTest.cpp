@@ -9,6 +9,7 @@
 
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/debugger/ErrorReporting.h"
 #include "runner/platform/ErrorDialog.h"
 
 namespace {
