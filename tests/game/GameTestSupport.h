@@ -73,13 +73,17 @@ protected:
     void StartGame() { StartFile(GAME_DATA_FILE); }
 
     // A file written from `desc` into a folder of the test's own.
-    void StartGame(const datafile::DataFileDesc& desc)
+    void StartGame(const datafile::DataFileDesc& desc) { StartGame(datafile::DataFile_Build(desc)); }
+
+    // A file of bytes already built: a suite that starts the same game
+    // many times builds it once (under the sanitizers the writer's art
+    // costs more than the start).
+    void StartGame(const std::vector<uint8_t>& bytes)
     {
         char folder[] = "/tmp/runner-game-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         folder_ = folder;
         ownFile_ = folder_ + "/game.win";
-        const std::vector<uint8_t> bytes = datafile::DataFile_Build(desc);
         FILE* file = fopen(ownFile_.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         fwrite(bytes.data(), 1, bytes.size(), file);

@@ -14,6 +14,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/run/RoomSwitch.h"
 #include "tests/game/bosses/FixedStepGame.h"
+#include "tests/game/common/UndrawnFrames.h"
 
 GAME_BUILTIN(random_set_seed)
 GAME_BUILTIN(instance_find)
@@ -92,6 +93,7 @@ protected:
 
     void Fight(int segments, bool finalBoss)
     {
+        const game_test::UndrawnFrames undrawn;  // the fight is read, not its pixels
         game::SetGlobal(gv::bossLength, segments);
         game::SetGlobal(gv::isFinalBoss, finalBoss);
         Create(obj::o_BossSpawner);
@@ -144,6 +146,7 @@ TEST_F(BossFightTest, OrdinaryBossIsBeatenAndTheLevelEnds)
     ASSERT_EQ(Count(obj::o_TransitionOut), 1);
     EXPECT_EQ(Real(First(obj::o_TransitionOut), gv::mTargetRoom), rm::levelselect);
     const int wipeStart = frames_;
+    const game_test::UndrawnFrames undrawn;
     while (Run_CurrentRoomIndex == rm::game && frames_ - wipeStart < 120) {
         EXPECT_EQ(Count(obj::o_TransitionOut), 1);
         EXPECT_FALSE(Exists(obj::o_BossGoToEnding)) << "the last stage stays inactive";

@@ -47,33 +47,53 @@ class CompatGame : public game_test::GameRunTest {
 protected:
     void SetUp() override
     {
-        datafile::DataFileDesc desc = game_test::GameDescription();
-        auto object = [&desc](const char* name, int32_t parent, uint32_t type, const char* routine) {
-            datafile::ObjectDesc o;
-            o.name = name;
-            o.parent = parent;
-            const int32_t code = game_test::CodeIndexOf(desc, routine);
-            EXPECT_GE(code, 0) << routine;
-            o.events = {{type, 0, uint32_t(code)}};
-            desc.objects.push_back(o);
-            return int32_t(desc.objects.size() - 1);
-        };
-        parent_ = object("o_compat_parent", -1, 0, "kwl_GlobalScript_2");
-        child_ = object("o_compat_child", parent_, 0, "kwl_Script_action_inherited");
-        target_ = object("o_compat_target", -1, 1, "kwl_Script_instance_create_delayed");
+        const Built& built = Build();
+        parent_ = built.parent;
+        child_ = built.child;
+        target_ = built.target;
+        StartGame(built.bytes);
+    }
 
-        datafile::RoomDesc room;
-        room.name = "r_compat_test";
-        room.width = 320;
-        room.height = 240;
-        room.viewsEnabled = 1;
-        room.views = {datafile::RoomViewDesc{.enabled = 1, .viewX = 10, .viewY = 20, .viewW = 160, .viewH = 120,
-                                             .portX = 0, .portY = 0, .portW = 320, .portH = 240}};
-        room.layers = {{.name = "Instances", .id = 1, .kind = 2, .depth = 0},
-                       {.name = "Backdrop", .id = 2, .kind = 1, .depth = 400}};
-        desc.rooms.push_back(room);
-        desc.header.roomOrder = {uint32_t(desc.rooms.size() - 1)};
-        StartGame(desc);
+    // The game with the test's room and objects, built once for every test
+    // of the program.
+    struct Built {
+        std::vector<uint8_t> bytes;
+        int32_t parent = -1, child = -1, target = -1;
+    };
+    static const Built& Build()
+    {
+        static const Built game = [] {
+            Built built;
+            datafile::DataFileDesc desc = game_test::GameDescription();
+            auto object = [&desc](const char* name, int32_t parent, uint32_t type, const char* routine) {
+                datafile::ObjectDesc o;
+                o.name = name;
+                o.parent = parent;
+                const int32_t code = game_test::CodeIndexOf(desc, routine);
+                EXPECT_GE(code, 0) << routine;
+                o.events = {{type, 0, uint32_t(code)}};
+                desc.objects.push_back(o);
+                return int32_t(desc.objects.size() - 1);
+            };
+            built.parent = object("o_compat_parent", -1, 0, "kwl_GlobalScript_2");
+            built.child = object("o_compat_child", built.parent, 0, "kwl_Script_action_inherited");
+            built.target = object("o_compat_target", -1, 1, "kwl_Script_instance_create_delayed");
+
+            datafile::RoomDesc room;
+            room.name = "r_compat_test";
+            room.width = 320;
+            room.height = 240;
+            room.viewsEnabled = 1;
+            room.views = {datafile::RoomViewDesc{.enabled = 1, .viewX = 10, .viewY = 20, .viewW = 160, .viewH = 120,
+                                                 .portX = 0, .portY = 0, .portW = 320, .portH = 240}};
+            room.layers = {{.name = "Instances", .id = 1, .kind = 2, .depth = 0},
+                           {.name = "Backdrop", .id = 2, .kind = 1, .depth = 400}};
+            desc.rooms.push_back(room);
+            desc.header.roomOrder = {uint32_t(desc.rooms.size() - 1)};
+            built.bytes = datafile::DataFile_Build(desc);
+            return built;
+        }();
+        return game;
     }
 
     // Script `name` called through the script dispatcher with the global

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <map>
+#include <tuple>
 
 #include "runner/core/Base64.h"
 #include "runner/core/BuiltinTable.h"
@@ -54,9 +55,16 @@ namespace {
 // The game's rooms, then one of the test's own that holds the instances it
 // asks for, with view 0 on a camera of the shape it asks for; the game
 // starts there.
+// The game's own description, read once.
+const datafile::DataFileDesc& Game()
+{
+    static const datafile::DataFileDesc game = game_test::GameDescription();
+    return game;
+}
+
 datafile::DataFileDesc Describe(const GameOptions& options)
 {
-    datafile::DataFileDesc desc = game_test::GameDescription();
+    datafile::DataFileDesc desc = Game();
     datafile::RoomDesc room;
     room.name = "r_foundation_test";
     room.width = uint32_t(options.viewWidth);
@@ -80,6 +88,19 @@ datafile::DataFileDesc Describe(const GameOptions& options)
     return desc;
 }
 
+// The file of each room shape a test asks for, built once per program: a
+// test may start the game many times.
+const std::vector<uint8_t>& Built(const GameOptions& options)
+{
+    using Shape = std::tuple<int, int, std::vector<int>>;
+    static std::map<Shape, std::vector<uint8_t>> files;
+    const Shape shape{options.viewWidth, options.viewHeight, options.roomObjects};
+    auto found = files.find(shape);
+    if (found == files.end())
+        found = files.emplace(shape, datafile::DataFile_Build(Describe(options))).first;
+    return found->second;
+}
+
 }  // namespace
 
 bool FoundationGame::Start(const GameOptions& options)
@@ -96,14 +117,13 @@ bool FoundationGame::Start(const GameOptions& options)
         oldXdg_ = xdg;
     }
     root_ = folder;
-    const datafile::DataFileDesc desc = Describe(options);
     setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
     Main_ResetPaths();
-    saveArea_ = root_ + "/data/" + desc.header.gameName + "/";
+    saveArea_ = root_ + "/data/" + Game().header.gameName + "/";
     std::filesystem::create_directories(saveArea_);
     for (const auto& [name, bytes] : options.saveFiles)
         WriteSave(name.c_str(), bytes);
-    StartGame(desc);
+    StartGame(Built(options));
     return !::testing::Test::HasFatalFailure() && Run_Running == 1;
 }
 
@@ -233,13 +253,27 @@ RValue FoundationGame::Builtin(const char* name, std::vector<RValue> args)
 
 std::vector<std::string> FoundationGame::List(double id)
 {
+    // Found once: a list may hold a hundred thousand entries, and a search
+    // of the built-in table by name for each costs more than the game's
+    // own reading of them.
+    int32_t findValue = -1, string = -1;
+    EXPECT_TRUE(Function_Find("ds_list_find_value", &findValue));
+    EXPECT_TRUE(Function_Find("string", &string));
+    if (findValue < 0 || string < 0)
+        return {};
     std::vector<std::string> entries;
     RValue size = Builtin("ds_list_size", {Number(id)});
     for (int i = 0; i < int(Value_ToReal(&size)); ++i) {
-        RValue entry = Builtin("ds_list_find_value", {Number(id), Number(i)});
-        RValue text = Builtin("string", {entry});
+        RValue entry;
+        entry.kind = VALUE_UNDEFINED;
+        RValue at[] = {Number(id), Number(i)};
+        Function_Table[findValue].function(entry, nullptr, nullptr, 2, at);
+        RValue text;
+        text.kind = VALUE_UNDEFINED;
+        Function_Table[string].function(text, nullptr, nullptr, 1, &entry);
         entries.push_back(Value_GetCString(&text));
         Value_Release(&text);
+        Value_Release(&entry);
     }
     Value_Release(&size);
     return entries;
@@ -247,10 +281,15 @@ std::vector<std::string> FoundationGame::List(double id)
 
 std::string FoundationGame::ReadSave(const char* name) const
 {
-    std::ifstream file(SavePath(name), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    // In one read of the file's size: some saves are 64 MB.
+    std::ifstream file(SavePath(name), std::ios::binary | std::ios::ate);
+    if (!file)
+        return {};
+    std::string bytes(size_t(file.tellg()), '\0');
+    file.seekg(0);
+    file.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(size_t(file.gcount()));
+    return bytes;
 }
 
 void FoundationGame::WriteSave(const char* name, const std::string& bytes) const

@@ -74,6 +74,22 @@ protected:
         ASSERT_TRUE(Start(options));
         ASSERT_NE(Save(), nullptr);
     }
+
+    // The save data made anew in the running game over a save area that
+    // holds only `save` as save.sav: its creation reads the file as the
+    // first room's does, without a start of its own for each save a table
+    // tries.
+    void Reload(const std::string& save)
+    {
+        RValue destroyed = Builtin("instance_destroy", {Number(kSaveData)});
+        Value_Release(&destroyed);
+        ASSERT_EQ(Save(), nullptr);
+        std::filesystem::remove_all(saveArea_);
+        std::filesystem::create_directories(saveArea_);
+        WriteSave("save.sav", save);
+        ASSERT_NE(Create(kSaveData), nullptr);
+        ASSERT_EQ(Save(), First(kSaveData));
+    }
 };
 
 TEST_F(SaveDataTest, AFirstStartKeepsTheDefaultsAndItsFirstSaveWritesTwentyKeys)
@@ -170,10 +186,10 @@ TEST_F(SaveDataTest, StoredTextsReadBackAsTheirKindsDo)
         {"data14", "0", "fullscreen", 0},     {"data03", "1", "playMusic", 1},    {"data11", "1", "givenConsent", 1},
         {"data11", "0.5", "givenConsent", 0}, {"data06", "12.5", "highscore", 12.5},
     };
+    ASSERT_TRUE(Start(InRoom({})));
     for (const Case& c : cases) {
-        Load(SaveText({{c.key, c.stored}}));
+        Reload(SaveText({{c.key, c.stored}}));
         EXPECT_EQ(Real(Save(), c.variable), c.loaded) << c.key << " = " << c.stored;
-        End();
     }
 }
 
@@ -280,32 +296,28 @@ TEST_F(SaveDataTest, NumbersThatAreNotFiniteAndDamagedValuesAreBadFields)
         {"data00", Base64("123") + "!NA==", "coins", 0},  // read as "123", the rest cut off
         {"data18", "M w==", "musicVolume", 3},
     };
+    ASSERT_TRUE(Start(InRoom({})));
     for (const Case& c : cases) {
         const std::string text = std::string("[data]\r\n") + c.key + "=\"" + c.stored + "\"\r\n";
-        Load(text);
+        Reload(text);
         EXPECT_EQ(Real(Save(), c.variable), c.loaded) << c.key << " = " << c.stored.substr(0, 20);
         EXPECT_EQ(ReadSave("save.sav.bad"), text) << c.key;
         SaveNow();
         EXPECT_THAT(ReadSave(), ::testing::HasSubstr(std::string(c.key) + "=\"" + Base64(c.loaded == 0 ? "0" : "3")))
             << c.key;
-        End();
     }
     // A file that holds none of the keys is kept too; an empty one is no
     // bad save.
     const std::string notASave = "PK\x03\x04 not a save\n";
-    Load(notASave);
+    Reload(notASave);
     EXPECT_EQ(Real(Save(), "coins"), 0);
     EXPECT_EQ(ReadSave("save.sav.bad"), notASave);
-    End();
-    ASSERT_TRUE(Start(InRoom({})));
-    WriteSave("save.sav", "");
-    Create(kSaveData);
+    Reload("");
     EXPECT_FALSE(std::filesystem::exists(SavePath("save.sav.bad")));
-    End();
     // Text and list fields alike.
     const std::string damaged = "[data]\r\ndata02=\"" + Base64("Kong") + "#\"\r\ndata01=\"" + Base64("Player,Kong") +
                                 "*" + Base64("Mummy") + "\"\r\n";
-    Load(damaged);
+    Reload(damaged);
     EXPECT_EQ(Text(Save(), "charName"), "Player");
     EXPECT_EQ(List(Real(Save(), "unlockedCharacters")), (std::vector<std::string>{"Player"}));
     EXPECT_EQ(ReadSave("save.sav.bad"), damaged);
@@ -329,13 +341,13 @@ TEST_F(SaveDataTest, CoinsAndVolumesOutsideTheirRangesAreHeldToThem)
         {{{"data18", "4"}}, "musicVolume", 3},
         {{{"data18", "2.5"}}, "musicVolume", 2},
     };
+    ASSERT_TRUE(Start(InRoom({})));
     for (const Case& c : cases) {
-        Load(SaveText(c.keys));
+        Reload(SaveText(c.keys));
         EXPECT_EQ(Real(Save(), c.variable), c.loaded) << c.keys[0].first << " = " << c.keys[0].second;
         EXPECT_FALSE(std::filesystem::exists(SavePath("save.sav.bad"))) << "held, not refused";
-        End();
     }
-    Load(SaveText({{"data00", "-5"}, {"data17", "1e9"}}));
+    Reload(SaveText({{"data00", "-5"}, {"data17", "1e9"}}));
     SaveNow();
     EXPECT_THAT(ReadSave(), ::testing::HasSubstr("data00=\"" + Base64("0") + "\""));
     EXPECT_THAT(ReadSave(), ::testing::HasSubstr("data17=\"" + Base64("3") + "\""));
@@ -352,20 +364,20 @@ TEST_F(SaveDataTest, AnUnknownOrLockedCharacterBecomesThePlayer)
         {"Player,Kong", "Kong", "Kong"},    {"Player", "Kong", "Player"}, {"Player,Kong", "Nobody", "Player"},
         {"Player", "Tallow", "Tallow"},     {"", "Player", "Player"},
     };
+    ASSERT_TRUE(Start(InRoom({})));
     for (const Case& c : cases) {
-        Load(SaveText({{"data01", c.unlocked}, {"data02", c.current}}));
+        Reload(SaveText({{"data01", c.unlocked}, {"data02", c.current}}));
         EXPECT_EQ(Text(Save(), "charName"), c.loaded) << c.unlocked << " / " << c.current;
-        End();
     }
 }
 
 TEST_F(SaveDataTest, ALanguageIndexOutsideTheTwelveLocalesMeansTheSystemLanguage)
 {
     const std::pair<const char*, double> cases[] = {{"0", 0}, {"11", 11}, {"-1", -1}, {"12", -1}, {"-3", -1}, {"2.5", -1}};
+    ASSERT_TRUE(Start(InRoom({})));
     for (const auto& [stored, loaded] : cases) {
-        Load(SaveText({{"data12", stored}}));
+        Reload(SaveText({{"data12", stored}}));
         EXPECT_EQ(Real(Save(), "localeIndex"), loaded) << stored;
-        End();
     }
 }
 
@@ -380,12 +392,12 @@ TEST_F(SaveDataTest, StoryCountersOutsideTheLevelsAreHeldToThem)
         {"3.5", "3", "40", 3, 3, 27},
         {"27", "27", "26", 27, 27, 26},
     };
+    ASSERT_TRUE(Start(InRoom({})));
     for (const auto& c : cases) {
-        Load(SaveText({{"data09", c.progress}, {"data10", c.unlocked}, {"data10_5", c.last}}));
+        Reload(SaveText({{"data09", c.progress}, {"data10", c.unlocked}, {"data10_5", c.last}}));
         EXPECT_EQ(Real(Save(), "levelProgress"), c.progressLoaded) << c.progress;
         EXPECT_EQ(Real(Save(), "unlockedLevels"), c.unlockedLoaded) << c.unlocked;
         EXPECT_EQ(Real(Save(), "lastPlayedLevel"), c.lastLoaded) << c.last;
-        End();
     }
 }
 

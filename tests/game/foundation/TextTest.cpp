@@ -46,8 +46,9 @@ protected:
     // are written beside it.
     void StartSmallGame()
     {
-        static const datafile::DataFileDesc desc = game_test::GameDescription();  // parsed once: it draws the fonts
-        StartGame(desc);
+        // Built once: the writer draws the fonts and art.
+        static const std::vector<uint8_t> game = datafile::DataFile_Build(game_test::GameDescription());
+        StartGame(game);
         // The first room makes the game's text manager; each test makes its own.
         game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_TextManager});
     }

@@ -33,30 +33,36 @@ RValue Text(const char* text)
 
 void TweenGameTest::Start()
 {
-    datafile::DataFileDesc desc = game_test::GameDescription();
-    BoxObject = int32_t(desc.objects.size());
-    BoxChildObject = BoxObject + 1;
-    OtherObject = BoxObject + 2;
-    desc.objects.push_back(datafile::ObjectDesc{.name = "o_tweenBox"});
-    desc.objects.push_back(datafile::ObjectDesc{.name = "o_tweenBoxChild", .parent = BoxObject});
-    desc.objects.push_back(datafile::ObjectDesc{.name = "o_tweenOther"});
+    // The same file for every test: built once, as the writer's art costs
+    // more than the start.
+    static const std::vector<uint8_t> game = [] {
+        datafile::DataFileDesc desc = game_test::GameDescription();
+        BoxObject = int32_t(desc.objects.size());
+        BoxChildObject = BoxObject + 1;
+        OtherObject = BoxObject + 2;
+        desc.objects.push_back(datafile::ObjectDesc{.name = "o_tweenBox"});
+        desc.objects.push_back(datafile::ObjectDesc{.name = "o_tweenBoxChild", .parent = BoxObject});
+        desc.objects.push_back(datafile::ObjectDesc{.name = "o_tweenOther"});
 
-    const int32_t firstId = int32_t(desc.header.lastInstanceId) + 1;
-    BoxId = firstId;
-    BoxChildId = firstId + 1;
-    OtherId = firstId + 2;
-    desc.header.lastInstanceId += 10;
-    datafile::RoomDesc room;
-    room.name = "r_tweens";
-    room.width = 320;
-    room.height = 240;
-    room.instances = {{.x = 10, .y = 20, .object = BoxObject, .id = BoxId},
-                      {.x = 30, .y = 40, .object = BoxChildObject, .id = BoxChildId},
-                      {.x = 50, .y = 60, .object = OtherObject, .id = OtherId}};
-    room.layers = {{.name = "Instances", .id = 1, .kind = 2, .depth = 0, .instances = {BoxId, BoxChildId, OtherId}}};
-    desc.rooms.push_back(room);
-    desc.header.roomOrder = {uint32_t(desc.rooms.size() - 1)};
-    StartGame(desc);
+        const int32_t firstId = int32_t(desc.header.lastInstanceId) + 1;
+        BoxId = firstId;
+        BoxChildId = firstId + 1;
+        OtherId = firstId + 2;
+        desc.header.lastInstanceId += 10;
+        datafile::RoomDesc room;
+        room.name = "r_tweens";
+        room.width = 320;
+        room.height = 240;
+        room.instances = {{.x = 10, .y = 20, .object = BoxObject, .id = BoxId},
+                          {.x = 30, .y = 40, .object = BoxChildObject, .id = BoxChildId},
+                          {.x = 50, .y = 60, .object = OtherObject, .id = OtherId}};
+        room.layers = {
+            {.name = "Instances", .id = 1, .kind = 2, .depth = 0, .instances = {BoxId, BoxChildId, OtherId}}};
+        desc.rooms.push_back(room);
+        desc.header.roomOrder = {uint32_t(desc.rooms.size() - 1)};
+        return datafile::DataFile_Build(desc);
+    }();
+    StartGame(game);
 }
 
 void TweenGameTest::Frame()

@@ -5,9 +5,6 @@
 // and destruction at the ceiling spikes or when the platform is gone.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "game/player/HazardCollisions.h"
 #include "tests/game/world/EnemyGame.h"
 
@@ -43,8 +40,11 @@ class WalkingEnemyTest : public EnemyGame {
 protected:
     // Without the room's own player and the platform under it: an enemy
     // answers to the first player, so each test's scene holds its own.
+    // Every step lasts a 60th of a second, the step time of play, however
+    // long the frame takes to run.
     void SetUp() override
     {
+        extraArgs_ = {"--fixed-step"};
         EnemyGame::SetUp();
         CInstance* player = First(obj::o_Player);
         CInstance* platform = First(obj::o_Platform);
@@ -80,17 +80,6 @@ protected:
     {
         return game::Run(kwl_Script_do_player_enemy_collision, player, player, {Id(player), object}).Real();
     }
-
-    // A frame at least a 60th of a second after the one before, as the
-    // room's speed paces them, so that the step time is that of play.
-    void PacedFrame()
-    {
-        std::this_thread::sleep_until(last_ + std::chrono::microseconds(16667));
-        last_ = std::chrono::steady_clock::now();
-        Frame();
-    }
-
-    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 
     // Frames until the instance is gone; false when it outlives them.
     bool RunUntilGone(double id, int frames)
@@ -218,20 +207,20 @@ TEST_F(WalkingEnemyTest, PlayerFallingOnItStompsItWalkingIntoThePlayerHurts)
     CInstance* player = At(obj::o_Player, 240, 150);
     const int coins = Count(obj::o_Coin);
     for (int i = 0; i < 120 && Real(still, gv::mDead) == 0; ++i)
-        PacedFrame();
+        Frame();
     EXPECT_EQ(Real(still, gv::mDead), 1) << "stomped by the falling player";
     EXPECT_EQ(Count(obj::o_Coin), coins + 1);
     EXPECT_NE(Real(player, gv::mState), 3) << "the stomp does not hurt the player";
     Destroy(Id(player));
     Destroy(Id(still));
-    PacedFrame();
+    Frame();
 
     CInstance* walker = EnemyOn(obj::o_Enemy, platform, 220);
     game::Set(walker, gv::mDir, 1);
     game::Set(walker, gv::mSpeed, 200);
     player = At(obj::o_Player, 300, 199);
     for (int i = 0; i < 120 && Real(player, gv::mState) != 3; ++i)
-        PacedFrame();
+        Frame();
     EXPECT_EQ(Real(player, gv::mState), 3) << "walked into, the player dies";
     EXPECT_EQ(Real(walker, gv::mDead), 0);
 }
