@@ -61,7 +61,7 @@ TEST_F(TileDrawTest, RowsAreDrawnWhereTheirTilesStand)
                                       {250, 119},    // above it
                                       {260, 205},    // fire, centre
                                       {305, 255},    // spike, left
-                                      {276, 110}});  // the flag above the middle of the plain row
+                                      {276, 102}});  // the flag's pennant above the middle of the plain row
     const Rgb plainLeft = p[0], plainRight = p[1], beside = p[2], above = p[3], fire = p[4], spike = p[5],
               flagPixel = p[6];
     const auto grey = [](Rgb c) { return std::abs(c.r - c.g) < 8 && std::abs(c.g - c.b) < 8 && c.r > 60; };
