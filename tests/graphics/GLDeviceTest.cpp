@@ -384,6 +384,29 @@ TEST_F(GLDeviceTest, DisplayResetAppliesAPendingWindowSize)
     EXPECT_EQ(Read(39, 23), PixelOf(kBlack));
 }
 
+// A window manager may refuse a size the game asked for, or change the
+// window's size on its own: the next frame is drawn for the size the
+// window really has, not the one asked for.
+TEST_F(GLDeviceTest, AFrameFollowsTheWindowsRealSizeWhenItChangesBehindTheDevice)
+{
+    ASSERT_TRUE(End_Frame(false));
+    SDL_SetWindowSize(m_window, 96, 40);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    if (w != 96 || h != 40)
+        GTEST_SKIP() << "the video driver kept the window at " << w << " x " << h;
+    ASSERT_TRUE(Start_Frame());
+    EXPECT_EQ(m_device->WindowWidth(), 96);
+    Graphics_GetScreenSize(&w, &h);
+    EXPECT_EQ(w, 96);
+    EXPECT_EQ(h, 40);
+    Graphics_Clear(kBlack, 1.0f, 0, Clear_Colour);
+    Quad(88, 36, 96, 40, kRed);
+    EXPECT_EQ(Read(95, 39), PixelOf(kRed));
+    EXPECT_EQ(Read(87, 39), PixelOf(kBlack));
+    EXPECT_EQ(Read(95, 35), PixelOf(kBlack));
+}
+
 TEST_F(GLDeviceTest, AntialiasLevelIsKeptOnlyWhenSupported)
 {
     Display_SetAntialias(0x40);
