@@ -47,10 +47,6 @@ function(runner_engine)
   endforeach()
   add_library(runner_engine STATIC ${objects})
   target_link_libraries(runner_engine PUBLIC runner_engine_deps)
-  # The registrations the core needs from the layers above are made while
-  # each program initialises; a file of a static library nothing calls
-  # would be left out of the link, so every program compiles it in.
-  target_sources(runner_engine INTERFACE ${CMAKE_SOURCE_DIR}/runner/EngineHosts.cpp)
 endfunction()
 
 # The software GL rasterizer draws on the calling thread: with worker

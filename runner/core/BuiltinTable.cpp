@@ -1,7 +1,5 @@
 #include "runner/core/BuiltinTable.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "runner/core/Code.h"
@@ -10,6 +8,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
+#include "runner/net/Extensions.h"
 
 BuiltinFunction* Function_Table = nullptr;
 int32_t Function_Count = 0;
@@ -51,19 +50,6 @@ private:
     BuiltinFunction* saved_;
 };
 
-BuiltinExtensionCalls g_extensionCalls{};
-
-// The calls the start-up has made sure of; a program that never registered
-// them ends here, named, rather than at a null call.
-const BuiltinExtensionCalls& ExtensionCalls()
-{
-    if (!Function_ExtensionCallsRegistered()) {
-        std::fprintf(stderr, "A built-in was looked up before the extension calls were registered\n");
-        std::abort();
-    }
-    return g_extensionCalls;
-}
-
 // The routine behind every late-bound entry: resolves its own name again.
 // A script (one that shares a built-in's name, or was added since the
 // link) or an extension function is called; anything else is reported by
@@ -81,20 +67,13 @@ void LateBoundCall(RValue& result, CInstance* self, CInstance* other, int argc, 
         return;
     }
     if (number >= FUNCTION_EXTENSION_BASE) {
-        ExtensionCalls().call(number - FUNCTION_EXTENSION_BASE, argc, args, &result);
+        Extension_CallFunction(number - FUNCTION_EXTENSION_BASE, argc, args, &result);
         return;
     }
     Error_Raise("unable to find function %s", name);
 }
 
 }  // namespace
-
-void Function_RegisterExtensionCalls(const BuiltinExtensionCalls& calls) { g_extensionCalls = calls; }
-
-bool Function_ExtensionCallsRegistered()
-{
-    return g_extensionCalls.find != nullptr && g_extensionCalls.call != nullptr;
-}
 
 const char* Function_CurrentName()
 {
@@ -122,7 +101,7 @@ bool Function_Find(const char* name, int32_t* index)
         *index = FUNCTION_SCRIPT_BASE + script;
         return true;
     }
-    int32_t extension = ExtensionCalls().find(name);
+    int32_t extension = Extension_FindFunction(name);
     if (extension >= 0) {
         *index = FUNCTION_EXTENSION_BASE + extension;
         return true;

@@ -88,19 +88,6 @@ int32_t Function_BindLate(const char* name);
 // Frees the table; count and capacity become 0 (shut-down).
 void Function_ClearTable();
 
-// How the table reaches the functions of extension packages, which the
-// layer above gives (runner/net/Extensions.h). Both members are required:
-// the start-up refuses to run without them.
-struct BuiltinExtensionCalls {
-    // The id of the extension function named exactly `name`, or -1.
-    int32_t (*find)(const char* name);
-    // Calls extension function `id` with `argc` values; false when no
-    // function has that id.
-    bool (*call)(int32_t id, int32_t argc, RValue* args, RValue* result);
-};
-void Function_RegisterExtensionCalls(const BuiltinExtensionCalls& calls);
-bool Function_ExtensionCallsRegistered();
-
 // The dispatcher of compiled code: calls built-in `index` with copies of the
 // argument values (bitwise, no counts raised) and gives `result`, which is
 // released before the call. Indexes come from the code link and are always

@@ -1,13 +1,13 @@
 #include "runner/core/Code.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
+#include "runner/vm/VMFrame.h"
+#include "runner/run/Profiler.h"
 
 CCode* Code_ListHead = nullptr;
 int32_t Code_ListCount = 0;
@@ -16,7 +16,8 @@ bool Code_ExecutionEnabled = true;
 
 namespace {
 
-ByteCodeRunner g_byteCodeRunner{};
+// Profiler marker kind of a code-entry run.
+constexpr int PROFILER_MARKER_CODE = 1;
 
 CCode** g_codeTable = nullptr;
 int32_t g_codeCount = 0;
@@ -137,7 +138,9 @@ bool Code_Run(void* /*unused*/, CInstance* self, CInstance* other, CCode* code, 
         return true;
     }
     if (code->byteCode != nullptr && code->byteCode->size > 0) {
-        Code_Runner().runEntry(code, self, other, result, flag);
+        Profiler_BeginMarker(PROFILER_MARKER_CODE, code->codeIndex);
+        VM_ExecuteCode(code, self, other, result, nullptr, 0, nullptr, flag, nullptr);
+        Profiler_EndMarker();
     }
     return true;
 }
@@ -150,20 +153,4 @@ bool Code_Execute(void* unused, CInstance* self, CInstance* other, CCode* code, 
 bool Code_ExecuteOrError(void* unused, CInstance* self, CInstance* other, CCode* code, RValue* result, int flag)
 {
     return Code_Run(unused, self, other, code, result, flag);
-}
-
-void Code_RegisterByteCodeRunner(const ByteCodeRunner& runner) { g_byteCodeRunner = runner; }
-
-bool Code_ByteCodeRunnerRegistered()
-{
-    return g_byteCodeRunner.runEntry != nullptr && g_byteCodeRunner.runScript != nullptr;
-}
-
-const ByteCodeRunner& Code_Runner()
-{
-    if (!Code_ByteCodeRunnerRegistered()) {
-        std::fprintf(stderr, "Byte code was run before the byte-code runner was registered\n");
-        std::abort();
-    }
-    return g_byteCodeRunner;
 }

@@ -107,22 +107,6 @@ bool Code_Execute(void* unused, CInstance* self, CInstance* other, CCode* code, 
 bool Code_ExecuteOrError(void* unused, CInstance* self, CInstance* other, CCode* code, RValue* result,
                          int flag);
 
-// How byte code runs: the interpreter's, which the layers above register
-// (runner/run/CodeRunning.h) before the start-up, which refuses to run
-// without it. Both members are required.
-struct ByteCodeRunner {
-    // Runs a code entry for `Code_Run`: self and other, `flag` as the
-    // interpreter takes it; the profiler marks the run.
-    void (*runEntry)(CCode* code, CInstance* self, CInstance* other, RValue* result, int flag);
-    // Runs a script's code with its `argc` argument values (`Script_Perform`).
-    void (*runScript)(CCode* code, CInstance* self, CInstance* other, RValue* result, int argc, RValue* args);
-};
-void Code_RegisterByteCodeRunner(const ByteCodeRunner& runner);
-bool Code_ByteCodeRunnerRegistered();
-// The runner registered; a program that never registered one ends at the
-// first byte code it runs, named.
-const ByteCodeRunner& Code_Runner();
-
 // Builds the byte code of entry `codeIndex` over its CODE record (runs
 // without compiled code); defined by the interpreter.
 void Code_BuildByteCode(CCode* code);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runner/core/MemoryManager.h"
-#include "runner/core/GameInfo.h"
+#include "runner/data/GameHeader.h"
 
 namespace {
 

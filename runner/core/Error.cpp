@@ -1,7 +1,5 @@
 #include "runner/core/Error.h"
 
-#include <signal.h>
-
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -11,8 +9,25 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/functions/DebugBuiltins.h"
 #include "runner/core/RefString.h"
 #include "runner/core/StackTrace.h"
+#include "runner/graphics/Shader.h"
+#include "runner/data/TimeLine.h"
+#include "runner/graphics/Device.h"
+#include "runner/debugger/DebuggerLink.h"
+#include "runner/object/CommandRoom.h"
+#include "runner/object/EventDispatch.h"
+#include "runner/object/EventNames.h"
+#include "runner/object/Object.h"
+#include "runner/platform/ErrorDialog.h"
+#include "runner/room/RoomTable.h"
+#include "runner/run/CommandLine.h"
+#include "runner/run/GameWindow.h"
+#include "runner/run/InputState.h"
+#include "runner/run/MainState.h"
+#include "runner/run/RoomSwitch.h"
+#include "runner/run/Shutdown.h"
 
 ErrorFormRecord* ErrorForm = nullptr;
 bool Error_FatalShown = false;
@@ -22,13 +37,13 @@ bool Error_Suppressed = false;
 bool Error_CodeFailed = false;
 bool Error_DialogsAllowed = true;
 bool Error_EveryErrorFatal = false;
-bool Debug_BreakOnError = false;
 
 namespace {
 
 constexpr size_t kRaiseBufferSize = 1024;
 constexpr size_t kHeaderBufferSize = 32768;
 constexpr int kExitCodeError = 1;
+constexpr int kRoomChangeQuitNow = -400;
 constexpr int kEventRoomCreationCode = -2;
 constexpr int kEventNone = -1;
 constexpr int kEventTimelineMoment = 100000;
@@ -41,24 +56,6 @@ constexpr char kDialogRule[] = "\r\n___________________________________________\
 constexpr char kTabAsSpaces[] = "       ";
 
 bool g_raising = false;
-ErrorHost g_host{};
-
-// The host, which the start-up has made sure of; a program that never
-// registered one ends here, named, rather than at a null call.
-const ErrorHost& Host()
-{
-    if (!Error_HostComplete()) {
-        std::fprintf(stderr, "An error was raised before the error reports had a host (Error_RegisterHost)\n");
-        std::abort();
-    }
-    return g_host;
-}
-
-[[noreturn]] void ExitAfterFatal(int exitCode)
-{
-    Host().exitAfterFatal(exitCode);
-    std::_Exit(exitCode);
-}
 
 const char* TextOr(const char* text, const char* fallback) { return text != nullptr ? text : fallback; }
 
@@ -217,14 +214,34 @@ void Error_Raise(const char* format, ...)
     if (g_raising) {
         std::printf("ERROR!!! :: %s\n", message);
         FlushStandardStreams();
-        ExitAfterFatal(kExitCodeError);
+        Runner_ExitAfterFatal(kExitCodeError);
     }
     g_raising = true;
     Error_Show(message, true);
     g_raising = false;
-    if (Host().endLaunchedGame()) return;
+    if (Run_LaunchedByGame) {
+        Command_EndGame();
+        return;
+    }
     FlushStandardStreams();
-    ExitAfterFatal(kExitCodeError);
+    Runner_ExitAfterFatal(kExitCodeError);
+}
+
+ErrorPlace Error_CurrentPlace()
+{
+    ErrorPlace place;
+    place.eventType = CurrentEvent_Type;
+    place.eventNumber = CurrentEvent_Number;
+    place.eventName = Event_GetName(CurrentEvent_Type, CurrentEvent_Number);
+    place.objectName = Object_GetName(CurrentEvent_Object);
+    // A timeline moment runs with the timeline's index where an event
+    // keeps its object's.
+    place.timelineName = TimeLine_GetName(CurrentEvent_Object);
+    place.roomName = Room_CurrentName();
+    place.shaderName = Shader_FailedName();
+    place.shaderFragment = Shader_FailedIsFragment();
+    place.interpreting = VM_CurrentFrame(&place.frame);
+    return place;
 }
 
 std::string Error_BuildReport(const ErrorPlace& place, const char* message, bool fatal)
@@ -250,9 +267,8 @@ std::string Error_BuildReport(const ErrorPlace& place, const char* message, bool
 
 void Error_Show(const char* message, bool fatal)
 {
-    const ErrorHost& host = Host();
-    host.reporting();
-    const std::string report = Error_BuildReport(host.currentPlace(), message, fatal);
+    Run_ExitCode = kExitCodeError;
+    const std::string report = Error_BuildReport(Error_CurrentPlace(), message, fatal);
     Debug_BreakForTracer();
     if (!Error_FatalShown) Error_ShowMessage(report.c_str(), fatal);
 }
@@ -261,8 +277,18 @@ void Error_ShowMessage(const char* text, bool fatal)
 {
     if (Error_FatalShown) return;
     if (text == nullptr) text = "";
-    const ErrorHost& host = Host();
-    fatal = host.present(text, fatal || Error_EveryErrorFatal);
+    fatal = fatal || Error_EveryErrorFatal;
+
+    if (!CommandLine_Options.headlessNoDialogs) {
+        Graphics_PreDialog();
+        if (Error_DialogsAllowed) {
+            if (fatal)
+                Error_PrepareDialog(text, false);
+            else
+                fatal = Error_PrepareDialog(text, true);
+        }
+    }
+    IO_Clear();
 
     RefString_Drop(Error_Last);
     Error_Last = RefString_New(text);
@@ -272,44 +298,33 @@ void Error_ShowMessage(const char* text, bool fatal)
 
     if (fatal) {
         Error_FatalShown = true;
-        host.stopRun();
+        Run_SetRoomChangeCode(kRoomChangeQuitNow);
+        Window_PostQuit();
     }
 }
 
-void Error_LayOutDialogText(char* out, size_t size, const char* text)
+bool Error_PrepareDialog(const char* text, bool nonFatal)
 {
-    if (size == 0) return;
-    out[0] = '\0';
-    BoundedText dialog{out, size};
-    LayOutDialogText(dialog, text != nullptr ? text : "");
-}
+    Graphics_PreDialog();
+    if (text == nullptr) text = "";
 
-void Debug_BreakForTracer()
-{
-    if (!Debug_BreakOnError)
-        return;
-    // Only a process that is being traced stops: without a debugger the
-    // trap would end the game.
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr)
-        return;
-    char line[256];
-    int tracer = 0;
-    while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "TracerPid: %d", &tracer) == 1)
-            break;
-    std::fclose(status);
-    if (tracer != 0)
-        raise(SIGTRAP);
-}
+    const size_t length = std::strlen(text);
+    const uint64_t size = 2 * static_cast<uint64_t>(length) + 256;
+    char* block = size <= UINT32_MAX
+                      ? static_cast<char*>(MemoryManager_Alloc(static_cast<uint32_t>(size), __FILE__, __LINE__, true))
+                      : nullptr;
+    ErrorForm_Create();
+    MemoryManager_Free(ErrorForm->text);
+    ErrorForm->text = block;
+    ErrorForm->nonFatal = nonFatal ? 1 : 0;
+    if (block != nullptr) {
+        BoundedText dialog{block, static_cast<size_t>(size)};
+        LayOutDialogText(dialog, text);
+    }
 
-void Error_RegisterHost(const ErrorHost& host) { g_host = host; }
-
-const ErrorHost& Error_Host() { return g_host; }
-
-bool Error_HostComplete()
-{
-    return g_host.currentPlace != nullptr && g_host.reporting != nullptr && g_host.present != nullptr &&
-           g_host.stopRun != nullptr && g_host.endLaunchedGame != nullptr && g_host.exitAfterFatal != nullptr &&
-           g_host.outOfMemory != nullptr;
+    if (Debug_IsConnected()) {
+        Debug_PausedLoop(TextOr(ErrorForm->text, text));
+        return false;
+    }
+    return ErrorForm_Show() == 1;
 }

@@ -6,15 +6,11 @@
 // built-in dispatcher, conversions and argument getters call; `Error_Show`
 // with fatal = false is the misuse report of built-ins, whose dialog lets the
 // user Ignore and go on. Everything here runs on the main thread.
-//
-// The core builds the reports and keeps the error state; where the engine
-// stands, the dialog and how a run ends belong to the layers above, which
-// give them through one `ErrorHost` registered before the start-up (the
-// start-up refuses to run without it).
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "runner/vm/VMFrameInfo.h"
 
 struct RefString;
 
@@ -54,16 +50,6 @@ void Error_Shutdown();
 // at 1,023 bytes.
 [[gnu::format(printf, 1, 2)]] void Error_Raise(const char* format, ...);
 
-// Where the byte-code interpreter stands, as error reports name it. The
-// texts stay valid until the interpreter runs on.
-struct VMFrameInfo {
-    const char* codeName;    // the running code entry's name
-    bool hasLineTable;       // false: only the code name is known
-    int32_t line;            // source line number ("#line" honoured)
-    const char* sourceName;  // source file name from "#line"; null: use codeName
-    const char* lineText;    // the source line ("<unknown source line>" without debug text)
-};
-
 // Where an error happens, as its report names it.
 struct ErrorPlace {
     // The event running (-1 none, -2 room creation code, 100000 a timeline
@@ -82,6 +68,10 @@ struct ErrorPlace {
     VMFrameInfo frame{};
 };
 
+// Where the engine stands now: the running event, the current room, a
+// shader being reported and the interpreter's position.
+ErrorPlace Error_CurrentPlace();
+
 // The report of a message at a place: the header for the place, the
 // interpreter's position, the message and the chain of compiled functions.
 // A null message counts as "".
@@ -97,48 +87,7 @@ void Error_Show(const char* message, bool fatal);
 // frame.
 void Error_ShowMessage(const char* text, bool fatal);
 
-// The dialog's form of a report: a rule, then the text with every line
-// break as "\r\n" (a break pair such as "\r\n", "\n\r" or "\n\n" counts
-// once) and tabs as seven spaces, cut to fit `size` bytes with its
-// terminating zero.
-void Error_LayOutDialogText(char* out, size_t size, const char* text);
-
-// Set by the debug command "BreakOnError": a shown error then stops a
-// debugger attached to the process (a tracer).
-extern bool Debug_BreakOnError;
-// Stops in a debugger attached to the process once "BreakOnError" was
-// given; nothing otherwise.
-void Debug_BreakForTracer();
-
-// What the layers above the core do for an error. Every member is
-// required: the start-up refuses to run with one missing.
-struct ErrorHost {
-    // Where the engine stands now: the running event, the current room, a
-    // shader being reported and the interpreter's position.
-    ErrorPlace (*currentPlace)();
-    // A report is about to be shown: the run's exit code becomes an
-    // error's.
-    void (*reporting)();
-    // Puts a finished text before the user: the dialog (unless headless or
-    // dialogs are off) or a connected debugger; then forgets the input
-    // held. Answers whether the run ends: `fatal`, or the user chose Abort.
-    bool (*present)(const char* text, bool fatal);
-    // A fatal error was shown: the run ends at the end of the frame.
-    void (*stopRun)();
-    // When the running game was started by another game, ends it (the
-    // failed call then goes on with its default) and answers true.
-    bool (*endLaunchedGame)();
-    // The normal shut-down after a fatal error, then the process ends with
-    // `exitCode`. Does not return.
-    void (*exitAfterFatal)(int exitCode);
-    // The memory ran out: tells the user (a dialog, unless headless) before
-    // the process ends.
-    void (*outOfMemory)();
-};
-
-// Registers the host (the layers above do, once, before the start-up).
-void Error_RegisterHost(const ErrorHost& host);
-// The host registered, members null before.
-const ErrorHost& Error_Host();
-// Whether every member of the registered host is set.
-bool Error_HostComplete();
+// Lays the text out for the error dialog, stores it in `ErrorForm` and shows
+// the dialog (or hands it to a connected debugger). True when the user chose
+// Abort.
+bool Error_PrepareDialog(const char* text, bool nonFatal);

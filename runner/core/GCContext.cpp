@@ -1,8 +1,7 @@
 #include "runner/core/GCContext.h"
 
+#include "runner/core/GarbageCollector.h"
 #include "runner/core/MemoryManager.h"
-
-bool GC_Generational = false;
 
 namespace {
 

@@ -15,13 +15,6 @@
 
 class VXObjectBase;
 
-// Generational collection on or off (bit 15 of the header's info flags):
-// the collector (runner/object/GarbageCollector.h) and this stack both
-// follow it.
-extern bool GC_Generational;
-inline void GC_SetGenerational(bool on) { GC_Generational = on; }
-inline bool GC_IsGenerational() { return GC_Generational; }
-
 // Pushes `object` (may be null) and answers it.
 VXObjectBase* GCContext_Push(VXObjectBase* object);
 void GCContext_Pop();

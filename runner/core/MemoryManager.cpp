@@ -14,6 +14,8 @@
 #include "runner/core/Error.h"
 #include "runner/core/Mutex.h"
 #include "runner/core/ReentrantLock.h"
+#include "runner/platform/ErrorDialog.h"
+#include "runner/run/CommandLine.h"
 
 // Under the address sanitizer, free pool cells are poisoned, so that a use
 // of a cell after its free is reported like one of plain heap memory.
@@ -638,9 +640,8 @@ void MemoryManager_StaticInit()
 
 void MemoryManager_OutOfMemory(size_t size)
 {
-    // Before the start-up has given the errors a host there is no one to
-    // tell but the console.
-    if (Error_HostComplete()) Error_Host().outOfMemory();
+    if (!CommandLine_Options.headlessNoDialogs)
+        ErrorDialog_ShowFatalMemory("Out of Memory!", "Fatal Memory Error");
     std::printf("Out of Memory allocating %zu bytes\n", size);
     std::fflush(stdout);
     std::_Exit(-1);

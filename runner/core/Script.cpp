@@ -9,6 +9,8 @@
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
+#include "runner/vm/VMFrame.h"
+#include "runner/debugger/DebuggerLink.h"
 
 ScriptArguments VM_CurrentArguments = {nullptr, 0};
 
@@ -127,6 +129,7 @@ void RunGlobalInitCode(const ScriptPrepareInputs& inputs)
 // functions and globals would.
 void RunScriptsOnce(const ScriptPrepareInputs& inputs)
 {
+    Debug_WaitWhilePaused();
     for (int32_t i = 0; i < g_count; ++i) {
         if (g_scripts[i] == nullptr)
             continue;
@@ -291,7 +294,7 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int argc, 
         pair->script(self, other, result != nullptr ? *result : scratch, argc, pointers);
         Value_Release(&scratch);
     } else if (script->code != nullptr && script->code->byteCode != nullptr) {
-        Code_Runner().runScript(script->code, self, other, result, argc, values);
+        VM_ExecuteCode(script->code, self, other, result, nullptr, argc, values, 0, nullptr);
     }
     for (int i = 0; i < argc; ++i)
         Value_Release(&values[i]);

@@ -40,7 +40,7 @@ int JS_CallValue(VXObjectBase* self, RValue* result, const RValue* function, int
 
 // Called whenever an object reference is stored into `container` (null for
 // engine-owned storage): records an old-to-young reference for the
-// collector (runner/object/GarbageCollector.h).
+// collector (GarbageCollector.h).
 void GC_WriteBarrier(VXObjectBase* container, VXObjectBase* stored);
 // The object whose storage is being written, or null (GCContext.h).
 VXObjectBase* GCContext_Top();

@@ -11,6 +11,8 @@
 #include "runner/run/MainState.h"
 #include "runner/script/ScriptAccessors.h"
 
+GameHeaderInfo GameHeader;
+
 namespace {
 
 // Where the room order's count sits, by byte-code version; the indexes

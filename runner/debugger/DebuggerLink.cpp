@@ -320,6 +320,8 @@ void Debug_PausedLoop(const char* errorText)
     Debug_ArmLinkBreakpoints();
 }
 
+void Debug_WaitWhilePaused() {}
+
 void Debug_StartThread()
 {
     if (!g_link.connected || g_link.thread.joinable())

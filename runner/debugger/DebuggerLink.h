@@ -51,6 +51,9 @@ bool Debug_HoldForDebugger();
 // An error report while a debugger is connected: the text waits for the
 // debugger's next frame-state read and the game is held.
 void Debug_PausedLoop(const char* errorText);
+// The script-preparation wait for a debugger that asked to be waited for;
+// nothing here asks for that, so it returns at once.
+void Debug_WaitWhilePaused();
 
 // Bracket a modal dialog shown while connected: a "Debugger Thread" keeps
 // polling the server meanwhile.

@@ -1,5 +1,6 @@
 #include "runner/functions/DebugBuiltins.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -10,7 +11,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
-#include "runner/object/GarbageCollector.h"
+#include "runner/core/GarbageCollector.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/data/FontTable.h"
@@ -44,6 +45,7 @@
 #include "runner/vm/VMDebug.h"
 
 bool Debug_IgnoreBadRefs = false;
+bool Debug_BreakOnError = false;
 
 namespace {
 
@@ -334,6 +336,25 @@ int Debug_NiceForLevel(int level)
     default:
         return 0;
     }
+}
+
+void Debug_BreakForTracer()
+{
+    if (!Debug_BreakOnError)
+        return;
+    // Only a process that is being traced stops: without a debugger the
+    // trap would end the game.
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return;
+    char line[256];
+    int tracer = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "TracerPid: %d", &tracer) == 1)
+            break;
+    std::fclose(status);
+    if (tracer != 0)
+        raise(SIGTRAP);
 }
 
 void Function_Misc_Register()

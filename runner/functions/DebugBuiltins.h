@@ -12,9 +12,12 @@ struct RValue;
 void Debug_ShowMessage(const RValue* value);
 
 // The debug commands' switches. The byte-code trace flag is the command
-// line's; the interpreter reads the bad-reference flag; "BreakOnError" sets
-// the core's `Debug_BreakOnError` (runner/core/Error.h).
+// line's; the interpreter reads the bad-reference flag.
 extern bool Debug_IgnoreBadRefs;
+extern bool Debug_BreakOnError;
+// Called by the error dialog: stops in a debugger attached to the process
+// (a tracer) once "BreakOnError" was given; nothing otherwise.
+void Debug_BreakForTracer();
 
 // Nice value for a script's priority level (-3 to 3; others are 0).
 int Debug_NiceForLevel(int level);

@@ -10,18 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "runner/core/BuiltinTable.h"
-#include "runner/core/Code.h"
 #include "runner/core/Console.h"
 #include "runner/core/EngineGlobals.h"
-#include "runner/core/Error.h"
 #include "runner/core/StackTrace.h"
 #include "runner/core/Thread.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/graphics/Screenshot.h"
-#include "runner/object/GarbageCollector.h"
 #include "runner/platform/EventPump.h"
 #include "runner/platform/Window.h"
 #include "runner/run/AtFiles.h"
@@ -243,19 +239,6 @@ int Runner_Main(int argc, char** argv)
     // keeps their construction in the linked program.
     if (!EngineGlobals_Constructed()) {
         std::printf("The engine's global tables were not constructed\n");
-        return 1;
-    }
-    // The lower layers reach the ones above through what they register
-    // (runner/EngineHosts.cpp): without it the first error could not end
-    // the run, a built-in find an extension's function, byte code run nor
-    // the collector find the instances.
-    if (!Error_HostComplete() || !Function_ExtensionCallsRegistered() || !Code_ByteCodeRunnerRegistered() ||
-        !GC_InstanceRootsRegistered()) {
-        std::printf("The registrations the lower layers need are missing:%s%s%s%s\n",
-                    Error_HostComplete() ? "" : " the error host",
-                    Function_ExtensionCallsRegistered() ? "" : " the extension calls",
-                    Code_ByteCodeRunnerRegistered() ? "" : " the byte-code runner",
-                    GC_InstanceRootsRegistered() ? "" : " the collector's instance roots");
         return 1;
     }
     Thread_MarkMain(true);

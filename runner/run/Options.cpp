@@ -1,4 +1,3 @@
-#include "runner/data/ConstantNames.h"
 #include "runner/run/Options.h"
 
 #include <climits>

@@ -11,7 +11,6 @@
 #include "runner/core/RefString.h"
 #include "runner/core/StackTrace.h"
 #include "runner/core/Thread.h"
-#include "runner/debugger/ErrorReporting.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/platform/EventPump.h"
 #include "runner/run/CommandLine.h"

@@ -10,7 +10,6 @@
 
 #include "functions/BuiltinCalls.h"
 #include "runner/core/Console.h"
-#include "runner/core/Error.h"
 #include "runner/functions/DebugBuiltins.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/GameSpeed.h"

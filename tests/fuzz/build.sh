@@ -87,17 +87,11 @@ ninja_file="$out/build.ninja"
   echo "build lib/nogame.a: ar obj/fuzz_NoGameLink.o"
 
   archives="$archives lib/writer.a lib/nogame.a"
-
-  # The registrations the lower layers need from the upper ones, made while
-  # each program initialises: linked in directly, as no archive member
-  # would be pulled in for it.
-  echo "build obj/runner_EngineHosts.o: cc $root/runner/EngineHosts.cpp"
-  echo "  extra = -fsanitize=fuzzer-no-link"
   for target in loader image wave description state bytecode sound dstext packet websocket rely ini inflate snapshot extension model highscore achievementcache securemap skeleton regexp json; do
     name=$(echo "$target" | sed 's/^./\U&/; s/^Bytecode$/ByteCode/; s/^Dstext$/DsText/; s/^Achievementcache$/AchievementCache/; s/^Securemap$/SecureMap/; s/^Regexp$/RegExp/')
     echo "build obj/fuzz_$target.o: cc $root/tests/fuzz/${name}Fuzz.cpp"
     echo "  extra = -fsanitize=fuzzer-no-link"
-    echo "build ${target}_fuzz: link obj/fuzz_$target.o obj/runner_EngineHosts.o | $archives"
+    echo "build ${target}_fuzz: link obj/fuzz_$target.o | $archives"
     echo "  extra = -fsanitize=fuzzer"
     echo "  archives = $archives"
   done
@@ -105,7 +99,7 @@ ninja_file="$out/build.ninja"
   # The seed writer reuses the image test fixtures, made with the codecs.
   echo "build obj/make_seeds.o: cc $root/tests/fuzz/MakeSeeds.cpp"
   echo "build obj/image_fixtures.o: cc $root/tests/graphics/ImageFixtures.cpp"
-  echo "build make_seeds: link obj/make_seeds.o obj/image_fixtures.o obj/runner_EngineHosts.o | $archives"
+  echo "build make_seeds: link obj/make_seeds.o obj/image_fixtures.o | $archives"
   echo "  extra = -fsanitize=fuzzer-no-link"
   echo "  morelibs = -lgtest"
   echo "  archives = $archives"

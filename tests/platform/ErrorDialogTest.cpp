@@ -9,7 +9,6 @@
 
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/debugger/ErrorReporting.h"
 #include "runner/platform/ErrorDialog.h"
 
 namespace {

@@ -9,18 +9,13 @@
 #include <vector>
 
 #include "runner/core/BuiltinTable.h"
-#include "runner/core/Code.h"
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/Thread.h"
 #include "runner/data/Skeleton.h"
-#include "runner/net/Extensions.h"
-#include "runner/object/GarbageCollector.h"
-#include "runner/room/Room.h"
 #include "runner/platform/EventPump.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/Main.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Shutdown.h"
@@ -30,57 +25,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-// The core reaches the layers above through what they register before the
-// start; a start with a registration missing, or only part of one, stops
-// before anything runs and names what is missing.
-TEST(StartupTest, AStartWithoutTheCoresRegistrationsStopsAtOnce)
-{
-    const ErrorHost host = Error_Host();
-    const BuiltinExtensionCalls extensions{Extension_FindFunction, Extension_CallFunction};
-    // Every program that links the engine has them, as the runner does.
-    ASSERT_TRUE(Error_HostComplete());
-    ASSERT_TRUE(Function_ExtensionCallsRegistered());
-    const ByteCodeRunner runner = Code_Runner();
-    ASSERT_TRUE(GC_InstanceRootsRegistered());
-    ErrorHost partHost = host;
-    partHost.outOfMemory = nullptr;
-    struct Case {
-        ErrorHost host;
-        BuiltinExtensionCalls extensions;
-        ByteCodeRunner runner;
-        GCInstanceRoots roots;
-        const char* missing;
-    };
-    const Case cases[] = {
-        {ErrorHost{}, extensions, runner, Room_VisitInstances, "missing: the error host\n"},
-        {partHost, extensions, runner, Room_VisitInstances, "missing: the error host\n"},
-        {host, BuiltinExtensionCalls{Extension_FindFunction, nullptr}, runner, Room_VisitInstances,
-         "missing: the extension calls\n"},
-        {host, extensions, ByteCodeRunner{runner.runEntry, nullptr}, Room_VisitInstances,
-         "missing: the byte-code runner\n"},
-        {host, extensions, runner, nullptr, "missing: the collector's instance roots\n"},
-        {ErrorHost{}, extensions, ByteCodeRunner{}, Room_VisitInstances,
-         "missing: the error host the byte-code runner\n"},
-    };
-    for (const Case& c : cases) {
-        Error_RegisterHost(c.host);
-        Function_RegisterExtensionCalls(c.extensions);
-        Code_RegisterByteCodeRunner(c.runner);
-        GC_RegisterInstanceRoots(c.roots);
-        char* argv[] = {const_cast<char*>("runner"), const_cast<char*>("-game"),
-                        const_cast<char*>("/nonexistent/none.win"), nullptr};
-        ::testing::internal::CaptureStdout();
-        const int code = Runner_Main(3, argv);
-        const std::string output = ::testing::internal::GetCapturedStdout();
-        Error_RegisterHost(host);
-        Function_RegisterExtensionCalls(extensions);
-        Code_RegisterByteCodeRunner(runner);
-        GC_RegisterInstanceRoots(Room_VisitInstances);
-        EXPECT_EQ(code, 1) << c.missing;
-        EXPECT_THAT(output, HasSubstr(c.missing));
-    }
-}
 
 TEST(StartupTest, BuiltinGroupsRegisterInTheirFixedOrderAndAnnounceThemselves)
 {

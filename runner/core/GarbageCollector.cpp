@@ -1,9 +1,7 @@
-#include "runner/object/GarbageCollector.h"
+#include "runner/core/GarbageCollector.h"
 
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "runner/object/ObjectBase.h"
 #include "runner/object/ValueCellPool.h"
 #include "runner/object/VariableNames.h"
+#include "runner/room/Room.h"
 #include "runner/support/DataStructures.h"
 
 CGCGeneration GCGenerations[GC_GENERATIONS];
@@ -31,21 +30,9 @@ constexpr float kInitialRatioThreshold = 4096.0f;
 constexpr int32_t kRootSetCapacity = 16;
 constexpr int64_t kMaxBatchInterval = 40000;  // microseconds
 
+bool g_generational = false;
 bool g_multithreadRequested = true;
 bool g_multithreadInUse = false;
-
-GCInstanceRoots g_instanceRoots = nullptr;
-
-// The roots the start-up has made sure of; a program that never registered
-// them ends here, named, rather than at a null call.
-GCInstanceRoots InstanceRoots()
-{
-    if (g_instanceRoots == nullptr) {
-        std::fprintf(stderr, "The collector ran before its instance roots were registered\n");
-        std::abort();
-    }
-    return g_instanceRoots;
-}
 
 int32_t g_nextGeneration = 0;
 int32_t g_stepCount = 0;
@@ -483,8 +470,8 @@ void CGCGeneration::ResetSlotRange()
 
 // ---- switches ---------------------------------------------------------------
 
-void GC_RegisterInstanceRoots(GCInstanceRoots roots) { g_instanceRoots = roots; }
-bool GC_InstanceRootsRegistered() { return g_instanceRoots != nullptr; }
+void GC_SetGenerational(bool on) { g_generational = on; }
+bool GC_IsGenerational() { return g_generational; }
 void GC_SetMultithreaded(bool on) { g_multithreadRequested = on; }
 bool GC_IsMultithreaded() { return g_multithreadRequested; }
 int32_t GC_NextGeneration() { return g_nextGeneration; }
@@ -494,7 +481,7 @@ int32_t GC_StepCount() { return g_stepCount; }
 
 void GC_WriteBarrier(VXObjectBase* container, VXObjectBase* stored)
 {
-    if (!GC_Generational || container == nullptr || stored == nullptr)
+    if (!g_generational || container == nullptr || stored == nullptr)
         return;
     const int32_t storedGeneration = GC_Header(stored)->m_generation;
     const int32_t containerGeneration = GC_Header(container)->m_generation;
@@ -524,7 +511,7 @@ void GC_ForgetObject(VXObjectBase* object)
 void GC_NoteNewSlot(VXObjectBase* object)
 {
     const CGCObject* h = GC_Header(object);
-    if (GC_Generational && h->m_tableSlot >= 0)
+    if (g_generational && h->m_tableSlot >= 0)
         GCGenerations[h->m_generation].WidenSlotRange(h->m_tableSlot);
 }
 
@@ -580,7 +567,7 @@ void GC_GatherValue(const RValue* value, GCObjectList* list)
 
 void GC_Collect(int32_t generation, int32_t step, bool gatherRoots)
 {
-    if (!GC_Generational || generation < 0 || generation >= GC_GENERATIONS)
+    if (!g_generational || generation < 0 || generation >= GC_GENERATIONS)
         return;
     ++GCMark.collectionCount;
     GC_WaitForThread();
@@ -593,7 +580,7 @@ void GC_Collect(int32_t generation, int32_t step, bool gatherRoots)
     CGCGeneration& record = GCGenerations[generation];
     GCObjectList_Clear(&record.gathered);
     if (gatherRoots) {
-        InstanceRoots()(GatherInstance, &record.gathered);
+        Room_VisitInstances(GatherInstance, &record.gathered);
         Ds_VisitAll(GatherValue, &record.gathered);
         std::vector<VXObjectBase*> scriptRoots;
         ScriptRuntime_AppendRoots(&scriptRoots);
@@ -643,7 +630,7 @@ void GC_Collect(int32_t generation, int32_t step, bool gatherRoots)
 
 void GC_Step()
 {
-    if (!GC_Generational)
+    if (!g_generational)
         return;
     const int32_t collected = g_nextGeneration;
     GC_Collect(collected, g_stepCount, true);
@@ -662,7 +649,7 @@ void GC_Step()
 
 bool GC_FullCollect(VXObjectBase* object)
 {
-    if (!GC_Generational)
+    if (!g_generational)
         return false;
     ++GCMark.collectionCount;
     GC_WaitForThread();
@@ -676,7 +663,7 @@ bool GC_FullCollect(VXObjectBase* object)
     MarkContext context{bitmap, slotCount};
     if (Variable_GlobalObject != nullptr)
         MarkRoot(Variable_GlobalObject, bitmap, slotCount);
-    InstanceRoots()(MarkInstance, &context);
+    Room_VisitInstances(MarkInstance, &context);
     Ds_VisitAll(MarkValue, &context);
     std::vector<VXObjectBase*> scriptRoots;
     ScriptRuntime_AppendRoots(&scriptRoots);

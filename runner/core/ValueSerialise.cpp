@@ -1,4 +1,4 @@
-#include "runner/support/ValueSerialise.h"
+#include "runner/core/ValueSerialise.h"
 
 #include <cstring>
 

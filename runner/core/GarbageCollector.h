@@ -15,15 +15,13 @@
 //
 // The collector keeps its record on every object in `CGCObject`, the part
 // of every script object it owns. It marks, frees and pools objects through
-// the object base (runner/object/ObjectBase.h), beside which it stands, and
-// finds its roots where their owners keep them: the current room's
-// instances and the layer scripts' instance (`Room_VisitInstances`, which
-// the rooms register as the instance roots), the values of every data
+// the object base (runner/object/ObjectBase.h) and finds its roots where
+// their owners keep them: the current room's instances and the layer
+// scripts' instance (`Room_VisitInstances`), the values of every data
 // structure (`Ds_VisitAll`) and the global object.
 
 #include <cstdint>
 
-#include "runner/core/GCContext.h"
 #include "runner/core/ScriptRuntime.h"
 
 struct RValue;
@@ -76,15 +74,6 @@ void GCObjectList_Free(GCObjectList* list);
 
 using GCRootVisitor = void (*)(VXObjectBase* object, void* context);
 
-// The collector's instance roots, which the rooms give
-// (`Room_VisitInstances`: every instance of the current room, then the one
-// layer scripts run with): `visit` gets each as its script object. The
-// layers above register them before the start-up, which refuses to run
-// without them.
-using GCInstanceRoots = void (*)(GCRootVisitor visit, void* context);
-void GC_RegisterInstanceRoots(GCInstanceRoots roots);
-bool GC_InstanceRootsRegistered();
-
 // One generation's record.
 class CGCGeneration {
 public:
@@ -129,8 +118,9 @@ struct GCMarkState {
 };
 extern GCMarkState GCMark;
 
-// Generational collection on or off: `GC_SetGenerational` and
-// `GC_IsGenerational` (runner/core/GCContext.h).
+// Generational collection on or off (bit 15 of the header's info flags).
+void GC_SetGenerational(bool on);
+bool GC_IsGenerational();
 
 // Whether collections hand dead objects to the GC Thread (default on).
 void GC_SetMultithreaded(bool on);

@@ -1,4 +1,4 @@
-#include "runner/support/CsvLoader.h"
+#include "runner/core/CsvLoader.h"
 
 #include <string>
 

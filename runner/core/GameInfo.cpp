@@ -1,3 +1,0 @@
-#include "runner/core/GameInfo.h"
-
-GameHeaderInfo GameHeader;
