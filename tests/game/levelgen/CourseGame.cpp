@@ -43,6 +43,10 @@ void Describe(Row& row, CInstance* platform, Kind kind)
 
 void CourseGame::SetUp()
 {
+    // The course's pace is the frame time: measured from the clock, a fast
+    // machine's frames would carry the course less far per frame than a
+    // loaded one's.
+    extraArgs_ = {"--fixed-step"};
     PlayingGame::SetUp();
     Start();
 }
