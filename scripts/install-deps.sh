@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build ccache pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libpcre3-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-noto-cjk
   libvorbisidec-dev libjson-c-dev libgif-dev libzip-dev libcurl4-openssl-dev

@@ -175,7 +175,7 @@ int FingerDevice(const SDL_TouchFingerEvent& event)
 intptr_t FingerPoint(const SDL_TouchFingerEvent& event)
 {
     int width = 0, height = 0;
-    if (SDL_Window* window = Window_GetSDLWindow()) SDL_GetWindowSize(window, &width, &height);
+    SDLWindow_Size(Window_GetSDLWindow(), &width, &height);
     return Message_PackPoint(static_cast<int32_t>(event.x * static_cast<float>(width)),
                              static_cast<int32_t>(event.y * static_cast<float>(height)));
 }
@@ -218,7 +218,7 @@ void SendSize(uintptr_t type, int32_t width, int32_t height)
 void SendCurrentSize(uintptr_t type)
 {
     int width = 0, height = 0;
-    if (SDL_Window* window = Window_GetSDLWindow()) SDL_GetWindowSize(window, &width, &height);
+    SDLWindow_Size(Window_GetSDLWindow(), &width, &height);
     SendSize(type, width, height);
 }
 
@@ -251,9 +251,10 @@ void SendActivation(bool active)
 void OnWindowEvent(const SDL_WindowEvent& event)
 {
     if (!ForOurWindow(event.windowID)) return;
+    SDLWindow_RefreshSize();
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        SendSize(Maximised() ? SIZE_MAXIMIZED : SIZE_RESTORED, event.data1, event.data2);
+        SendCurrentSize(Maximised() ? SIZE_MAXIMIZED : SIZE_RESTORED);
         break;
     case SDL_WINDOWEVENT_MINIMIZED: SendSize(SIZE_MINIMIZED, 0, 0); break;
     case SDL_WINDOWEVENT_MAXIMIZED: SendCurrentSize(SIZE_MAXIMIZED); break;

@@ -4,9 +4,22 @@
 
 #include <cstring>
 
+#include "runner/platform/ServerWindowSize.h"
+
 namespace {
 
 SDL_Window* g_window = nullptr;
+
+// The game window's size as the display server last gave it. SDL records
+// the size it asked for: with no window manager on X, a full-screen request
+// changes that record to the screen's size while the window stays as it
+// was, and a picture laid out for the record would show cut and shifted.
+struct ServerSize {
+    SDL_Window* window = nullptr;
+    int width = 0;
+    int height = 0;
+};
+ServerSize g_serverSize;
 SDL_Cursor* g_cursors[WINDOW_CURSOR_SLOTS] = {};
 
 // The system cursor of each slot; the slots without a system cursor of
@@ -81,6 +94,7 @@ SDL_Window* SDLWindow_Create(const char* title, int32_t x, int32_t y, int32_t wi
         SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     g_window = SDL_CreateWindow(title != nullptr ? title : "", x, y, width, height, flags);
     if (g_window != nullptr) LoadCursors();
+    SDLWindow_RefreshSize();
     return g_window;
 }
 
@@ -89,6 +103,38 @@ void SDLWindow_Destroy()
     FreeCursors();
     if (g_window != nullptr) SDL_DestroyWindow(g_window);
     g_window = nullptr;
+    g_serverSize = {};
+}
+
+void SDLWindow_RefreshSize()
+{
+    ServerSize size;
+    if (ServerWindowSize(g_window, &size.width, &size.height)) size.window = g_window;
+    g_serverSize = size;
+}
+
+void SDLWindow_Size(SDL_Window* window, int* width, int* height)
+{
+    *width = *height = 0;
+    if (window == nullptr) return;
+    if (window == g_serverSize.window) {
+        *width = g_serverSize.width;
+        *height = g_serverSize.height;
+        return;
+    }
+    SDL_GetWindowSize(window, width, height);
+}
+
+void SDLWindow_DrawableSize(SDL_Window* window, int* width, int* height)
+{
+    *width = *height = 0;
+    if (window == nullptr) return;
+    // An X window's drawable is the window itself.
+    if (window == g_serverSize.window) {
+        SDLWindow_Size(window, width, height);
+        return;
+    }
+    SDL_GL_GetDrawableSize(window, width, height);
 }
 
 const char* SDLWindow_LastError() { return SDL_GetError(); }
@@ -181,7 +227,7 @@ bool SDLWindow_ClientSize(int32_t* width, int32_t* height)
     *width = *height = 0;
     if (g_window == nullptr) return false;
     int w = 0, h = 0;
-    SDL_GetWindowSize(g_window, &w, &h);
+    SDLWindow_Size(g_window, &w, &h);
     *width = w;
     *height = h;
     return true;

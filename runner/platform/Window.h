@@ -34,6 +34,13 @@ SDL_Window* SDLWindow_Create(const char* title, int32_t x, int32_t y, int32_t wi
                              bool borderless, bool resizable);
 // Frees the window and the cursors.
 void SDLWindow_Destroy();
+// The window's size in pixels as the screen shows it, and the size of its
+// GL drawable: where the display server can be asked (X), its size, read
+// again by `SDLWindow_RefreshSize` when a window event arrives; elsewhere
+// SDL's. 0 x 0 for no window.
+void SDLWindow_Size(SDL_Window* window, int* width, int* height);
+void SDLWindow_DrawableSize(SDL_Window* window, int* width, int* height);
+void SDLWindow_RefreshSize();
 const char* SDLWindow_LastError();
 
 // SDL's id of the game window (0 when there is none): the pump answers only

@@ -18,6 +18,7 @@
 #include "runner/graphics/gl/GLCheck.h"
 #include "runner/graphics/gl/GLTexture.h"
 #include "runner/platform/EventPump.h"
+#include "runner/platform/Window.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -805,7 +806,7 @@ void GLDevice::FollowDrawableSize()
     if (m_recreating || m_window == nullptr)
         return;
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    SDLWindow_DrawableSize(m_window, &width, &height);
     if (width <= 0 || height <= 0 || (width == m_windowWidth && height == m_windowHeight))
         return;
     if (!RecreateFrameTarget(width, height))
@@ -844,7 +845,7 @@ bool GLDevice::Present(const DisplayFrameTiming& timing)
         return HandleDeviceLost();
     ShowWindowOnce(m_window, m_windowFlags);
     int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(m_window, &drawableWidth, &drawableHeight);
+    SDLWindow_DrawableSize(m_window, &drawableWidth, &drawableHeight);
     // Row 0 of the frame target is the top of the picture; the window's
     // row 0 is its bottom, so the blit turns the picture over. A copy the
     // frame target is still owed is shown from its texture instead: the
