@@ -133,9 +133,16 @@ int64_t VM_TruncLong(double value)
 
 int32_t VM_TruncInt(double value)
 {
+#if defined(__SSE2__)
+    // The processor's truncation answers the minimum int itself for NaN and
+    // values out of range: no compares on the interpreter's hot paths.
+    typedef double Pair __attribute__((vector_size(16)));
+    return __builtin_ia32_cvttsd2si(Pair{value, 0.0});
+#else
     if (!(value > -2147483649.0 && value < 2147483648.0))
         return std::numeric_limits<int32_t>::min();
     return int32_t(value);
+#endif
 }
 
 void VM_StoreResult(uint8_t* at, int32_t place, const VMResult& result)

@@ -178,6 +178,134 @@ void FreeFrameLocals(VMFrame* frame)
     }
 }
 
+// The run loop's calls and returns write of the frame only what they must
+// (the call records, the running code entry, locals, depth); the rest is
+// brought up to date where a handler, the message pump or the end of the
+// code reads it.
+
+// The frame's fields of the running code's buffer, from its code entry.
+inline void CatchUpCode(VMFrame* frame)
+{
+    VMBuffer* buffer = frame->running->byteCode;
+    frame->buffer = buffer;
+    frame->code = buffer->code;
+    frame->codeSize = buffer->size;
+    frame->instructions = buffer->instructions;
+    frame->indexOfWord = buffer->indexOfWord;
+}
+
+// The frame's position at instruction `at` of the running code (whose first
+// is `base`), as a handler finds it.
+inline void SyncPosition(VMFrame* frame, const VMInstruction* base, const VMInstruction* at)
+{
+    frame->currentOffset = at->offset;
+    frame->pc = at->next;
+    frame->nextIndex = int32_t(at - base) + 1;
+}
+
+// What the run loop keeps of the script it last called.
+struct CalledScript {
+    int64_t index = -1;  // -1: none
+    CCode* code = nullptr;
+    const VMInstruction* instructions = nullptr;
+    const VMInstruction* start = nullptr;  // the first instruction run
+    int64_t room = 0;                      // stack bytes a call needs
+    int32_t localCount = 0;
+};
+
+// The run loop's own call of script `callee`, whose code is prepared, from
+// the call instruction `call` of the code whose first instruction is
+// `base`, with its arguments at `sp`. As VM_EnterScript, but the frame's
+// position and its fields of the code's buffer are left behind (see
+// above), and everything is read before anything is written: the record's
+// stores are byte stores, after which the compiler would read every field
+// again.
+[[gnu::always_inline]] inline void EnterCall(VMFrame* frame, const CalledScript& callee, const VMInstruction* call,
+                                             uint8_t* sp, const VMInstruction* base)
+{
+    CCode* const code = callee.code;
+    const int32_t localCount = callee.localCount;
+    const int32_t argc = call->argc;
+    const int32_t returnPc = call->next;
+    const int32_t returnIndex = int32_t(call - base) + 1;
+    const int32_t distance = int32_t(frame->stackBlock + frame->stackSize - frame->callRecord);
+    const int32_t callerArgc = VM_ArgCount;
+    const int32_t captureCount = frame->captureCount;
+    CInstance* const self = frame->self;
+    CInstance* const other = frame->other;
+    CCode* const running = frame->running;
+    VXObjectBase* const callerLocals = frame->locals;
+    const int32_t depth = frame->callDepth;
+
+    uint8_t* const at = sp - VM_CALL_RECORD_SIZE;
+    VM_Store(at + offsetof(VMCallRecord, pc), returnPc);
+    VM_Store(at + offsetof(VMCallRecord, index), returnIndex);
+    VM_Store(at + offsetof(VMCallRecord, argCount), callerArgc);
+    VM_Store(at + offsetof(VMCallRecord, recordDistance), distance);
+    VM_Store(at + offsetof(VMCallRecord, captureCount), captureCount);
+    VM_Store(at + offsetof(VMCallRecord, self), self);
+    VM_Store(at + offsetof(VMCallRecord, other), other);
+    VM_Store(at + offsetof(VMCallRecord, running), running);
+    VM_Store(at + offsetof(VMCallRecord, locals), callerLocals);
+    VM_Store(at + offsetof(VMCallRecord, tryRecord), static_cast<VMTryRecord*>(nullptr));
+    VM_ArgValues = reinterpret_cast<RValue*>(sp);
+    VM_ArgCount = argc;
+    frame->running = code;
+    frame->callRecord = at;
+    frame->locals = localCount > 0 ? VM_CreateLocals(localCount) : nullptr;
+    frame->captureCount = 0;
+    frame->callDepth = depth + 1;
+}
+
+// The run loop's return from an in-frame call whose function entered no try
+// block: as VM_LeaveScript, with the frame's position and buffer fields
+// again left behind, reading before writing. `sp` goes to just above the
+// callee's arguments and `*base` to the caller's first instruction; answers
+// the caller's next one.
+[[gnu::always_inline]] inline const VMInstruction* LeaveCall(VMFrame* frame, uint8_t** sp, const VMInstruction** base)
+{
+    uint8_t* const at = frame->callRecord;
+    CCode* const caller = VM_Load<CCode*>(at + offsetof(VMCallRecord, running));
+    const int32_t index = VM_Load<int32_t>(at + offsetof(VMCallRecord, index));
+    const int32_t callerArgc = VM_Load<int32_t>(at + offsetof(VMCallRecord, argCount));
+    const int32_t distance = VM_Load<int32_t>(at + offsetof(VMCallRecord, recordDistance));
+    const int32_t captureCount = VM_Load<int32_t>(at + offsetof(VMCallRecord, captureCount));
+    CInstance* const self = VM_Load<CInstance*>(at + offsetof(VMCallRecord, self));
+    CInstance* const other = VM_Load<CInstance*>(at + offsetof(VMCallRecord, other));
+    VXObjectBase* const callerLocals = VM_Load<VXObjectBase*>(at + offsetof(VMCallRecord, locals));
+    const VMInstruction* const instructions = caller->byteCode->instructions;
+    const int32_t calleeArgc = VM_ArgCount;
+    uint8_t* const calleeArgs = reinterpret_cast<uint8_t*>(VM_ArgValues);
+    VXObjectBase* const calleeLocals = frame->locals;
+    const bool freeLocals = frame->captureCount == 0 && calleeLocals != nullptr;
+    uint8_t* const callerRecord = frame->stackBlock + frame->stackSize - distance;
+    const int32_t depth = frame->callDepth;
+
+    frame->self = self;
+    frame->other = other;
+    frame->running = caller;
+    frame->callRecord = callerRecord;
+    if (freeLocals)
+        VM_FreeLocals(calleeLocals);
+    frame->locals = callerLocals;
+    frame->captureCount = captureCount;
+    for (int32_t i = 0; i < calleeArgc; ++i) {
+        // The kind alone first: most arguments are numbers.
+        RValue kindOnly;
+        kindOnly.kind = VM_Load<uint32_t>(calleeArgs + 16 * i + offsetof(RValue, kind));
+        if (!Value_NeedsRelease(&kindOnly))
+            continue;
+        RValue argument = VM_LoadValue(calleeArgs + 16 * i);
+        Value_Free(&argument);
+    }
+    VM_ArgValues = reinterpret_cast<RValue*>(callerRecord + VM_CALL_RECORD_SIZE);
+    VM_ArgCount = callerArgc;
+    frame->callDepth = depth - 1;
+    *sp = at + VM_CALL_RECORD_SIZE + 16 * calleeArgc;
+    *base = instructions;
+    return instructions + index;
+}
+
 // Runs the frame's decoded instructions until the code of the outermost
 // function is exhausted, leaving in-frame calls whose code runs off its end
 // with the number 0. Typed operations that cannot fail run here, each
@@ -205,12 +333,23 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
     const VMInstruction* base = frame->instructions;
     const VMInstruction* ip = base + frame->nextIndex;
     LocalSlots locals(frame);
+    // Set while the frame's buffer fields lag behind its running code entry.
+    bool codeBehind = false;
+    // The script the last fast call entered, its code and the stack room a
+    // call of it needs: only a handler or the message pump can change the
+    // scripts (or the trace setting), so both forget it.
+    CalledScript called;
 #define VM_DISPATCH() goto* kOperations[ip->op]
 // A branch counted; the message pump may run anything, so the locals are
 // read again after it.
 #define VM_COUNT_BRANCH() \
     do { \
         if (++VM_BranchCount % 4096 == 0) { \
+            if (codeBehind) \
+                CatchUpCode(frame); \
+            codeBehind = false; \
+            called.index = -1; \
+            SyncPosition(frame, base, ip); \
             VM_PumpMessages(); \
             locals = LocalSlots(frame); \
         } \
@@ -223,6 +362,10 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
     VM_DISPATCH();
 
 handler:
+    if (codeBehind)
+        CatchUpCode(frame);
+    codeBehind = false;
+    called.index = -1;
     frame->currentOffset = ip->offset;
     frame->pc = ip->next;
     frame->nextIndex = int32_t(ip - base) + 1;
@@ -230,6 +373,9 @@ handler:
     goto resume;
 
 end:
+    if (codeBehind)
+        CatchUpCode(frame);
+    codeBehind = false;
     frame->pc = frame->codeSize;
     if (frame->settled) {
         VM_UnwindCalls(frame);
@@ -458,20 +604,27 @@ callScript: {
     // The handler takes what is unusual: no byte code to run, a first call
     // (which prepares the callee), trace output, the depth limit, a stack
     // that must grow, and a callee that runs in its caller's locals.
-    CScript* script = Script_GetByIndex(int32_t(ip->operand));
-    CCode* code = script != nullptr ? script->GetCode() : nullptr;
-    const VMBuffer* callee = code != nullptr ? code->byteCode : nullptr;
-    if (callee == nullptr || callee->instructions == nullptr || callee->size <= 0 ||
-        frame->callDepth >= VM_MAX_CALL_DEPTH || VM_TraceEnabled || (code->codeFlags & 4) != 0 ||
-        sp - frame->stackBlock < VM_STACK_MARGIN + callee->maxStack + VM_CALL_RECORD_SIZE)
+    if (ip->operand != called.index) {
+        CScript* script = Script_GetByIndex(int32_t(ip->operand));
+        CCode* code = script != nullptr ? script->GetCode() : nullptr;
+        const VMBuffer* callee = code != nullptr ? code->byteCode : nullptr;
+        if (callee == nullptr || callee->instructions == nullptr || callee->size <= 0 || VM_TraceEnabled ||
+            (code->codeFlags & 4) != 0)
+            goto handler;
+        called.index = ip->operand;
+        called.code = code;
+        called.instructions = callee->instructions;
+        called.start = callee->instructions + callee->indexOfWord[code->startOffset >> 2];
+        called.room = VM_STACK_MARGIN + callee->maxStack + VM_CALL_RECORD_SIZE;
+        called.localCount = callee->localCount;
+    }
+    if (frame->callDepth >= VM_MAX_CALL_DEPTH || sp - frame->stackBlock < called.room)
         goto handler;
-    // The callee's first instruction found before the frame is written,
-    // so that the jump to it need not wait for the frame's stores.
-    const VMInstruction* calleeBase = callee->instructions;
-    const VMInstruction* calleeStart = calleeBase + callee->indexOfWord[code->startOffset >> 2];
-    sp = VM_EnterScript(frame, code, ip->argc, sp, ip->next, int32_t(ip - base) + 1);
-    base = calleeBase;
-    ip = calleeStart;
+    EnterCall(frame, called, ip, sp, base);
+    base = called.instructions;
+    ip = called.start;
+    sp -= VM_CALL_RECORD_SIZE;
+    codeBehind = true;
     locals = LocalSlots(frame);
     VM_DISPATCH();
 }
@@ -482,18 +635,25 @@ retV:
         goto handler;
 returnTop: {
     const RValue value = VM_LoadValue(sp);
-    // Where the caller goes on, read from its record before the frame is
-    // written back.
-    const uint8_t* record = frame->callRecord;
-    const CCode* caller = VM_Load<CCode*>(record + offsetof(VMCallRecord, running));
-    const VMInstruction* callerBase = caller->byteCode->instructions;
-    const VMInstruction* callerNext = callerBase + VM_Load<int32_t>(record + offsetof(VMCallRecord, index));
-    const VXObjectBase* callerLocals = VM_Load<VXObjectBase*>(record + offsetof(VMCallRecord, locals));
-    sp = VM_LeaveScript(frame) - 16;
+    if (__builtin_expect(VM_Load<VMTryRecord*>(frame->callRecord + offsetof(VMCallRecord, tryRecord)) != nullptr, 0)) {
+        // The try blocks' records go with the generic return.
+        const uint8_t* record = frame->callRecord;
+        const CCode* caller = VM_Load<CCode*>(record + offsetof(VMCallRecord, running));
+        const VMInstruction* callerBase = caller->byteCode->instructions;
+        const VMInstruction* callerNext = callerBase + VM_Load<int32_t>(record + offsetof(VMCallRecord, index));
+        if (codeBehind)
+            CatchUpCode(frame);
+        sp = VM_LeaveScript(frame) - 16;
+        codeBehind = false;
+        base = callerBase;
+        ip = callerNext;
+    } else {
+        ip = LeaveCall(frame, &sp, &base);
+        codeBehind = true;
+        sp -= 16;
+    }
     VM_StoreValue(sp, value);
-    base = callerBase;
-    ip = callerNext;
-    locals = LocalSlots(callerLocals);
+    locals = LocalSlots(frame);
     VM_DISPATCH();
 }
 pushArgReturn: {

@@ -148,6 +148,19 @@ TEST_F(OperatorTest, ConversionsFollowThePairTable)
     });
 }
 
+TEST_F(OperatorTest, DoublesTruncateToIntsWithTheMinimumOutOfRange)
+{
+    RunCases({
+        {"push.d -2.7\nconv.d.i\nret.i", VALUE_NUMBER, -2, ""},
+        {"push.d 2147483647.9\nconv.d.i\nret.i", VALUE_NUMBER, 2147483647, ""},
+        {"push.d 2147483648\nconv.d.i\nret.i", VALUE_NUMBER, -2147483648.0, ""},
+        {"push.d -2147483648.9\nconv.d.i\nret.i", VALUE_NUMBER, -2147483648.0, ""},
+        {"push.d -2147483649\nconv.d.i\nret.i", VALUE_NUMBER, -2147483648.0, ""},
+        {"push.d 1e300\nconv.d.i\nret.i", VALUE_NUMBER, -2147483648.0, ""},
+        {"push.d -1e300\nconv.d.v\nconv.v.i\nret.i", VALUE_NUMBER, -2147483648.0, ""},
+    });
+}
+
 TEST_F(OperatorTest, TypedComparisonsUseTheMathEpsilon)
 {
     RunCases({
