@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,9 @@ TEST(GLQuadIndices, BatchesOfOneQuadFormAreCompactedToTheirCorners)
     for (const auto& c : cases) {
         const std::vector<uint8_t> in = Quads(c.vertices);
         std::vector<uint8_t> out;
-        const GLQuadIndices::Pattern pattern = GLQuadIndices::Compact(in.data(), uint32_t(in.size()), 1, out);
+        bool white = true;
+        const GLQuadIndices::Pattern pattern = GLQuadIndices::Compact(in.data(), uint32_t(in.size()), 1, out, &white);
+        EXPECT_FALSE(white) << c.what;
         EXPECT_EQ(pattern, c.pattern) << c.what;
         if (pattern != GLQuadIndices::Pattern_None) {
             EXPECT_EQ(std::string(out.begin(), out.end()), c.corners) << c.what;
@@ -49,9 +52,10 @@ TEST(GLQuadIndices, WholeVerticesAreCompared)
     // same corner.
     const std::vector<uint8_t> in = Quads("aa1bb1cc1bb2dd1cc1");
     std::vector<uint8_t> out;
-    EXPECT_EQ(GLQuadIndices::Compact(in.data(), 6, 3, out), GLQuadIndices::Pattern_None);
+    bool white = false;
+    EXPECT_EQ(GLQuadIndices::Compact(in.data(), 6, 3, out, &white), GLQuadIndices::Pattern_None);
     const std::vector<uint8_t> same = Quads("aa1bb1cc1bb1dd1cc1");
-    EXPECT_EQ(GLQuadIndices::Compact(same.data(), 6, 3, out), GLQuadIndices::Pattern_Sprite);
+    EXPECT_EQ(GLQuadIndices::Compact(same.data(), 6, 3, out, &white), GLQuadIndices::Pattern_Sprite);
     EXPECT_EQ(std::string(out.begin(), out.end()), "aa1bb1cc1dd1");
 }
 
@@ -95,12 +99,64 @@ TEST(GLQuadIndices, TexturedVerticesAreComparedAndCopiedWhole)
     for (const auto& c : cases) {
         const std::vector<uint8_t> in = quads(c.letters, c.changedVertex, c.changedByte);
         std::vector<uint8_t> out;
+        bool white = true;
         const GLQuadIndices::Pattern pattern =
-            GLQuadIndices::Compact(in.data(), uint32_t(in.size() / kStride), kStride, out);
+            GLQuadIndices::Compact(in.data(), uint32_t(in.size() / kStride), kStride, out, &white);
+        EXPECT_FALSE(white) << c.what;
         EXPECT_EQ(pattern, c.pattern) << c.what;
         if (pattern == GLQuadIndices::Pattern_None)
             continue;
         EXPECT_EQ(out, quads(c.corners, c.changedCorner, c.changedByte)) << c.what;
+    }
+}
+
+// A batch of textured quads whose every corner is opaque white may be drawn
+// without reading the vertex colour; one corner of any other colour, alpha
+// included, keeps it read.
+TEST(GLQuadIndices, OpaqueWhiteIsToldOnlyWhenEveryCornerIsOpaqueWhite)
+{
+    constexpr uint32_t kStride = 24, kColour = 8;
+    // Two sprite-form quads of textured vertices (u, v, colour, x, y, z),
+    // each vertex's position its own, all colours `colour`.
+    auto batch = [&](uint32_t colour) {
+        std::vector<uint8_t> bytes;
+        const int corners[6] = {0, 1, 2, 1, 3, 2};
+        for (int quad = 0; quad < 2; ++quad)
+            for (int corner : corners) {
+                uint8_t vertex[kStride] = {};
+                std::memcpy(vertex + kColour, &colour, 4);
+                vertex[12] = uint8_t(quad * 4 + corner + 1);
+                bytes.insert(bytes.end(), vertex, vertex + kStride);
+            }
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        uint32_t colour;
+        int changedCorner;  // -1: none; else the 0xFFFFFFFF of this corner (of the 12 vertices) becomes `other`
+        uint32_t other;
+        bool white;
+    } cases[] = {
+        {"all opaque white", 0xFFFFFFFFu, -1, 0, true},
+        {"all half transparent white", 0x80FFFFFFu, -1, 0, false},
+        {"one corner of the second quad red", 0xFFFFFFFFu, 10, 0xFF0000FFu, false},
+        {"one corner of the first quad a little transparent", 0xFFFFFFFFu, 4, 0xFEFFFFFFu, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> in = batch(c.colour);
+        if (c.changedCorner >= 0) {
+            // The quad's corner and each of its repeats.
+            const int quad = c.changedCorner / 6, at = c.changedCorner % 6;
+            const int corners[6] = {0, 1, 2, 1, 3, 2};
+            for (int v = 0; v < 6; ++v)
+                if (corners[v] == corners[at])
+                    std::memcpy(in.data() + size_t(quad * 6 + v) * kStride + kColour, &c.other, 4);
+        }
+        std::vector<uint8_t> out;
+        bool white = !c.white;
+        EXPECT_EQ(GLQuadIndices::Compact(in.data(), 12, kStride, out, &white), GLQuadIndices::Pattern_Sprite)
+            << c.what;
+        EXPECT_EQ(white, c.white) << c.what;
     }
 }
 

@@ -528,12 +528,13 @@ void GLDevice::DrawBatch(int primitive, const void* vertices, uint32_t count, in
     const void* send = vertices;
     uint32_t sendBytes = static_cast<uint32_t>(bytes);
     GLQuadIndices::Pattern quads = GLQuadIndices::Pattern_None;
+    bool opaqueWhite = false;
     if (fan) {
         m_scratch.resize(bytes);
         CopyVertices(m_scratch.data(), vertices, count, stride, true);
         send = m_scratch.data();
     } else if (primitive == Primitive_TriangleList) {
-        quads = GLQuadIndices::Compact(static_cast<const uint8_t*>(vertices), count, stride, m_scratch);
+        quads = GLQuadIndices::Compact(static_cast<const uint8_t*>(vertices), count, stride, m_scratch, &opaqueWhite);
         if (quads != GLQuadIndices::Pattern_None) {
             send = m_scratch.data();
             sendBytes = static_cast<uint32_t>(m_scratch.size());
@@ -544,11 +545,12 @@ void GLDevice::DrawBatch(int primitive, const void* vertices, uint32_t count, in
     if (!m_ring.Write(send, sendBytes, stride, g_VertexBatch.frameNumber, &record, &offset))
         return;
     BindTexture(0, texture);
-    DrawPrimitives(primitive, static_cast<uint32_t>(sendCount), offset, format, record->buffer, false, quads);
+    DrawPrimitives(primitive, static_cast<uint32_t>(sendCount), offset, format, record->buffer, false, quads,
+                   opaqueWhite);
 }
 
 void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, int32_t format, uint32_t buffer,
-                              bool direct, int quadPattern)
+                              bool direct, int quadPattern, bool opaqueWhite)
 {
     VertexLayout layout{};
     BuiltInShader shader = BuiltInShader_Colour;
@@ -584,8 +586,10 @@ void GLDevice::DrawPrimitives(int primitive, uint32_t count, uint32_t offset, in
         glUseProgram(program);
         m_shaders.UploadUserUniforms(*m_userProgram, values, true);
     } else {
+        // Lighting makes its own vertex colour.
         const uint32_t variant = (values.alphaTest ? ShaderVariant_AlphaTest : 0u) |
-                                 (values.pixelFog && values.vertexFog ? ShaderVariant_Fog : 0u);
+                                 (values.pixelFog && values.vertexFog ? ShaderVariant_Fog : 0u) |
+                                 (opaqueWhite && shader != BuiltInShader_Lit ? ShaderVariant_White : 0u);
         program = m_shaders.Program(shader, variant);
         glUseProgram(program);
     }

@@ -227,9 +227,11 @@ private:
     void ApplyViewportRect();
     void BindTexture(int stage, GraphicsTexture* texture);
     // `quadPattern`: a GLQuadIndices pattern when the buffer holds quads of
-    // four vertices for `count` six-vertex triangle-list vertices.
+    // four vertices for `count` six-vertex triangle-list vertices;
+    // `opaqueWhite`: every vertex's colour is opaque white.
     void DrawPrimitives(int primitive, uint32_t count, uint32_t offset, int32_t format, uint32_t buffer,
-                        bool direct = false, int quadPattern = GLQuadIndices::Pattern_None);
+                        bool direct = false, int quadPattern = GLQuadIndices::Pattern_None,
+                        bool opaqueWhite = false);
     // Counts the draw's program and texture against the last draw's.
     void CountSwitches(uint32_t program);
     void CopyVertices(void* out, const void* vertices, uint32_t count, uint32_t stride, bool fan) const;

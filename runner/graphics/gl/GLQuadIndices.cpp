@@ -41,24 +41,42 @@ struct VertexBytes {
     }
 };
 
+// The colour of the textured vertex at `vertex`.
+uint32_t ColourAt(const uint8_t* vertex)
+{
+    constexpr size_t kColourOffset = 8;
+    uint32_t colour;
+    std::memcpy(&colour, vertex + kColourOffset, sizeof colour);
+    return colour;
+}
+
+// Compacts the quads and ANDs the colours of their corners into `colours`
+// (textured vertices only; others leave it as it was).
 template <uint32_t Fixed>
-bool CompactQuads(const uint8_t* vertices, uint32_t quads, uint32_t stride, const Repeats& repeats, uint8_t* to)
+bool CompactQuads(const uint8_t* vertices, uint32_t quads, uint32_t stride, const Repeats& repeats, uint8_t* to,
+                  uint32_t* colours)
 {
     const VertexBytes<Fixed> bytes{stride};
     const size_t six = 6 * bytes.Size(), four = 4 * bytes.Size();
+    uint32_t all = 0xFFFFFFFFu;
     for (uint32_t q = 0; q < quads; ++q, vertices += six, to += four) {
         if (!bytes.Follows(vertices, repeats))
             return false;
         bytes.Corners(vertices, to);
+        if constexpr (Fixed == kTexturedStride)
+            all &= ColourAt(to) & ColourAt(to + Fixed) & ColourAt(to + 2 * Fixed) & ColourAt(to + 3 * Fixed);
     }
+    if constexpr (Fixed == kTexturedStride)
+        *colours = all;
     return true;
 }
 
 }  // namespace
 
 GLQuadIndices::Pattern GLQuadIndices::Compact(const uint8_t* vertices, uint32_t count, uint32_t stride,
-                                              std::vector<uint8_t>& out)
+                                              std::vector<uint8_t>& out, bool* opaqueWhite)
 {
+    *opaqueWhite = false;
     if (count < 6 || count % 6 != 0 || stride == 0)
         return Pattern_None;
     const VertexBytes<0> first{stride};
@@ -70,9 +88,12 @@ GLQuadIndices::Pattern GLQuadIndices::Compact(const uint8_t* vertices, uint32_t 
         return Pattern_None;
     const uint32_t quads = count / 6;
     out.resize(size_t(quads) * 4 * stride);
-    const bool whole = stride == kTexturedStride
-                           ? CompactQuads<kTexturedStride>(vertices, quads, stride, kRepeats[pattern], out.data())
-                           : CompactQuads<0>(vertices, quads, stride, kRepeats[pattern], out.data());
+    uint32_t colours = 0;
+    const bool whole =
+        stride == kTexturedStride
+            ? CompactQuads<kTexturedStride>(vertices, quads, stride, kRepeats[pattern], out.data(), &colours)
+            : CompactQuads<0>(vertices, quads, stride, kRepeats[pattern], out.data(), &colours);
+    *opaqueWhite = whole && colours == 0xFFFFFFFFu;
     return whole ? pattern : Pattern_None;
 }
 

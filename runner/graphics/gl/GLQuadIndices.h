@@ -21,7 +21,10 @@ public:
     // Writes the four corners of each quad of `count` vertices into `out`
     // (count / 6 * 4 vertices) and answers the batch's pattern; none, with
     // `out` left unspecified, unless every quad follows the same one.
-    static Pattern Compact(const uint8_t* vertices, uint32_t count, uint32_t stride, std::vector<uint8_t>& out);
+    // `opaqueWhite` tells whether every vertex of a compacted batch of
+    // textured vertices is opaque white, which a shader need not read.
+    static Pattern Compact(const uint8_t* vertices, uint32_t count, uint32_t stride, std::vector<uint8_t>& out,
+                           bool* opaqueWhite);
 
     // Binds the element buffer of `pattern` to the bound vertex array, with
     // room for at least `quads` quads; false when GL refused it.

@@ -96,7 +96,11 @@ out vec4 fragColour;
 
 void main()
 {
+#ifdef WHITE
+    vec4 colour = vec4(1.0);
+#else
     vec4 colour = v_Colour;
+#endif
 #ifdef TEXTURED
     colour *= texture(simpleTexture, v_TexCoord);
 #endif
@@ -194,6 +198,8 @@ std::string VariantDefines(uint32_t variant)
         defines += "#define ALPHA_TEST\n";
     if (variant & ShaderVariant_Fog)
         defines += "#define FOG\n";
+    if (variant & ShaderVariant_White)
+        defines += "#define WHITE\n";
     return defines;
 }
 

@@ -32,12 +32,16 @@ enum BuiltInAttribute : uint32_t {
 
 // Switches compiled into a built-in pair instead of tested per pixel, so
 // that the common sprite path runs the shortest fragment shader: the alpha
-// test, and fog (only when both the vertex and the pixel stage ask for it;
-// fog of distance 0 leaves the colour as it is).
+// test, fog (only when both the vertex and the pixel stage ask for it; fog
+// of distance 0 leaves the colour as it is), and a batch whose vertices are
+// all opaque white, whose colour the pixel stage then leaves out: with a
+// software rasteriser every varying costs each triangle its interpolation
+// set-up and memory (a tenth of the rasteriser's time for small sprites).
 enum ShaderVariant : uint32_t {
     ShaderVariant_AlphaTest = 1,
     ShaderVariant_Fog = 2,
-    ShaderVariant_Count = 4,
+    ShaderVariant_White = 4,
+    ShaderVariant_Count = 8,
 };
 
 // Where each attribute sits in one vertex; a negative offset: absent.
