@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/effects/Viewport.h"
+#include "game/foundation/Text.h"
 #include "tests/game/screens/EndingRun.h"
 
 GAME_BUILTIN(instance_destroy)
@@ -159,6 +160,7 @@ TEST_F(OptionPanelTest, ColumnCaptionsStayOnTheirButtons)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         game::Set(First(obj::o_TextManager), bv::localeIndex, c.localeIndex);
+        game::Run(kwl_Script_load_text, nullptr, nullptr, {game::Run(kwl_Script_get_locale, nullptr, nullptr)});
         game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_OptionPanel});
         CInstance* panel = Create(obj::o_OptionPanel);
         for (int i = 0; i < 60 && Real(panel, bv::y) != 0; ++i)
