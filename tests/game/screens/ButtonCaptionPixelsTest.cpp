@@ -1,11 +1,14 @@
 // Buttons and panels say what they are: the level map's buttons, the endless
-// entry, the continue panel's buttons, the consent box and the leaderboard
-// buttons through the real start-up at a fixed step. Each screen's frame is
+// entry, the continue panel's buttons, the consent box, the leaderboard
+// buttons, the gamepad glyphs of the prompts, the share card and the coin
+// video button through the real start-up at a fixed step. Each screen's frame is
 // read back and every button's words or icon are found where the button
 // draws them, and not the words of another button of the screen; the words
 // stay inside the art's ground, so no button's mask grows by them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +43,8 @@ namespace {
 constexpr int kConsentRoom = 14;
 constexpr int kDrawEvent = 8;
 constexpr int kDrawGui = 64;
+// The dark bands over the view's top and bottom rows.
+constexpr double kBand = 10;
 
 // Art drawn with its origin at (x, y).
 struct Drawn {
@@ -70,7 +75,14 @@ protected:
     double Found(const game_test::Picture& grab, int sprite, double x, double y)
     {
         const datafile::SpriteDesc& s = Art(sprite);
-        return game_test::CaptionInkFound(grab, s, 0, int(x) - s.originX, int(y) - s.originY);
+        // Art at a half pixel lands on either neighbour, as the drawing
+        // call rounds it: the better of the two.
+        double best = 0;
+        for (const double left : {std::floor(x), std::floor(x + 0.5)})
+            for (const double top : {std::floor(y), std::floor(y + 0.5)})
+                best = std::max(best, game_test::CaptionInkFound(grab, s, 0, int(left) - s.originX,
+                                                                 int(top) - s.originY));
+        return best;
     }
 
     // The frame as the window shows it: the room's picture with the GUI
@@ -108,7 +120,10 @@ protected:
         const game_test::Picture grab = WithGui(gui);
         ASSERT_FALSE(grab.rgba.empty());
         for (const Drawn& d : shown) {
-            EXPECT_GT(Found(grab, d.sprite, d.x, d.y), 0.9) << screen << ": " << Art(d.sprite).name;
+            // Art at a half pixel is sampled on its texels' edges, which
+            // may double or drop a column of its words.
+            const bool halfPixel = d.x != std::floor(d.x) || d.y != std::floor(d.y);
+            EXPECT_GT(Found(grab, d.sprite, d.x, d.y), halfPixel ? 0.8 : 0.9) << screen << ": " << Art(d.sprite).name;
             for (const Drawn& o : shown) {
                 if (Words(o.sprite) == Words(d.sprite))
                     continue;
@@ -142,15 +157,15 @@ protected:
         return game::Get(button, gv::mDisabled).Bool() ? spr::spr_347 : game::Get(button, bv::sprite_index).Int();
     }
 
-    // The map's buttons whole on screen, the walker taken off the one it
-    // stands on.
+    // The map's buttons whole on screen between the bands that edge the
+    // view, the walker taken off the one it stands on.
     std::vector<Drawn> MapButtons()
     {
         game::Set(Walker(), bv::visible, false);
         std::vector<Drawn> shown;
         for (int level = 0; level < 27; ++level) {
             CInstance* button = Button(level);
-            if (Y(button) >= 0 && Y(button) + 34 <= 320)
+            if (Y(button) >= kBand && Y(button) + 34 <= 320 - kBand)
                 shown.push_back({LevelButtonArt(button), X(button), Y(button)});
         }
         return shown;
@@ -189,6 +204,15 @@ TEST_F(ButtonCaptionPixelsTest, EveryButtonShowsItsActionWhereItIsDrawn)
         {spr::spr_098, "\u2605"},                    // the achievements
         {spr::spr_099, "\u2605"},
         {spr::spr_101, "\u2713"},                    // the consent given
+        {spr::spr_358, "A"},                         // the pad's face buttons: confirm,
+        {spr::spr_359, "X"},                         // unlock,
+        {spr::spr_360, "B"},                         // back
+        {spr::spr_361, "Y"},                         // and options
+        {spr::spr_195, "SHARE"},                     // the share card opens the share panel
+        {spr::spr_217, "\u25b6 VIDEO\n+COINS"},      // a video watched for coins
+        {spr::spr_218, "\u25b6 VIDEO\n+COINS"},
+        {spr::spr_219, "\u25b6 VIDEO\n+COINS"},
+        {spr::spr_220, "\u25b6 VIDEO\n+COINS"},
     };
     for (const auto& a : arts) {
         const datafile::SpriteDesc& s = Art(a.sprite);
@@ -278,6 +302,37 @@ TEST_F(ButtonCaptionPixelsTest, EveryButtonShowsItsActionWhereItIsDrawn)
                                            {spr::spr_098, X(awards), Y(awards)},
                                            {spr::spr_088, X(big), Y(big)}},
                    {big});
+}
+
+// The prompts' gamepad glyphs, each drawn by a prompt in gamepad mode; the
+// share card as the game-over screen raises it (without a picture, the card
+// alone); the coin video button with its pulsing shine.
+TEST_F(ButtonCaptionPixelsTest, GlyphsShareCardAndCoinVideoButtonShowTheirWords)
+{
+    EnterUndrawn(rm::temp);
+    AttachPad();
+    game::SetOf(obj::o_InputSystem, gv::mType, 1);
+    std::vector<Drawn> glyphs;
+    const int glyphSprites[] = {spr::spr_358, spr::spr_359, spr::spr_360, spr::spr_361};
+    const double kPromptX[] = {60, 130, 270, 450};  // clear of the room's own lines
+    for (int i = 0; i < 4; ++i) {
+        CInstance* prompt = Place(obj::o_FlashingButtonInstruction, kPromptX[i], 60);
+        game::Set(prompt, gv::mButtonSprite, glyphSprites[i]);
+        // Without a caption a centred prompt's glyph, 16 wide right of its
+        // origin at scale 1, ends 4 pixels left of the prompt's x + 16.
+        game::Set(prompt, gv::mCaption, "");
+        glyphs.push_back({glyphSprites[i], X(prompt) - 4, Y(prompt)});
+    }
+    Wait(1);
+    ExpectOwnWords("gamepad glyphs", glyphs);
+
+    EnterUndrawn(rm::temp);
+    CInstance* card = Place(obj::o_ShareImage, 284, 150);
+    CInstance* ad = Place(obj::o_CoinAdButton, 60, 240);
+    Wait(60);  // the card has risen to its place
+    ASSERT_TRUE(game::Equal(game::Get(card, bv::y), 150));
+    ExpectOwnWords("share card and coin video button",
+                   {{spr::spr_195, X(card), Y(card)}, {spr::spr_217, X(ad), Y(ad)}}, {card});
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // The options panel on the built game: it slides down from a view height
 // above in 0.35 s, its switches and button column following it at 30 % and
 // 50 % of the view's height (the column's second row empty), is drawn black
-// with the white credit line, and takes its buttons with it when it goes.
+// with the white credit line, and takes its buttons with it when it goes;
+// the column's captions, drawn in the menu font at full size, stay on their
+// buttons.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/effects/Viewport.h"
+#include "game/foundation/Text.h"
 #include "tests/game/screens/EndingRun.h"
 
 GAME_BUILTIN(instance_destroy)
+GAME_BUILTIN(sprite_get_height)
 GAME_BUILTIN(sprite_get_width)
 GAME_BUILTIN_VARIABLE(depth)
 GAME_BUILTIN_VARIABLE(localeIndex)
@@ -131,6 +136,54 @@ TEST_F(OptionPanelTest, CreditLineIsSmallerInTheNonLatinScripts)
             ++gap;
         ASSERT_LT(gap, lit.size()) << "two rows";
         EXPECT_NEAR(lit[gap] - lit.front(), c.rowsApart, 3);
+    }
+}
+
+}  // namespace
+}  // namespace ending_test
+
+namespace ending_test {
+namespace {
+
+// Each button of the column shows its caption on its own ground and nothing
+// of it on the black around it, in English and in the Latin-based locale
+// with the widest name and the caption set lowest (its accents and cedilla
+// included).
+TEST_F(OptionPanelTest, ColumnCaptionsStayOnTheirButtons)
+{
+    const double width = game::Call(bi::sprite_get_width, nullptr, nullptr, {spr::spr_084}).Real();
+    const double height = game::Call(bi::sprite_get_height, nullptr, nullptr, {spr::spr_084}).Real();
+    const struct {
+        int localeIndex;  // into the text manager's codes: "en", "br"
+        const char* language;
+    } cases[] = {{0, "ENGLISH"}, {6, "PORTUGU\u00caS"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        game::Set(First(obj::o_TextManager), bv::localeIndex, c.localeIndex);
+        game::Run(kwl_Script_load_text, nullptr, nullptr, {game::Run(kwl_Script_get_locale, nullptr, nullptr)});
+        game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_OptionPanel});
+        CInstance* panel = Create(obj::o_OptionPanel);
+        for (int i = 0; i < 60 && Real(panel, bv::y) != 0; ++i)
+            Frame();
+        ASSERT_EQ(Real(panel, bv::y), 0);
+        Frame();  // the captions fetched in the new language
+        Grab();
+        const int32_t language = game::Get(panel, gv::mLanguageButton).Int();
+        EXPECT_EQ(std::string(game::GetOf(language, gv::mText).Text()), c.language);
+        for (const CodeVariableRef* slot : {&gv::mFeedbackButton, &gv::mTwitterButton, &gv::mLanguageButton}) {
+            const int32_t button = game::Get(panel, *slot).Int();
+            SCOPED_TRACE(game::GetOf(button, gv::mText).Text());
+            const double left = game::GetOf(button, bv::x).Real(), top = game::GetOf(button, bv::y).Real();
+            const double right = left + width - 1, bottom = top + height - 1;
+            EXPECT_GE(CountOf({187, 63, 8}, left, top, right, bottom), 40) << "the caption on the button";
+            // Rows 38 apart leave 2 rows between neighbours; the column's
+            // second row is empty.
+            const int around = Lit(left - 40, top - 2, right + 40, bottom + 2) - Lit(left - 1, top - 1, right + 1, bottom + 1);
+            EXPECT_EQ(around, 0) << "caption ink beside the button";
+        }
+        const int32_t feedback = game::Get(panel, gv::mFeedbackButton).Int();
+        const double left = game::GetOf(feedback, bv::x).Real(), top = game::GetOf(feedback, bv::y).Real();
+        EXPECT_EQ(Lit(left - 40, top + height + 2, left + width + 40, top + 2 * 38 - 3), 0) << "the empty row";
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(FlashingInstructionTest, InGamepadModeARightAlignedCaptionEndsAtItsPlaceW
     game::Set(prompt, gv::mCaption, "GO ON");
     Frame();
     const Columns face = ColumnsOf(255, 236, 117, 130, 190);
-    const Columns glyph = ColumnsOf(0xDD, 0x97, 0x67, 130, 190);
+    const Columns glyph = ColumnsOf(0x28, 0x32, 0x3C, 130, 190);  // the glyph's dark face
     ASSERT_GE(face.first, 0) << "the caption is drawn";
     ASSERT_GE(glyph.first, 0) << "the confirm glyph is drawn";
     EXPECT_LE(face.last, 300);
