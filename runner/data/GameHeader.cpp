@@ -11,8 +11,6 @@
 #include "runner/run/MainState.h"
 #include "runner/script/ScriptAccessors.h"
 
-GameHeaderInfo GameHeader;
-
 namespace {
 
 // Where the room order's count sits, by byte-code version; the indexes

@@ -7,6 +7,7 @@
 #include "runner/core/Script.h"
 #include "runner/core/ScriptRuntime.h"
 #include "runner/core/Value.h"
+#include "runner/functions/AssetLookup.h"
 #include "runner/graphics/Shader.h"
 #include "runner/data/FontTable.h"
 #include "runner/data/Background.h"

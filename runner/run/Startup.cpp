@@ -247,7 +247,7 @@ bool Runner_InitSubsystems()
     CRC32_BuildTable();
     memset(PointerTable_Window, 0, sizeof(PointerTable_Window));
     Runner_InitTempDir();
-    Code_Constant_RegisterBuiltins();
+    Code_Constant_RegisterBuiltins(Game_NewObjectModel(), CommandLine_Options.steam);
     Variable_BuiltIn_Init();
     Window_ResetDefaults();
     Draw_ResetCirclePrecision();

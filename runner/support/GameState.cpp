@@ -5,7 +5,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/core/ValueSerialise.h"
+#include "runner/support/ValueSerialise.h"
 #include "runner/data/GameHeader.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/graphics/RoomDraw.h"

@@ -22,6 +22,7 @@
 #include "runner/data/DataFile.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
+#include "runner/functions/AssetLookup.h"
 #include "runner/graphics/Surface.h"
 #include "runner/object/VariableNames.h"
 #include "runner/room/Layer.h"
