@@ -15,7 +15,7 @@
 #include "runner/data/Path.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TimeLine.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"

@@ -48,7 +48,7 @@
 #include "runner/run/WindowFunctions.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/DSList.h"
-#include "runner/support/GameState.h"
+#include "runner/run/GameState.h"
 #include "tests/run/InputTestSupport.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"

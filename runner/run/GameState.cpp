@@ -1,4 +1,4 @@
-#include "runner/support/GameState.h"
+#include "runner/run/GameState.h"
 
 #include <vector>
 
@@ -7,7 +7,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/support/ValueSerialise.h"
 #include "runner/data/GameHeader.h"
-#include "runner/debugger/DebuggerLink.h"
+#include "runner/core/DebuggerEvents.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
