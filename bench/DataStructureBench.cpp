@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "runner/core/CsvLoader.h"
+#include "runner/support/CsvLoader.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/support/DSGrid.h"
 #include "runner/support/DSMap.h"

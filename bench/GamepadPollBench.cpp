@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "runner/core/Console.h"
-#include "runner/platform/Gamepad.h"
-#include "runner/platform/GamepadDevices.h"
+#include "runner/run/Gamepad.h"
+#include "runner/run/GamepadDevices.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runner/core/Console.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/sound/AL.h"
 #include "runner/sound/ALContext.h"
 #include "runner/sound/ALu.h"

@@ -14,7 +14,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/net/Steam.h"
 #include "runner/net/SteamLeaderboards.h"
 #include "runner/support/DSMap.h"

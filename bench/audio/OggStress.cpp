@@ -14,6 +14,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Timing.h"
+#include "runner/platform/PreciseSleep.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioLayer.h"
 #include "tools/datafile/DataFileDesc.h"

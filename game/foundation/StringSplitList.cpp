@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/GameApi.h"
-#include "runner/functions/Utf8.h"
+#include "runner/core/Utf8.h"
 
 GAME_BUILTIN(ds_list_add)
 GAME_BUILTIN(ds_list_create)

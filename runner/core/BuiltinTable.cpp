@@ -207,3 +207,9 @@ RValue& VM_CallScript(CInstance* self, CInstance* other, RValue& result, int arg
     }
     return pair->script(self, other, result, argc, args);
 }
+
+void Function_RegisterRecords(const BuiltinRegistration* records, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        Function_Register(records[i].name, records[i].function, records[i].argc);
+}

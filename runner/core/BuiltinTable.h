@@ -12,6 +12,7 @@
 // Name resolution also covers scripts and extension functions, each in its
 // own number range (see the constants below). Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 
 struct RValue;
@@ -63,6 +64,22 @@ const char* Function_CurrentName();
 // Appends an entry; duplicate names are accepted (lookups find the first).
 // The flag that registration groups pass is not kept.
 void Function_Register(const char* name, BuiltinFunctionPtr function, int32_t argc, bool flag = false);
+
+// One row of a registration table.
+struct BuiltinRegistration {
+    const char* name;
+    BuiltinFunctionPtr function;
+    int32_t argc;  // -1: any number
+};
+
+// Registers the rows in order.
+void Function_RegisterRecords(const BuiltinRegistration* records, size_t count);
+
+template <size_t N>
+void Function_RegisterRecords(const BuiltinRegistration (&records)[N])
+{
+    Function_RegisterRecords(records, N);
+}
 
 // Resolves a name to a number of the ranges above: a script first, then an
 // extension function, then the first built-in with exactly that name.

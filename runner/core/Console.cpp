@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runner/core/MemoryManager.h"
-#include "runner/data/GameHeader.h"
+#include "runner/core/GameInfo.h"
 
 namespace {
 

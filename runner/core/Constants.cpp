@@ -1,28 +1,12 @@
 #include "runner/core/Constants.h"
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 #include <strings.h>
 
 #include "runner/core/Console.h"
 #include "runner/core/GCContext.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/core/Script.h"
 #include "runner/core/Value.h"
-#include "runner/graphics/Shader.h"
-#include "runner/net/Extensions.h"
-#include "runner/data/FontTable.h"
-#include "runner/data/TimeLine.h"
-#include "runner/data/Path.h"
-#include "runner/data/Background.h"
-#include "runner/data/GameHeader.h"
-#include "runner/data/SpriteTable.h"
-#include "runner/object/Object.h"
-#include "runner/platform/MessageBox.h"
-#include "runner/room/RoomTable.h"
-#include "runner/run/CommandLine.h"
-#include "runner/sound/Sound.h"
 
 
 namespace {
@@ -366,81 +350,20 @@ bool Code_Constant_IsValidName(const char* text)
     return true;
 }
 
-bool Code_Constant_Define(const char* text)
-{
-    std::string name;
-    String_Trim(text != nullptr ? text : "", &name);
-    const bool valid = Code_Constant_IsValidName(name.c_str());
-    if (valid) {
-        Code_Constant_AddReal(name.c_str(), 0.0);
-    } else {
-        char message[1024];
-        std::snprintf(message, sizeof(message), "Constant name %s  is not valid.", name.c_str());
-        ShowMessageBox(message);
-    }
-    return valid;
-}
-
-bool Code_Constant_Prepare(const char* const* definitions, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i) {
-        if (!Code_Constant_Define(definitions[i]))
-            return false;
-    }
-    return true;
-}
-
 RValue* Code_Constant_Find(const char* name)
 {
     const int32_t slot = FindNewest(name, true);
     return slot >= 0 ? &g_constants.values[slot] : nullptr;
 }
 
-int32_t Asset_FindOfKind(AssetLookupKind kind, const char* name)
+const RValue* Code_Constant_FindExact(const char* name)
 {
-    switch (kind) {
-    case ASSET_LOOKUP_SPRITE: return Sprite_FindByName(name);
-    case ASSET_LOOKUP_LEGACY_SOUND: return Sound_Find(name);
-    case ASSET_LOOKUP_OBJECT: return Object_FindByName(name);
-    case ASSET_LOOKUP_AUDIO_SOUND: return Audio_Find(name);
-    case ASSET_LOOKUP_BACKGROUND: return Background_FindByName(name);
-    case ASSET_LOOKUP_PATH: return Path_FindByName(name);
-    case ASSET_LOOKUP_FONT: return Font_FindByName(name);
-    case ASSET_LOOKUP_TIMELINE: return TimeLine_FindByName(name);
-    case ASSET_LOOKUP_SCRIPT: return Script_Find(name);
-    case ASSET_LOOKUP_ROOM: return Room_FindByName(name);
-    case ASSET_LOOKUP_SHADER: return Shader_FindByName(name);
-    case ASSET_LOOKUP_KIND_COUNT: break;
-    }
-    return -1;
-}
-
-bool Asset_GetIndex(const char* name, RValue* value)
-{
-    Value_Release(value);
-    value->kind = VALUE_NUMBER;
-    value->val = -1.0;
-    if (name == nullptr)
-        return false;
-    for (int32_t kind = 0; kind < ASSET_LOOKUP_KIND_COUNT; ++kind) {
-        const int32_t index = Asset_FindOfKind(static_cast<AssetLookupKind>(kind), name);
-        if (index >= 0) {
-            value->val = index;
-            return true;
-        }
-    }
     const int32_t slot = FindNewest(name, false);
-    if (slot < 0)
-        return false;
-    GCContextScope owner(nullptr);
-    *value = g_constants.values[slot];
-    return true;
+    return slot >= 0 ? &g_constants.values[slot] : nullptr;
 }
 
-void Code_Constant_RegisterBuiltins()
+void Code_Constant_RegisterBuiltins(bool newObjectModel, bool steam)
 {
-    const bool newObjectModel = Game_NewObjectModel();
-    const bool steam = CommandLine_Options.steam;
     double previous = 0.0;
     for (const BuiltinConstant& row : kBuiltinConstants) {
         const double value = row.value == NEXT ? previous + 1.0 : row.value;

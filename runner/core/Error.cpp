@@ -22,7 +22,7 @@
 #include "runner/object/Object.h"
 #include "runner/platform/ErrorDialog.h"
 #include "runner/room/RoomTable.h"
-#include "runner/run/CommandLine.h"
+#include "runner/core/CommandLineOptions.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
 #include "runner/run/MainState.h"

@@ -15,7 +15,7 @@
 #include "runner/core/Mutex.h"
 #include "runner/core/ReentrantLock.h"
 #include "runner/platform/ErrorDialog.h"
-#include "runner/run/CommandLine.h"
+#include "runner/core/CommandLineOptions.h"
 
 // Under the address sanitizer, free pool cells are poisoned, so that a use
 // of a cell after its free is reported like one of plain heap memory.

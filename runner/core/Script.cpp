@@ -10,7 +10,6 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/vm/VMFrame.h"
-#include "runner/debugger/DebuggerLink.h"
 
 ScriptArguments VM_CurrentArguments = {nullptr, 0};
 
@@ -129,7 +128,6 @@ void RunGlobalInitCode(const ScriptPrepareInputs& inputs)
 // functions and globals would.
 void RunScriptsOnce(const ScriptPrepareInputs& inputs)
 {
-    Debug_WaitWhilePaused();
     for (int32_t i = 0; i < g_count; ++i) {
         if (g_scripts[i] == nullptr)
             continue;

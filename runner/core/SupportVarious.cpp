@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "runner/core/MemoryManager.h"
-#include "runner/data/GameHeader.h"
+#include "runner/core/GameInfo.h"
 
 namespace {
+
+bool IsAsciiBlankByte(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -83,3 +85,18 @@ int Support_ExpandHashNewlines(char* text)
 }
 
 bool Platform_IsBigEndian() { return std::endian::native == std::endian::big; }
+
+bool String_Trim(const char* text, std::string* out)
+{
+    out->clear();
+    if (text == nullptr)
+        return false;
+    size_t begin = 0;
+    size_t end = strlen(text);
+    while (begin < end && IsAsciiBlankByte(text[begin]))
+        ++begin;
+    while (end > begin && IsAsciiBlankByte(text[end - 1]))
+        --end;
+    out->assign(text + begin, end - begin);
+    return true;
+}

@@ -2,6 +2,7 @@
 // Small platform and text helpers shared by built-ins, drawing and input.
 
 #include <cstdint>
+#include <string>
 
 // A new memory-manager copy of the variable's value (UTF-8), or null when
 // it is not set. The caller frees it.
@@ -21,3 +22,8 @@ int Support_ExpandHashNewlines(char* text);
 int Support_Utf8Length(const char* text);
 
 bool Platform_IsBigEndian();
+
+// `text` without its leading and trailing ASCII blanks (control characters
+// and the space); other bytes, UTF-8 ones included, are kept. The caller's
+// text is not touched. Null stays null (answers false).
+bool String_Trim(const char* text, std::string* out);

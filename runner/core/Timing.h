@@ -1,5 +1,6 @@
 #pragma once
-// The engine's one clock and the sleep that paces frames.
+// The engine's one clock (the sleep that paces frames is
+// runner/platform/PreciseSleep.h).
 
 #include <cstdint>
 
@@ -14,19 +15,6 @@ int64_t Timing_GetTime();
 // The clock's raw reading taken by `Timing_Init` (microseconds on the
 // monotonic clock), so that `Timing_GetTime` plus it is the raw clock now.
 int64_t Timing_GetStartCount();
-
-// Sleeps until `microseconds` after the call (at most 3,000,000) and answers
-// the time reached. All but the sleep margin is slept by the system in one
-// sleep; the margin in another, which ends as long before the target as the
-// calling thread's wake-ups lately came late, and the rest is spent checking
-// the clock, so the wake-up lands within microseconds of the target. The main
-// thread pumps its window events once before that last stretch. Zero or
-// negative requests answer 0 at once.
-int64_t Timing_SleepPrecise(int64_t microseconds);
-// The same up to the engine time `target` (microseconds on the engine
-// clock), so that the time spent before the call does not add to the wait.
-int64_t Timing_SleepUntil(int64_t target);
-int64_t Timing_Sleep(int64_t microseconds);
 
 // The game clock: the time the game's logic reads (the step clock and
 // `delta_time`, `get_timer`, `current_time`, the seed of `randomize`). It

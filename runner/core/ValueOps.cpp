@@ -9,6 +9,8 @@
 #include "runner/core/RefString.h"
 #include "runner/core/TextBuffer.h"
 
+double MathEpsilon = 1e-05;
+
 namespace {
 
 constexpr char kAddNumberToString[] = "unable to add a number to string";

@@ -17,6 +17,11 @@
 
 #include "runner/core/Value.h"
 
+// The tolerance of every equality test of two numbers in script code
+// (compiled comparisons, `Value_Compare`, `array_equals`). 1e-05 at start;
+// only `math_set_epsilon` changes it.
+extern double MathEpsilon;
+
 RValue operator+(const RValue& left, const RValue& right);
 RValue operator-(const RValue& left, const RValue& right);
 RValue operator*(const RValue& left, const RValue& right);

@@ -11,7 +11,7 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"
-#include "runner/functions/Utf8.h"
+#include "runner/core/Utf8.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/GlyphCache.h"
 #include "runner/graphics/TextureTable.h"

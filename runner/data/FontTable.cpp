@@ -14,7 +14,7 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"
-#include "runner/functions/Utf8.h"
+#include "runner/core/Utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

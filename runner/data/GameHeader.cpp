@@ -6,12 +6,10 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/ScriptRuntime.h"
 #include "runner/data/WadImage.h"
-#include "runner/run/CommandLine.h"
+#include "runner/core/CommandLineOptions.h"
 #include "runner/run/GameSpeed.h"
 #include "runner/run/MainState.h"
 #include "runner/script/ScriptAccessors.h"
-
-GameHeaderInfo GameHeader;
 
 namespace {
 

@@ -4,65 +4,14 @@
 // first free instance and tile ids, the window and the behaviour flags, the
 // option bits, the room order and the game speed. The first chunk pass
 // reads its start-up fields; `GEN8_Load` reads the rest in the second pass.
-// The payload stays in the data image.
+// The payload stays in the data image. The record it fills is the core's
+// (runner/core/GameInfo.h): every layer reads the game's settings there.
 
 #include <cstdint>
-#include <vector>
+
+#include "runner/core/GameInfo.h"
 
 struct WadChunk;
-
-// Info flag bits (+68).
-constexpr uint32_t HEADER_FLAG_FULL_SCREEN = 0x1;
-constexpr uint32_t HEADER_FLAG_STEAM = 0x1000;
-constexpr uint32_t HEADER_FLAG_ROAMING_SAVES = 0x2000;
-constexpr uint32_t HEADER_FLAG_SCRIPT_OBJECTS = 0x8000;
-
-// Option bits (+112, 64 bits): the collision pair list is built for every
-// object, not only where the collision tree cannot serve.
-constexpr uint64_t HEADER_OPTION_COLLISION_PAIRS_ALWAYS = uint64_t(1) << 57;
-
-// Header format numbers: GEN8 files, and GEN7 and GENL files.
-constexpr int32_t HEADER_FORMAT_GEN8 = 800;
-constexpr int32_t HEADER_FORMAT_GEN7 = 700;
-
-struct GameHeaderInfo {
-    const uint8_t* payload = nullptr;  // in the data image
-    uint32_t payloadSize = 0;
-    uint8_t debugByte = 0;
-    uint8_t debugByteCopy = 0;
-    uint8_t bytecodeVersion = 0;
-    const char* gameName = nullptr;  // in the image
-    char* configName = nullptr;      // owned copies
-    char* projectName = nullptr;
-    char* displayName = nullptr;
-    uint32_t lastInstanceId = 0;
-    uint32_t lastTileId = 0;
-    uint32_t gameId = 0;
-    uint32_t storedWords[4] = {};
-    bool newObjectModel = false;  // +44 is 2 or more
-    uint32_t windowWidth = 0;
-    uint32_t windowHeight = 0;
-    uint32_t infoFlags = 0;
-    bool scriptObjects = false;  // info flag bit 15
-    bool steam = false;
-    uint64_t storedValue = 0;    // the +104 value
-    uint64_t optionBits = ~uint64_t(0);
-    uint32_t steamAppId = 0;
-    uint32_t storedWord124 = 0;
-    bool bytecode15 = false;     // version 15 or later: the newer code layouts
-    int32_t formatNumber = 0;
-    double gameSpeed = 0.0;
-    const uint8_t* gameSpeedField = nullptr;  // in the image
-    // The size the drawing code starts from.
-    uint32_t displayWidth = 0;
-    uint32_t displayHeight = 0;
-    std::vector<int32_t> roomOrder;  // room indexes in play order
-};
-
-extern GameHeaderInfo GameHeader;
-
-// The header's object-model flag: the newer object model is in use.
-inline bool Game_NewObjectModel() { return GameHeader.newObjectModel; }
 
 // The start-up fields of the first pass, on every header chunk met. False,
 // with the load error set, when the payload is too short for the fields

@@ -3,7 +3,7 @@
 #include "runner/core/Console.h"
 #include "runner/data/GameHeader.h"
 #include "runner/debugger/DebuggerBreakpoints.h"
-#include "runner/debugger/DebuggerEvents.h"
+#include "runner/core/DebuggerEvents.h"
 #include "runner/debugger/DebuggerGather.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/debugger/DebuggerStructure.h"

@@ -19,7 +19,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/debugger/BreakpointTable.h"
 #include "runner/debugger/DebuggerBreakpoints.h"
-#include "runner/debugger/DebuggerEvents.h"
+#include "runner/core/DebuggerEvents.h"
 #include "runner/debugger/DebuggerEvaluation.h"
 #include "runner/debugger/DebuggerFrames.h"
 #include "runner/debugger/DebuggerHandles.h"
@@ -320,8 +320,6 @@ void Debug_PausedLoop(const char* errorText)
     Debug_ArmLinkBreakpoints();
 }
 
-void Debug_WaitWhilePaused() {}
-
 void Debug_StartThread()
 {
     if (!g_link.connected || g_link.thread.joinable())
@@ -353,19 +351,6 @@ void Debug_StopThread()
 bool Debug_OnLinkThread()
 {
     return g_link.thread.joinable() && g_link.thread.get_id() == std::this_thread::get_id();
-}
-
-void Debug_AddEventMessage(int32_t kind, const char* text)
-{
-    Debug_EventQueue.Add(kind, text);
-}
-
-void Debug_AddRoomSwitchMessage(const char* from, const char* to)
-{
-    char text[DEBUG_EVENT_MESSAGE_TEXT + 1];
-    snprintf(text, sizeof text, "Room switch from %s to %s", from != nullptr ? from : "<null>",
-             to != nullptr ? to : "<null>");
-    Debug_EventQueue.Add(2, text);
 }
 
 std::string Debug_TakeConsoleText()

@@ -51,9 +51,6 @@ bool Debug_HoldForDebugger();
 // An error report while a debugger is connected: the text waits for the
 // debugger's next frame-state read and the game is held.
 void Debug_PausedLoop(const char* errorText);
-// The script-preparation wait for a debugger that asked to be waited for;
-// nothing here asks for that, so it returns at once.
-void Debug_WaitWhilePaused();
 
 // Bracket a modal dialog shown while connected: a "Debugger Thread" keeps
 // polling the server meanwhile.
@@ -62,11 +59,6 @@ void Debug_StopThread();
 // True on the "Debugger Thread": what only the main thread may do (the
 // graphics device) answers as unavailable there.
 bool Debug_OnLinkThread();
-
-// Event messages for the debugger (kinds 1 user and dialogs, 2 game and
-// room, 4 graphics).
-void Debug_AddEventMessage(int32_t kind, const char* text);
-void Debug_AddRoomSwitchMessage(const char* from, const char* to);
 
 // Stores whose contents the status and frame-state replies carry.
 std::string Debug_TakeConsoleText();

@@ -8,14 +8,14 @@
 #include "runner/core/Random.h"
 #include "runner/core/ValueOps.h"
 #include "runner/functions/ActionGroup.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/CollisionBuiltins.h"
 #include "runner/functions/DialogBuiltins.h"
 #include "runner/functions/InstanceBuiltins.h"
 #include "runner/functions/MathBuiltins.h"
 #include "runner/object/CommandCollision.h"
 #include "runner/object/InstanceTargets.h"
-#include "runner/platform/InputQuery.h"
+#include "runner/run/InputQuery.h"
 #include "runner/run/InputState.h"
 
 namespace action_control {

@@ -12,7 +12,7 @@
 #include "runner/data/SpriteDraw.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/functions/ActionGroup.h"
-#include "runner/functions/Utf8.h"
+#include "runner/core/Utf8.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/Primitive.h"
 #include "runner/graphics/Text.h"

@@ -7,6 +7,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/Script.h"
 #include "runner/core/Timing.h"
+#include "runner/platform/PreciseSleep.h"
 #include "runner/core/Value.h"
 #include "runner/functions/ActionGroup.h"
 #include "runner/functions/DialogBuiltins.h"
@@ -16,7 +17,7 @@
 #include "runner/object/CommandRoom.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/run/InputState.h"
-#include "runner/support/GameState.h"
+#include "runner/run/GameState.h"
 
 namespace action_game {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "runner/core/Arguments.h"
 #include "runner/functions/ActionGroup.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/RoomControlBuiltins.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/EventTable.h"

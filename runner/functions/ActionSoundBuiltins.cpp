@@ -5,7 +5,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/Error.h"
 #include "runner/functions/ActionGroup.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/MciAbsent.h"
 #include "runner/sound/SoundHardware.h"

@@ -9,7 +9,7 @@
 #include "runner/core/Value.h"
 #include "runner/core/ValueOps.h"
 #include "runner/functions/MathBuiltins.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
 #include "runner/data/Background.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/functions/TextureReference.h"
 #include "runner/graphics/Batcher.h"

@@ -7,7 +7,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/graphics/Matrix.h"
 #include "runner/graphics/ScriptMatrix.h"
 #include "runner/graphics/Transform.h"

@@ -10,7 +10,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/object/Collision.h"
 #include "runner/object/CommandCollision.h"
 #include "runner/object/CommandInstance.h"

@@ -3,7 +3,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/graphics/Colour.h"
 
 int32_t Colour_MakeRGB(int32_t red, int32_t green, int32_t blue)

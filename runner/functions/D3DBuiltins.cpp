@@ -5,7 +5,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/graphics/D3DLights.h"
 #include "runner/graphics/D3DState.h"
 #include "runner/graphics/DrawDepth.h"

@@ -6,7 +6,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/graphics/Model3D.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/FileSystem.h"

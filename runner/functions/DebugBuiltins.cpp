@@ -18,7 +18,7 @@
 #include "runner/data/Path.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TimeLine.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/DateBuiltins.h"
 #include "runner/functions/EventBuiltins.h"
 #include "runner/functions/ExternalBuiltins.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The dialog built-ins: show_message, show_question, get_string,
 // get_integer, their asynchronous forms, get_login_async and the file
-// dialogs (runner/platform/InputQuery.h shows the dialogs).
+// dialogs (runner/run/InputQuery.h shows the dialogs).
 // Also the dialog built-ins that answer fixed values on the desktop. All are
 // registered by the interaction group's rows (InputBuiltins.cpp).
 

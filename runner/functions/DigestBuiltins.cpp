@@ -10,7 +10,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/Base64.h"
 #include "runner/core/Value.h"
-#include "runner/functions/Utf8.h"
+#include "runner/core/Utf8.h"
 #include "runner/support/Digest.h"
 #include "runner/support/FileSystem.h"
 #include "runner/support/SaveSandbox.h"

@@ -4,7 +4,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/LayerBuiltinSupport.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/Image.h"

@@ -3,7 +3,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/run/MainState.h"

@@ -4,7 +4,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/net/ExternalLibrary.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/IniFile.h"

@@ -9,7 +9,7 @@
 #include "runner/data/Font.h"
 #include "runner/data/FontTable.h"
 #include "runner/data/SpriteTable.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 
 namespace font_builtins {
 namespace {

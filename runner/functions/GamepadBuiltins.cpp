@@ -8,10 +8,10 @@
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
-#include "runner/platform/Gamepad.h"
-#include "runner/platform/GamepadDevices.h"
-#include "runner/platform/GamepadMapping.h"
+#include "runner/core/BuiltinResult.h"
+#include "runner/run/Gamepad.h"
+#include "runner/run/GamepadDevices.h"
+#include "runner/run/GamepadMapping.h"
 
 namespace gamepad_builtins {
 namespace {

@@ -13,7 +13,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/GifQuantizer.h"
 #include "runner/graphics/Surface.h"
 #include "runner/support/BufferManager.h"

@@ -6,7 +6,7 @@
 
 #include "runner/core/Arguments.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/graphics/Text.h"
 #include "runner/run/InputState.h"
 #include "runner/run/MainState.h"

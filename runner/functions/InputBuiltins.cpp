@@ -12,7 +12,7 @@
 #include "runner/functions/DialogBuiltins.h"
 #include "runner/functions/HighScoreBuiltins.h"
 #include "runner/functions/SplashBuiltins.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/platform/EventPump.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/Window.h"

@@ -12,7 +12,7 @@
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/object/Collision.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/EventDispatch.h"

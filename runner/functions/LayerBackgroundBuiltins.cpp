@@ -9,7 +9,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/LayerBuiltinSupport.h"
 #include "runner/functions/LayerBuiltins.h"
 #include "runner/room/Room.h"

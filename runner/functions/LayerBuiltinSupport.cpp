@@ -7,7 +7,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/RefArray.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 
 namespace layer_builtins {
 

@@ -12,7 +12,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/LayerBuiltinSupport.h"
 #include "runner/functions/LayerBuiltins.h"
 #include "runner/object/Instance.h"

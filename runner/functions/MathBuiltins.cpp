@@ -11,9 +11,7 @@
 #include "runner/core/Value.h"
 #include "runner/functions/ArrayBuiltins.h"
 #include "runner/functions/StringBuiltins.h"
-#include "runner/functions/BuiltinResult.h"
-
-double MathEpsilon = 1e-05;
+#include "runner/core/BuiltinResult.h"
 
 namespace {
 
@@ -461,12 +459,6 @@ constexpr BuiltinRegistration kGeometryBuiltins[] = {
 };
 
 }  // namespace
-
-void Function_RegisterRecords(const BuiltinRegistration* records, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-        Function_Register(records[i].name, records[i].function, records[i].argc);
-}
 
 void MathBuiltins_RegisterNumbers() { Function_RegisterRecords(kNumberBuiltins); }
 

@@ -13,29 +13,9 @@
 #include <cstdint>
 
 #include "runner/core/BuiltinTable.h"
+#include "runner/core/ValueOps.h"
 
 struct RValue;
-
-// The tolerance of every equality test of two numbers in script code
-// (compiled comparisons, `Value_Compare`, `array_equals`). 1e-05 at start;
-// only `math_set_epsilon` changes it.
-extern double MathEpsilon;
-
-// One row of a registration table.
-struct BuiltinRegistration {
-    const char* name;
-    BuiltinFunctionPtr function;
-    int32_t argc;  // -1: any number
-};
-
-// Registers the rows in order.
-void Function_RegisterRecords(const BuiltinRegistration* records, size_t count);
-
-template <size_t N>
-void Function_RegisterRecords(const BuiltinRegistration (&records)[N])
-{
-    Function_RegisterRecords(records, N);
-}
 
 // Registers the whole math group in its fixed order: the type tests and
 // array built-ins, the random and number built-ins up to `lerp`, the string

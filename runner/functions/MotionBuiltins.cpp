@@ -12,7 +12,7 @@
 #include "runner/core/Random.h"
 #include "runner/core/Value.h"
 #include "runner/data/SpriteTable.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/MotionPlanningBuiltins.h"
 #include "runner/object/Collision.h"
 #include "runner/object/CommandCollision.h"

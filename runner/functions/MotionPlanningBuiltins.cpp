@@ -10,7 +10,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
 #include "runner/data/Path.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/motion/LinearMotion.h"
 #include "runner/motion/MotionGridTable.h"
 #include "runner/motion/PotentialMotion.h"

@@ -6,7 +6,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Object.h"

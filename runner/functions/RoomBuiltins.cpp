@@ -11,7 +11,7 @@
 #include "runner/core/Value.h"
 #include "runner/data/Background.h"
 #include "runner/data/GameHeader.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/room/Camera.h"
 #include "runner/room/CameraManager.h"

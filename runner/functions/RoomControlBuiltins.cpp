@@ -8,12 +8,13 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Timing.h"
+#include "runner/platform/PreciseSleep.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/MainState.h"
-#include "runner/support/GameState.h"
+#include "runner/run/GameState.h"
 
 namespace room_control_builtins {
 namespace {

@@ -11,7 +11,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
 #include "runner/data/Background.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/LayerBuiltinSupport.h"
 #include "runner/functions/RoomTileBuiltins.h"
 #include "runner/room/Room.h"

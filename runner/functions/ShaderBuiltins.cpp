@@ -7,7 +7,7 @@
 #include "runner/core/Value.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/TexturePageHandles.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Shader.h"
 #include "runner/graphics/ShaderProgram.h"

@@ -14,7 +14,7 @@
 #include "runner/data/SkeletonSprite.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/support/DSList.h"

@@ -5,7 +5,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/SoundResources.h"

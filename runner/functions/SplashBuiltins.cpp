@@ -3,7 +3,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/run/InputState.h"
 #include "runner/support/BuiltinArgs.h"
 

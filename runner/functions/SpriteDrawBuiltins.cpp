@@ -18,7 +18,7 @@
 #include "runner/data/SpriteDraw.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/VectorSprite.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/Surface.h"
 #include "runner/object/Instance.h"

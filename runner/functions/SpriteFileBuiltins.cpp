@@ -15,7 +15,7 @@
 #include "runner/data/Skeleton.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/SpriteBuiltins.h"
 #include "runner/functions/TextureReference.h"
 #include "runner/graphics/Batcher.h"

@@ -5,7 +5,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/net/Steam.h"
 #include "runner/net/SteamFriends.h"
 #include "runner/net/SteamLeaderboards.h"

@@ -9,8 +9,8 @@
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
-#include "runner/functions/Utf8.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/Utf8.h"
+#include "runner/core/BuiltinResult.h"
 
 namespace {
 

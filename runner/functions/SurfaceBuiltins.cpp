@@ -10,12 +10,12 @@
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureTable.h"
-#include "runner/debugger/DebuggerLink.h"
+#include "runner/core/DebuggerEvents.h"
 
 namespace surface_builtins {
 namespace {

@@ -10,8 +10,8 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
-#include "runner/functions/Utf8.h"
+#include "runner/core/BuiltinResult.h"
+#include "runner/core/Utf8.h"
 #include "runner/graphics/Text.h"
 
 namespace text_builtins {

@@ -10,7 +10,7 @@
 #include "runner/core/RefArray.h"
 #include "runner/core/Value.h"
 #include "runner/data/TextureLog.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/graphics/TextureGroup.h"
 #include "runner/graphics/TextureObject.h"

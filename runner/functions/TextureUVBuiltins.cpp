@@ -11,7 +11,7 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/TexturePageHandles.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/ScriptMatrix.h"

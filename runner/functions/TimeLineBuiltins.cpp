@@ -6,7 +6,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
 #include "runner/data/TimeLine.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/ResourceBuiltins.h"
 
 namespace timeline_builtins {

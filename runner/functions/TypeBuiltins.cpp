@@ -10,7 +10,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/Value.h"
 #include "runner/functions/MathBuiltins.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 
 namespace {
 

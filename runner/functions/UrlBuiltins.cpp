@@ -10,7 +10,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/support/FileSystemBuiltins.h"
 #include "runner/support/SaveSandbox.h"
 

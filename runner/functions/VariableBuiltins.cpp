@@ -6,7 +6,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/RefArray.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"

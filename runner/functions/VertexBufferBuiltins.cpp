@@ -9,7 +9,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/VertexBuffer.h"
 #include "runner/graphics/VertexFormat.h"

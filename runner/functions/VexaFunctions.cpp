@@ -17,7 +17,7 @@
 #include "runner/core/Value.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/AchievementCache.h"
 #include "runner/functions/DigestBuiltins.h"
 #include "runner/functions/MachineId.h"

@@ -2,6 +2,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Timing.h"
+#include "runner/platform/PreciseSleep.h"
 
 #include <algorithm>
 #include <iterator>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runner/data/GameHeader.h"
+#include "runner/core/GameInfo.h"
 #include "runner/graphics/Transform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "runner/graphics/RoomDraw.h"
 
 #include "runner/core/Error.h"
-#include "runner/data/GameHeader.h"
+#include "runner/core/GameInfo.h"
 #include "runner/data/SpriteDraw.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/graphics/Batcher.h"

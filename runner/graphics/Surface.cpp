@@ -2,7 +2,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
-#include "runner/data/GameHeader.h"
+#include "runner/core/GameInfo.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Bitmap32.h"
 #include "runner/graphics/Matrix.h"

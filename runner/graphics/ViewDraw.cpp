@@ -4,7 +4,7 @@
 #include "runner/core/Value.h"
 #include "runner/data/Background.h"
 #include "runner/data/DataFile.h"
-#include "runner/data/GameHeader.h"
+#include "runner/core/GameInfo.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteDraw.h"
 #include "runner/data/SpriteTable.h"

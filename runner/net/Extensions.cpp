@@ -10,6 +10,7 @@
 #include "runner/core/RefString.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
+#include "runner/data/ConstantNames.h"
 #include "runner/net/ExtensionPackage.h"
 #include "runner/net/ExternalLibrary.h"
 #include "runner/object/Instance.h"
@@ -90,11 +91,6 @@ bool CallHooks(bool init)
     }
     Value_Release(&result);
     return ok;
-}
-
-bool IsAsciiBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 0x20;
 }
 
 }  // namespace
@@ -206,21 +202,6 @@ void Extension_DeleteLibraries()
 {
     Extension_Reset();
     DLL_Reset();
-}
-
-bool String_Trim(const char* text, std::string* out)
-{
-    out->clear();
-    if (text == nullptr)
-        return false;
-    size_t begin = 0;
-    size_t end = strlen(text);
-    while (begin < end && IsAsciiBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsAsciiBlank(text[end - 1]))
-        --end;
-    out->assign(text + begin, end - begin);
-    return true;
 }
 
 void Extension_GlobalObjectCallback(CInstance*) {}

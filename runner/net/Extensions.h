@@ -58,7 +58,3 @@ void Extension_DeleteLibraries();
 class CInstance;
 void Extension_GlobalObjectCallback(CInstance* globalObject);
 
-// `text` without its leading and trailing ASCII blanks (control characters
-// and the space); other bytes, UTF-8 ones included, are kept. The caller's
-// text is not touched. Null stays null (answers false).
-bool String_Trim(const char* text, std::string* out);

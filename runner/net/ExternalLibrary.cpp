@@ -11,9 +11,9 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/net/ExternalLibraryPath.h"
-#include "runner/run/CommandLine.h"
+#include "runner/core/CommandLineOptions.h"
 #include "runner/support/DSMap.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/net/HttpClient.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"

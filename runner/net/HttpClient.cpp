@@ -16,6 +16,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Mutex.h"
+#include "runner/support/AsyncRequest.h"
 
 bool Http_Used = false;
 
@@ -438,3 +439,9 @@ void Http_SetBodyLimit(uint32_t bytes)
 }
 
 void Http_SetStallSeconds(int32_t seconds) { g_stallSeconds = seconds <= 0 ? HTTP_STALL_SECONDS : seconds; }
+
+void Async_Shutdown()
+{
+    Http_JoinAll();
+    Async_FreeRequests();
+}

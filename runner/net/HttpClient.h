@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 
 constexpr int32_t HTTP_MAX_WORKERS = 8;
 // The body buffer starts at this size and grows by half when full.
@@ -83,6 +83,11 @@ int32_t Http_RunningWorkers();
 // At exit: cancels every open transfer and waits for its worker, which
 // ends at once whatever the server does.
 void Http_JoinAll();
+
+// At exit, before the data structures go: every open HTTP transfer is
+// cancelled and its worker joined (at once, whatever its server does), and
+// every context still waiting is cleaned up and deleted without an event.
+void Async_Shutdown();
 
 // For tests, so that the limits are reached in moments: a smaller body
 // limit and stall time for the requests started from now on; 0 puts back

@@ -8,14 +8,14 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/net/HttpBuiltins.h"
 #include "runner/net/NetworkFunctions.h"
 #include "runner/net/ReliableUdp.h"
 #include "runner/net/Server.h"
 #include "runner/net/Socket.h"
 #include "runner/net/SocketTable.h"
-#include "runner/run/CommandLine.h"
+#include "runner/core/CommandLineOptions.h"
 #include "runner/support/BufferManager.h"
 
 namespace {

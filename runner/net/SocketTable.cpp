@@ -5,7 +5,7 @@
 
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Timing.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/net/ReliableUdp.h"
 #include "runner/net/Server.h"
 #include "runner/net/Socket.h"
@@ -22,14 +22,12 @@ SocketSlot SocketTable[SOCKET_TABLE_SIZE] = {};
 
 namespace {
 
-int32_t g_eventMap = -1;
-
 void ResetEventMap()
 {
-    if (DsMap_Get(g_eventMap) != nullptr)
-        DsMap_Clear(g_eventMap);
+    if (DsMap_Get(AsyncLoadMap.networking) != nullptr)
+        DsMap_Clear(AsyncLoadMap.networking);
     else
-        g_eventMap = DsMap_Create();
+        AsyncLoadMap.networking = DsMap_Create();
 }
 
 // The map as it stands now goes to every instance of every object with a
@@ -40,7 +38,7 @@ void PerformNetworkingEvent(bool byObject)
     const int32_t type = EVENT_OTHER;
     const int32_t number = ASYNC_EVENT_NETWORKING;
     const int32_t previous = AsyncLoadMap.asyncLoad;
-    AsyncLoadMap.asyncLoad = g_eventMap;
+    AsyncLoadMap.asyncLoad = AsyncLoadMap.networking;
     for (int32_t i = 0; i < ObjectListCounts[type][number]; ++i) {
         CObject* object = Object_FindByIndex(ObjectLists[type][number].objects[i]);
         if (object == nullptr)
@@ -214,12 +212,12 @@ void Network_PostConnectionEvent(int32_t serverId, int32_t clientId, int32_t por
                                  const char* ip, bool connected)
 {
     ResetEventMap();
-    DsMap_InsertReal(g_eventMap, "type", connected ? 1 : 2);
-    DsMap_InsertReal(g_eventMap, "id", serverId);
-    DsMap_InsertReal(g_eventMap, "socket", clientId);
-    DsMap_InsertReal(g_eventMap, "port", port);
-    DsMap_InsertReal(g_eventMap, "other_port", otherPort);
-    DsMap_InsertString(g_eventMap, "ip", ip);
+    DsMap_InsertReal(AsyncLoadMap.networking, "type", connected ? 1 : 2);
+    DsMap_InsertReal(AsyncLoadMap.networking, "id", serverId);
+    DsMap_InsertReal(AsyncLoadMap.networking, "socket", clientId);
+    DsMap_InsertReal(AsyncLoadMap.networking, "port", port);
+    DsMap_InsertReal(AsyncLoadMap.networking, "other_port", otherPort);
+    DsMap_InsertString(AsyncLoadMap.networking, "ip", ip);
     PerformNetworkingEvent(false);
 }
 
@@ -234,12 +232,12 @@ void Network_PostDataEvent(int32_t slot, const uint8_t* data, uint32_t size, con
     if (buffer < 0)
         MemoryManager_Free(copy);
     ResetEventMap();
-    DsMap_InsertReal(g_eventMap, "type", 3);
-    DsMap_InsertReal(g_eventMap, "id", slot);
-    DsMap_InsertReal(g_eventMap, "buffer", buffer);
-    DsMap_InsertReal(g_eventMap, "size", size);
-    DsMap_InsertString(g_eventMap, "ip", ip);
-    DsMap_InsertReal(g_eventMap, "port", port);
+    DsMap_InsertReal(AsyncLoadMap.networking, "type", 3);
+    DsMap_InsertReal(AsyncLoadMap.networking, "id", slot);
+    DsMap_InsertReal(AsyncLoadMap.networking, "buffer", buffer);
+    DsMap_InsertReal(AsyncLoadMap.networking, "size", size);
+    DsMap_InsertString(AsyncLoadMap.networking, "ip", ip);
+    DsMap_InsertReal(AsyncLoadMap.networking, "port", port);
     PerformNetworkingEvent(true);
     if (buffer >= 0)
         Buffer_Free(buffer);
@@ -248,13 +246,12 @@ void Network_PostDataEvent(int32_t slot, const uint8_t* data, uint32_t size, con
 void Network_PostConnectResultEvent(int32_t slot, bool succeeded, const char* ip, int32_t port)
 {
     ResetEventMap();
-    DsMap_InsertReal(g_eventMap, "type", 4);
-    DsMap_InsertReal(g_eventMap, "socket", slot);
-    DsMap_InsertReal(g_eventMap, "id", slot);
-    DsMap_InsertReal(g_eventMap, "succeeded", succeeded ? 1 : 0);
-    DsMap_InsertString(g_eventMap, "ip", ip);
-    DsMap_InsertReal(g_eventMap, "port", port);
+    DsMap_InsertReal(AsyncLoadMap.networking, "type", 4);
+    DsMap_InsertReal(AsyncLoadMap.networking, "socket", slot);
+    DsMap_InsertReal(AsyncLoadMap.networking, "id", slot);
+    DsMap_InsertReal(AsyncLoadMap.networking, "succeeded", succeeded ? 1 : 0);
+    DsMap_InsertString(AsyncLoadMap.networking, "ip", ip);
+    DsMap_InsertReal(AsyncLoadMap.networking, "port", port);
     PerformNetworkingEvent(false);
 }
 
-void Network_ForgetEventMap() { g_eventMap = -1; }

@@ -44,5 +44,3 @@ void Network_PostConnectionEvent(int32_t serverId, int32_t clientId, int32_t por
                                  const char* ip, bool connected);
 void Network_PostDataEvent(int32_t slot, const uint8_t* data, uint32_t size, const char* ip, int32_t port);
 void Network_PostConnectResultEvent(int32_t slot, bool succeeded, const char* ip, int32_t port);
-// The data structures are gone: the event map's id is forgotten.
-void Network_ForgetEventMap();

@@ -5,6 +5,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Timing.h"
+#include "runner/platform/PreciseSleep.h"
 #include "runner/data/GameHeader.h"
 #include "runner/net/SteamFriends.h"
 #include "runner/net/SteamLibrary.h"

@@ -13,7 +13,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/net/Steam.h"
 #include "runner/net/SteamCallback.h"
 #include "runner/net/SteamRemoteStorageApi.h"

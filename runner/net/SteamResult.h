@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 
 // The "no text" of a number entry of DsMap_CreateWithEntries.
 inline constexpr const char* kSteamNumberEntry = nullptr;

@@ -5,8 +5,8 @@
 
 #include "runner/core/Arguments.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/core/BuiltinResult.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/net/Steam.h"
 #include "runner/net/SteamResult.h"
 #include "runner/net/SteamUGC.h"

@@ -2,7 +2,7 @@
 
 #include "runner/core/Arguments.h"
 #include "runner/core/Console.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/net/Steam.h"
 #include "runner/net/SteamCallback.h"
 #include "runner/net/SteamLeaderboards.h"

@@ -14,7 +14,7 @@
 #include "runner/graphics/Image.h"
 #include "runner/graphics/Screenshot.h"
 #include "runner/debugger/DebuggerBreakpoints.h"
-#include "runner/debugger/DebuggerLink.h"
+#include "runner/core/DebuggerEvents.h"
 #include "runner/object/Instance.h"
 #include "runner/object/VariableNames.h"
 #include "runner/room/RoomTable.h"

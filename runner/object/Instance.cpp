@@ -11,7 +11,7 @@
 #include "runner/core/GCContext.h"
 #include "runner/core/ObjectSlotTable.h"
 #include "runner/core/ScriptRuntime.h"
-#include "runner/core/ValueSerialise.h"
+#include "runner/support/ValueSerialise.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/Skeleton.h"
 #include "runner/data/SpriteTable.h"

@@ -9,7 +9,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
-#include "runner/core/ValueSerialise.h"
+#include "runner/support/ValueSerialise.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"

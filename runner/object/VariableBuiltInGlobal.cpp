@@ -18,7 +18,7 @@
 #include "runner/data/FontTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/functions/DateTime.h"
-#include "runner/functions/Utf8.h"
+#include "runner/core/Utf8.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Surface.h"
 #include "runner/object/CommandRoom.h"

@@ -7,7 +7,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/LayerBuiltinSupport.h"
 #include "runner/particles/Effects.h"
 #include "runner/particles/ParticleDraw.h"

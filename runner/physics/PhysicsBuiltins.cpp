@@ -11,7 +11,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/data/GameHeader.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/physics/PhysicsBuiltinSupport.h"

@@ -15,7 +15,7 @@
 
 #include "runner/core/Arguments.h"
 #include "runner/core/BuiltinTable.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"

@@ -9,7 +9,7 @@
 
 #include "runner/core/Arguments.h"
 #include "runner/core/BuiltinTable.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/physics/PhysicsBuiltinSupport.h"
 #include "runner/physics/PhysicsBuiltins.h"
 #include "runner/physics/PhysicsValidate.h"

@@ -11,7 +11,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Thread.h"
 #include "runner/platform/EventPump.h"
-#include "runner/run/CommandLine.h"
+#include "runner/core/CommandLineOptions.h"
 
 bool ErrorForm_BreakOnError = false;
 

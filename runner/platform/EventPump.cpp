@@ -355,3 +355,9 @@ bool EventPump_ProcessMessages()
     }
     return false;
 }
+
+void ProcessMessages()
+{
+    if (Thread_IsMain())
+        EventPump_ProcessMessages();
+}

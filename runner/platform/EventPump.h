@@ -47,3 +47,6 @@ void EventPump_DiscardQuit();
 // Takes every waiting event (only on the main thread; elsewhere it returns
 // at once). True when it stopped at a quit.
 bool EventPump_ProcessMessages();
+
+// Pumps the window events of the main thread; nothing on other threads.
+void ProcessMessages();

@@ -13,14 +13,10 @@
 #include "runner/core/Error.h"
 #include "runner/physics/PhysicsWorld.h"
 
-CommandLineOptions CommandLine_Options;
-
 namespace {
 
-std::vector<std::string> g_arguments;
 bool g_gameFileKnown = false;
 
-constexpr size_t kTokenLimit = 4095;
 constexpr int32_t kOverlayShown = 0x2;
 constexpr int32_t kOverlayAudio = 0x10;
 
@@ -235,7 +231,7 @@ void ParseCommandLine(const std::vector<std::string>& arguments, bool gameFileBe
     Error_DialogsAllowed = true;
     Code_ExecutionEnabled = true;
     g_gameFileKnown = gameFileBesideProgram;
-    g_arguments = arguments;
+    CommandLine_SetArguments(arguments);
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& token = arguments[i];
         if (token.compare(0, strlen(kLaunchPrefix), kLaunchPrefix) == 0) {
@@ -270,53 +266,4 @@ bool CommandLine_GameFileBesideProgram()
     size_t cut = folder.find_last_of('/');
     folder = cut == std::string::npos ? std::string(".") : folder.substr(0, cut);
     return access((folder + "/data.win").c_str(), R_OK) == 0;
-}
-
-int32_t CommandLine_ArgumentCount()
-{
-    return int32_t(g_arguments.size());
-}
-
-const char* CommandLine_Argument(int32_t index)
-{
-    if (index < 0 || size_t(index) >= g_arguments.size())
-        return nullptr;
-    return g_arguments[size_t(index)].c_str();
-}
-
-size_t CommandLine_NextToken(size_t position, const char* text, std::string* token)
-{
-    token->clear();
-    if (text == nullptr)
-        return position;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    size_t at = position;
-    while (p[at] != 0 && p[at] < '!')
-        ++at;
-    if (p[at] == 0)
-        return position;
-    bool quoted = false;
-    bool cut = false;
-    for (; p[at] != 0 && (quoted || p[at] >= '!'); ++at) {
-        if (p[at] == '"') {
-            quoted = !quoted;
-            continue;
-        }
-        if (cut)
-            continue;
-        if (token->size() < kTokenLimit) {
-            token->push_back(char(p[at]));
-            continue;
-        }
-        // Full. A continuation byte here means the last character was
-        // copied only in part: drop it whole.
-        if ((p[at] & 0xC0) == 0x80) {
-            while (!token->empty() && (static_cast<unsigned char>(token->back()) & 0xC0) == 0x80)
-                token->pop_back();
-            if (!token->empty() && static_cast<unsigned char>(token->back()) >= 0xC0)
-                token->pop_back();
-        }
-        cut = true;
-    }
-    return at;
 }

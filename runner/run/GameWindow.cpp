@@ -4,7 +4,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/graphics/Device.h"
 #include "runner/platform/EventPump.h"
-#include "runner/platform/GamepadDevices.h"
+#include "runner/run/GamepadDevices.h"
 #include "runner/platform/Window.h"
 #include "runner/platform/WindowMessages.h"
 #include "runner/run/InputState.h"

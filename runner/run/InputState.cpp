@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runner/platform/GamepadDevices.h"
+#include "runner/run/GamepadDevices.h"
 #include "runner/platform/Window.h"
 #include "runner/run/InputRecording.h"
 #include "runner/run/VirtualKeys.h"

@@ -149,12 +149,6 @@ bool RunPass(const std::vector<std::string>& arguments)
 
 }  // namespace
 
-void ProcessMessages()
-{
-    if (Thread_IsMain())
-        EventPump_ProcessMessages();
-}
-
 const std::string& GetExecutablePath()
 {
     if (g_executablePath.empty()) {

@@ -8,9 +8,6 @@
 // The whole program; `main` hands over its arguments as they are.
 int Runner_Main(int argc, char** argv);
 
-// Pumps the window events of the main thread; nothing on other threads.
-void ProcessMessages();
-
 // The program's full path (cached).
 const std::string& GetExecutablePath();
 // The game file's folder with a trailing '/' ("/" for a name without a

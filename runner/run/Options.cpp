@@ -1,3 +1,4 @@
+#include "runner/data/ConstantNames.h"
 #include "runner/run/Options.h"
 
 #include <climits>

@@ -18,7 +18,7 @@
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Text.h"
 #include "runner/net/Extensions.h"
-#include "runner/debugger/DebuggerLink.h"
+#include "runner/core/DebuggerEvents.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"

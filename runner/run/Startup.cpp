@@ -14,6 +14,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Thread.h"
 #include "runner/core/Timing.h"
+#include "runner/platform/PreciseSleep.h"
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
@@ -39,6 +40,7 @@
 #include "runner/functions/SpriteDrawBuiltins.h"
 #include "runner/functions/TextBuiltins.h"
 #include "runner/functions/VexaFunctions.h"
+#include "runner/graphics/BufferBuiltins.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/EmbeddedImageData.h"
@@ -247,7 +249,7 @@ bool Runner_InitSubsystems()
     CRC32_BuildTable();
     memset(PointerTable_Window, 0, sizeof(PointerTable_Window));
     Runner_InitTempDir();
-    Code_Constant_RegisterBuiltins();
+    Code_Constant_RegisterBuiltins(Game_NewObjectModel(), CommandLine_Options.steam);
     Variable_BuiltIn_Init();
     Window_ResetDefaults();
     Draw_ResetCirclePrecision();

@@ -4,7 +4,7 @@
 #include "runner/functions/PauseEvent.h"
 #include "runner/graphics/Device.h"
 #include "runner/object/CommandRoom.h"
-#include "runner/platform/GamepadDevices.h"
+#include "runner/run/GamepadDevices.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/Window.h"
 #include "runner/platform/WindowMessages.h"

@@ -6,7 +6,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/ScriptNumber.h"
 #include "runner/core/Value.h"
-#include "runner/functions/Utf8.h"
+#include "runner/core/Utf8.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/TypeConversion.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runner/core/MemoryManager.h"
-#include "runner/functions/Utf8.h"
+#include "runner/core/Utf8.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/sound/AudioDebugView.h"
 #include "runner/sound/AudioEmitters.h"
 #include "runner/sound/AudioEngine.h"

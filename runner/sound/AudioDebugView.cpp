@@ -1,6 +1,6 @@
 #include "runner/sound/AudioDebugView.h"
 
-#include "runner/run/CommandLine.h"
+#include "runner/core/CommandLineOptions.h"
 #include "runner/run/DebugOverlay.h"
 #include "runner/sound/ALContext.h"
 #include "runner/sound/AudioEngine.h"

@@ -8,7 +8,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Timing.h"
-#include "runner/run/CommandLine.h"
+#include "runner/core/CommandLineOptions.h"
 #include "runner/run/Options.h"
 #include "runner/sound/AL.h"
 #include "runner/sound/ALu.h"

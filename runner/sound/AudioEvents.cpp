@@ -1,6 +1,6 @@
 #include "runner/sound/AudioEvents.h"
 
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/support/DSMap.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runner/core/Console.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/sound/ALC.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioState.h"

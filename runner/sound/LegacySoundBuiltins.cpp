@@ -6,7 +6,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/MciAbsent.h"
 #include "runner/sound/SoundHardware.h"

@@ -2,7 +2,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/sound/AL.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioRecords.h"

@@ -13,7 +13,7 @@
 #include "runner/core/Mutex.h"
 #include "runner/core/Thread.h"
 #include "runner/core/Timing.h"
-#include "runner/run/CommandLine.h"
+#include "runner/core/CommandLineOptions.h"
 #include "runner/run/DebugOverlay.h"
 #include "runner/sound/AL.h"
 #include "runner/sound/AudioEngine.h"

@@ -2,7 +2,7 @@
 // Buffers saved to files and files loaded into buffers without waiting: the
 // built-ins answer a request id at once, the file work is done in the
 // asynchronous stage of the next step (through the request list of
-// runner/net/AsyncRequest.h), and the result arrives as the save-and-load
+// runner/support/AsyncRequest.h), and the result arrives as the save-and-load
 // event (72) whose map carries "id", "status" (1, or 0 when any file of the
 // request could not be written, read or placed) and "error" (0). Calls may be
 // collected into a named group, submitted as one request, whose files live

@@ -32,5 +32,3 @@ int32_t Buffer_CountInUse();
 // names no buffer.
 const uint8_t* Buffer_Bytes(int32_t index, uint32_t* usedSize);
 
-// The buffers group's built-ins, in their registration order.
-void RegisterBufferFunctions();

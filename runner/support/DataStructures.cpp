@@ -9,7 +9,6 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/core/ValueOps.h"
-#include "runner/net/SocketTable.h"
 #include "runner/support/DSGrid.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
@@ -221,7 +220,7 @@ void Ds_FreeAll()
         }
     }
     AsyncLoadMap.asyncLoad = -1;
-    Network_ForgetEventMap();
+    AsyncLoadMap.networking = -1;
 }
 
 RValue* Ds_PadArguments(int argc, RValue* args, int wanted, RValue* spare)

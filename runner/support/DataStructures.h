@@ -118,11 +118,13 @@ using DsValueVisitor = void (*)(const RValue* value, void* context);
 void Ds_VisitAll(DsValueVisitor visit, void* context);
 
 // The maps that scripts read as `async_load` (the asynchronous result being
-// delivered), `event_data` and `iap_data`; -1 when none.
+// delivered), `event_data` and `iap_data`, and the networking events' map,
+// kept and refilled from one event to the next; -1 when none.
 struct AsyncLoadMapIds {
     int32_t asyncLoad = -1;
     int32_t eventData = -1;
     int32_t iapData = -1;
+    int32_t networking = -1;
 };
 extern AsyncLoadMapIds AsyncLoadMap;
 

@@ -119,11 +119,6 @@ public:
     // the next multiple of the alignment, else at the start of every
     // stride-long element; the gaps are zeroed when `pad`.
     virtual void Fill(int64_t offset, int64_t size, int32_t type, const RValue& value, int64_t stride, bool pad);
-    // Copies a surface's pixels into the buffer at the offset, each row
-    // followed by `rowGap` bytes, and back. Nothing for a missing surface or
-    // a request that does not fit inside the buffer.
-    virtual void GetSurface(int32_t surface, int32_t mode, int64_t offset, int64_t rowGap);
-    virtual void SetSurface(int32_t surface, int64_t offset, int64_t rowGap);
     // A new memory-manager block with the zlib stream of the range of the
     // written part, or null (an empty range, a zlib failure).
     virtual uint8_t* Compress(int64_t offset, int64_t size, int64_t* outSize);
@@ -158,6 +153,9 @@ public:
     // `*outSize` 0 for an empty range.
     uint8_t* CopyRange(int64_t offset, int64_t size, int64_t* outSize) const;
 
+    // The used size becomes at least `end` (never past the size).
+    void RaiseUsed(int64_t end);
+
     uint8_t* rawBlock = nullptr;
     int64_t allocatedSize = 0;
     uint8_t* data = nullptr;
@@ -182,7 +180,6 @@ protected:
     // buffer; the caller has checked that a non-wrap range fits.
     void PutBytes(int64_t position, const void* bytes, int64_t count);
     void GetBytes(int64_t position, void* bytes, int64_t count) const;
-    void RaiseUsed(int64_t end);
     bool IsWrap() const { return kind == BUFFER_KIND_WRAP; }
     // Repeats `n` bytes over the range (Fill after the value's conversion).
     void FillWith(int64_t offset, int64_t count, const uint8_t* bytes, int64_t n, int64_t stride, bool pad);

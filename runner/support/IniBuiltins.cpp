@@ -8,8 +8,8 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/functions/BuiltinResult.h"
-#include "runner/functions/MathBuiltins.h"
+#include "runner/core/BuiltinResult.h"
+#include "runner/core/BuiltinTable.h"
 #include "runner/support/BuiltinArgs.h"
 #include "runner/support/IniFile.h"
 

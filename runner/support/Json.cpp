@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runner/core/Arguments.h"
-#include "runner/core/CsvLoader.h"
+#include "runner/support/CsvLoader.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/RefArray.h"

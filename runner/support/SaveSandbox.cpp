@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runner/core/Console.h"
-#include "runner/data/GameHeader.h"
+#include "runner/core/GameInfo.h"
 #include "runner/net/AllowedPaths.h"
 #include "runner/run/Main.h"
 #include "runner/run/Options.h"

@@ -9,7 +9,7 @@
 #include "runner/core/Base64.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 #include "runner/functions/MachineId.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/BuiltinArgs.h"

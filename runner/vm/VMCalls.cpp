@@ -16,6 +16,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/ObjectBase.h"
+#include "runner/platform/EventPump.h"
 #include "runner/run/Main.h"
 #include "runner/run/Profiler.h"
 #include "runner/script/ForInIteration.h"

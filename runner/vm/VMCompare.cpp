@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runner/core/RefString.h"
-#include "runner/functions/MathBuiltins.h"
+#include "runner/core/ValueOps.h"
 #include "runner/script/ScriptCompare.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptObject.h"

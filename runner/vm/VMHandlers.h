@@ -17,7 +17,7 @@
 
 #include "runner/core/Code.h"
 #include "runner/core/Value.h"
-#include "runner/functions/MathBuiltins.h"
+#include "runner/core/ValueOps.h"
 #include "runner/vm/VMFormat.h"
 #include "runner/vm/VMExceptions.h"
 #include "runner/vm/VMFrame.h"

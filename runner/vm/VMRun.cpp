@@ -14,7 +14,7 @@
 #include "runner/core/StackTrace.h"
 #include "runner/data/CodeChunks.h"
 #include "runner/debugger/DebuggerBreakpoints.h"
-#include "runner/functions/MathBuiltins.h"
+#include "runner/core/ValueOps.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/run/MainState.h"

@@ -8,7 +8,9 @@
 #include "runner/core/Console.h"
 #include "runner/core/Constants.h"
 #include "runner/core/Value.h"
+#include "runner/data/ConstantNames.h"
 #include "runner/data/GameHeader.h"
+#include "runner/functions/AssetLookup.h"
 #include "runner/run/CommandLine.h"
 
 namespace {
@@ -84,7 +86,7 @@ constexpr LookupCase kBuiltinLookups[] = {
 
 TEST_F(ConstantsTest, BuiltinsAnswerTheirValues)
 {
-    Code_Constant_RegisterBuiltins();
+    Code_Constant_RegisterBuiltins(Game_NewObjectModel(), CommandLine_Options.steam);
     for (const LookupCase& row : kBuiltinLookups) {
         const RValue* value = Code_Constant_Find(row.name);
         ASSERT_NE(value, nullptr) << row.name;
@@ -97,7 +99,7 @@ TEST_F(ConstantsTest, BuiltinsAnswerTheirValues)
 
 TEST_F(ConstantsTest, FirstStartLeavesOutTheObjectModelGroups)
 {
-    Code_Constant_RegisterBuiltins();
+    Code_Constant_RegisterBuiltins(Game_NewObjectModel(), CommandLine_Options.steam);
     for (const char* name : {"ev_cleanup", "ev_gesture", "ev_pre_create", "ev_gesture_tap",
                              "ev_global_gesture_rotate_end", "tf_point", "mip_markedonly"})
         EXPECT_EQ(Code_Constant_Find(name), nullptr) << name;
@@ -109,7 +111,7 @@ TEST_F(ConstantsTest, ObjectModelAndSteamChangeTheGroups)
 {
     GameHeader.newObjectModel = true;
     CommandLine_Options.steam = true;
-    Code_Constant_RegisterBuiltins();
+    Code_Constant_RegisterBuiltins(Game_NewObjectModel(), CommandLine_Options.steam);
     const LookupCase added[] = {{"ev_cleanup", 12}, {"ev_gesture", 13}, {"ev_pre_create", 14},
                                 {"ev_gesture_rotate_end", 12}, {"ev_global_gesture_tap", 64},
                                 {"ev_global_gesture_rotate_end", 76}, {"tf_anisotropic", 2},
@@ -126,7 +128,7 @@ TEST_F(ConstantsTest, ObjectModelAndSteamChangeTheGroups)
 
 TEST_F(ConstantsTest, AudioGroupIsRegisteredTwiceAndTheNewestAnswers)
 {
-    Code_Constant_RegisterBuiltins();
+    Code_Constant_RegisterBuiltins(Game_NewObjectModel(), CommandLine_Options.steam);
     EXPECT_EQ(CountNamed("audio_mono"), 2);
     EXPECT_EQ(CountNamed("audio_falloff_linear_distance"), 2);
     // A later entry of the same name, in any case, hides both.
@@ -136,7 +138,7 @@ TEST_F(ConstantsTest, AudioGroupIsRegisteredTwiceAndTheNewestAnswers)
 
 TEST_F(ConstantsTest, FindIgnoresCaseButAssetLookupDoesNot)
 {
-    Code_Constant_RegisterBuiltins();
+    Code_Constant_RegisterBuiltins(Game_NewObjectModel(), CommandLine_Options.steam);
     ASSERT_NE(Code_Constant_Find("C_RED"), nullptr);
     EXPECT_EQ(Code_Constant_Find("C_RED")->val, 255);
     EXPECT_EQ(Code_Constant_Find("no_such_constant"), nullptr);
@@ -210,13 +212,13 @@ TEST_F(ConstantsTest, PrepareStopsAtTheFirstBadDefinition)
 
 TEST_F(ConstantsTest, FreeEmptiesAndARestartBuildsTheSameTable)
 {
-    Code_Constant_RegisterBuiltins();
+    Code_Constant_RegisterBuiltins(Game_NewObjectModel(), CommandLine_Options.steam);
     const int32_t count = Code_Constant_Count();
     EXPECT_GT(count, 400);
     Code_Constant_Free();
     EXPECT_EQ(Code_Constant_Count(), 0);
     EXPECT_EQ(Code_Constant_Find("c_red"), nullptr);
-    Code_Constant_RegisterBuiltins();
+    Code_Constant_RegisterBuiltins(Game_NewObjectModel(), CommandLine_Options.steam);
     EXPECT_EQ(Code_Constant_Count(), count);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "runner/core/CsvLoader.h"
+#include "runner/support/CsvLoader.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/SupportVarious.h"
 #include "runner/core/Value.h"

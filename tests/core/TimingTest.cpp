@@ -10,6 +10,7 @@
 
 #include "runner/core/Thread.h"
 #include "runner/core/Timing.h"
+#include "runner/platform/PreciseSleep.h"
 #include "runner/core/WakeLateness.h"
 #include "runner/platform/EventPump.h"
 

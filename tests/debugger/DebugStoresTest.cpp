@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/debugger/DebuggerEvents.h"
+#include "runner/core/DebuggerEvents.h"
 #include "runner/debugger/RenderStateSnapshot.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/support/IBuffer.h"

@@ -13,6 +13,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
+#include "runner/core/SupportVarious.h"
 #include "runner/core/Value.h"
 #include "runner/net/ExtensionPackage.h"
 #include "runner/net/ExtensionReader.h"

@@ -15,7 +15,7 @@
 #include "extension/ProbeChecksum.h"
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/net/ExternalLibrary.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Main.h"

@@ -8,7 +8,7 @@
 
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
-#include "runner/functions/Utf8.h"
+#include "runner/core/Utf8.h"
 
 namespace {
 

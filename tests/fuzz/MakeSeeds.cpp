@@ -21,7 +21,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/RefArray.h"
 #include "runner/core/Value.h"
-#include "runner/core/ValueSerialise.h"
+#include "runner/support/ValueSerialise.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
 #include "runner/functions/AchievementCache.h"

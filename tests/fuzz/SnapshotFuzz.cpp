@@ -8,7 +8,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/support/BufferManager.h"
-#include "runner/support/GameState.h"
+#include "runner/run/GameState.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "FuzzBuffer.h"
 #include "runner/core/Console.h"
-#include "runner/core/ValueSerialise.h"
+#include "runner/support/ValueSerialise.h"
 #include "runner/object/Instance.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"

@@ -12,6 +12,7 @@
 #include "runner/graphics/VertexBuffer.h"
 #include "runner/graphics/VertexFormat.h"
 #include "runner/graphics/VertexFormatBuiltins.h"
+#include "runner/graphics/BufferBuiltins.h"
 #include "runner/support/BufferManager.h"
 
 #include <gmock/gmock.h>

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "net/NetTestGame.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/net/HttpClient.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/run/Step.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"

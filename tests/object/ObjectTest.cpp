@@ -10,6 +10,7 @@
 #include "runner/core/Constants.h"
 #include "runner/core/Value.h"
 #include "runner/data/GameHeader.h"
+#include "runner/functions/AssetLookup.h"
 #include "runner/object/Collision.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"

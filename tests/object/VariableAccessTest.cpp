@@ -16,7 +16,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/Value.h"
-#include "runner/core/ValueSerialise.h"
+#include "runner/support/ValueSerialise.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "runner/platform/GamepadMapping.h"
+#include "runner/run/GamepadMapping.h"
 
 namespace {
 

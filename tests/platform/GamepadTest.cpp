@@ -10,9 +10,9 @@
 #include <string>
 
 #include "runner/core/Console.h"
-#include "runner/platform/Gamepad.h"
-#include "runner/platform/GamepadDevices.h"
-#include "runner/platform/GamepadMapping.h"
+#include "runner/run/Gamepad.h"
+#include "runner/run/GamepadDevices.h"
+#include "runner/run/GamepadMapping.h"
 
 namespace {
 

@@ -3,7 +3,10 @@
 #include "tests/room/RoomTestSupport.h"
 
 #include "runner/core/Constants.h"
+#include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"
+#include "runner/functions/AssetLookup.h"
+#include "runner/run/CommandLine.h"
 
 namespace {
 
@@ -40,7 +43,7 @@ datafile::SpriteDesc SpriteNamed(const char* name)
 
 TEST_F(AssetLookupTest, AssetKindsWinOverConstantsInLookupOrder)
 {
-    Code_Constant_RegisterBuiltins();
+    Code_Constant_RegisterBuiltins(Game_NewObjectModel(), CommandLine_Options.steam);
     datafile::DataFileDesc desc;
     desc.rooms = {RoomNamed("r0"), RoomNamed("c_red"), RoomNamed("c_lime")};
     desc.header.roomOrder = {0, 1, 2};

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "runner/core/Constants.h"
+#include "runner/functions/AssetLookup.h"
 #include "runner/physics/PhysicsWorldClass.h"
 #include "runner/room/Layer.h"
 #include "tests/room/RoomTestSupport.h"

@@ -166,6 +166,9 @@ TEST(AsyncSaveLoadRunTest, ARunningGameSavesAndLoadsABufferAndReadsTheResultInIt
     const char* xdg = getenv("XDG_DATA_HOME");
     const std::string keptXdg = xdg != nullptr ? xdg : "";
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    // The save area is found once per pass: an earlier test's run in this
+    // process must not leave its folder behind.
+    Main_ResetPaths();
 
     ParseCommandLine(std::vector<std::string>{"runner", "-game", path}, false);
     KeepVideoUp();
@@ -192,6 +195,7 @@ TEST(AsyncSaveLoadRunTest, ARunningGameSavesAndLoadsABufferAndReadsTheResultInIt
         setenv("XDG_DATA_HOME", keptXdg.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+    Main_ResetPaths();
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
 

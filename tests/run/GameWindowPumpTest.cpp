@@ -10,7 +10,7 @@
 #include "run/InputTestSupport.h"
 #include "runner/core/Thread.h"
 #include "runner/platform/EventPump.h"
-#include "runner/platform/GamepadDevices.h"
+#include "runner/run/GamepadDevices.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/Window.h"
 #include "runner/run/MainState.h"

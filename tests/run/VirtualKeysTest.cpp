@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "runner/core/Constants.h"
+#include "runner/data/GameHeader.h"
 #include "runner/graphics/RoomDraw.h"
+#include "runner/run/CommandLine.h"
 #include "runner/run/VirtualKeys.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/IBuffer.h"
@@ -111,7 +113,7 @@ TEST_F(VirtualKeys, PositionsAreMappedIntoTheGui)
 
 TEST_F(VirtualKeys, TheButtonsOfTheOptionsIni)
 {
-    Code_Constant_RegisterBuiltins();
+    Code_Constant_RegisterBuiltins(Game_NewObjectModel(), CommandLine_Options.steam);
     CIniFile ini;
     ini.SetText("[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=4\nTEXTURE=keys.png\n"
                 "[IO_BUTTON_0]\nX=1\nY=2\nW=30\nH=40\nU=5\nV=6\nKEY=A\n"

@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "runner/core/Timing.h"
+#include "runner/platform/PreciseSleep.h"
 #include "runner/data/DataFile.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Main.h"
 #include "runner/sound/ALContext.h"

@@ -4,7 +4,7 @@
 // crash).
 #include <set>
 
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/sound/AudioRecorder.h"
 #include "runner/support/BufferManager.h"
 #include "tests/sound/EngineTestSupport.h"

@@ -3,7 +3,7 @@
 // its callback, persona-name requests answered as events, the screenshot
 // key reported once and screenshot files found in the save area first.
 
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/net/SteamFriends.h"
 #include "runner/net/SteamScreenshots.h"
 #include "runner/net/SteamScreenshotsApi.h"

@@ -17,7 +17,7 @@
 
 #include "functions/BuiltinCalls.h"
 #include "runner/core/Mutex.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
 #include "runner/core/Console.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runner/core/BuiltinTable.h"
-#include "runner/core/CsvLoader.h"
+#include "runner/support/CsvLoader.h"
 #include "runner/support/Json.h"
 #include "support/DsScriptTest.h"
 

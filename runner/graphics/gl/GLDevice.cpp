@@ -7,7 +7,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Timing.h"
-#include "runner/data/GameHeader.h"
+#include "runner/core/GameInfo.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Model3D.h"
 #include "runner/graphics/RenderState.h"

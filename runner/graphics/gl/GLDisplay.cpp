@@ -2,7 +2,7 @@
 // vsync and antialiasing settings, display modes, the pointer's desktop
 // position, and what the display reports.
 #include "runner/core/Console.h"
-#include "runner/data/GameHeader.h"
+#include "runner/core/GameInfo.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/Screenshot.h"
 #include "runner/graphics/Surface.h"

@@ -6,6 +6,7 @@
 #include "game/foundation/Text.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/InstanceList.h"
+#include "runner/platform/EventPump.h"
 #include "runner/platform/Window.h"
 #include "runner/run/Main.h"
 

@@ -10,6 +10,7 @@
 #include "runner/core/CodeLink.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/InstanceList.h"
+#include "runner/platform/EventPump.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/Main.h"

@@ -6,7 +6,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/support/DSMap.h"
 #include "runner/run/Main.h"
 

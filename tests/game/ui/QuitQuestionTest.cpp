@@ -10,7 +10,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/run/MainState.h"
 #include "tests/game/common/PlayingGame.h"
 

@@ -38,3 +38,8 @@ private:
 
 // The engine's one queue.
 extern DebugEventQueue Debug_EventQueue;
+
+// Event messages for the debugger, queued here by any layer (kinds 1 user and dialogs, 2 game and
+// room, 4 graphics).
+void Debug_AddEventMessage(int32_t kind, const char* text);
+void Debug_AddRoomSwitchMessage(const char* from, const char* to);

@@ -1,4 +1,4 @@
-#include "runner/functions/Utf8.h"
+#include "runner/core/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
-#include "runner/functions/BuiltinResult.h"
+#include "runner/core/BuiltinResult.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/ValueTestSupport.h"
 #include "runner/core/RefArray.h"
-#include "runner/core/ValueSerialise.h"
+#include "runner/support/ValueSerialise.h"
 #include "runner/support/IBuffer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // dialogs are a small window of our own (DialogWindow.h), in which a file
 // dialog takes a typed path.
 //
-// Asynchronous dialogs wait in the request list (runner/net/AsyncRequest.h)
+// Asynchronous dialogs wait in the request list (runner/support/AsyncRequest.h)
 // in the order they were asked and are shown one at a time, oldest first:
 // the asynchronous stage shows a waiting dialog while no other is open, on a
 // thread of its own so that the game keeps running, and delivers its answer

@@ -1,5 +1,6 @@
-#include "runner/debugger/DebuggerEvents.h"
+#include "runner/core/DebuggerEvents.h"
 
+#include <cstdio>
 #include <cstring>
 
 DebugEventQueue Debug_EventQueue;
@@ -24,4 +25,17 @@ std::vector<DebugEventMessage> DebugEventQueue::Drain()
     out.swap(m_messages);
     m_lost = false;
     return out;
+}
+
+void Debug_AddEventMessage(int32_t kind, const char* text)
+{
+    Debug_EventQueue.Add(kind, text);
+}
+
+void Debug_AddRoomSwitchMessage(const char* from, const char* to)
+{
+    char text[DEBUG_EVENT_MESSAGE_TEXT + 1];
+    snprintf(text, sizeof text, "Room switch from %s to %s", from != nullptr ? from : "<null>",
+             to != nullptr ? to : "<null>");
+    Debug_EventQueue.Add(2, text);
 }

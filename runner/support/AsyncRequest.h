@@ -4,7 +4,7 @@
 // thread produced) reaches the game.
 //
 // A service makes a context; the context waits in the list until its state
-// is `REQUEST_COMPLETE`; the asynchronous stage of the step then asks the
+// is `REQUEST_COMPLETE`; the asynchronous stage of the step (runner/run/AsyncDelivery.h) then asks the
 // context's process callback for a map and an event kind, performs that
 // asynchronous event with `async_load` set to the map, destroys the map and
 // deletes the context. A context in `REQUEST_RECEIVING` gets a progress
@@ -109,13 +109,13 @@ HTTP_REQ_CONTEXT* Async_PostEventEx(int32_t map, int32_t buffer, int32_t kind);
 // Unlinks a context (nothing when it is not in the list) and deletes it.
 void HttpRequest_Remove(HTTP_REQ_CONTEXT* context);
 
-// The stage's walk; the caller holds "HttpMutex" and then "DsMutex".
-void Async_ProcessRequests();
-
 // The head of the list; the caller holds "HttpMutex" while it follows it.
 HTTP_REQ_CONTEXT* Async_FirstRequest();
 
-// At exit, before the data structures go: every open HTTP transfer is
-// cancelled and its worker joined (at once, whatever its server does), and
-// every context still waiting is cleaned up and deleted without an event.
-void Async_Shutdown();
+// Takes a context out of the list without deleting it (nothing when it is
+// not there); the caller holds "HttpMutex".
+void Async_Unlink(HTTP_REQ_CONTEXT* context);
+
+// Every context still waiting is cleaned up and deleted without an event
+// (at exit, once no worker fills a context any more: `Async_Shutdown`).
+void Async_FreeRequests();

@@ -1,4 +1,4 @@
-#include "runner/platform/GamepadMapping.h"
+#include "runner/run/GamepadMapping.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "runner/core/CsvLoader.h"
+#include "runner/support/CsvLoader.h"
 
 #include <string>
 

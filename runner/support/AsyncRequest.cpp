@@ -1,5 +1,5 @@
 // The request list and the generic event posting.
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +9,6 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Mutex.h"
 #include "runner/core/Value.h"
-#include "runner/net/HttpClient.h"
-#include "runner/run/Step.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/BufferManager.h"
@@ -75,31 +73,6 @@ void AsyncEvent_Cleanup(HTTP_REQ_CONTEXT* context)
         Buffer_Free(record->buffer);
     delete record;
     context->userData = nullptr;
-}
-
-// The progress event of a context that is receiving.
-void DeliverProgress(HTTP_REQ_CONTEXT* context)
-{
-    const int32_t map = DsMap_CreateWithEntries(5, "id", double(context->id), nullptr, "status", 1.0, nullptr, "url",
-                                                0.0, context->url != nullptr ? context->url : "", "contentLength",
-                                                double(context->contentLength.load()), nullptr, "sizeDownloaded",
-                                                double(context->received.load()), nullptr);
-    Async_Deliver(map, ASYNC_EVENT_HTTP);
-}
-
-void DeliverComplete(HTTP_REQ_CONTEXT* context)
-{
-    Unlink(context);
-    AsyncLoadMap.asyncLoad = -1;
-    if (context->process != nullptr) {
-        int32_t map = -1;
-        const int32_t kind = context->process(context, context->userData, &map);
-        Async_Deliver(map, kind);
-    }
-    AsyncLoadMap.asyncLoad = -1;
-    if (context->cleanup != nullptr)
-        context->cleanup(context);
-    delete context;
 }
 
 }  // namespace
@@ -233,28 +206,10 @@ void HttpRequest_Remove(HTTP_REQ_CONTEXT* context)
 
 HTTP_REQ_CONTEXT* Async_FirstRequest() { return g_head; }
 
-void Async_ProcessRequests()
-{
-    HTTP_REQ_CONTEXT* context = g_head;
-    while (context != nullptr) {
-        if (context->tick != nullptr)
-            context->tick(context);
-        const int32_t state = context->state;
-        if (state == REQUEST_RECEIVING && context->process != nullptr) {
-            DeliverProgress(context);
-        } else if (state == REQUEST_COMPLETE) {
-            DeliverComplete(context);
-            // A handler may have changed the list anywhere: start again.
-            context = g_head;
-            continue;
-        }
-        context = context->next;
-    }
-}
+void Async_Unlink(HTTP_REQ_CONTEXT* context) { Unlink(context); }
 
-void Async_Shutdown()
+void Async_FreeRequests()
 {
-    Http_JoinAll();
     HttpLock httpLock;
     DsLock dsLock;
     while (g_head != nullptr) {

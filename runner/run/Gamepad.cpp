@@ -1,10 +1,10 @@
-#include "runner/platform/Gamepad.h"
+#include "runner/run/Gamepad.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "runner/net/AsyncRequest.h"
-#include "runner/platform/GamepadMapping.h"
+#include "runner/support/AsyncRequest.h"
+#include "runner/run/GamepadMapping.h"
 #include "runner/support/DSMap.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runner/platform/GamepadDevices.h"
+#include "runner/run/GamepadDevices.h"
 
 #include <SDL.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runner/core/Console.h"
-#include "runner/platform/Gamepad.h"
-#include "runner/platform/GamepadMapping.h"
+#include "runner/run/Gamepad.h"
+#include "runner/run/GamepadMapping.h"
 
 namespace {
 

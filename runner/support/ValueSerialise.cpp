@@ -1,4 +1,4 @@
-#include "runner/core/ValueSerialise.h"
+#include "runner/support/ValueSerialise.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "runner/platform/InputQuery.h"
+#include "runner/run/InputQuery.h"
 
 #include <SDL.h>
 
@@ -13,12 +13,12 @@
 #include <thread>
 
 #include "runner/core/Console.h"
-#include "runner/net/AsyncRequest.h"
+#include "runner/support/AsyncRequest.h"
 #include "runner/platform/DialogWindow.h"
 #include "runner/platform/ErrorDialog.h"
 #include "runner/platform/MessageBox.h"
 #include "runner/platform/Window.h"
-#include "runner/run/CommandLine.h"
+#include "runner/core/CommandLineOptions.h"
 #include "runner/run/Frame.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/SaveSandbox.h"

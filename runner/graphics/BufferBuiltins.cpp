@@ -1,6 +1,8 @@
 // The buffer_* built-ins. Most set their default result, then check the
 // buffer index: a bad one raises the fatal "Illegal Buffer Index %d" (the
 // built-in keeps its default when the report returns).
+#include "runner/graphics/BufferBuiltins.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,10 +11,11 @@
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/functions/BuiltinResult.h"
-#include "runner/functions/MathBuiltins.h"
+#include "runner/core/BuiltinResult.h"
+#include "runner/core/BuiltinTable.h"
 #include "runner/support/AsyncSaveLoad.h"
 #include "runner/support/BuiltinArgs.h"
+#include "runner/graphics/BufferSurface.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/VertexBuffer.h"
 #include "runner/graphics/VertexFormat.h"
@@ -331,7 +334,7 @@ void F_BufferGetSurface(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
     BuiltinArgs<5> a(argc, raw);
     int32_t surface = -1;
     if (IBuffer* buffer = SurfaceBuffer(a.values, &surface))
-        buffer->GetSurface(surface, VXGI32(a.values, 2), VXGI32(a.values, 3), VXGI32(a.values, 4));
+        Buffer_GetSurface(buffer, surface, VXGI32(a.values, 2), VXGI32(a.values, 3), VXGI32(a.values, 4));
 }
 
 void F_BufferSetSurface(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
@@ -339,7 +342,7 @@ void F_BufferSetSurface(RValue&, CInstance*, CInstance*, int argc, RValue* raw)
     BuiltinArgs<5> a(argc, raw);
     int32_t surface = -1;
     if (IBuffer* buffer = SurfaceBuffer(a.values, &surface))
-        buffer->SetSurface(surface, VXGI32(a.values, 3), VXGI32(a.values, 4));
+        Buffer_SetSurface(buffer, surface, VXGI32(a.values, 3), VXGI32(a.values, 4));
 }
 
 // The vertex-buffer copies: every refusal is a non-fatal report naming the

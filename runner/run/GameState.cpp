@@ -1,13 +1,13 @@
-#include "runner/support/GameState.h"
+#include "runner/run/GameState.h"
 
 #include <vector>
 
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/core/ValueSerialise.h"
+#include "runner/support/ValueSerialise.h"
 #include "runner/data/GameHeader.h"
-#include "runner/debugger/DebuggerLink.h"
+#include "runner/core/DebuggerEvents.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"

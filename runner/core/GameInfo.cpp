@@ -1,0 +1,3 @@
+#include "runner/core/GameInfo.h"
+
+GameHeaderInfo GameHeader;
