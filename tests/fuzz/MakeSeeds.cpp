@@ -34,7 +34,6 @@
 #include "runner/run/Startup.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
-#include "runner/room/RoomTable.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/HighScoreTable.h"
 #include "runner/support/IBuffer.h"
