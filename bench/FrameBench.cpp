@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "runner/core/Console.h"
-#include "runner/data/DataFile.h"
-#include "runner/data/PrepareGame.h"
+#include "runner/run/PrepareGame.h"
 #include "runner/data/WadImage.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
+#include "runner/run/GameLoad.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Shutdown.h"

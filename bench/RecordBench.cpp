@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "runner/core/Console.h"
-#include "runner/data/DataFile.h"
-#include "runner/data/PrepareGame.h"
+#include "runner/run/PrepareGame.h"
 #include "runner/data/WadImage.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/GameLoad.h"
 #include "runner/run/InputRecord.h"
 #include "runner/run/InputRecording.h"
 #include "runner/run/InputState.h"

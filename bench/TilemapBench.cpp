@@ -11,13 +11,13 @@
 
 #include "runner/core/Console.h"
 #include "runner/data/Background.h"
-#include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/Transform.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Tilemap.h"
+#include "runner/run/GameLoad.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 

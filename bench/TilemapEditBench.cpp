@@ -16,7 +16,6 @@
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
 #include "runner/data/Background.h"
-#include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
 #include "runner/functions/LayerBuiltins.h"
 #include "runner/graphics/Batcher.h"
@@ -25,6 +24,7 @@
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 #include "runner/room/Tilemap.h"
+#include "runner/run/GameLoad.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 

@@ -38,6 +38,14 @@ TexturePageEntry* TexturePage_EntryAt(uint32_t offset);
 // Reports nothing: a damaged chunk is the load's to report.
 void Texture_PrefetchPages(const WadChunk& chunk);
 
+// The TPAG reader: keeps the payload (its entry offsets), for `Texture_Load`
+// to bind; false, with the load error set, when the offsets do not fit the
+// chunk. The reset forgets it.
+bool Texture_LoadPageEntries(const WadChunk& chunk);
+void Texture_ResetPageEntries();
+extern const uint8_t* Wad_TexturePageEntries;
+extern uint32_t Wad_TexturePageSize;
+
 // The TXTR reader: makes one texture per page record through the graphics
 // layer, keeps their ids in the page table, then binds every TPAG entry to
 // its page's texture id. False, with the load error set, when a count,

@@ -17,7 +17,7 @@
 #include "runner/graphics/Text.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
-#include "runner/object/VariableBuiltInGroups.h"
+#include "runner/functions/VariableBuiltInGroups.h"
 #include "runner/room/Room.h"
 #include "runner/run/MainState.h"
 #include "runner/support/HighScoreTable.h"

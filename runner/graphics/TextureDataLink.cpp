@@ -1,7 +1,6 @@
 #include "runner/graphics/TextureDataLink.h"
 
 #include "runner/core/MemoryManager.h"
-#include "runner/data/ChunkTable.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/EmbeddedImage.h"

@@ -6,7 +6,7 @@
 
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
-#include "runner/data/ChunkTable.h"
+#include "runner/run/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteDraw.h"

@@ -6,7 +6,7 @@
 #include "TextureTestSupport.h"
 
 #include "runner/core/Console.h"
-#include "runner/data/ChunkTable.h"
+#include "runner/run/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"

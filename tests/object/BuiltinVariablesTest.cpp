@@ -17,7 +17,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/object/Instance.h"
 #include "runner/object/VariableBuiltIn.h"
-#include "runner/object/VariableBuiltInGroups.h"
+#include "runner/functions/VariableBuiltInGroups.h"
 #include "runner/run/InputState.h"
 #include "runner/run/MainState.h"
 #include "tests/common/ErrorsReturn.h"

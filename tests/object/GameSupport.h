@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "ChunkSupport.h"
-#include "runner/data/DataFile.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/Object.h"
+#include "runner/run/GameLoad.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "runner/core/Timing.h"
-#include "runner/data/DataFile.h"
 #include "runner/net/AsyncRequest.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/GameLoad.h"
 #include "runner/run/Main.h"
 #include "runner/sound/ALContext.h"
 #include "runner/sound/AudioEngine.h"

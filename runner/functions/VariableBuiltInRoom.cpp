@@ -12,8 +12,8 @@
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Transform.h"
 #include "runner/object/VariableBuiltIn.h"
-#include "runner/object/VariableBuiltInGroups.h"
-#include "runner/object/VariableBuiltInRules.h"
+#include "runner/functions/VariableBuiltInGroups.h"
+#include "runner/functions/VariableBuiltInRules.h"
 #include "runner/room/Room.h"
 #include "runner/run/GameSpeed.h"
 
