@@ -20,7 +20,7 @@
 #include "runner/run/InputRecord.h"
 #include "runner/run/InputRecording.h"
 #include "runner/run/InputState.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Shutdown.h"
 #include "runner/run/Startup.h"

@@ -25,8 +25,8 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
-#include "runner/run/MainState.h"
-#include "runner/run/RoomSwitch.h"
+#include "runner/core/MainState.h"
+#include "runner/core/RoomChange.h"
 #include "runner/run/Shutdown.h"
 
 ErrorFormRecord* ErrorForm = nullptr;

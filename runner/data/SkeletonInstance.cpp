@@ -16,7 +16,7 @@
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 #include "runner/skeleton/Animation.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"

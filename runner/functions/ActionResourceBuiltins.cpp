@@ -12,7 +12,7 @@
 #include "runner/functions/UrlBuiltins.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/sound/SoundResources.h"
 #include "runner/support/FileSystem.h"
 

@@ -19,7 +19,7 @@
 #include "runner/object/EventTable.h"
 #include "runner/functions/VariableBuiltInGroups.h"
 #include "runner/room/Room.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/support/HighScoreTable.h"
 
 namespace action_score {

@@ -34,7 +34,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 #include "runner/sound/AudioEmitters.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/DSGrid.h"

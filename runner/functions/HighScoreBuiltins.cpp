@@ -9,7 +9,7 @@
 #include "runner/functions/BuiltinResult.h"
 #include "runner/graphics/Text.h"
 #include "runner/run/InputState.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/support/BuiltinArgs.h"
 #include "runner/support/HighScoreTable.h"
 

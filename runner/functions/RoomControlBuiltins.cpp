@@ -12,7 +12,7 @@
 #include "runner/functions/BuiltinResult.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/room/RoomTable.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/support/GameState.h"
 
 namespace room_control_builtins {

@@ -22,7 +22,7 @@
 #include "runner/physics/PhysicsBody.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
-#include "runner/run/Step.h"
+#include "runner/core/StepClock.h"
 #include "runner/support/DataStructures.h"
 
 namespace instance_vars {

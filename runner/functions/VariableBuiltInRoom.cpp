@@ -15,7 +15,7 @@
 #include "runner/functions/VariableBuiltInGroups.h"
 #include "runner/functions/VariableBuiltInRules.h"
 #include "runner/room/Room.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 
 namespace room_vars {
 namespace {

@@ -18,7 +18,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/VariableNames.h"
 #include "runner/room/RoomTable.h"
-#include "runner/run/RoomSwitch.h"
+#include "runner/core/RoomChange.h"
 
 bool Command_GameEnding = false;
 

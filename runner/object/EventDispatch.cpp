@@ -18,7 +18,7 @@
 #include "runner/run/Gestures.h"
 #include "runner/run/InputState.h"
 #include "runner/run/MouseMapping.h"
-#include "runner/run/RoomSwitch.h"
+#include "runner/core/RoomChange.h"
 
 int32_t CurrentEvent_Type = 0;
 int32_t CurrentEvent_Object = 0;

@@ -14,7 +14,7 @@
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/room/CameraManager.h"
-#include "runner/run/RoomSwitch.h"
+#include "runner/core/RoomChange.h"
 
 namespace {
 

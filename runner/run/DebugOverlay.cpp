@@ -23,7 +23,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/InputState.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/Options.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/sound/AudioDebugView.h"

@@ -36,7 +36,7 @@
 #include "runner/run/OptionsIni.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/CommandRoom.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/vm/VMVerify.h"
 #include "runner/support/FileSystem.h"
 #include "runner/support/IniFile.h"

@@ -42,7 +42,7 @@
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
 #include "runner/run/Language.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/MouseMapping.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Gestures.h"

@@ -23,7 +23,7 @@
 #include "runner/room/RoomTable.h"
 #include "runner/object/VariableNames.h"
 #include "runner/run/GameLoad.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 

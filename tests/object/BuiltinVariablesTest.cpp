@@ -19,7 +19,7 @@
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/functions/VariableBuiltInGroups.h"
 #include "runner/run/InputState.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "tests/common/ErrorsReturn.h"
 
 namespace builtinvariablestest {
