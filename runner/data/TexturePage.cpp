@@ -6,10 +6,10 @@
 
 #include "runner/core/Console.h"
 #include "runner/data/GameHeader.h"
-#include "runner/data/TexturePageHandles.h"
+#include "runner/graphics/TexturePageHandles.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/PageDecode.h"
-#include "runner/graphics/TextureDataLink.h"
+#include "runner/data/TextureDataLink.h"
 #include "runner/graphics/TextureGroup.h"
 #include "runner/graphics/TextureTable.h"
 

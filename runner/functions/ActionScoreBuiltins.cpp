@@ -14,7 +14,7 @@
 #include "runner/functions/HighScoreBuiltins.h"
 #include "runner/functions/Utf8.h"
 #include "runner/graphics/Primitive.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/functions/VariableBuiltInGroups.h"

@@ -7,7 +7,7 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/Value.h"
 #include "runner/functions/BuiltinResult.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/run/InputState.h"
 #include "runner/core/MainState.h"
 #include "runner/support/BuiltinArgs.h"

@@ -12,7 +12,7 @@
 #include "runner/core/Value.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/functions/Utf8.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 
 namespace text_builtins {
 namespace {

@@ -13,6 +13,7 @@
 #include "runner/data/SoundChunks.h"
 #include "runner/data/Path.h"
 #include "runner/data/SpriteTable.h"
+#include "runner/data/TextureDataLink.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/TimeLine.h"
 #include "runner/data/WadImage.h"

@@ -14,7 +14,7 @@
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Screenshot.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/graphics/TextureDevice.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"

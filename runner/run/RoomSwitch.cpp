@@ -16,7 +16,7 @@
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RoomDraw.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/net/Extensions.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/object/Collision.h"

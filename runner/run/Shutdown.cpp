@@ -22,7 +22,7 @@
 #include "runner/graphics/Device.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/TextureTable.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/graphics/VertexBuffer.h"
 #include "runner/motion/MotionGridTable.h"
 #include "runner/net/AllowedPaths.h"

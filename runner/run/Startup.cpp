@@ -49,7 +49,7 @@
 #include "runner/physics/PhysicsBuiltins.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/SplashImage.h"
-#include "runner/graphics/TextureDataLink.h"
+#include "runner/data/TextureDataLink.h"
 #include "runner/graphics/VertexFormatBuiltins.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/net/NetworkFunctions.h"

@@ -16,7 +16,7 @@
 #include "runner/graphics/Image.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Screenshot.h"
-#include "runner/graphics/TextureDataLink.h"
+#include "runner/data/TextureDataLink.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/ViewDraw.h"
 #include "runner/object/EventTable.h"

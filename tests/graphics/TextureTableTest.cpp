@@ -13,7 +13,7 @@
 #include "runner/graphics/EmbeddedImage.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/PageDecode.h"
-#include "runner/graphics/TextureDataLink.h"
+#include "runner/data/TextureDataLink.h"
 #include "runner/graphics/TextureDevice.h"
 #include "runner/graphics/TextureGroup.h"
 #include "runner/graphics/TextureObject.h"
