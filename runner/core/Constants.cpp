@@ -13,7 +13,7 @@
 #include "runner/graphics/Shader.h"
 #include "runner/net/Extensions.h"
 #include "runner/data/FontTable.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/data/Path.h"
 #include "runner/data/Background.h"
 #include "runner/data/GameHeader.h"

@@ -13,7 +13,7 @@
 #include "runner/core/RefString.h"
 #include "runner/core/StackTrace.h"
 #include "runner/graphics/Shader.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/graphics/Device.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/object/CommandRoom.h"

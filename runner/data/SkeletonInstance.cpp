@@ -11,7 +11,7 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
 #include "runner/graphics/TextureTable.h"
-#include "runner/object/CollisionPlacement.h"
+#include "runner/data/CollisionPlacement.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"

@@ -10,6 +10,7 @@
 #include "runner/functions/ActionGroup.h"
 #include "runner/functions/SplashBuiltins.h"
 #include "runner/functions/UrlBuiltins.h"
+#include "runner/net/SpriteAdd.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
 #include "runner/core/MainState.h"

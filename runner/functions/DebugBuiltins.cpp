@@ -17,7 +17,7 @@
 #include "runner/data/FontTable.h"
 #include "runner/data/Path.h"
 #include "runner/data/SpriteTable.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/functions/BuiltinResult.h"
 #include "runner/functions/DateBuiltins.h"
 #include "runner/functions/EventBuiltins.h"

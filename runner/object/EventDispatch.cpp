@@ -4,7 +4,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/object/Collision.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"

@@ -15,7 +15,7 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TextureDataLink.h"
 #include "runner/data/TexturePage.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/EmbeddedImage.h"
 #include "runner/graphics/Shader.h"

@@ -19,7 +19,7 @@
 #include "runner/data/CodeChunks.h"
 #include "runner/data/Path.h"
 #include "runner/data/TexturePage.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/object/GlobalObject.h"
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableNames.h"

@@ -9,7 +9,7 @@
 #include "runner/run/ChunkTable.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/net/Extensions.h"
 #include "runner/object/Object.h"
 #include "runner/platform/MessageBox.h"

@@ -6,7 +6,7 @@
 #include "runner/core/GarbageCollector.h"
 #include "runner/core/Mutex.h"
 #include "runner/core/Timing.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
