@@ -22,6 +22,7 @@
 #include "runner/core/Code.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
+#include "runner/data/DataFile.h"
 #include "runner/run/ChunkTable.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/net/Socket.h"

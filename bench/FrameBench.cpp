@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runner/core/Console.h"
+#include "runner/data/DataFile.h"
 #include "runner/run/PrepareGame.h"
 #include "runner/data/WadImage.h"
 #include "runner/run/CommandLine.h"

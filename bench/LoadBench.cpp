@@ -23,6 +23,7 @@
 
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Console.h"
+#include "runner/data/DataFile.h"
 #include "runner/run/PrepareGame.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"

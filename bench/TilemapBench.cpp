@@ -11,6 +11,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/data/Background.h"
+#include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Device.h"

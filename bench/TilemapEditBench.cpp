@@ -16,6 +16,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
 #include "runner/data/Background.h"
+#include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
 #include "runner/functions/LayerBuiltins.h"
 #include "runner/graphics/Batcher.h"

@@ -18,6 +18,7 @@
 
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
+#include "runner/data/DataFile.h"
 #include "runner/run/GameLoad.h"
 #include "runner/run/Startup.h"
 #include "runner/script/ArrayMethods.h"

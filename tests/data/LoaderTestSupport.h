@@ -14,6 +14,7 @@
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
 #include "runner/core/Script.h"
+#include "runner/data/DataFile.h"
 #include "runner/run/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"

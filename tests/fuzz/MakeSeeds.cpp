@@ -22,6 +22,7 @@
 #include "runner/core/RefArray.h"
 #include "runner/core/Value.h"
 #include "runner/core/ValueSerialise.h"
+#include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
 #include "runner/functions/AchievementCache.h"
 #include "runner/graphics/Image.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ChunkSupport.h"
+#include "runner/data/DataFile.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/Object.h"

@@ -16,6 +16,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
+#include "runner/data/DataFile.h"
 #include "runner/run/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"

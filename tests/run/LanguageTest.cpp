@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/core/CodeLink.h"
+#include "runner/data/DataFile.h"
 #include "runner/run/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"

@@ -9,6 +9,7 @@
 #include "runner/core/CodeLink.h"
 #include "runner/core/Constants.h"
 #include "runner/core/Error.h"
+#include "runner/data/DataFile.h"
 #include "runner/run/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"

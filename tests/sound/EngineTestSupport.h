@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runner/core/Timing.h"
+#include "runner/data/DataFile.h"
 #include "runner/net/AsyncRequest.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/GameLoad.h"

@@ -22,6 +22,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
+#include "runner/data/DataFile.h"
 #include "runner/run/ChunkTable.h"
 #include "runner/data/WadImage.h"
 #include "runner/run/GameLoad.h"
