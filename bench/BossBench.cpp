@@ -24,7 +24,7 @@
 #include "runner/object/CommandInstance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/run/Frame.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 
 GAME_BUILTIN(instance_exists)

@@ -27,7 +27,7 @@
 #include "game/player/CharacterData.h"
 #include "runner/core/Console.h"
 #include "runner/run/Frame.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 
 GAME_BUILTIN(ds_list_add)

@@ -27,7 +27,7 @@
 #include "game/foundation/InstanceCompat.h"
 #include "runner/core/Console.h"
 #include "runner/run/Frame.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 
 GAME_BUILTIN(display_set_gui_size)

@@ -19,7 +19,7 @@
 #include "game/GameVariables.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/run/Frame.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 
 GAME_BUILTIN(display_set_gui_size)

@@ -14,7 +14,7 @@
 #include "game/foundation/Text.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/run/Frame.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 
 GAME_BUILTIN_VARIABLE(mTexts)

@@ -29,7 +29,7 @@
 #include "runner/object/VariableNames.h"
 #include "runner/run/Frame.h"
 #include "runner/run/Main.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/TextureTable.h"
+#include "runner/net/SpriteAdd.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Main.h"
 

@@ -19,7 +19,7 @@
 #include "game/GameVariables.h"
 #include "runner/core/Console.h"
 #include "runner/run/Frame.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 
 GAME_BUILTIN(display_set_gui_size)
 GAME_BUILTIN(instance_activate_all)

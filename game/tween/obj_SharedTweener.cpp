@@ -8,7 +8,7 @@
 #include "runner/object/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"
-#include "runner/run/Step.h"
+#include "runner/core/StepClock.h"
 
 namespace {
 

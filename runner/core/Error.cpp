@@ -13,7 +13,7 @@
 #include "runner/core/RefString.h"
 #include "runner/core/StackTrace.h"
 #include "runner/graphics/Shader.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/graphics/Device.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/object/CommandRoom.h"
@@ -25,8 +25,8 @@
 #include "runner/core/CommandLineOptions.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
-#include "runner/run/MainState.h"
-#include "runner/run/RoomSwitch.h"
+#include "runner/core/MainState.h"
+#include "runner/core/RoomChange.h"
 #include "runner/run/Shutdown.h"
 
 ErrorFormRecord* ErrorForm = nullptr;

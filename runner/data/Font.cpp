@@ -13,7 +13,7 @@
 #include "runner/data/WadImage.h"
 #include "runner/core/Utf8.h"
 #include "runner/graphics/Batcher.h"
-#include "runner/graphics/GlyphCache.h"
+#include "runner/data/GlyphCache.h"
 #include "runner/graphics/TextureTable.h"
 
 #include <ft2build.h>

@@ -13,7 +13,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/data/FontTable.h"
-#include "runner/graphics/GlyphCache.h"
+#include "runner/data/GlyphCache.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/support/FileSystem.h"
 #include "runner/support/SaveSandbox.h"

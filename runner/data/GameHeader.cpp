@@ -7,8 +7,8 @@
 #include "runner/core/ScriptRuntime.h"
 #include "runner/data/WadImage.h"
 #include "runner/core/CommandLineOptions.h"
-#include "runner/run/GameSpeed.h"
-#include "runner/run/MainState.h"
+#include "runner/core/GameSpeed.h"
+#include "runner/core/MainState.h"
 #include "runner/script/ScriptAccessors.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/object/CollisionPlacement.h"
+#include "runner/data/CollisionPlacement.h"
 
 class CInstance;
 class CSkeletonInstance;

@@ -7,11 +7,11 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/data/Skeleton.h"
 #include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageHandles.h"
+#include "runner/graphics/TexturePageHandles.h"
 #include "runner/data/VectorSprite.h"
 #include "runner/graphics/Bitmap.h"
 #include "runner/graphics/Bitmap32.h"
-#include "runner/graphics/TextureDataLink.h"
+#include "runner/data/TextureDataLink.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/object/Instance.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runner/object/CollisionPlacement.h"
+#include "runner/data/CollisionPlacement.h"
 
 bool Sprite_GetCollisionInfo(int32_t sprite, CollisionSpriteInfo* out);
 // Whether a pixel of the overlap of both boxes is solid in both placed

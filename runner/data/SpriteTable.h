@@ -42,22 +42,11 @@ const char* Sprite_GetName(int32_t index);
 int32_t Sprite_Count();
 int32_t Sprite_CountUsed();
 
-// Run-time sprites. Failed loads give -1 or false and leave the table as
-// it was. A name beginning "http://" or "https://" (exactly so) is
-// fetched: the index is answered at once, the frames arrive with the image
-// loaded event (60). Other names are looked for in the save area, then
-// beside the game.
-int32_t Sprite_AddFile(const char* name, int32_t frames, bool precise, bool removeBackground, bool smooth,
-                       bool preload, int32_t xOrigin, int32_t yOrigin);
+// Run-time sprites (net/SpriteAdd.h adds them from files and URLs).
 int32_t Sprite_AddEmpty();
-// A fetched replacement answers false at once and fills the slot later.
-bool Sprite_Replace(int32_t index, const char* name, int32_t frames, bool precise, bool removeBackground,
-                    bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin);
 bool Sprite_Assign(int32_t destination, int32_t source);
 int32_t Sprite_Duplicate(int32_t index);
 bool Sprite_Delete(int32_t index);
-// Instances showing the sprite get their boxes recomputed.
-void Sprite_RefreshInstances(int32_t index);
 
 // The table's own steps for the run-time sprite code: a new slot with an
 // empty sprite and its generated name (entered in the name lookup when

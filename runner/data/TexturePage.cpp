@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "runner/core/Console.h"
-#include "runner/data/ChunkTable.h"
 #include "runner/data/GameHeader.h"
-#include "runner/data/TexturePageHandles.h"
+#include "runner/graphics/TexturePageHandles.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/PageDecode.h"
-#include "runner/graphics/TextureDataLink.h"
+#include "runner/data/TextureDataLink.h"
 #include "runner/graphics/TextureGroup.h"
 #include "runner/graphics/TextureTable.h"
+
+const uint8_t* Wad_TexturePageEntries = nullptr;
+uint32_t Wad_TexturePageSize = 0;
 
 namespace {
 
@@ -180,4 +182,19 @@ int32_t Texture_PageCount()
 int32_t Texture_PageTextureId(int32_t page)
 {
     return page >= 0 && page < Texture_PageCount() ? g_pageTextures[size_t(page)] : -1;
+}
+
+bool Texture_LoadPageEntries(const WadChunk& chunk)
+{
+    if (chunk.size < 4 || Wad_U32At(chunk.payload) > (chunk.size - 4) / 4)
+        return Wad_Fail(chunk.tag, "its entry offsets do not fit its %u bytes", chunk.size);
+    Wad_TexturePageEntries = chunk.payload;
+    Wad_TexturePageSize = chunk.size;
+    return true;
+}
+
+void Texture_ResetPageEntries()
+{
+    Wad_TexturePageEntries = nullptr;
+    Wad_TexturePageSize = 0;
 }

@@ -10,23 +10,9 @@
 
 #include <cstdint>
 
-struct WadChunk;
+#include "runner/graphics/TexturePageEntry.h"
 
-// Eleven signed 16-bit fields, exactly as in the data image.
-struct TexturePageEntry {
-    int16_t sourceX;         // the picture's rectangle on its page
-    int16_t sourceY;
-    int16_t sourceWidth;
-    int16_t sourceHeight;
-    int16_t targetX;         // where the picture sits inside its frame
-    int16_t targetY;
-    int16_t targetWidth;     // drawn size in frame pixels
-    int16_t targetHeight;
-    int16_t boundingWidth;   // the whole frame
-    int16_t boundingHeight;
-    int16_t texturePage;     // page index in the file; the page's texture id once bound
-};
-static_assert(sizeof(TexturePageEntry) == 22, "entries are read in place from the data image");
+struct WadChunk;
 
 // The entry at a file offset of the current image, or null when the offset
 // is 0, odd (entries are read in place as 16-bit fields) or the 22 bytes
@@ -37,6 +23,14 @@ TexturePageEntry* TexturePage_EntryAt(uint32_t offset);
 // while the window and the device are made, for `Texture_Load` to adopt.
 // Reports nothing: a damaged chunk is the load's to report.
 void Texture_PrefetchPages(const WadChunk& chunk);
+
+// The TPAG reader: keeps the payload (its entry offsets), for `Texture_Load`
+// to bind; false, with the load error set, when the offsets do not fit the
+// chunk. The reset forgets it.
+bool Texture_LoadPageEntries(const WadChunk& chunk);
+void Texture_ResetPageEntries();
+extern const uint8_t* Wad_TexturePageEntries;
+extern uint32_t Wad_TexturePageSize;
 
 // The TXTR reader: makes one texture per page record through the graphics
 // layer, keeps their ids in the page table, then binds every TPAG entry to

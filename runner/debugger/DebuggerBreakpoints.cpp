@@ -13,7 +13,7 @@
 #include "runner/debugger/DebuggerHandles.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/debugger/DebuggerWire.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/Profiler.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMFrame.h"

@@ -32,10 +32,10 @@
 #include "runner/platform/Window.h"
 #include "runner/room/Room.h"
 #include "runner/run/Frame.h"
-#include "runner/run/Step.h"
+#include "runner/core/StepClock.h"
 #include "runner/run/InputState.h"
 #include "runner/run/MouseMapping.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/Profiler.h"
 #include "runner/support/SaveSandbox.h"
 

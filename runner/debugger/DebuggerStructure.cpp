@@ -10,7 +10,7 @@
 #include "runner/data/CodeChunks.h"
 #include "runner/data/DebugInfoFile.h"
 #include "runner/data/GameHeader.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/data/WadImage.h"
 #include "runner/debugger/DebuggerHandles.h"
 #include "runner/debugger/DebuggerWire.h"

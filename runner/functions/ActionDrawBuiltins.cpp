@@ -15,7 +15,7 @@
 #include "runner/core/Utf8.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/Primitive.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/Instance.h"
 #include "runner/particles/Effects.h"

@@ -10,9 +10,10 @@
 #include "runner/functions/ActionGroup.h"
 #include "runner/functions/SplashBuiltins.h"
 #include "runner/functions/UrlBuiltins.h"
+#include "runner/net/SpriteAdd.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/sound/SoundResources.h"
 #include "runner/support/FileSystem.h"
 

@@ -10,7 +10,7 @@
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/room/RoomTable.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 
 namespace action_room {

@@ -14,12 +14,12 @@
 #include "runner/functions/HighScoreBuiltins.h"
 #include "runner/core/Utf8.h"
 #include "runner/graphics/Primitive.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
-#include "runner/object/VariableBuiltInGroups.h"
+#include "runner/functions/VariableBuiltInGroups.h"
 #include "runner/room/Room.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/support/HighScoreTable.h"
 
 namespace action_score {

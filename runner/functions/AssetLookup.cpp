@@ -8,7 +8,7 @@
 #include "runner/data/FontTable.h"
 #include "runner/data/Path.h"
 #include "runner/data/SpriteTable.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/graphics/Shader.h"
 #include "runner/object/Object.h"
 #include "runner/room/RoomTable.h"

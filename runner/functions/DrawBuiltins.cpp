@@ -6,7 +6,7 @@
 #include "runner/core/BuiltinResult.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/RenderState.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 
 #include <algorithm>
 

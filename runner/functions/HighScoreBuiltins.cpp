@@ -7,9 +7,9 @@
 #include "runner/core/Arguments.h"
 #include "runner/core/Value.h"
 #include "runner/core/BuiltinResult.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/run/InputState.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/support/BuiltinArgs.h"
 #include "runner/support/HighScoreTable.h"
 

@@ -22,7 +22,7 @@
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"
 #include "runner/room/Room.h"
-#include "runner/run/Step.h"
+#include "runner/object/PendingLists.h"
 
 namespace instance_builtins {
 namespace {

@@ -13,7 +13,7 @@
 #include "runner/core/BuiltinResult.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/room/RoomTable.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/GameState.h"
 
 namespace room_control_builtins {

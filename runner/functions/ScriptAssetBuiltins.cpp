@@ -14,7 +14,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/Path.h"
 #include "runner/data/SpriteTable.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/core/BuiltinResult.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/object/Instance.h"

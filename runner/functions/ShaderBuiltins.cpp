@@ -6,7 +6,7 @@
 #include "runner/core/RefArray.h"
 #include "runner/core/Value.h"
 #include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageHandles.h"
+#include "runner/graphics/TexturePageHandles.h"
 #include "runner/core/BuiltinResult.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Shader.h"

@@ -13,6 +13,7 @@
 #include "runner/core/BuiltinResult.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/functions/SpriteBuiltins.h"
+#include "runner/net/SpriteAdd.h"
 
 namespace sprite_builtins {
 namespace {

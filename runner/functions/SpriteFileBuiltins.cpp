@@ -26,6 +26,7 @@
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureTable.h"
+#include "runner/net/SpriteAdd.h"
 
 namespace sprite_builtins {
 namespace {

@@ -12,7 +12,7 @@
 #include "runner/core/Value.h"
 #include "runner/core/BuiltinResult.h"
 #include "runner/core/Utf8.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 
 namespace text_builtins {
 namespace {

@@ -1,5 +1,5 @@
 // The texture and texture-group built-ins (newer object model only) and the
-// texture log they switch on. A texture argument that is a string names a
+// switch of the texture log (graphics/TextureLog.h). A texture argument that is a string names a
 // texture group; anything else is a texture id.
 #include <cstdio>
 
@@ -9,14 +9,12 @@
 #include "runner/core/Error.h"
 #include "runner/core/RefArray.h"
 #include "runner/core/Value.h"
-#include "runner/data/TextureLog.h"
+#include "runner/graphics/TextureLog.h"
 #include "runner/core/BuiltinResult.h"
 #include "runner/functions/ResourceBuiltins.h"
 #include "runner/graphics/TextureGroup.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureTable.h"
-
-int32_t TextureDebugLevel = 0;
 
 namespace texture_builtins {
 namespace {
@@ -141,32 +139,8 @@ void F_TextureDebugMessages(RValue& result, CInstance*, CInstance*, int, Args ar
     Builtin_SetNumber(result, -1.0);
 }
 
-// The log line of one texture, or nothing.
-void LogLine(const GraphicsTexture* texture, const char* what)
-{
-    if (TextureDebugLevel == 0 || texture == nullptr || texture->tableId == -1)
-        return;
-    const TextureGroup* group = TextureGroup_FindByTexture(texture->tableId);
-    if (group != nullptr)
-        DebugConsole->Output("Texture %s - Group: \"%s\", Texture ID: %d, Width: %d, Height %d\n", what,
-                             group->name.c_str(), texture->tableId, texture->width, texture->height);
-    else if (TextureDebugLevel > 1)
-        DebugConsole->Output("Texture %s - Group: None, Texture ID: %d, Width: %d, Height %d\n", what,
-                             texture->tableId, texture->width, texture->height);
-}
-
 }  // namespace
 }  // namespace texture_builtins
-
-void Texture_LogUnpacked(const GraphicsTexture* texture)
-{
-    texture_builtins::LogLine(texture, "unpacked");
-}
-
-void Texture_LogFlushed(const GraphicsTexture* texture)
-{
-    texture_builtins::LogLine(texture, "flushed");
-}
 
 void Resource_RegisterTextureBuiltins()
 {

@@ -3,24 +3,6 @@
 #include "runner/core/Console.h"
 #include "runner/core/RefArray.h"
 #include "runner/core/Value.h"
-#include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageHandles.h"
-#include "runner/graphics/TextureTable.h"
-
-GraphicsTexture* TextureReference_Resolve(int32_t reference)
-{
-    if (reference == -1)
-        return nullptr;
-    int32_t id = reference;
-    if (reference < 0 || reference >= Texture_Count()) {
-        const TexturePageEntry* entry = TexturePage_FromHandle(reference);
-        if (entry == nullptr)
-            return nullptr;
-        id = entry->texturePage;
-    }
-    const TextureEntry* entry = Texture_GetEntry(id);
-    return entry != nullptr ? entry->texture : nullptr;
-}
 
 bool TextureReference_Row(const RValue* argument, const char* name, const char* what, const RValue** items,
                           int32_t* count)

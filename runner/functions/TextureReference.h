@@ -1,19 +1,13 @@
 #pragma once
-// Texture references of sprite frames and backgrounds as the texture
-// built-ins resolve them: a texture id below the table's size, or the
-// handle of a texture-page entry whose page is the id.
+// The array arguments of the texture built-ins' `_multi` forms; the
+// references they hold resolve through graphics/TextureReference.h.
 
 #include <cstdint>
 
 #include "runner/core/Arguments.h"
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
-
-struct GraphicsTexture;
-
-// The texture object a reference leads to; null for -1, a released handle
-// or an id without an entry.
-GraphicsTexture* TextureReference_Resolve(int32_t reference);
+#include "runner/graphics/TextureReference.h"
 
 // The elements of a one-row array argument of the `_multi` built-ins.
 // False, with "<name>: parameter should be array of ..." or "<name>: array

@@ -10,7 +10,7 @@
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageHandles.h"
+#include "runner/graphics/TexturePageHandles.h"
 #include "runner/core/BuiltinResult.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/RenderState.h"

@@ -5,7 +5,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/core/BuiltinResult.h"
 #include "runner/functions/ResourceBuiltins.h"
 

@@ -32,7 +32,7 @@
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
 #include "runner/run/Main.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/MouseMapping.h"
 #include "runner/run/Shutdown.h"
 #include "runner/run/Startup.h"

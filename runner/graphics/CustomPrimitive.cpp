@@ -1,8 +1,8 @@
 #include "runner/graphics/CustomPrimitive.h"
 
 #include "runner/core/Error.h"
-#include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageHandles.h"
+#include "runner/graphics/TexturePageEntry.h"
+#include "runner/graphics/TexturePageHandles.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Colour.h"
 #include "runner/graphics/Device.h"

@@ -1,7 +1,7 @@
 #include "runner/graphics/D3DPrimitive.h"
 
-#include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageHandles.h"
+#include "runner/graphics/TexturePageEntry.h"
+#include "runner/graphics/TexturePageHandles.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Colour.h"
 #include "runner/graphics/Device.h"

@@ -12,7 +12,6 @@
 
 struct GraphicsTexture;
 struct TexturePageEntry;
-struct WadChunk;
 
 struct EmbeddedImage {
     const char* name;         // in the data image
@@ -23,8 +22,6 @@ struct EmbeddedImage {
 // of `length` bytes. Every offset, name and entry is checked against the
 // image first; on failure nothing is kept and `error` says why.
 bool EmbeddedImage_Read(uint8_t* image, uint32_t length, uint32_t payloadOffset, uint32_t size, std::string* error);
-// The chunk reader of the data file's load (the image being loaded).
-bool EmbeddedImage_LoadChunk(const WadChunk& chunk);
 void EmbeddedImage_Reset();
 
 int32_t EmbeddedImage_Count();

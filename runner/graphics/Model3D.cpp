@@ -1,7 +1,7 @@
 #include "runner/graphics/Model3D.h"
 
-#include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageHandles.h"
+#include "runner/graphics/TexturePageEntry.h"
+#include "runner/graphics/TexturePageHandles.h"
 #include "runner/graphics/D3DPrimitive.h"
 #include "runner/graphics/D3DShapes.h"
 #include "runner/graphics/DrawState.h"

@@ -1,6 +1,5 @@
 #include "runner/graphics/TextureGroup.h"
 
-#include "runner/data/Skeleton.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,8 +66,6 @@ bool ReadGroup(const Image& image, uint32_t index, uint32_t offset, TextureGroup
             return Fail(error, "group %u: list %u at offset %u does not lie inside the file", index, uint32_t(i),
                         field[i + 1]);
     group->chunkTextures = uint32_t(group->textures.size());
-    for (int32_t sprite : group->skeletonSprites)
-        Skeleton_GetTextures(sprite, &group->textures);
     return true;
 }
 

@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-struct WadChunk;
-
 struct TextureGroup {
     std::string name;
     std::vector<int32_t> textures;  // the chunk's pages, then the skeleton sprites' textures
@@ -27,14 +25,11 @@ struct TextureGroup {
 
 bool TextureGroup_Read(const uint8_t* image, uint32_t length, uint32_t payloadOffset, uint32_t size,
                        std::string* error);
-bool TextureGroup_LoadChunk(const WadChunk& chunk);
 void TextureGroup_Reset();
 
 // Replaces each page number of the chunk's part of every texture list that
 // names one of `pageCount` pages by that page's texture id.
 void TextureGroup_MapPages(int32_t pageCount, int32_t (*pageTexture)(int32_t page));
-// The same over the data file's pages, once they have become textures.
-void TextureGroup_MapTextures();
 
 int32_t TextureGroup_Count();
 TextureGroup* TextureGroup_At(int32_t index);

@@ -1,6 +1,6 @@
 #include "runner/graphics/TextureQuads.h"
 
-#include "runner/data/TexturePage.h"
+#include "runner/graphics/TexturePageEntry.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/DrawDepth.h"

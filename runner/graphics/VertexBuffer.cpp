@@ -2,7 +2,7 @@
 
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/functions/TextureReference.h"
+#include "runner/graphics/TextureReference.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/Shader.h"

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "runner/object/CollisionPlacement.h"
+#include "runner/data/CollisionPlacement.h"
 
 class CInstance;
 class RTree;

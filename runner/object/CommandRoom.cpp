@@ -8,7 +8,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
-#include "runner/data/ChunkTable.h"
+#include "runner/data/CodeIndexList.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/graphics/Image.h"
@@ -18,7 +18,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/VariableNames.h"
 #include "runner/room/RoomTable.h"
-#include "runner/run/RoomSwitch.h"
+#include "runner/core/RoomChange.h"
 
 bool Command_GameEnding = false;
 

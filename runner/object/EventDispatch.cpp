@@ -4,7 +4,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/object/Collision.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"
@@ -18,7 +18,7 @@
 #include "runner/run/Gestures.h"
 #include "runner/run/InputState.h"
 #include "runner/run/MouseMapping.h"
-#include "runner/run/RoomSwitch.h"
+#include "runner/core/RoomChange.h"
 
 int32_t CurrentEvent_Type = 0;
 int32_t CurrentEvent_Object = 0;

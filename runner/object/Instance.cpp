@@ -23,7 +23,7 @@
 #include "runner/physics/PhysicsWorld.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
-#include "runner/run/Step.h"
+#include "runner/object/PendingLists.h"
 #include "runner/script/ScriptAccessors.h"
 #include "runner/support/IBuffer.h"
 
@@ -94,7 +94,8 @@ CInstance::CInstance(float newX, float newY, int32_t newId, int32_t objectIndex,
 
 CInstance::~CInstance()
 {
-    Step_ForgetInstance(this);
+    PendingLists_Forget(this);
+    Layer_DepthQueueRemove(this);
     if (physicsObject != nullptr) {
         PhysicsObject_Free(physicsObject);
         physicsObject = nullptr;

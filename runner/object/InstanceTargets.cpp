@@ -6,7 +6,7 @@
 #include "runner/object/Object.h"
 #include "runner/object/VariableAccess.h"
 #include "runner/room/Room.h"
-#include "runner/run/Step.h"
+#include "runner/object/PendingLists.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "runner/core/Hash.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/object/VariableAccess.h"
-#include "runner/object/VariableBuiltInGroups.h"
 
 namespace {
 
@@ -17,16 +16,6 @@ Hash* g_builtInNames = nullptr;
 }  // namespace
 
 int32_t Variable_BuiltIn_FirstGlobal = 0;
-
-void Variable_BuiltIn_Init()
-{
-    Variable_BuiltIn_Clear();
-    g_builtInNames = new Hash(128);
-    Variable_BuiltIn_RegisterInstanceGroup();
-    Variable_BuiltIn_FirstGlobal = g_count;
-    Variable_BuiltIn_RegisterGlobalGroup();
-    Variable_BuiltIn_RegisterOsGroup();
-}
 
 void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter)
 {

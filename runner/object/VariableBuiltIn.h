@@ -26,12 +26,8 @@ struct BuiltinVariable {
 // The table never grows past this many entries.
 constexpr int32_t VARIABLE_BUILTIN_CAPACITY = 500;
 
-// Registers every built-in variable in its fixed order (at start-up,
-// before the data file is read): the instance group, the global group,
-// whose first index is recorded in `Variable_BuiltIn_FirstGlobal`, and the
-// operating-system group.
-void Variable_BuiltIn_Init();
-// Indexes below it are instance variables.
+// Indexes below it are instance variables (the built-in functions fill the
+// table at start-up, `Variable_BuiltIn_Init`).
 extern int32_t Variable_BuiltIn_FirstGlobal;
 
 // Registers one variable under the next index. The name text is looked up

@@ -8,7 +8,7 @@
 #include "runner/particles/ParticleType.h"
 #include "runner/room/Room.h"
 #include "runner/run/Frame.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 
 namespace {
 

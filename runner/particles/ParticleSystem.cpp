@@ -8,7 +8,7 @@
 #include "runner/particles/ParticleLayers.h"
 #include "runner/particles/ParticleType.h"
 #include "runner/room/Layer.h"
-#include "runner/run/Step.h"
+#include "runner/object/PendingLists.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "runner/physics/PhysicsValidate.h"
 #include "runner/physics/PhysicsWorldClass.h"
 #include "runner/room/Room.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 
 namespace {
 

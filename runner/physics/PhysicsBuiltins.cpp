@@ -21,7 +21,7 @@
 #include "runner/physics/PhysicsWorld.h"
 #include "runner/physics/PhysicsWorldClass.h"
 #include "runner/room/Room.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 
 namespace {
 

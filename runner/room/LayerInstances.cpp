@@ -11,7 +11,7 @@
 #include "runner/object/Instance.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
-#include "runner/run/Step.h"
+#include "runner/object/PendingLists.h"
 
 namespace {
 

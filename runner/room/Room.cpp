@@ -10,7 +10,7 @@
 #include "runner/object/Object.h"
 #include "runner/physics/PhysicsWorld.h"
 #include "runner/room/Layer.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 #include "runner/room/RoomRecord.h"
 
 namespace {

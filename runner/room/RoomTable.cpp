@@ -7,7 +7,6 @@
 #include "runner/core/CodeLink.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/NoDestructor.h"
-#include "runner/data/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/RoomDraw.h"
@@ -15,7 +14,7 @@
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"
 #include "runner/room/CameraManager.h"
-#include "runner/run/RoomSwitch.h"
+#include "runner/core/RoomChange.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "runner/platform/Window.h"
 #include "runner/platform/WindowMessages.h"
 #include "runner/run/InputState.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/Options.h"
 #include "runner/run/WindowFunctions.h"
 #include "runner/run/WindowProc.h"

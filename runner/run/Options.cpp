@@ -8,7 +8,7 @@
 
 #include "runner/core/Constants.h"
 #include "runner/core/Error.h"
-#include "runner/data/ChunkTable.h"
+#include "runner/run/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/DrawState.h"

@@ -16,7 +16,7 @@
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RoomDraw.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/net/Extensions.h"
 #include "runner/core/DebuggerEvents.h"
 #include "runner/object/Collision.h"
@@ -33,19 +33,15 @@
 #include "runner/room/RoomTable.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/Options.h"
 #include "runner/run/Profiler.h"
 #include "runner/run/VirtualKeys.h"
 #include "runner/run/Step.h"
 #include "runner/sound/Sound.h"
-
-int32_t Run_RoomChangeCode = ROOM_CHANGE_NONE;
-bool Run_PendingPersistence = false;
-int32_t Run_CurrentRoomIndex = -1;
 
 namespace {
 
@@ -272,8 +268,6 @@ void FreeRuntimeRoom(int32_t index)
 }
 
 }  // namespace
-
-void Run_SetRoomChangeCode(int32_t code) { Run_RoomChangeCode = code; }
 
 CRoom* Run_RuntimeRoom(int32_t index)
 {

@@ -6,7 +6,7 @@
 #include "runner/core/GarbageCollector.h"
 #include "runner/core/Mutex.h"
 #include "runner/core/Timing.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
@@ -33,11 +33,11 @@
 #include "runner/run/AsyncDelivery.h"
 #include "runner/run/DebugOverlay.h"
 #include "runner/run/GameState.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputEvents.h"
 #include "runner/run/InputState.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/Options.h"
 #include "runner/run/Profiler.h"
 #include "runner/run/RoomSwitch.h"
@@ -46,41 +46,10 @@
 #include "runner/support/DataStructures.h"
 #include "runner/support/SupportAbsent.h"
 
-int64_t Step_Time = 0;
-int64_t Step_DeltaTime = 0;
-int32_t Step_Counter = 0;
-bool Step_ActiveListChanged = false;
-bool Step_InactiveListChanged = false;
 
 namespace {
 
-// The pending lists. Kept small and reused; an instance appears at most
-// once in each.
-std::vector<CInstance*> g_activation;
-std::vector<CInstance*> g_changedObject;
-std::vector<int32_t> g_particleSystems;
-// Deactivations are marked on the instances themselves; this says the
-// room's lists must be sorted out again.
-bool g_activationPending = false;
-
 bool WindowActive() { return !GameWindow.created || GameWindow.focused; }
-
-void AddOnce(std::vector<CInstance*>& list, CInstance* instance)
-{
-    for (CInstance* entry : list)
-        if (entry == instance)
-            return;
-    list.push_back(instance);
-}
-
-void RemoveFrom(std::vector<CInstance*>& list, CInstance* instance)
-{
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == instance) {
-            list.erase(list.begin() + ptrdiff_t(i));
-            return;
-        }
-}
 
 // The rate that animation and physics count in: the game-speed clock in
 // the newer object model, else the room's speed.
@@ -383,46 +352,15 @@ void Async_ProcessAll()
     http->Unlock();
 }
 
-void Step_QueueActivation(CInstance* instance)
-{
-    AddOnce(g_activation, instance);
-    g_activationPending = true;
-}
-void Step_QueueChangedObject(CInstance* instance) { AddOnce(g_changedObject, instance); }
-
-CInstance* const* Step_ChangedObjects(int32_t* count)
-{
-    *count = int32_t(g_changedObject.size());
-    return g_changedObject.data();
-}
-
-CInstance* const* Step_ActivatedInstances(int32_t* count)
-{
-    *count = int32_t(g_activation.size());
-    return g_activation.data();
-}
-
-void Step_MarkActiveListsChanged()
-{
-    g_activationPending = true;
-    Step_ActiveListChanged = true;
-    Step_InactiveListChanged = true;
-}
-void Step_QueueParticleSystem(int32_t system) { g_particleSystems.push_back(system); }
-
 void Step_ForgetInstance(CInstance* instance)
 {
-    RemoveFrom(g_activation, instance);
-    RemoveFrom(g_changedObject, instance);
+    PendingLists_Forget(instance);
     Layer_DepthQueueRemove(instance);
 }
 
 void Step_ClearPendingLists()
 {
-    g_activation.clear();
-    g_activationPending = false;
-    g_changedObject.clear();
-    g_particleSystems.clear();
+    PendingLists_Clear();
     Layer_DepthQueueClear();
 }
 
@@ -430,18 +368,10 @@ void UpdateActiveLists()
 {
     ProfilerMarker marker(PROFILER_LABEL_UPDATE_ACTIVE_LISTS);
     CRoom* room = Room_GetCurrent();
-    if (g_activationPending) {
-        g_activation.clear();
-        g_activationPending = false;
-        if (room != nullptr)
-            room->ApplyActivation();
-    }
-    if (!g_changedObject.empty()) {
-        std::vector<CInstance*> changed;
-        changed.swap(g_changedObject);
-        for (CInstance* instance : changed)
-            instance->RelinkObject();
-    }
+    if (PendingLists_TakeActivation() && room != nullptr)
+        room->ApplyActivation();
+    for (CInstance* instance : PendingLists_TakeChangedObjects())
+        instance->RelinkObject();
     if (Layer_DepthQueueCount() > 0) {
         if (room != nullptr && Game_NewObjectModel()) {
             Layer_ApplyDepthChanges(room);
@@ -458,10 +388,6 @@ void UpdateActiveLists()
         }
         Layer_DepthQueueClear();
     }
-    if (!g_particleSystems.empty()) {
-        std::vector<int32_t> systems;
-        systems.swap(g_particleSystems);
-        for (int32_t system : systems)
-            ParticleSystem_MoveToDepthLayer(system);
-    }
+    for (int32_t system : PendingLists_TakeParticleSystems())
+        ParticleSystem_MoveToDepthLayer(system);
 }

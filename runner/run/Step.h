@@ -7,14 +7,10 @@
 
 #include <cstdint>
 
-class CInstance;
+#include "runner/core/StepClock.h"
+#include "runner/object/PendingLists.h"
 
-// The microsecond time at which the last step began, and the time between
-// the starts of the last two steps (`delta_time`).
-extern int64_t Step_Time;
-extern int64_t Step_DeltaTime;
-// Steps since the game started.
-extern int32_t Step_Counter;
+class CInstance;
 
 // One step.
 void DoAStep();
@@ -49,24 +45,11 @@ void Async_ProcessAll();
 // while the matching asynchronous event runs, then the map is deleted.
 void Async_Deliver(int32_t map, int32_t eventNumber);
 
-// The pending lists that `UpdateActiveLists` empties after each stage.
-void Step_QueueActivation(CInstance* instance);
-void Step_QueueChangedObject(CInstance* instance);
-// An instance was deactivated or activated: the lists are sorted out at the
-// next `UpdateActiveLists`, and cached instance lists are built again.
-void Step_MarkActiveListsChanged();
-// The changed-object list (instances whose object was changed this step and
-// not yet relinked) and the activated list (instances activated this step
-// and not yet back in the active list), as they stand: (items, count).
-CInstance* const* Step_ChangedObjects(int32_t* count);
-CInstance* const* Step_ActivatedInstances(int32_t* count);
-void Step_QueueParticleSystem(int32_t system);
-// Takes a dying instance off every pending list.
+// Takes a dying instance off every pending list (object/PendingLists.h)
+// and off the layers' depth queue.
 void Step_ForgetInstance(CInstance* instance);
+// Empties the pending lists and the layers' depth queue.
 void Step_ClearPendingLists();
+// Works the pending lists off: activations, changed objects, depth changes
+// and particle systems moving to their depth layer.
 void UpdateActiveLists();
-
-// Set whenever the active or the deactivated instances changed, so that
-// cached instance lists are built again at their next use.
-extern bool Step_ActiveListChanged;
-extern bool Step_InactiveListChanged;

@@ -12,7 +12,7 @@
 #include "runner/run/InputState.h"
 #include "runner/run/Options.h"
 #include "runner/run/Joysticks.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "runner/core/Console.h"
 #include "runner/data/GameHeader.h"
 #include "runner/room/Room.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 #include "runner/sound/AL.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioLayer.h"

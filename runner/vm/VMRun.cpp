@@ -17,7 +17,7 @@
 #include "runner/core/ValueOps.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/ObjectBase.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/Shutdown.h"
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/vm/VMDebug.h"

@@ -7,7 +7,7 @@
 
 #include "runner/platform/EventPump.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 
 class ErrorsReturn {

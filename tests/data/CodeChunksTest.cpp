@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "runner/data/CodeChunks.h"
-#include "runner/data/GraphicsStart.h"
+#include "runner/run/GraphicsStart.h"
 #include "tests/data/LoaderTestSupport.h"
 
 using namespace loader_test;

@@ -13,7 +13,7 @@
 #include "runner/data/Font.h"
 #include "runner/data/FontTable.h"
 #include "runner/graphics/Batcher.h"
-#include "runner/graphics/GlyphCache.h"
+#include "runner/data/GlyphCache.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureTable.h"
 #include "tests/support/SandboxFixture.h"

@@ -10,7 +10,7 @@
 
 #include "runner/core/MemoryManager.h"
 #include "runner/data/DebugInfoFile.h"
-#include "runner/data/OptionsIni.h"
+#include "runner/run/OptionsIni.h"
 #include "runner/run/CommandLine.h"
 #include "runner/support/IniFile.h"
 #include "tests/data/LoaderTestSupport.h"

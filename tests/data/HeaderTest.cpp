@@ -8,7 +8,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/VariableNames.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 #include "tests/data/LoaderTestSupport.h"
 
 using namespace loader_test;

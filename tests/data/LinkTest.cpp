@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "runner/core/Code.h"
-#include "runner/data/PrepareGame.h"
+#include "runner/run/PrepareGame.h"
 #include "runner/object/Instance.h"
 #include "tests/data/LoaderTestSupport.h"
 

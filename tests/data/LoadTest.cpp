@@ -7,6 +7,7 @@
 
 #include "datafile/HandMadeDataFile.h"
 #include "runner/data/CodeChunks.h"
+#include "runner/data/CodeIndexList.h"
 #include "runner/object/VariableNames.h"
 #include "tests/data/LoaderTestSupport.h"
 

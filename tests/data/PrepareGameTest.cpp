@@ -2,7 +2,7 @@
 // the real one of this build.
 #include <gmock/gmock.h>
 
-#include "runner/data/PrepareGame.h"
+#include "runner/run/PrepareGame.h"
 #include "tests/data/LoaderTestSupport.h"
 
 using namespace loader_test;

@@ -12,7 +12,7 @@
 #include "runner/data/SpriteCollision.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageHandles.h"
+#include "runner/graphics/TexturePageHandles.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Bitmap.h"
 #include "runner/graphics/Bitmap32.h"

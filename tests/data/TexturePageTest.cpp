@@ -11,7 +11,7 @@
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageHandles.h"
+#include "runner/graphics/TexturePageHandles.h"
 #include "runner/graphics/Bitmap32.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/Image.h"

@@ -7,14 +7,12 @@
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
 #include "runner/core/RefArray.h"
-#include "runner/data/TextureLog.h"
+#include "runner/graphics/TextureLog.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureTable.h"
 #include "tests/data/LoaderTestSupport.h"
 
 using namespace loader_test;
-
-extern int32_t TextureDebugLevel;
 
 namespace texturesoundtest {
 namespace {

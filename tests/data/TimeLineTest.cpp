@@ -8,7 +8,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/Value.h"
 #include "runner/core/RefString.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "tests/data/LoaderTestSupport.h"
 
 using namespace loader_test;

@@ -9,7 +9,7 @@
 #include "runner/debugger/DebuggerBreakpoints.h"
 #include "runner/debugger/DebuggerFrames.h"
 #include "runner/debugger/DebuggerLink.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/vm/VMDebug.h"
 #include "vm/VmTestSupport.h"
 

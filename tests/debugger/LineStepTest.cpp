@@ -12,7 +12,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/data/DebugInfoFile.h"
 #include "runner/debugger/DebuggerBreakpoints.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/vm/VMFrame.h"
 #include "vm/VmTestSupport.h"
 

@@ -13,6 +13,7 @@
 #include "runner/functions/DateTime.h"
 #include "runner/core/RefArray.h"
 #include "runner/functions/DebugBuiltins.h"
+#include "runner/functions/VariableBuiltInGroups.h"
 #include "runner/object/VariableBuiltIn.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "runner/core/Console.h"
 #include "runner/functions/DebugBuiltins.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 #include "tests/common/CollectingConsole.h"
 
 namespace {

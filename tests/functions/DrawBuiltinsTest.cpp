@@ -10,7 +10,7 @@
 #include "runner/functions/SpriteDrawBuiltins.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/RenderState.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 
 namespace {
 

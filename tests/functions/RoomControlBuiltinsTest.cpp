@@ -11,7 +11,7 @@
 #include "runner/functions/GameGroup.h"
 #include "runner/functions/RoomControlBuiltins.h"
 #include "runner/object/CommandRoom.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 
 namespace {

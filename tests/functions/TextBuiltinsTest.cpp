@@ -14,7 +14,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/DrawState.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/run/Startup.h"

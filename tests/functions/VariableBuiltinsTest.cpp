@@ -9,6 +9,7 @@
 #include "runner/core/RefArray.h"
 #include "runner/core/RefString.h"
 #include "runner/functions/DebugBuiltins.h"
+#include "runner/functions/VariableBuiltInGroups.h"
 #include "runner/object/GlobalObject.h"
 #include "runner/object/VariableAccess.h"
 #include "runner/object/VariableBuiltIn.h"

@@ -20,7 +20,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/data/DebugInfoFile.h"
 #include "runner/run/Main.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 
 namespace {
 

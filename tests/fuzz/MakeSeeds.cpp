@@ -31,6 +31,7 @@
 #include "runner/object/Object.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/RoomTable.h"
+#include "runner/run/GameLoad.h"
 #include "runner/run/Startup.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/functions/VariableBuiltInGroups.h"
 #include "runner/object/VariableBuiltIn.h"
 #include "tests/game/GameTestSupport.h"
 #include "tools/datafile/DataFileDesc.h"

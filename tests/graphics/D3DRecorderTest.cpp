@@ -7,7 +7,7 @@
 
 
 #include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageHandles.h"
+#include "runner/graphics/TexturePageHandles.h"
 #include "runner/graphics/D3DPrimitive.h"
 #include "runner/graphics/D3DShapes.h"
 #include "runner/graphics/Device.h"

@@ -8,7 +8,7 @@
 #include "runner/graphics/Device.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Surface.h"
-#include "runner/graphics/TextureDataLink.h"
+#include "runner/data/TextureDataLink.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/object/Object.h"

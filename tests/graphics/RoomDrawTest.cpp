@@ -6,7 +6,7 @@
 
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
-#include "runner/data/ChunkTable.h"
+#include "runner/run/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteDraw.h"
@@ -16,7 +16,7 @@
 #include "runner/graphics/Image.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Screenshot.h"
-#include "runner/graphics/TextureDataLink.h"
+#include "runner/data/TextureDataLink.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/ViewDraw.h"
 #include "runner/object/EventTable.h"

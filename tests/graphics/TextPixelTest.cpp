@@ -18,7 +18,7 @@
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/DrawState.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/graphics/Transform.h"
 #include "runner/graphics/gl/GLDevice.h"
 #include "tests/graphics/TextFixtures.h"

@@ -18,7 +18,7 @@
 #include "runner/data/TexturePage.h"
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/DrawState.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/graphics/TextureQuads.h"
 #include "tests/graphics/TextFixtures.h"
 

@@ -4,7 +4,7 @@
 #include "ScriptCall.h"
 
 #include "runner/data/TexturePage.h"
-#include "runner/data/TexturePageHandles.h"
+#include "runner/graphics/TexturePageHandles.h"
 #include "runner/functions/TextureUVBuiltins.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/TextureTable.h"

@@ -9,6 +9,7 @@
 #include "runner/core/CodeLink.h"
 #include "runner/core/RefArray.h"
 #include "runner/core/Value.h"
+#include "runner/functions/VariableBuiltInGroups.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"

@@ -17,9 +17,9 @@
 #include "runner/data/GameHeader.h"
 #include "runner/object/Instance.h"
 #include "runner/object/VariableBuiltIn.h"
-#include "runner/object/VariableBuiltInGroups.h"
+#include "runner/functions/VariableBuiltInGroups.h"
 #include "runner/run/InputState.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "tests/common/ErrorsReturn.h"
 
 namespace builtinvariablestest {

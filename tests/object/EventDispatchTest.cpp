@@ -12,7 +12,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/Script.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/core/StackTrace.h"
 #include "runner/data/GameHeader.h"
 #include "runner/object/EventDispatch.h"

@@ -4,7 +4,7 @@
 
 #include "runner/particles/Effects.h"
 #include "runner/run/Frame.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 
 namespace {
 

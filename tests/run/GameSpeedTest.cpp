@@ -3,7 +3,7 @@
 
 #include "runner/core/Timing.h"
 #include "runner/run/Frame.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "runner/run/GamepadDevices.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/Window.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 
 namespace {
 

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "runner/core/CodeLink.h"
-#include "runner/data/ChunkTable.h"
 #include "runner/data/DataFile.h"
+#include "runner/run/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
+#include "runner/run/GameLoad.h"
 #include "runner/run/Language.h"
 #include "runner/run/Options.h"
 #include "tools/datafile/DataFileDesc.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "runner/run/Main.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "tests/common/AsmGame.h"
 #include "tests/run/InputTestSupport.h"
 #include "tests/run/RunnerProcess.h"

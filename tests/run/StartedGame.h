@@ -22,7 +22,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/Main.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Shutdown.h"
 #include "runner/run/Startup.h"

@@ -16,7 +16,7 @@
 #include "runner/data/Skeleton.h"
 #include "runner/platform/EventPump.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Shutdown.h"
 #include "runner/run/Startup.h"

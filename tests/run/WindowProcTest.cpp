@@ -10,7 +10,7 @@
 #include "runner/platform/EventPump.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/WindowMessages.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/WindowProc.h"
 

@@ -20,6 +20,7 @@
 #include "runner/data/DataFile.h"
 #include "runner/support/AsyncRequest.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/GameLoad.h"
 #include "runner/run/Main.h"
 #include "runner/sound/ALContext.h"
 #include "runner/sound/AudioEngine.h"

@@ -2,7 +2,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/data/TextureLog.h"
+#include "runner/graphics/TextureLog.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/ImageError.h"
 #include "runner/graphics/PageDecode.h"

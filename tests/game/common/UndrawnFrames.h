@@ -3,7 +3,7 @@
 // while one of these lives: for long runs whose pixels nothing reads. Under
 // the sanitizers a frame's drawing costs more than its step.
 
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 
 namespace game_test {
 

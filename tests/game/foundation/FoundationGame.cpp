@@ -18,7 +18,7 @@
 #include "runner/object/VariableAccess.h"
 #include "runner/object/VariableNames.h"
 #include "runner/run/Main.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/Step.h"
 #include "tools/datafile/DataFileDesc.h"
 

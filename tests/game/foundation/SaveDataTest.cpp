@@ -16,7 +16,7 @@
 #include "game/foundation/SaveData.h"
 #include "game/foundation/StringSplitList.h"
 #include "runner/object/EventDispatch.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "tests/game/foundation/FoundationGame.h"
 
 namespace foundation_test {

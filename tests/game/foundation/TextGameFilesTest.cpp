@@ -17,7 +17,7 @@
 #include "runner/data/FontTable.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/graphics/Shader.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/sound/AudioEngine.h"
 #include "tests/game/GameTestSupport.h"

@@ -11,7 +11,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/foundation/Text.h"
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/support/SaveSandbox.h"
 #include "tests/game/GameTestSupport.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/scores/RewardProgress.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "tests/game/scores/ScoresGame.h"
 
 namespace scores_test {

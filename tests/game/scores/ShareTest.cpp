@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/scores/SharePicture.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "tests/game/scores/ScoresGame.h"
 
 GAME_BUILTIN(application_surface_enable)

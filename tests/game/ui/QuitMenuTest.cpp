@@ -6,7 +6,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "tests/game/ui/MenuTestSupport.h"
 
 GAME_BUILTIN(instance_number)

@@ -11,7 +11,7 @@
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "runner/support/AsyncRequest.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "tests/game/common/PlayingGame.h"
 
 GAME_BUILTIN(instance_destroy)

@@ -1,4 +1,4 @@
-#include "runner/data/ChunkTable.h"
+#include "runner/run/ChunkTable.h"
 
 #include <cstring>
 #include <string>
@@ -6,14 +6,16 @@
 #include "runner/core/Script.h"
 #include "runner/data/Background.h"
 #include "runner/data/CodeChunks.h"
+#include "runner/data/CodeIndexList.h"
 #include "runner/data/FontTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/ShaderChunk.h"
 #include "runner/data/SoundChunks.h"
 #include "runner/data/Path.h"
 #include "runner/data/SpriteTable.h"
+#include "runner/data/TextureDataLink.h"
 #include "runner/data/TexturePage.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/EmbeddedImage.h"
 #include "runner/graphics/Shader.h"
@@ -24,46 +26,16 @@
 #include "runner/run/Language.h"
 #include "runner/run/Options.h"
 
-CodeIndexList Wad_GlobalInitCode;
-CodeIndexList Wad_GameEndCode;
-const uint8_t* Wad_TexturePageEntries = nullptr;
-uint32_t Wad_TexturePageSize = 0;
-
-uint32_t CodeIndexList::At(uint32_t i) const
-{
-    return Wad_U32At(entries + 4 * i);
-}
-
 namespace {
-
-// A list of code indexes: u32 count, then count u32 indexes, each naming a
-// code entry the program has.
-bool ReadCodeIndexList(const WadChunk& chunk, CodeIndexList* list)
-{
-    if (chunk.size < 4)
-        return Wad_Fail(chunk.tag, "the chunk is %u bytes long, too short for its count", chunk.size);
-    uint32_t count = Wad_U32At(chunk.payload);
-    if (count > (chunk.size - 4) / 4)
-        return Wad_Fail(chunk.tag, "its %u code indexes do not fit its %u bytes", count, chunk.size);
-    uint32_t limit = Code_IndexLimit();
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t index = Wad_U32At(chunk.payload + 4 + 4 * i);
-        if (index >= limit)
-            return Wad_Fail(chunk.tag, "code index %u is beyond the %u code entries", index, limit);
-    }
-    list->entries = chunk.payload + 4;
-    list->count = count;
-    return true;
-}
 
 bool LoadGlobalInitCode(const WadChunk& chunk)
 {
-    return ReadCodeIndexList(chunk, &Wad_GlobalInitCode);
+    return CodeIndexList_Read(chunk, &Wad_GlobalInitCode);
 }
 
 bool LoadGameEndCode(const WadChunk& chunk)
 {
-    return ReadCodeIndexList(chunk, &Wad_GameEndCode);
+    return CodeIndexList_Read(chunk, &Wad_GameEndCode);
 }
 
 void ResetGlobalInitCode()
@@ -74,21 +46,6 @@ void ResetGlobalInitCode()
 void ResetGameEndCode()
 {
     Wad_GameEndCode = CodeIndexList{};
-}
-
-bool LoadTexturePages(const WadChunk& chunk)
-{
-    if (chunk.size < 4 || Wad_U32At(chunk.payload) > (chunk.size - 4) / 4)
-        return Wad_Fail(chunk.tag, "its entry offsets do not fit its %u bytes", chunk.size);
-    Wad_TexturePageEntries = chunk.payload;
-    Wad_TexturePageSize = chunk.size;
-    return true;
-}
-
-void ResetTexturePages()
-{
-    Wad_TexturePageEntries = nullptr;
-    Wad_TexturePageSize = 0;
 }
 
 bool LoadScripts(const WadChunk& chunk)
@@ -138,7 +95,7 @@ const ChunkReaderRow kBuiltTable[] = {
     {"TMLN", TimeLine_Load, TimeLine_Init, false},
     {"OBJT", LoadObjects, nullptr, false},
     {"ROOM", Room_Load, Room_ResetTables, false},
-    {"TPAG", LoadTexturePages, ResetTexturePages, false},
+    {"TPAG", Texture_LoadPageEntries, Texture_ResetPageEntries, false},
     {"TGIN", TextureGroup_LoadChunk, TextureGroup_Reset, false},
     {"EMBI", EmbeddedImage_LoadChunk, EmbeddedImage_Reset, false},
     {"CODE", Code_ConvertChunk, nullptr, false},

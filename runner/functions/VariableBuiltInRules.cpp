@@ -1,4 +1,4 @@
-#include "runner/object/VariableBuiltInRules.h"
+#include "runner/functions/VariableBuiltInRules.h"
 
 #include <cmath>
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "runner/object/VariableBuiltIn.h"
-#include "runner/object/VariableBuiltInGroups.h"
-#include "runner/object/VariableBuiltInRules.h"
+#include "runner/functions/VariableBuiltInGroups.h"
+#include "runner/functions/VariableBuiltInRules.h"
 #include "runner/run/GameWindow.h"
 
 namespace os_vars {

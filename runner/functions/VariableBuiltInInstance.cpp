@@ -2,7 +2,7 @@
 // fields (or its path and timeline record, sprite, physics body), setters
 // convert the value and store it or call the instance's own setter, which
 // does the recomputations (speeds, bounding box, collision tree).
-#include "runner/object/VariableBuiltInGroups.h"
+#include "runner/functions/VariableBuiltInGroups.h"
 
 #include <cmath>
 
@@ -18,11 +18,11 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/object/VariableBuiltIn.h"
-#include "runner/object/VariableBuiltInRules.h"
+#include "runner/functions/VariableBuiltInRules.h"
 #include "runner/physics/PhysicsBody.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
-#include "runner/run/Step.h"
+#include "runner/core/StepClock.h"
 #include "runner/support/DataStructures.h"
 
 namespace instance_vars {

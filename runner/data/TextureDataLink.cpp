@@ -1,7 +1,7 @@
-#include "runner/graphics/TextureDataLink.h"
+#include "runner/data/TextureDataLink.h"
 
 #include "runner/core/MemoryManager.h"
-#include "runner/data/ChunkTable.h"
+#include "runner/data/Skeleton.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/EmbeddedImage.h"
@@ -49,6 +49,12 @@ bool TextureGroup_LoadChunk(const WadChunk& chunk)
     std::string error;
     if (!TextureGroup_Read(Wad_Image, Wad_Length, chunk.offset, chunk.size, &error))
         return Wad_Fail(chunk.tag, "%s", error.c_str());
+    // A skeleton sprite's textures follow the chunk's pages in its groups.
+    for (int32_t i = 0; i < TextureGroup_Count(); ++i) {
+        TextureGroup* group = TextureGroup_At(i);
+        for (int32_t sprite : group->skeletonSprites)
+            Skeleton_GetTextures(sprite, &group->textures);
+    }
     return true;
 }
 

@@ -1,14 +1,15 @@
-#include "runner/data/PrepareGame.h"
+#include "runner/run/PrepareGame.h"
 
 #include <cstdint>
 #include <vector>
 
 #include "runner/core/Console.h"
 #include "runner/core/Script.h"
-#include "runner/data/ChunkTable.h"
+#include "runner/data/CodeIndexList.h"
+#include "runner/run/ChunkTable.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/net/Extensions.h"
 #include "runner/object/Object.h"
 #include "runner/platform/MessageBox.h"

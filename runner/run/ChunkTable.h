@@ -35,17 +35,3 @@ void ChunkTable_ResetAll();
 
 // Puts the table back as it was built (tests).
 void ChunkTable_Restore();
-
-// The lists of code indexes kept from GLOB (global initialisation code) and
-// GMEN (game-end code).
-struct CodeIndexList {
-    const uint8_t* entries = nullptr;  // count u32 code indexes in the image
-    uint32_t count = 0;
-    uint32_t At(uint32_t i) const;
-};
-extern CodeIndexList Wad_GlobalInitCode;
-extern CodeIndexList Wad_GameEndCode;
-
-// The TPAG payload, kept for the texture reader.
-extern const uint8_t* Wad_TexturePageEntries;
-extern uint32_t Wad_TexturePageSize;

@@ -1,4 +1,4 @@
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 
 uint8_t Run_Running = 0;
 bool Run_QuitRequested = false;

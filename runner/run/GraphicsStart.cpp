@@ -1,4 +1,4 @@
-#include "runner/data/GraphicsStart.h"
+#include "runner/run/GraphicsStart.h"
 
 #include "runner/core/Console.h"
 #include "runner/data/Background.h"

@@ -1,4 +1,4 @@
-#include "runner/graphics/Text.h"
+#include "runner/data/Text.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,12 +4,14 @@
 // (through the save sandbox). A web address is fetched by the HTTP layer:
 // the slot exists, empty, from the call on, and the image loaded event (60)
 // tells the game how the fetch ended.
+#include "runner/net/SpriteAdd.h"
+
 #include <cstdlib>
 #include <cstring>
 
 #include "runner/core/Console.h"
 #include "runner/data/Sprite.h"
-#include "runner/data/SpriteImageFetch.h"
+#include "runner/net/SpriteImageFetch.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"

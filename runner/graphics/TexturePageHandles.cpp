@@ -1,4 +1,4 @@
-#include "runner/data/TexturePageHandles.h"
+#include "runner/graphics/TexturePageHandles.h"
 
 #include <cstddef>
 #include <unordered_map>

@@ -1,9 +1,10 @@
-#include "runner/data/SpriteImageFetch.h"
+#include "runner/net/SpriteImageFetch.h"
 
 #include "runner/core/Console.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/net/HttpClient.h"
+#include "runner/net/SpriteAdd.h"
 #include "runner/support/DSMap.h"
 
 namespace {

@@ -6,6 +6,12 @@
 
 #include <cstdint>
 
+// Registers every built-in variable in its fixed order (at start-up,
+// before the data file is read): the instance group, the global group,
+// whose first index is recorded in `Variable_BuiltIn_FirstGlobal`, and the
+// operating-system group.
+void Variable_BuiltIn_Init();
+
 void Variable_BuiltIn_RegisterInstanceGroup();
 void Variable_BuiltIn_RegisterGlobalGroup();
 void Variable_BuiltIn_RegisterRoomRows();

@@ -26,18 +26,18 @@
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/VariableBuiltIn.h"
-#include "runner/object/VariableBuiltInGroups.h"
-#include "runner/object/VariableBuiltInRules.h"
+#include "runner/functions/VariableBuiltInGroups.h"
+#include "runner/functions/VariableBuiltInRules.h"
 #include "runner/room/Room.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/Frame.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 #include "runner/run/InputState.h"
 #include "runner/run/Main.h"
-#include "runner/run/MainState.h"
+#include "runner/core/MainState.h"
 #include "runner/run/MouseMapping.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Step.h"
+#include "runner/core/StepClock.h"
 
 bool Run_ShowScore = true;
 bool Run_ShowLives = false;

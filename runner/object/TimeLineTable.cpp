@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"

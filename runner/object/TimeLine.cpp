@@ -1,4 +1,4 @@
-#include "runner/data/TimeLine.h"
+#include "runner/object/TimeLine.h"
 
 #include <algorithm>
 #include <cstddef>

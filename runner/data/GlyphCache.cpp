@@ -1,4 +1,4 @@
-#include "runner/graphics/GlyphCache.h"
+#include "runner/data/GlyphCache.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,7 +16,7 @@ namespace {
 constexpr int32_t kFormatKind = 4;
 constexpr uint8_t kTransparentWhite[4] = {0xFF, 0xFF, 0xFF, 0x00};
 
-int32_t Rounded(FT_Pos v)
+int32_t PixelsUp(FT_Pos v)
 {
     return int32_t((v + 63) >> 6);
 }
@@ -80,8 +80,8 @@ bool GlyphCache::Init(int32_t width, int32_t height, FT_FaceRec_* face, int32_t 
 {
     Clear();
     m_face = face;
-    m_cellWidth = Rounded(face->size->metrics.max_advance);
-    m_cellHeight = Rounded(face->size->metrics.height);
+    m_cellWidth = PixelsUp(face->size->metrics.max_advance);
+    m_cellHeight = PixelsUp(face->size->metrics.height);
     m_textureWidth = width;
     m_textureHeight = height;
     const int64_t fits = GlyphCache_CellsThatFit(width, height, m_cellWidth, m_cellHeight);
@@ -133,7 +133,7 @@ void GlyphCache::CopyBitmap(const GlyphCacheCell& cell)
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.buffer == nullptr || bitmap.rows == 0)
         return;
-    const int32_t top = cell.y + std::max(0, Rounded(m_face->size->metrics.ascender - slot->metrics.horiBearingY));
+    const int32_t top = cell.y + std::max(0, PixelsUp(m_face->size->metrics.ascender - slot->metrics.horiBearingY));
     const int32_t right = std::min(cell.x + m_cellWidth, m_texture->width);
     const int32_t bottom = std::min(cell.y + m_cellHeight, m_texture->height);
     // The pitch steps one row down; an upward bitmap starts at its end.

@@ -1,4 +1,4 @@
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 
 #include "runner/core/Timing.h"
 

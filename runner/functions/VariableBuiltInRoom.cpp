@@ -12,10 +12,10 @@
 #include "runner/graphics/RoomDraw.h"
 #include "runner/graphics/Transform.h"
 #include "runner/object/VariableBuiltIn.h"
-#include "runner/object/VariableBuiltInGroups.h"
-#include "runner/object/VariableBuiltInRules.h"
+#include "runner/functions/VariableBuiltInGroups.h"
+#include "runner/functions/VariableBuiltInRules.h"
 #include "runner/room/Room.h"
-#include "runner/run/GameSpeed.h"
+#include "runner/core/GameSpeed.h"
 
 namespace room_vars {
 namespace {
