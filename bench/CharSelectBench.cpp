@@ -24,7 +24,7 @@
 #include "game/GameVariables.h"
 #include "game/foundation/InstanceCompat.h"
 #include "game/foundation/Text.h"
-#include "game/player/CharacterData.h"
+#include "game/foundation/CharacterData.h"
 #include "runner/core/Console.h"
 #include "runner/run/Frame.h"
 #include "runner/run/MainState.h"

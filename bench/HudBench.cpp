@@ -18,7 +18,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "game/ui/UIElements.h"
+#include "game/screens/UIElements.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/run/Frame.h"
