@@ -27,6 +27,7 @@
 #include "game/foundation/CharacterData.h"
 #include "runner/core/Console.h"
 #include "runner/run/Frame.h"
+#include "runner/startup/FrameLoop.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
 

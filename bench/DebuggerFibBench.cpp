@@ -26,7 +26,7 @@
 #include "runner/data/DataFile.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/net/Socket.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Startup.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMFrame.h"
 #include "tools/datafile/Assembler.h"

@@ -30,6 +30,7 @@
 #include "game/effects/Sparks.h"
 #include "game/foundation/InstanceCompat.h"
 #include "runner/run/Frame.h"
+#include "runner/startup/FrameLoop.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
 

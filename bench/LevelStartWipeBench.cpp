@@ -19,6 +19,7 @@
 #include "game/GameVariables.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/run/Frame.h"
+#include "runner/startup/FrameLoop.h"
 #include "runner/run/MainState.h"
 #include "runner/run/RoomSwitch.h"
 

@@ -19,6 +19,7 @@
 #include "game/GameVariables.h"
 #include "runner/core/Console.h"
 #include "runner/run/Frame.h"
+#include "runner/startup/FrameLoop.h"
 #include "runner/run/MainState.h"
 
 GAME_BUILTIN(display_set_gui_size)

@@ -19,7 +19,7 @@
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
 #include "runner/data/DataFile.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Startup.h"
 #include "runner/script/ArrayMethods.h"
 #include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptFunction.h"

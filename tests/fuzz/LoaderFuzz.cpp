@@ -20,6 +20,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/data/DebugInfoFile.h"
 #include "runner/run/Main.h"
+#include "runner/startup/Entry.h"
 #include "runner/run/MainState.h"
 
 namespace {

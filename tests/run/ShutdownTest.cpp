@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runner/run/Main.h"
+#include "runner/startup/Entry.h"
 #include "runner/run/MainState.h"
 #include "tests/common/AsmGame.h"
 #include "tests/run/InputTestSupport.h"

@@ -25,7 +25,7 @@
 #include "runner/data/ChunkTable.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Startup.h"
 #include "runner/vm/VMFrame.h"
 #include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileDesc.h"

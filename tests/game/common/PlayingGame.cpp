@@ -8,6 +8,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/platform/Window.h"
 #include "runner/run/Main.h"
+#include "runner/startup/FrameLoop.h"
 
 GAME_BUILTIN(ds_map_create)
 GAME_BUILTIN(instance_find)
