@@ -24,10 +24,11 @@
 #include "game/GameVariables.h"
 #include "game/foundation/InstanceCompat.h"
 #include "game/foundation/Text.h"
-#include "game/player/CharacterData.h"
+#include "game/foundation/CharacterData.h"
 #include "runner/core/Console.h"
 #include "runner/run/Frame.h"
 #include "runner/core/MainState.h"
+#include "runner/startup/FrameLoop.h"
 #include "runner/run/RoomSwitch.h"
 
 GAME_BUILTIN(ds_list_add)

@@ -22,6 +22,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/run/Frame.h"
 #include "runner/core/MainState.h"
+#include "runner/startup/FrameLoop.h"
 #include "runner/run/RoomSwitch.h"
 
 GAME_BUILTIN(camera_set_view_size)

@@ -27,7 +27,7 @@
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/net/Socket.h"
 #include "runner/run/GameLoad.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Startup.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMFrame.h"
 #include "tools/datafile/Assembler.h"

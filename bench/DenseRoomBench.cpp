@@ -46,6 +46,7 @@
 #include "runner/graphics/gl/GLDevice.h"
 #include "runner/object/InstanceList.h"
 #include "runner/run/Frame.h"
+#include "runner/startup/FrameLoop.h"
 #include "runner/run/Main.h"
 #include "runner/core/MainState.h"
 

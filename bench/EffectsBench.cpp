@@ -31,6 +31,7 @@
 #include "game/foundation/InstanceCompat.h"
 #include "runner/run/Frame.h"
 #include "runner/core/MainState.h"
+#include "runner/startup/FrameLoop.h"
 #include "runner/run/RoomSwitch.h"
 
 GAME_BUILTIN(instance_destroy)

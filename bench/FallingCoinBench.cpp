@@ -23,6 +23,7 @@
 #include "runner/object/CommandInstance.h"
 #include "runner/run/Frame.h"
 #include "runner/core/MainState.h"
+#include "runner/startup/FrameLoop.h"
 #include "runner/run/RoomSwitch.h"
 
 GAME_BUILTIN(instance_destroy)

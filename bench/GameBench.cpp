@@ -19,8 +19,9 @@
 #include "runner/run/Main.h"
 #include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Shutdown.h"
+#include "runner/startup/Startup.h"
+#include "runner/startup/FrameLoop.h"
 
 GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(room_goto)

@@ -8,6 +8,7 @@
 
 #include "bench/GameBench.h"
 #include "runner/run/Frame.h"
+#include "runner/startup/FrameLoop.h"
 
 namespace {
 

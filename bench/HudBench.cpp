@@ -18,11 +18,12 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "game/ui/UIElements.h"
+#include "game/screens/UIElements.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/run/Frame.h"
 #include "runner/core/MainState.h"
+#include "runner/startup/FrameLoop.h"
 #include "runner/run/RoomSwitch.h"
 
 GAME_BUILTIN(event_perform)

@@ -28,6 +28,7 @@
 #include "runner/core/Console.h"
 #include "runner/run/Frame.h"
 #include "runner/core/MainState.h"
+#include "runner/startup/FrameLoop.h"
 #include "runner/run/RoomSwitch.h"
 
 GAME_BUILTIN(display_set_gui_size)

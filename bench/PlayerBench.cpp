@@ -28,6 +28,7 @@
 #include "runner/core/StackTrace.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/run/Frame.h"
+#include "runner/startup/FrameLoop.h"
 #include "runner/run/Main.h"
 #include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "runner/core/Timing.h"
-#include "runner/run/Profiler.h"
+#include "runner/object/Profiler.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "runner/core/Console.h"
 #include "runner/run/Frame.h"
 #include "runner/core/MainState.h"
+#include "runner/startup/FrameLoop.h"
 
 GAME_BUILTIN(display_set_gui_size)
 GAME_BUILTIN(instance_activate_all)

@@ -20,7 +20,7 @@
 #include "runner/core/Value.h"
 #include "runner/data/DataFile.h"
 #include "runner/run/GameLoad.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Startup.h"
 #include "runner/script/ArrayMethods.h"
 #include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptFunction.h"

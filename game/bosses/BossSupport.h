@@ -54,7 +54,7 @@ void With(CInstance* self, CInstance* other, int32_t target, Body&& body);
 
 }  // namespace boss
 
-#include "game/player/WithEach.h"
+#include "game/foundation/WithEach.h"
 
 template <typename Body>
 void boss::With(CInstance* self, CInstance* other, int32_t target, Body&& body)

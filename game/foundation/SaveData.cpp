@@ -13,7 +13,7 @@
 #include "game/foundation/CloudFile.h"
 #include "game/foundation/ScreenShape.h"
 #include "game/foundation/StringSplitList.h"
-#include "game/scores/RewardProgress.h"
+#include "game/foundation/RewardProgress.h"
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/object/InstanceList.h"

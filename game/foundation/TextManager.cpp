@@ -9,8 +9,8 @@
 #include "game/GameVariables.h"
 #include "game/foundation/ScriptArrays.h"
 #include "game/foundation/Text.h"
-#include "game/player/CharacterData.h"
-#include "game/player/WithEach.h"
+#include "game/foundation/CharacterData.h"
+#include "game/foundation/WithEach.h"
 
 GAME_BUILTIN(ds_map_create)
 GAME_BUILTIN(os_get_language)

@@ -6,7 +6,7 @@
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/foundation/Text.h"
-#include "game/player/WithEach.h"
+#include "game/foundation/WithEach.h"
 
 GAME_BUILTIN(ds_map_find_first)
 GAME_BUILTIN(ds_map_find_last)

@@ -5,7 +5,7 @@
 #include "game/GameVariables.h"
 #include "game/player/CharacterState.h"
 #include "game/player/PlayerStates.h"
-#include "game/player/WithEach.h"
+#include "game/foundation/WithEach.h"
 
 GAME_BUILTIN(place_meeting)
 GAME_BUILTIN(instance_place)

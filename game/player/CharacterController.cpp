@@ -9,7 +9,7 @@
 #include "game/player/CharacterState.h"
 #include "game/player/HazardCollisions.h"
 #include "game/player/PlayerDeath.h"
-#include "game/player/WithEach.h"
+#include "game/foundation/WithEach.h"
 
 GAME_BUILTIN(place_meeting)
 GAME_BUILTIN(instance_exists)

@@ -7,7 +7,7 @@
 #include "game/GameVariables.h"
 #include "game/foundation/SaveData.h"
 #include "game/foundation/Text.h"
-#include "game/player/WithEach.h"
+#include "game/foundation/WithEach.h"
 #include "game/tween/TweenScripts.h"
 
 GAME_BUILTIN(ds_list_add)

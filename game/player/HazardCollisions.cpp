@@ -7,7 +7,7 @@
 #include "game/player/BossCollisions.h"
 #include "game/player/CharacterState.h"
 #include "game/player/PlayerStates.h"
-#include "game/player/WithEach.h"
+#include "game/foundation/WithEach.h"
 #include "runner/object/InstanceList.h"
 
 GAME_BUILTIN(place_meeting)

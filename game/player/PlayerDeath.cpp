@@ -7,7 +7,7 @@
 #include "game/player/CharacterState.h"
 #include "game/player/PlayerStates.h"
 #include "game/player/SpeedTrail.h"
-#include "game/player/WithEach.h"
+#include "game/foundation/WithEach.h"
 
 GAME_BUILTIN(application_surface_enable)
 GAME_BUILTIN(instance_exists)

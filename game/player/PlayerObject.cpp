@@ -7,7 +7,7 @@
 #include "game/player/CharStats.h"
 #include "game/player/CharacterState.h"
 #include "game/player/PlayerStates.h"
-#include "game/player/WithEach.h"
+#include "game/foundation/WithEach.h"
 
 GAME_BUILTIN(ds_map_create)
 GAME_BUILTIN(ds_map_destroy)

@@ -10,7 +10,7 @@
 #include "game/player/CharacterSelection.h"
 #include "game/player/CharacterState.h"
 #include "game/player/PlayerStates.h"
-#include "game/player/WithEach.h"
+#include "game/foundation/WithEach.h"
 
 GAME_BUILTIN(ds_map_find_value)
 GAME_BUILTIN(event_inherited)

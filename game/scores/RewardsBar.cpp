@@ -7,7 +7,7 @@
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/foundation/InstanceCompat.h"
-#include "game/scores/RewardProgress.h"
+#include "game/foundation/RewardProgress.h"
 #include "game/scores/ScoresSupport.h"
 
 GAME_BUILTIN(draw_self)

@@ -12,7 +12,7 @@
 #include "game/foundation/Text.h"
 #include "game/foundation/ViewCompat.h"
 #include "game/player/InputQueries.h"
-#include "game/ui/UIElements.h"
+#include "game/screens/UIElements.h"
 
 GAME_BUILTIN(asset_get_index)
 GAME_BUILTIN(camera_get_active)

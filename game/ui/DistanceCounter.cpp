@@ -11,7 +11,7 @@
 #include "game/foundation/RoomUtility.h"
 #include "game/foundation/ScreenShape.h"
 #include "game/foundation/Text.h"
-#include "game/levelgen/LevelSetup.h"
+#include "game/world/LevelSetup.h"
 #include "game/tween/TweenScripts.h"
 #include "game/ui/DistanceDigits.h"
 #include "game/ui/HudText.h"

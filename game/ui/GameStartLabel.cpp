@@ -9,7 +9,7 @@
 #include "game/foundation/Text.h"
 #include "game/screens/GamePause.h"
 #include "game/ui/HudText.h"
-#include "game/ui/UIElements.h"
+#include "game/screens/UIElements.h"
 
 GAME_BUILTIN(event_inherited)
 GAME_BUILTIN(instance_destroy)

@@ -6,7 +6,7 @@
 #include "game/effects/Viewport.h"
 #include "game/foundation/ScreenShape.h"
 #include "game/tween/TweenScripts.h"
-#include "game/ui/UIElements.h"
+#include "game/screens/UIElements.h"
 
 GAME_BUILTIN(draw_rectangle_color)
 GAME_BUILTIN(draw_set_alpha)

@@ -12,7 +12,7 @@
 #include "game/ui/AudioLevelButtons.h"
 #include "game/ui/FullscreenButton.h"
 #include "game/ui/MenuChrome.h"
-#include "game/ui/UIElements.h"
+#include "game/screens/UIElements.h"
 #include "game/ui/UITextButton.h"
 
 GAME_BUILTIN(event_inherited)

@@ -6,7 +6,7 @@
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/effects/Viewport.h"
-#include "game/levelgen/LevelSetup.h"
+#include "game/world/LevelSetup.h"
 #include "game/tween/TweenScripts.h"
 #include "game/ui/HudText.h"
 

@@ -10,7 +10,7 @@
 #include "game/player/InputQueries.h"
 #include "game/screens/GamePause.h"
 #include "game/ui/MenuChrome.h"
-#include "game/ui/UIElements.h"
+#include "game/screens/UIElements.h"
 
 GAME_BUILTIN(draw_set_halign)
 GAME_BUILTIN(draw_text_ext_transformed_color)

@@ -10,7 +10,7 @@
 #include "game/foundation/ViewCompat.h"
 #include "game/tween/TweenScripts.h"
 #include "game/ui/HudText.h"
-#include "game/ui/UIElements.h"
+#include "game/screens/UIElements.h"
 
 GAME_BUILTIN(array_length_1d)
 GAME_BUILTIN(asset_get_index)

@@ -3,7 +3,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "game/player/WithEach.h"
+#include "game/foundation/WithEach.h"
 
 GAME_BUILTIN(instance_exists)
 GAME_BUILTIN(instance_destroy)

@@ -5,7 +5,7 @@
 #include "game/GameVariables.h"
 #include "game/foundation/InstanceCompat.h"
 #include "game/player/SpeedTrail.h"
-#include "game/player/WithEach.h"
+#include "game/foundation/WithEach.h"
 
 GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN(instance_place)

@@ -5,7 +5,7 @@
 #include "game/GameVariables.h"
 #include "game/foundation/InstanceCompat.h"
 #include "game/player/PlayerStates.h"
-#include "game/player/WithEach.h"
+#include "game/foundation/WithEach.h"
 #include "game/world/PlatformRow.h"
 
 GAME_BUILTIN(event_inherited)

@@ -3,8 +3,8 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "game/levelgen/LevelSetup.h"
-#include "game/player/WithEach.h"
+#include "game/world/LevelSetup.h"
+#include "game/foundation/WithEach.h"
 #include "game/world/ReadOrZero.h"
 
 GAME_BUILTIN(array_length_1d)

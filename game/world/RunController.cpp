@@ -10,7 +10,7 @@
 #include "game/foundation/ViewCompat.h"
 #include "game/player/CharacterState.h"
 #include "game/player/InputQueries.h"
-#include "game/player/WithEach.h"
+#include "game/foundation/WithEach.h"
 #include "game/world/ReadOrZero.h"
 
 GAME_BUILTIN(event_inherited)

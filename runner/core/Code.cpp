@@ -7,7 +7,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/vm/VMFrame.h"
-#include "runner/run/Profiler.h"
+#include "runner/object/Profiler.h"
 
 CCode* Code_ListHead = nullptr;
 int32_t Code_ListCount = 0;

@@ -27,7 +27,7 @@
 #include "runner/run/InputState.h"
 #include "runner/core/MainState.h"
 #include "runner/core/RoomChange.h"
-#include "runner/run/Shutdown.h"
+#include "runner/startup/Shutdown.h"
 
 ErrorFormRecord* ErrorForm = nullptr;
 bool Error_FatalShown = false;

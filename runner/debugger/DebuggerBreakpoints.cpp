@@ -14,12 +14,10 @@
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/debugger/DebuggerWire.h"
 #include "runner/core/MainState.h"
-#include "runner/run/Profiler.h"
+#include "runner/object/Profiler.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMFrame.h"
 #include "runner/vm/VMHandlers.h"
-
-int32_t Debug_StepMode = -1;
 
 namespace {
 
@@ -178,11 +176,6 @@ void Debug_Step(int32_t mode)
     }
     Debug_StepMode = mode;
     Run_DebuggerPaused = false;
-}
-
-bool Debug_StepRequested()
-{
-    return Debug_StepMode >= 0;
 }
 
 void Debug_ClearStepReference()

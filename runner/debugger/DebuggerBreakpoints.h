@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "runner/vm/VMDebug.h"
+
 class DebugReader;
 class DebugWriter;
 struct VMFrame;
@@ -34,14 +36,12 @@ void Debug_ResumeBreakpoints();
 // changes, so no break word is ever left behind.
 bool Debug_SetBreakpoints(DebugReader& request);
 
-// The step in progress: -1 none, 0 into, 1 over, 2 out. The interpreter
-// reads it before each instruction of its stepping loop.
-extern int32_t Debug_StepMode;
+// The step in progress is `Debug_StepMode` (vm/VMDebug.h), which the
+// interpreter reads before each instruction of its stepping loop.
 
 // Command 6: step into (0), over (1) or out (2) from where the byte code
 // stands, and let the game go on.
 void Debug_Step(int32_t mode);
-bool Debug_StepRequested();
 // Forgets the step's reference place (pause, resume).
 void Debug_ClearStepReference();
 // Ends any step in progress (the debugger went).

@@ -11,7 +11,7 @@
 #include "runner/net/PacketFraming.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/run/Frame.h"
-#include "runner/run/Profiler.h"
+#include "runner/object/Profiler.h"
 
 namespace {
 

@@ -36,7 +36,7 @@
 #include "runner/run/InputState.h"
 #include "runner/run/MouseMapping.h"
 #include "runner/core/MainState.h"
-#include "runner/run/Profiler.h"
+#include "runner/object/Profiler.h"
 #include "runner/support/SaveSandbox.h"
 
 namespace {

@@ -44,7 +44,6 @@
 #include "runner/vm/VMBuiltins.h"
 #include "runner/vm/VMDebug.h"
 
-bool Debug_IgnoreBadRefs = false;
 bool Debug_BreakOnError = false;
 
 namespace {

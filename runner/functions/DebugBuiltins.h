@@ -12,8 +12,7 @@ struct RValue;
 void Debug_ShowMessage(const RValue* value);
 
 // The debug commands' switches. The byte-code trace flag is the command
-// line's; the interpreter reads the bad-reference flag.
-extern bool Debug_IgnoreBadRefs;
+// line's; the bad-reference flag is the interpreter's (vm/VMDebug.h).
 extern bool Debug_BreakOnError;
 // Called by the error dialog: stops in a debugger attached to the process
 // (a tracer) once "BreakOnError" was given; nothing otherwise.

@@ -7,7 +7,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
-#include "runner/functions/AchievementCache.h"
+#include "runner/support/AchievementCache.h"
 #include "runner/core/BuiltinResult.h"
 #include "runner/support/AsyncRequest.h"
 #include "runner/support/DSMap.h"

@@ -18,31 +18,40 @@
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/core/BuiltinResult.h"
-#include "runner/functions/AchievementCache.h"
+#include "runner/support/AchievementCache.h"
 #include "runner/functions/DigestBuiltins.h"
 #include "runner/functions/MachineId.h"
-#include "runner/functions/PauseEvent.h"
+#include "runner/run/PauseEvent.h"
 #include "runner/functions/ServiceBuiltins.h"
 #include "runner/functions/UrlBuiltins.h"
+#include "runner/functions/VertexBufferBuiltins.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/platform/DesktopQueries.h"
 #include "runner/platform/Window.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/GameLaunch.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
 #include "runner/run/Main.h"
 #include "runner/core/MainState.h"
 #include "runner/run/MouseMapping.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
 #include "runner/run/VirtualKeys.h"
+#include "runner/support/DSGrid.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/SaveSandbox.h"
-#include "runner/script/OperatorBuiltins.h"
+#include "runner/vm/OperatorBuiltins.h"
 #include "runner/support/SupportAbsent.h"
 
 bool Vexa_Restarted = false;
+uint8_t Runner_ReleaseMode = 1;
+
+void Runner_SetReleaseMode(bool on)
+{
+    Runner_ReleaseMode = on ? 1 : 0;
+    DsGrid_UseReleaseVersions(on);
+    VertexBuffer_UseFastWriters(on);
+}
 
 namespace {
 
@@ -901,12 +910,6 @@ void RegisterWin8Functions()
 {
     VexaRegister(kWin8Rows);
     VexaRegister(kUwpRows);
-}
-
-void VexaFunctions_Step()
-{
-    AchievementCache_Tick();
-    Pause_UpdateEvent();
 }
 
 void VexaFunctions_Shutdown() { AchievementCache_Save(); }

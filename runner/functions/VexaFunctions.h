@@ -20,6 +20,11 @@ std::string OS_UserLocale();
 // Whether the runner was restarted in this process by a launch.
 extern bool Vexa_Restarted;
 
+// Release mode (`kwl_release_mode`): 1 at start; the fast versions of a few
+// built-ins are used while it is on.
+extern uint8_t Runner_ReleaseMode;
+void Runner_SetReleaseMode(bool on);
+
 // Push notifications, the engine maker's group (with the room-layer rows
 // that close it elsewhere) and the Windows 8 and UWP stubs, in that order.
 void InitPushFunctions();
@@ -29,9 +34,6 @@ void RegisterWin8Functions();
 // engine maker's rows, then the Windows 8 and UWP stubs. The achievement
 // cache is read from the save area first.
 void Function_Vexa_Register();
-// Once a step, right after the input latch: the achievement cache's worker,
-// then the pause event of a deactivated window.
-void VexaFunctions_Step();
 // Shut-down: the achievement cache written back.
 void VexaFunctions_Shutdown();
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runner/run/Profiler.h"
+#include "runner/object/Profiler.h"
 
 class ProfilerMarker {
 public:

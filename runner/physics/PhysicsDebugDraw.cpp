@@ -8,7 +8,7 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_pulley_joint.h>
 
-#include "runner/functions/ColourBuiltins.h"
+#include "runner/graphics/Colour.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/Primitive.h"
 #include "runner/physics/PhysicsObject.h"
@@ -19,8 +19,8 @@ namespace {
 
 void SetLibraryColour(const b2Color& colour)
 {
-    Draw_SetColour(Colour_MakeRGBBytes(int32_t(colour.r * 256.0f) & 0xFF, int32_t(colour.g * 256.0f) & 0xFF,
-                                       int32_t(colour.b * 256.0f) & 0xFF));
+    Draw_SetColour(Colour_FromBytes(int32_t(colour.r * 256.0f) & 0xFF, int32_t(colour.g * 256.0f) & 0xFF,
+                                    int32_t(colour.b * 256.0f) & 0xFF));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // its own clicks.
 #include "runner/run/DebugOverlay.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -36,7 +35,6 @@ constexpr float kOverlayBarScale = 66666.664f;
 constexpr uint32_t kOverlayTotalColour = 0xFF000080;
 constexpr uint32_t kOverlayWhite = 0xFFFFFFFF;
 constexpr uint32_t kOverlayBlack = 0xFF000000;
-constexpr float kOverlayTextDepth = 0.7f;
 constexpr float kOverlayBarDepth = 0.5f;
 constexpr int64_t kOverlayFramesBeforeFigures = 100;
 
@@ -82,12 +80,6 @@ OverlayState Overlay;
 
 int32_t& OverlayFlags() { return CommandLine_Options.debugOverlayFlags; }
 
-// 0xAARRGGBB to the vertex colour's byte order (0xAABBGGRR).
-uint32_t OverlayVertexColour(uint32_t argb)
-{
-    return (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
-}
-
 void OverlayWindowSize(int* width, int* height)
 {
     *width = 0;
@@ -99,33 +91,6 @@ void OverlayWindowSize(int* width, int* height)
         Graphics_GetScreenSize(width, height);
     }
 }
-
-// Two triangles from (x0, y0) to (x1, y1) with texture corners (u0, v0)
-// and (u1, v1).
-TexturedVertex* OverlayQuad(TexturedVertex* v, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-                            float v1, uint32_t colour, float z)
-{
-    *v++ = TexturedVertex{u0, v0, colour, x0, y0, z};
-    *v++ = TexturedVertex{u1, v0, colour, x1, y0, z};
-    *v++ = TexturedVertex{u1, v1, colour, x1, y1, z};
-    *v++ = TexturedVertex{u1, v1, colour, x1, y1, z};
-    *v++ = TexturedVertex{u0, v1, colour, x0, y1, z};
-    *v++ = TexturedVertex{u0, v0, colour, x0, y0, z};
-    return v;
-}
-
-void OverlayBar(float x0, float y0, float x1, float y1, uint32_t argb, float z)
-{
-    GraphicsTexture* white = Texture_GetObject(Graphics_GetWhiteTexture());
-    auto* v = static_cast<TexturedVertex*>(
-        VertexBatchReserve(Primitive_TriangleList, white, int32_t(sizeof(TexturedVertex)), 6));
-    if (v != nullptr)
-        OverlayQuad(v, x0, y0, x1, y1, 0, 0, 0, 0, OverlayVertexColour(argb), z);
-}
-
-// Whether a glyph of `code` is drawn (a blank or a code past the font only
-// moves the pen).
-bool OverlayDrawsGlyph(uint8_t code) { return code != ' ' && code <= 136; }
 
 // The drawing set-up the overlay and the virtual keys share: depth, alpha
 // test, fog and culling off, the window's own projection.
@@ -212,13 +177,13 @@ void OverlayDrawBars(float width)
     const float scale = width / kOverlayBarScale;
     auto at = [&](int64_t time) { return float(time - Overlay.frameStart) * scale; };
     const OverlayTimer& total = Overlay.timers.front();
-    OverlayBar(0, 10, at(total.end), 20, kOverlayWhite, kOverlayBarDepth);
+    DebugOverlay_DrawBar(0, 10, at(total.end), 20, kOverlayWhite, kOverlayBarDepth);
     for (const OverlayTimer& timer : Overlay.timers)
-        OverlayBar(at(timer.start), 10, at(timer.end), 20, timer.colour, kOverlayBarDepth);
+        DebugOverlay_DrawBar(at(timer.start), 10, at(timer.end), 20, timer.colour, kOverlayBarDepth);
     for (int i = 0; i <= 4; ++i) {
         // The last tick lies just inside the window.
         const float x = i < 4 ? width * float(i) / 4.0f : width - 1.0f;
-        OverlayBar(x, 8, x + 1.0f, 20, kOverlayWhite, kOverlayBarDepth);
+        DebugOverlay_DrawBar(x, 8, x + 1.0f, 20, kOverlayWhite, kOverlayBarDepth);
     }
 }
 
@@ -343,82 +308,6 @@ void DebugOverlay_DrawFPS()
             Graphics_CaptureShownFrame();
     }
     Overlay.frameStarted = false;
-}
-
-void DebugOverlay_DrawRect(float x, float y, float width, float height, uint32_t colour)
-{
-    OverlayBar(x, y, x + width, y + height, colour, kOverlayTextDepth);
-}
-
-float DebugOverlay_TextWidth(const char* text, int32_t length)
-{
-    float width = 0;
-    for (int32_t i = 0; i < length && text[i] != '\0'; ++i)
-        width += float(DebugFont_GlyphOf(uint8_t(text[i])).advance);
-    return width;
-}
-
-float DebugOverlay_DrawText(float x, float y, uint32_t colour, const char* text)
-{
-    const float start = x;
-    GraphicsTexture* font = Texture_GetObject(Text_DebugFontTexture());
-    const uint32_t vertexColour = OverlayVertexColour(colour);
-    for (const char* c = text; *c != '\0'; ++c) {
-        const uint8_t code = uint8_t(*c);
-        if (code == '\t') {
-            x = float((int32_t(x) / 64 + 1) * 64);
-            continue;
-        }
-        const DebugFontGlyph glyph = DebugFont_GlyphOf(code);
-        if (OverlayDrawsGlyph(code) && glyph.advance > 0) {
-            auto* v = static_cast<TexturedVertex*>(
-                VertexBatchReserve(Primitive_TriangleList, font, int32_t(sizeof(TexturedVertex)), 6));
-            if (v != nullptr) {
-                const float u0 = float(glyph.u) / float(DebugFont_ImageWidth);
-                const float v0 = float(glyph.v) / float(DebugFont_ImageHeight);
-                const float u1 = float(glyph.u + glyph.advance) / float(DebugFont_ImageWidth);
-                const float v1 = float(glyph.v + glyph.height) / float(DebugFont_ImageHeight);
-                OverlayQuad(v, x, y, x + glyph.advance, y + glyph.height, u0, v0, u1, v1, vertexColour,
-                            kOverlayTextDepth);
-            }
-        }
-        x += float(glyph.advance);
-    }
-    return x - start;
-}
-
-void DebugOverlay_Print(float x, float y, uint32_t colour, const char* format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    DebugOverlay_DrawText(x, y, colour, text);
-}
-
-void DebugOverlay_PrintCentred(float y, float width, uint32_t colour, const char* format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    const float textWidth = DebugOverlay_TextWidth(text, int32_t(sizeof text));
-    DebugOverlay_DrawText(float(int32_t(width + 1 - textWidth) / 2), y, colour, text);
-}
-
-float DebugOverlay_Printf(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    for (const float dx : {-1.0f, 1.0f})
-        for (const float dy : {-1.0f, 1.0f})
-            DebugOverlay_DrawText(x + dx, y + dy, outline, text);
-    return DebugOverlay_DrawText(x, y, colour, text) + 2;
 }
 
 int32_t DebugOverlay_TimerCount() { return int32_t(Overlay.timers.size()); }

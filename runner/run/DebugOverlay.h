@@ -8,11 +8,7 @@
 
 #include <cstdint>
 
-constexpr int32_t DEBUG_OVERLAY_TITLE = 0x1;
-constexpr int32_t DEBUG_OVERLAY_FPS = 0x2;
-constexpr int32_t DEBUG_OVERLAY_MENU = 0x8;
-constexpr int32_t DEBUG_OVERLAY_AUDIO = 0x10;
-constexpr int32_t DEBUG_OVERLAY_AUDIO_SYNC = 0x20;
+#include "runner/graphics/OverlayText.h"
 
 // At most this many timers are kept per frame; later ones are dropped.
 constexpr int32_t DEBUG_OVERLAY_MAX_TIMERS = 1024;
@@ -26,19 +22,6 @@ void DebugOverlay_PopTimer();
 // The end of the frame: closes the timers, takes the overlay's clicks and
 // draws what the flags ask for.
 void DebugOverlay_DrawFPS();
-
-// Text and shapes in window pixels, in the debug font (colours 0xAARRGGBB).
-void DebugOverlay_DrawRect(float x, float y, float width, float height, uint32_t colour);
-float DebugOverlay_DrawText(float x, float y, uint32_t colour, const char* text);
-void DebugOverlay_Print(float x, float y, uint32_t colour, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
-void DebugOverlay_PrintCentred(float y, float width, uint32_t colour, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
-// The text four times one pixel off diagonally in `outline`, then in
-// `colour`; its width + 2.
-float DebugOverlay_Printf(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...)
-    __attribute__((format(printf, 5, 6)));
-float DebugOverlay_TextWidth(const char* text, int32_t length);
 
 // A click at window position (x, y) in a window of `width` x `height`, as
 // the overlay's input sees it: the title bar's CLOSE, the menu's switches

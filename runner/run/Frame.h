@@ -1,8 +1,7 @@
 #pragma once
-// One turn of the main loop (`Run_Frame`): pace the game to its target
-// rate, count frames per second, tick the sound, run one step between the
-// frame's start and end, and act on a pending room change. Main thread
-// only.
+// The main loop's clock and the display settings it paces by, and how a
+// frame is paced to its target rate; the loop's turn itself (`Run_Frame`)
+// stands above every subsystem it drives. Main thread only.
 
 #include <cstdint>
 
@@ -54,5 +53,3 @@ int64_t Frame_FixedStepLength(int32_t target);
 
 // Once, when the run starts: the clock and the counters begin now.
 void Run_EnterMainLoop();
-// One frame; answers the rate it ran at (the entry ignores it).
-int32_t Run_Frame();

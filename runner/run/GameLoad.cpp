@@ -27,7 +27,7 @@
 #include "runner/platform/MessageBox.h"
 #include "runner/room/CameraManager.h"
 #include "runner/run/Options.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Startup.h"
 #include "runner/run/VirtualKeys.h"
 #include "runner/script/ScriptAccessors.h"
 #include "runner/data/DebugInfoFile.h"

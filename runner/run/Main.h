@@ -1,12 +1,8 @@
 #pragma once
-// The program's entry: prepares the process, finds the game, runs passes
-// of start-up, frames and shut-down until no game asks for another, and
-// answers the exit code. Main thread only.
+// The program's paths and the main thread's event pump, which the
+// subsystems ask for. Main thread only.
 
 #include <string>
-
-// The whole program; `main` hands over its arguments as they are.
-int Runner_Main(int argc, char** argv);
 
 // The program's full path (cached).
 const std::string& GetExecutablePath();

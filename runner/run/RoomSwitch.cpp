@@ -38,7 +38,7 @@
 #include "runner/run/InputState.h"
 #include "runner/core/MainState.h"
 #include "runner/run/Options.h"
-#include "runner/run/Profiler.h"
+#include "runner/object/Profiler.h"
 #include "runner/run/VirtualKeys.h"
 #include "runner/run/Step.h"
 #include "runner/sound/Sound.h"

@@ -10,8 +10,9 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteTable.h"
-#include "runner/functions/ScriptCallbackQueue.h"
-#include "runner/functions/VexaFunctions.h"
+#include "runner/run/ScriptCallbackQueue.h"
+#include "runner/run/PauseEvent.h"
+#include "runner/support/AchievementCache.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/support/AsyncRequest.h"
@@ -39,7 +40,7 @@
 #include "runner/run/InputState.h"
 #include "runner/core/MainState.h"
 #include "runner/run/Options.h"
-#include "runner/run/Profiler.h"
+#include "runner/object/Profiler.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/Joysticks.h"
 #include "runner/support/DSMap.h"
@@ -184,7 +185,10 @@ void DoAStep()
     Game_ApplyPendingLoad();
     DebugOverlay_PushTimer(0xFF00FF00, "IO&Vexa");
     IO_Update();
-    VexaFunctions_Step();
+    // The achievement cache's worker, then the pause event of a
+    // deactivated window.
+    AchievementCache_Tick();
+    Pause_UpdateEvent();
     DebugOverlay_PopTimer();
     if (Options_Game.freezeWhenInactive && !WindowActive())
         return;

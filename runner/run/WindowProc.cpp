@@ -1,7 +1,7 @@
 #include "runner/run/WindowProc.h"
 
 #include "runner/core/Console.h"
-#include "runner/functions/PauseEvent.h"
+#include "runner/run/PauseEvent.h"
 #include "runner/graphics/Device.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/run/GamepadDevices.h"

@@ -16,7 +16,7 @@
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableMap.h"
 #include "runner/object/VariableNames.h"
-#include "runner/run/Profiler.h"
+#include "runner/object/Profiler.h"
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptAccessors.h"

@@ -1,7 +1,7 @@
 #include "runner/sound/AudioDebugView.h"
 
 #include "runner/core/CommandLineOptions.h"
-#include "runner/run/DebugOverlay.h"
+#include "runner/graphics/OverlayText.h"
 #include "runner/sound/ALContext.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioRecords.h"

@@ -14,7 +14,7 @@
 #include "runner/core/Thread.h"
 #include "runner/core/Timing.h"
 #include "runner/core/CommandLineOptions.h"
-#include "runner/run/DebugOverlay.h"
+#include "runner/graphics/OverlayText.h"
 #include "runner/sound/AL.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioGroups.h"

@@ -14,13 +14,14 @@
 #include "runner/core/Value.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
-#include "runner/debugger/DebuggerBreakpoints.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/object/VariableNames.h"
 #include "runner/vm/VMFormat.h"
 #include "runner/vm/VMHandlers.h"
 
 bool VM_TraceEnabled = false;
+bool Debug_IgnoreBadRefs = false;
+int32_t Debug_StepMode = -1;
 VMBreakpoint VM_Breakpoints[VM_BREAKPOINT_SLOTS];
 
 namespace {

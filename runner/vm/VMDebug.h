@@ -12,6 +12,14 @@ class CInstance;
 
 // "-trace": each run and in-frame call writes the entry's name.
 extern bool VM_TraceEnabled;
+// The debug command's "BadRefsIgnore": a call of a value that holds no
+// function is passed over instead of raising an error.
+extern bool Debug_IgnoreBadRefs;
+
+// The debugger's step in progress: -1 none, 0 into, 1 over, 2 out. The
+// debugger sets it; the stepping loop reads it before each instruction.
+extern int32_t Debug_StepMode;
+inline bool Debug_StepRequested() { return Debug_StepMode >= 0; }
 
 // True while a connected debugger has a breakpoint set or a step under
 // way: byte code then runs in the stepping loop, which sees breakpoints and

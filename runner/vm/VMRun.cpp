@@ -18,7 +18,7 @@
 #include "runner/object/CommandRoom.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/core/MainState.h"
-#include "runner/run/Shutdown.h"
+#include "runner/startup/Shutdown.h"
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"

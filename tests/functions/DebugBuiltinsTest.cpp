@@ -13,6 +13,7 @@
 #include "runner/functions/DebugBuiltins.h"
 #include "runner/run/CommandLine.h"
 #include "runner/core/GameSpeed.h"
+#include "runner/vm/VMDebug.h"
 #include "tests/common/CollectingConsole.h"
 
 namespace {

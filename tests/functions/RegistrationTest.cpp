@@ -10,7 +10,7 @@
 #include "runner/core/Console.h"
 #include "runner/data/GameHeader.h"
 #include "runner/functions/VexaFunctions.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Startup.h"
 
 namespace {
 

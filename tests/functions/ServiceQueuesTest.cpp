@@ -12,8 +12,8 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
-#include "runner/functions/AchievementCache.h"
-#include "runner/functions/ScriptCallbackQueue.h"
+#include "runner/support/AchievementCache.h"
+#include "runner/run/ScriptCallbackQueue.h"
 #include "runner/functions/ServiceBuiltins.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DSStack.h"

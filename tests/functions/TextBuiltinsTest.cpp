@@ -17,7 +17,7 @@
 #include "runner/data/Text.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Startup.h"
 
 namespace text_builtins_test {
 namespace {

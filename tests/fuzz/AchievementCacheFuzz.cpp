@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "runner/functions/AchievementCache.h"
+#include "runner/support/AchievementCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -21,6 +21,7 @@
 #include "runner/data/DebugInfoFile.h"
 #include "runner/run/Main.h"
 #include "runner/core/MainState.h"
+#include "runner/startup/Entry.h"
 
 namespace {
 

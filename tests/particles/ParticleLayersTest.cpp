@@ -6,7 +6,7 @@
 
 #include "common/CallBuiltin.h"
 #include "runner/core/BuiltinTable.h"
-#include "runner/particles/ParticleBuiltins.h"
+#include "runner/functions/ParticleBuiltins.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 

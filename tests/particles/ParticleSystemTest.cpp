@@ -7,7 +7,7 @@
 
 #include "common/CallBuiltin.h"
 #include "runner/core/BuiltinTable.h"
-#include "runner/particles/ParticleBuiltins.h"
+#include "runner/functions/ParticleBuiltins.h"
 #include "runner/particles/ParticleEmitter.h"
 
 namespace {

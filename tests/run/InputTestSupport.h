@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "runner/data/GameHeader.h"
-#include "runner/functions/PauseEvent.h"
+#include "runner/run/PauseEvent.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputEvents.h"
 #include "runner/run/InputState.h"

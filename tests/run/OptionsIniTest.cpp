@@ -12,6 +12,7 @@
 
 #include "runner/run/CommandLine.h"
 #include "runner/run/Main.h"
+#include "runner/startup/Entry.h"
 #include "runner/run/OptionsIni.h"
 #include "runner/support/IniFile.h"
 #include "tests/run/InputTestSupport.h"

@@ -16,7 +16,7 @@
 #include "common/AsmCalls.h"
 #include "common/AsmGame.h"
 #include "runner/data/GameHeader.h"
-#include "runner/run/Profiler.h"
+#include "runner/object/Profiler.h"
 #include "vm/VmTestSupport.h"
 
 namespace profiler_test {

@@ -16,6 +16,7 @@
 
 #include "runner/run/Main.h"
 #include "runner/core/MainState.h"
+#include "runner/startup/Entry.h"
 #include "tests/common/AsmGame.h"
 #include "tests/run/InputTestSupport.h"
 #include "tests/run/RunnerProcess.h"

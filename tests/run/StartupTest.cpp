@@ -18,8 +18,10 @@
 #include "runner/run/CommandLine.h"
 #include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Shutdown.h"
+#include "runner/functions/VexaFunctions.h"
+#include "runner/run/GameLaunch.h"
+#include "runner/startup/Startup.h"
 
 namespace {
 

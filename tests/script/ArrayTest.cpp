@@ -4,7 +4,7 @@
 #include "tests/script/ArrayTestSupport.h"
 
 #include "runner/object/VariableNames.h"
-#include "runner/script/OperatorBuiltins.h"
+#include "runner/vm/OperatorBuiltins.h"
 #include "runner/script/PropertyIterator.h"
 #include "runner/script/ForInIteration.h"
 

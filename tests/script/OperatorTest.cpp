@@ -3,7 +3,7 @@
 #include "tests/script/ScriptTestSupport.h"
 
 #include "runner/core/BuiltinTable.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Startup.h"
 #include "runner/script/ForInIteration.h"
 #include "tests/common/CallBuiltin.h"
 

@@ -3,7 +3,7 @@
 // without audio.
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Value.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Startup.h"
 #include "tests/sound/EngineTestSupport.h"
 
 using namespace soundtest;

@@ -7,7 +7,7 @@
 
 #include "DsScriptTest.h"
 #include "SandboxFixture.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Startup.h"
 #include "runner/support/BufferManager.h"
 
 class FileScriptTest : public DsScriptTest, public SandboxFolders {

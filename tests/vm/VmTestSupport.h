@@ -26,7 +26,7 @@
 #include "runner/run/ChunkTable.h"
 #include "runner/data/WadImage.h"
 #include "runner/run/GameLoad.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Startup.h"
 #include "runner/vm/VMFrame.h"
 #include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileDesc.h"

@@ -9,6 +9,7 @@
 #include "runner/platform/EventPump.h"
 #include "runner/platform/Window.h"
 #include "runner/run/Main.h"
+#include "runner/startup/FrameLoop.h"
 
 GAME_BUILTIN(ds_map_create)
 GAME_BUILTIN(instance_find)

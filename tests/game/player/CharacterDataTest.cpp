@@ -7,7 +7,7 @@
 
 #include "game/foundation/ScriptArrays.h"
 #include "game/foundation/Text.h"
-#include "game/player/CharacterData.h"
+#include "game/foundation/CharacterData.h"
 #include "runner/object/CommandInstance.h"
 #include "tests/game/common/PlayingGame.h"
 

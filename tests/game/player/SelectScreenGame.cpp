@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "game/foundation/InstanceCompat.h"
-#include "game/player/CharacterData.h"
+#include "game/foundation/CharacterData.h"
 #include "runner/object/InstanceList.h"
 #include "runner/platform/Window.h"
 #include "tests/game/GamePaths.h"

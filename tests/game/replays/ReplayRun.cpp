@@ -16,8 +16,9 @@
 #include "runner/run/Main.h"
 #include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
-#include "runner/run/Shutdown.h"
-#include "runner/run/Startup.h"
+#include "runner/startup/Shutdown.h"
+#include "runner/startup/Startup.h"
+#include "runner/startup/FrameLoop.h"
 #include "tests/game/GamePaths.h"
 #include "tests/run/InputTestSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/scores/RewardProgress.h"
+#include "game/foundation/RewardProgress.h"
 #include "runner/core/MainState.h"
 #include "tests/game/scores/ScoresGame.h"
 

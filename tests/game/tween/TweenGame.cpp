@@ -8,6 +8,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/object/VariableAccess.h"
 #include "runner/run/Step.h"
+#include "runner/startup/FrameLoop.h"
 
 int32_t TweenGameTest::BoxObject = -1;
 int32_t TweenGameTest::BoxChildObject = -1;

@@ -8,7 +8,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "game/ui/UIElements.h"
+#include "game/screens/UIElements.h"
 #include "tests/game/ui/HudChecks.h"
 #include "tests/game/ui/MenuTestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/screens/GamePause.h"
-#include "game/ui/UIElements.h"
+#include "game/screens/UIElements.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/graphics/Screenshot.h"

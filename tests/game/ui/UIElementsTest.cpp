@@ -10,7 +10,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "game/ui/UIElements.h"
+#include "game/screens/UIElements.h"
 #include "runner/object/InstanceList.h"
 #include "tests/game/common/PlayingGame.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/levelgen/LevelSetup.h"
+#include "game/world/LevelSetup.h"
 #include "tests/game/world/LevelRun.h"
 
 GAME_BUILTIN(array_length_1d)

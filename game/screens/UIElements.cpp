@@ -1,4 +1,4 @@
-#include "game/ui/UIElements.h"
+#include "game/screens/UIElements.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "runner/particles/ParticleBuiltins.h"
+#include "runner/functions/ParticleBuiltins.h"
 
 #include <climits>
 #include <cmath>

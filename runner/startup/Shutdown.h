@@ -5,14 +5,6 @@
 #include <string>
 #include <vector>
 
-// What `vxg_player_run` stored: the game to launch (empty: none), the
-// game to return to afterwards (empty: none), the launched game's save
-// area and the launching game's own, which the launched game may still
-// write to.
-extern std::string Run_LaunchGame;
-extern std::string Run_LaunchReturnGame;
-extern std::string Run_LaunchSaveFolder;
-extern std::string Run_LaunchingSaveFolder;
 // The arguments of the next pass, as a vector (never re-parsed from one
 // text): "-game" and the file, then "-exit" and the return game when one
 // is known. Empty while no relaunch is prepared.

@@ -1,4 +1,4 @@
-#include "runner/script/OperatorBuiltins.h"
+#include "runner/vm/OperatorBuiltins.h"
 
 #include "runner/core/Arguments.h"
 #include "runner/core/BuiltinTable.h"

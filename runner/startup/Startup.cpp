@@ -1,4 +1,4 @@
-#include "runner/run/Startup.h"
+#include "runner/startup/Startup.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,7 +68,7 @@
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableNames.h"
-#include "runner/particles/ParticleBuiltins.h"
+#include "runner/functions/ParticleBuiltins.h"
 #include "runner/particles/Particles.h"
 #include "runner/platform/ErrorDialog.h"
 #include "runner/platform/EventPump.h"
@@ -98,8 +98,6 @@
 #include "runner/support/SaveSandbox.h"
 #include "runner/support/SupportAbsent.h"
 #include "runner/vm/VMDebug.h"
-
-uint8_t Runner_ReleaseMode = 1;
 
 namespace {
 
@@ -327,13 +325,6 @@ void Startup_ReportSkeletonErrors(int32_t count)
              "Spine Errors Detected: %d errors found - last error:\n%s\n see console output for further errors",
              count, Skeleton_ErrorBuffer);
     Error_ShowMessage(text, true);
-}
-
-void Runner_SetReleaseMode(bool on)
-{
-    Runner_ReleaseMode = on ? 1 : 0;
-    DsGrid_UseReleaseVersions(on);
-    VertexBuffer_UseFastWriters(on);
 }
 
 bool Runner_DoTheWork()

@@ -16,10 +16,6 @@ void StartupSequence();
 // The last start-up step: the second pass over the data file, the
 // preparation of the game and the start of the run.
 bool Runner_DoTheWork();
-// Release mode: 1 at start; the fast versions of a few built-ins are used
-// while it is on.
-extern uint8_t Runner_ReleaseMode;
-void Runner_SetReleaseMode(bool on);
 
 // A fatal report on the error console when `count` skeleton animations
 // failed to load with the game (their last message is in

@@ -1,4 +1,4 @@
-#include "runner/functions/ScriptCallbackQueue.h"
+#include "runner/run/ScriptCallbackQueue.h"
 
 #include <vector>
 

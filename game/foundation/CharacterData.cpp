@@ -1,4 +1,4 @@
-#include "game/player/CharacterData.h"
+#include "game/foundation/CharacterData.h"
 
 #include <cstring>
 #include <iterator>

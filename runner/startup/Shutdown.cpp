@@ -1,4 +1,4 @@
-#include "runner/run/Shutdown.h"
+#include "runner/startup/Shutdown.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +17,7 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TexturePage.h"
 #include "runner/functions/GifBuiltins.h"
-#include "runner/functions/PauseEvent.h"
+#include "runner/run/PauseEvent.h"
 #include "runner/functions/VexaFunctions.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/RoomDraw.h"
@@ -40,6 +40,7 @@
 #include "runner/room/RoomTable.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/GameLoad.h"
+#include "runner/run/GameLaunch.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
 #include "runner/run/Language.h"
@@ -49,7 +50,7 @@
 #include "runner/run/Gestures.h"
 #include "runner/run/Joysticks.h"
 #include "runner/run/Main.h"
-#include "runner/run/Profiler.h"
+#include "runner/object/Profiler.h"
 #include "runner/run/Step.h"
 #include "runner/sound/Sound.h"
 #include "runner/support/DataStructures.h"
@@ -60,10 +61,6 @@
 #include "runner/support/SaveSandbox.h"
 #include "runner/support/SupportAbsent.h"
 
-std::string Run_LaunchGame;
-std::string Run_LaunchReturnGame;
-std::string Run_LaunchSaveFolder;
-std::string Run_LaunchingSaveFolder;
 std::vector<std::string> Run_RelaunchArguments;
 bool Run_PassStarted = false;
 

@@ -1,5 +1,5 @@
 // The profiler's call tree, its frame bookkeeping and its two reports.
-#include "runner/run/Profiler.h"
+#include "runner/object/Profiler.h"
 
 #include <algorithm>
 #include <cstdio>

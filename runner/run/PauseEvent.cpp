@@ -1,4 +1,4 @@
-#include "runner/functions/PauseEvent.h"
+#include "runner/run/PauseEvent.h"
 
 #include "runner/core/Console.h"
 

@@ -1,4 +1,4 @@
-#include "game/scores/RewardProgress.h"
+#include "game/foundation/RewardProgress.h"
 
 #include <cmath>
 

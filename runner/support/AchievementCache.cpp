@@ -1,4 +1,4 @@
-#include "runner/functions/AchievementCache.h"
+#include "runner/support/AchievementCache.h"
 
 #include <cstring>
 #include <iterator>

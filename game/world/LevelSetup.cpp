@@ -1,4 +1,4 @@
-#include "game/levelgen/LevelSetup.h"
+#include "game/world/LevelSetup.h"
 
 #include <string>
 
