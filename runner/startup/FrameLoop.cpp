@@ -9,6 +9,7 @@
 #include "runner/graphics/DevicePacing.h"
 #include "runner/graphics/gl/GLDevice.h"
 #include "runner/object/Profiler.h"
+#include "runner/platform/PreciseSleep.h"
 #include "runner/run/GamepadDevices.h"
 #include "runner/room/Room.h"
 #include "runner/run/DebugOverlay.h"
