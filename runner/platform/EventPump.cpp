@@ -253,9 +253,12 @@ void OnWindowEvent(const SDL_WindowEvent& event)
     if (!ForOurWindow(event.windowID)) return;
     SDLWindow_RefreshSize();
     switch (event.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        SendCurrentSize(Maximised() ? SIZE_MAXIMIZED : SIZE_RESTORED);
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        int width = event.data1, height = event.data2;
+        SDLWindow_ServerSize(&width, &height);
+        SendSize(Maximised() ? SIZE_MAXIMIZED : SIZE_RESTORED, width, height);
         break;
+    }
     case SDL_WINDOWEVENT_MINIMIZED: SendSize(SIZE_MINIMIZED, 0, 0); break;
     case SDL_WINDOWEVENT_MAXIMIZED: SendCurrentSize(SIZE_MAXIMIZED); break;
     case SDL_WINDOWEVENT_RESTORED: SendCurrentSize(SIZE_RESTORED); break;

@@ -113,15 +113,19 @@ void SDLWindow_RefreshSize()
     g_serverSize = size;
 }
 
+bool SDLWindow_ServerSize(int* width, int* height)
+{
+    if (g_window == nullptr || g_serverSize.window != g_window) return false;
+    *width = g_serverSize.width;
+    *height = g_serverSize.height;
+    return true;
+}
+
 void SDLWindow_Size(SDL_Window* window, int* width, int* height)
 {
     *width = *height = 0;
     if (window == nullptr) return;
-    if (window == g_serverSize.window) {
-        *width = g_serverSize.width;
-        *height = g_serverSize.height;
-        return;
-    }
+    if (window == g_window && SDLWindow_ServerSize(width, height)) return;
     SDL_GetWindowSize(window, width, height);
 }
 

@@ -41,6 +41,9 @@ void SDLWindow_Destroy();
 void SDLWindow_Size(SDL_Window* window, int* width, int* height);
 void SDLWindow_DrawableSize(SDL_Window* window, int* width, int* height);
 void SDLWindow_RefreshSize();
+// The game window's size as the server last gave it; false (nothing
+// written) where the server cannot be asked.
+bool SDLWindow_ServerSize(int* width, int* height);
 const char* SDLWindow_LastError();
 
 // SDL's id of the game window (0 when there is none): the pump answers only

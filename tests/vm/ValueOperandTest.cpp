@@ -160,26 +160,39 @@ TEST_F(ValueOperandTest, ScriptComparisonsOfNumbersAreExact)
         return "push.v argument.0\npush.i 2\nset.i.v " + std::to_string(kind) +
                "\nbf no\npush.i 1\nret.i\nno:\npush.i 0\nret.i";
     };
+    // The argument as a description: each case gets a fresh value of it,
+    // which RunCases releases.
+    enum class Kind { kNumber, kInt32, kText };
     struct Row {
-        RValue (*argument)();  // a fresh one for each case, which RunCases releases
+        Kind kind;
+        double number;  // the number, or the int
+        const char* text;
         // Kinds 7 (less), 8 (greater), 9 (at most), 10 (at least), 12 and 14
         // (equal), 13 and 15 (unequal), the argument against 2.
         bool answers[8];
     };
+    auto argument = [](const Row& row) {
+        switch (row.kind) {
+        case Kind::kInt32: return Int32(int32_t(row.number));
+        case Kind::kText: return Text(row.text);
+        case Kind::kNumber: break;
+        }
+        return Number(row.number);
+    };
     const int kinds[8] = {7, 8, 9, 10, 12, 14, 13, 15};
     const Row rows[] = {
-        {[] { return Number(1.999999); }, {true, false, true, false, false, false, true, true}},
-        {[] { return Number(2); }, {false, false, true, true, true, true, false, false}},
-        {[] { return Number(kNaN); }, {false, false, false, false, false, false, true, true}},
-        {[] { return Number(kInf); }, {false, true, false, true, false, false, true, true}},
-        {[] { return Int32(1); }, {true, false, true, false, false, false, true, true}},
-        {[] { return Text("2"); }, {false, false, true, true, true, false, false, true}},
+        {Kind::kNumber, 1.999999, nullptr, {true, false, true, false, false, false, true, true}},
+        {Kind::kNumber, 2, nullptr, {false, false, true, true, true, true, false, false}},
+        {Kind::kNumber, kNaN, nullptr, {false, false, false, false, false, false, true, true}},
+        {Kind::kNumber, kInf, nullptr, {false, true, false, true, false, false, true, true}},
+        {Kind::kInt32, 1, nullptr, {true, false, true, false, false, false, true, true}},
+        {Kind::kText, 0, "2", {false, false, true, true, true, false, false, true}},
     };
     std::vector<Case> cases;
     for (const Row& row : rows) {
         for (int k = 0; k < 8; ++k) {
             for (bool branch : {false, true}) {
-                cases.push_back({branch ? branching(kinds[k]) : program(kinds[k]), row.argument(),
+                cases.push_back({branch ? branching(kinds[k]) : program(kinds[k]), argument(row),
                                  branch ? uint32_t(VALUE_NUMBER) : uint32_t(VALUE_BOOL), row.answers[k] ? 1.0 : 0.0});
             }
         }

@@ -18,19 +18,11 @@
 #include "runner/object/InstanceList.h"
 #include "tests/game/common/CaptionInk.h"
 #include "tests/game/common/UndrawnFrames.h"
+#include "tests/game/screens/GuiOverFrame.h"
 #include "tests/game/screens/LevelMapGame.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/PlaceholderArt.h"
 
-GAME_BUILTIN(display_get_gui_height)
-GAME_BUILTIN(display_get_gui_width)
-GAME_BUILTIN(draw_clear)
-GAME_BUILTIN(draw_surface_stretched)
-GAME_BUILTIN(event_perform)
-GAME_BUILTIN(surface_create)
-GAME_BUILTIN(surface_free)
-GAME_BUILTIN(surface_reset_target)
-GAME_BUILTIN(surface_set_target)
 GAME_BUILTIN_VARIABLE(sprite_index)
 GAME_BUILTIN_VARIABLE(visible)
 GAME_BUILTIN_VARIABLE(x)
@@ -41,8 +33,6 @@ namespace {
 
 // The consent screen's room, outside the room order, has no generated name.
 constexpr int kConsentRoom = 14;
-constexpr int kDrawEvent = 8;
-constexpr int kDrawGui = 64;
 // The dark bands over the view's top and bottom rows.
 constexpr double kBand = 10;
 
@@ -93,19 +83,7 @@ protected:
         if (drawers.empty())
             return game_test::GrabPicture();
         game_test::Picture f;
-        f.width = game::Call(bi::display_get_gui_width, nullptr, nullptr).Int();
-        f.height = game::Call(bi::display_get_gui_height, nullptr, nullptr).Int();
-        const int32_t picture = game::Call(bi::surface_create, nullptr, nullptr, {f.width, f.height}).Int();
-        game::Call(bi::surface_set_target, nullptr, nullptr, {picture});
-        game::Call(bi::draw_clear, nullptr, nullptr, {0});
-        game::Call(bi::draw_surface_stretched, nullptr, nullptr,
-                   {Surface_GetApplicationSurface(), 0, 0, f.width, f.height});
-        for (CInstance* drawer : drawers)
-            game::Call(bi::event_perform, drawer, drawer, {kDrawEvent, kDrawGui});
-        game::Call(bi::surface_reset_target, nullptr, nullptr);
-        f.rgba.resize(size_t(f.width) * size_t(f.height) * 4);
-        EXPECT_TRUE(Surface_ReadPixels(picture, 0, 0, f.width, f.height, f.rgba.data()));
-        game::Call(bi::surface_free, nullptr, nullptr, {picture});
+        EXPECT_TRUE(screen_flow_test::PictureUnderGui(drawers, &f.width, &f.height, &f.rgba));
         for (size_t i = 0; i < f.rgba.size(); i += 4)
             std::swap(f.rgba[i], f.rgba[i + 2]);  // blue first, as the frame grab
         return f;
