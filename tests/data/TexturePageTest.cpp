@@ -50,12 +50,12 @@ protected:
         Texture_FreeAll();
     }
 
-    // Two sprites whose four frames fill two 8-pixel pages: the 6 x 6 ring
-    // crops to 4 x 4, so its three frames share page 0.
+    // Two sprites whose four frames fill two 9-pixel pages: the 6 x 6 ring
+    // crops to 4 x 4, so its three frames share page 0, a pixel apart.
     static datafile::DataFileDesc TwoPages()
     {
         datafile::DataFileDesc desc;
-        desc.texturePageSize = 8;
+        desc.texturePageSize = 9;
         datafile::SpriteDesc ring;
         ring.name = "spr_ring";
         ring.width = ring.height = 6;
@@ -102,7 +102,7 @@ TEST_F(TexturePageTest, PagesBecomeTexturesAndEntriesHoldTheirPagesIds)
         EXPECT_EQ(t->source[0], 0x89);
         EXPECT_NE(t->flags & TextureFlag_NoDownscale, 0u) << "no page asks to be kept";
         EXPECT_LE(t->sourceSize, uint32_t(image_.data() + image_.size() - t->source));
-        EXPECT_EQ(t->width, 8) << "pages decode to their packed size";
+        EXPECT_EQ(t->width, page == 0 ? 9 : 8) << "pages decode to their packed size";
     }
     for (uint32_t i = 0; i < 4; ++i) {
         const uint32_t entry = EntryOffset(bytes, i);
@@ -156,7 +156,7 @@ TEST_F(TexturePageTest, RecordFlagsAndExtraWordsReachTheGraphicsLayer)
         EXPECT_NE(second->flags & TextureFlag_NoDownscale, 0u);
         // The older record reads its image offset at +4.
         EXPECT_EQ(first->source - image_.data(), U32(bytes, record + (model == 2 ? 8 : 4)));
-        EXPECT_EQ(first->width, 8) << "model " << model;
+        EXPECT_EQ(first->width, 9) << "model " << model;
         EXPECT_EQ((first->flags & TextureFlag_MipMarked) != 0, model == 2);
         EXPECT_EQ(first->pageExtra, model == 2 ? 0x55u : 0u);
         EXPECT_EQ(second->flags & TextureFlag_MipMarked, 0u);

@@ -66,14 +66,14 @@ TEST(DataFileSprites, RecordFieldsEntriesAndMasksFollowTheOffsetTables)
     EXPECT_EQ(image.F32(r + 68), 12.5f);
 
     // Both frames' entries: the crop of the opaque pixels (the whole frame
-    // here) with the frame's size, on page 0.
+    // here) with the frame's size, on page 0, a transparent column apart.
     const size_t tpag = image.Payload("TPAG");
     ASSERT_EQ(image.U32(tpag), 2u);
     for (uint32_t f = 0; f < 2; ++f) {
         const size_t entry = image.U32(r + 80 + 4 * f);
         EXPECT_EQ(entry, image.U32(tpag + 4 + 4 * f));
         EXPECT_EQ(entry % 2, 0u);
-        const uint16_t expected[11] = {uint16_t(3 * f), 0, 3, 2, 0, 0, 3, 2, 3, 2, 0};
+        const uint16_t expected[11] = {uint16_t(4 * f), 0, 3, 2, 0, 0, 3, 2, 3, 2, 0};
         for (int i = 0; i < 11; ++i)
             EXPECT_EQ(image.U16(entry + 2 * i), expected[i]) << "frame " << f << " field " << i;
     }
@@ -115,7 +115,7 @@ TEST(DataFileSprites, OlderModelAndPlainLayoutDropTheirFields)
 TEST(DataFileSprites, FramesAreCroppedAndPackedOntoSeveralPages)
 {
     DataFileDesc desc;
-    desc.texturePageSize = 8;
+    desc.texturePageSize = 9;
     SpriteDesc s;
     s.name = "spr_ring";
     s.width = 6;
@@ -126,9 +126,10 @@ TEST(DataFileSprites, FramesAreCroppedAndPackedOntoSeveralPages)
     const auto bytes = DataFile_Build(desc);
     ImageView image(bytes);
     const size_t r = Record(image, 0);
-    // The crop is 4 x 4 at (1, 1); two fit one 8-pixel shelf, the third
-    // starts the next shelf of the same page.
-    const uint16_t place[3][3] = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}};
+    // The crop is 4 x 4 at (1, 1); two fit one 9-pixel shelf with the
+    // transparent pixel between them, the third starts the next shelf of
+    // the same page, a transparent row below the first.
+    const uint16_t place[3][3] = {{0, 0, 0}, {5, 0, 0}, {0, 5, 0}};
     for (uint32_t f = 0; f < 3; ++f) {
         const size_t e = image.U32(r + 80 + 4 * f);
         EXPECT_EQ(image.U16(e), place[f][0]);
@@ -139,10 +140,10 @@ TEST(DataFileSprites, FramesAreCroppedAndPackedOntoSeveralPages)
         EXPECT_EQ(image.U16(e + 20), place[f][2]);
     }
     EXPECT_EQ(image.U32(image.Payload("TXTR")), 1u);
-    desc.texturePageSize = 4;
+    desc.texturePageSize = 8;
     const auto small = DataFile_Build(desc);
     ImageView smallImage(small);
-    EXPECT_EQ(smallImage.U32(smallImage.Payload("TXTR")), 3u) << "one 4 x 4 page per frame";
+    EXPECT_EQ(smallImage.U32(smallImage.Payload("TXTR")), 3u) << "no room for the pixel between: a page per frame";
     desc.texturePageSize = 3;
     EXPECT_THROW(DataFile_Build(desc), std::invalid_argument);
 }

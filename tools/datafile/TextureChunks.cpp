@@ -2,6 +2,9 @@
 // packed onto pages in shelves, in file order; TPAG holds one entry per
 // frame (the crop's place on its page, its offset in the frame and the
 // frame's size), TXTR one record per page with the page as PNG data.
+// Frames keep a transparent pixel between them: a frame drawn scaled with
+// interpolation on samples half a texel past its edge, which would
+// otherwise pick up its neighbour on the page.
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -30,6 +33,8 @@ ArtRect Crop(const ArtImage& frame)
     return r.Empty() ? ArtRect{0, 0, 0, 0} : r;
 }
 
+constexpr int32_t kGap = 1;
+
 class CShelfPacker {
 public:
     explicit CShelfPacker(int32_t side) : m_side(side) {}
@@ -50,9 +55,9 @@ public:
             m_used.push_back({0, 0});
         }
         Placement p{m_pages - 1, m_x, m_y, {}};
-        m_x += width;
-        m_shelf = std::max(m_shelf, height);
-        m_used.back() = {std::max(m_used.back().first, m_x), std::max(m_used.back().second, m_y + height)};
+        m_x += width + kGap;
+        m_shelf = std::max(m_shelf, height + kGap);
+        m_used.back() = {std::max(m_used.back().first, p.x + width), std::max(m_used.back().second, m_y + height)};
         return p;
     }
 
