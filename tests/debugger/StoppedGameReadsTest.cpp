@@ -27,7 +27,8 @@ using debug_peer::PutU64;
 // calls s_inner(41, "two"). The room's creation code makes the list the
 // debugger ends the game through and a 2 x 2 surface cleared to
 // (0x40, 0x80, 0xFF). spr_block's two 4 x 3 frames fill the one texture
-// page, 8 x 3: (0xC0, 0x60, 0x30) left, half that right.
+// page, 9 x 3: (0xC0, 0x60, 0x30) left, half that right, a transparent
+// column between them.
 datafile::DataFileDesc CallerGame()
 {
     AsmGame game;
@@ -281,10 +282,12 @@ TEST_F(StoppedGameReadsTest, AHeldGameShowsItsCallersArgumentsImagesAndWatchStri
     ASSERT_EQ(images.size(), items.size());
     EXPECT_FALSE(images[items.size() - 2].has_value());
     EXPECT_FALSE(images[items.size() - 1].has_value());
-    const std::vector<uint8_t> left = {0xC0, 0x60, 0x30, 0xFF}, right = {0x60, 0x30, 0x18, 0xFF};
+    const std::vector<uint8_t> left = {0xC0, 0x60, 0x30, 0xFF}, right = {0x60, 0x30, 0x18, 0xFF}, gap = {0, 0, 0, 0};
     std::vector<uint8_t> pageRow;
-    for (int x = 0; x < 8; ++x)
-        pageRow.insert(pageRow.end(), (x < 4 ? left : right).begin(), (x < 4 ? left : right).end());
+    for (int x = 0; x < 9; ++x) {
+        const std::vector<uint8_t>& pixel = x < 4 ? left : x == 4 ? gap : right;
+        pageRow.insert(pageRow.end(), pixel.begin(), pixel.end());
+    }
     const std::vector<uint8_t> page = Pixels({pageRow, pageRow, pageRow});
     const std::vector<uint8_t> clear = {0x40, 0x80, 0xFF, 0xFF};
     const std::vector<uint8_t> surface = Pixels({clear, clear, clear, clear});
@@ -299,7 +302,7 @@ TEST_F(StoppedGameReadsTest, AHeldGameShowsItsCallersArgumentsImagesAndWatchStri
         } else {
             EXPECT_EQ(image.surface, int32_t(items[i].first));
         }
-        if (items[i].second == 1 && image.width == 8 && image.height == 3) {
+        if (items[i].second == 1 && image.width == 9 && image.height == 3) {
             EXPECT_EQ(image.rgba, page);
             ++pages;
         }

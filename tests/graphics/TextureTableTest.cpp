@@ -69,7 +69,7 @@ datafile::DataFileDesc TexturedDesc()
     green.colour = 0x00FF00;
     green.shape = "ellipse";
     desc.sprites.push_back(green);
-    desc.texturePageSize = 24;  // four 12 x 10 frames a page: two pages
+    desc.texturePageSize = 25;  // four 12 x 10 frames a page, a pixel apart: two pages
     desc.textureGroups = {{"Default", {0, 1, 7}, {0}, {}, {}, {}}, {"Second", {1}, {1}, {}, {3}, {}}};
     desc.embeddedImages = {{"pt_shape_disk", 4}, {"pt_shape_pixel", 1}};
     return desc;
