@@ -2,7 +2,7 @@
 // that try to leave an entry.
 #include <gtest/gtest.h>
 
-#include "runner/net/AllowedPaths.h"
+#include "runner/support/AllowedPaths.h"
 
 namespace {
 
