@@ -26,7 +26,7 @@
 #include "runner/run/ChunkTable.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/net/Socket.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "runner/startup/Startup.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMFrame.h"

@@ -47,7 +47,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/run/Frame.h"
 #include "runner/startup/FrameLoop.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/core/MainState.h"
 
 // Older C libraries name the thread of a SIGEV_THREAD_ID event only in the

@@ -12,7 +12,7 @@
 
 #include "runner/core/Value.h"
 #include "runner/net/ExternalLibrary.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/data/GameHeader.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/support/Digest.h"
 #include "runner/support/IBuffer.h"
 #include "runner/support/IniFile.h"

@@ -19,7 +19,7 @@
 #include "runner/data/WadImage.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/startup/Shutdown.h"

@@ -31,7 +31,7 @@
 #include "runner/graphics/PageDecode.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureTable.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"

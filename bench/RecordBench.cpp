@@ -17,7 +17,7 @@
 #include "runner/run/PrepareGame.h"
 #include "runner/data/WadImage.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "runner/run/InputRecord.h"
 #include "runner/run/InputRecording.h"
 #include "runner/run/InputState.h"

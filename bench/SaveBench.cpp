@@ -28,7 +28,7 @@
 #include "runner/object/VariableAccess.h"
 #include "runner/object/VariableNames.h"
 #include "runner/run/Frame.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 

@@ -20,7 +20,7 @@
 #include "runner/graphics/TextureTable.h"
 #include "runner/net/SpriteAdd.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 #include "runner/room/Tilemap.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 

@@ -19,7 +19,7 @@
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
 #include "runner/data/DataFile.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "runner/startup/Startup.h"
 #include "runner/script/ArrayMethods.h"
 #include "runner/script/ScriptArray.h"

@@ -1,3 +1,4 @@
 #include "runner/core/GameInfo.h"
 
 GameHeaderInfo GameHeader;
+GameOptions Options_Game;

@@ -16,11 +16,6 @@ const uint8_t* Wad_StringOffsets = nullptr;
 
 namespace {
 
-std::string g_gameFile;
-std::string g_gameFolder;
-std::string g_firstGameFile;
-bool g_firstGameFileKept = false;
-
 // Opens `path` as a regular file: null when it is anything else. Opened
 // without waiting and, inside the game's folders, beneath them without
 // following links (File_OpenRegular).
@@ -99,12 +94,6 @@ uint8_t* ReadRegularFile(const char* path, uint64_t limit, bool container, uint3
 
 }  // namespace
 
-std::string Wad_FolderOf(const std::string& path)
-{
-    size_t cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
-
 uint8_t* Wad_ReadFile(const char* path, uint32_t* size)
 {
     std::string ignored;
@@ -138,31 +127,3 @@ std::string Wad_DebugPathFor(const char* gamePath)
     return path.substr(0, dot) + ".vxdebug";
 }
 
-const char* Wad_GameFileName()
-{
-    return g_gameFile.c_str();
-}
-
-const char* Wad_GameFolder()
-{
-    return g_gameFolder.c_str();
-}
-
-const char* Wad_FirstGameFile()
-{
-    return g_firstGameFile.c_str();
-}
-
-void Wad_SetGameFile(const std::string& path)
-{
-    g_gameFile = path;
-    g_gameFolder = Wad_FolderOf(path);
-}
-
-void Wad_KeepFirstGameFile(const std::string& path)
-{
-    if (g_firstGameFileKept)
-        return;
-    g_firstGameFile = path;
-    g_firstGameFileKept = true;
-}

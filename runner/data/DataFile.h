@@ -1,10 +1,13 @@
 #pragma once
 // The game data file's place and the records every layer reads from it:
-// the file's path and folder, the global object and the string table. The
-// loader (run/GameLoad.h) reads the file and fills them. Main thread only.
+// the file's path and folder (kept in runner/core/ProgramPaths.h), the
+// global object and the string table. The loader (startup/GameLoad.h) reads the
+// file and fills them. Main thread only.
 
 #include <cstdint>
 #include <string>
+
+#include "runner/core/ProgramPaths.h"
 
 class CInstance;
 
@@ -17,19 +20,6 @@ uint8_t* Wad_ReadFile(const char* path, uint32_t* size);
 // and the length is at most `limit`. Null, with the reason in `why`, for a
 // refused file; null with `why` empty when it cannot be read at all.
 uint8_t* Wad_ReadContainer(const char* path, uint64_t limit, uint32_t* size, std::string* why);
-
-// The game file in use, its folder (for the directory built-ins) and the
-// first game file of the process (the game a launched game returns to).
-const char* Wad_GameFileName();
-const char* Wad_GameFolder();
-const char* Wad_FirstGameFile();
-// Set by the loader: the game file now in use, and the first game file of
-// the process (kept from its first call on).
-void Wad_SetGameFile(const std::string& path);
-void Wad_KeepFirstGameFile(const std::string& path);
-
-// The folder part of a path: "" when it has no separator.
-std::string Wad_FolderOf(const std::string& path);
 
 // The global object, made by the second pass; null before it.
 extern CInstance* Wad_GlobalObject;

@@ -4,12 +4,10 @@
 
 #include "runner/core/CodeLink.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/core/ScriptRuntime.h"
 #include "runner/data/WadImage.h"
 #include "runner/core/CommandLineOptions.h"
 #include "runner/core/GameSpeed.h"
 #include "runner/core/MainState.h"
-#include "runner/script/ScriptAccessors.h"
 
 namespace {
 
@@ -197,10 +195,6 @@ bool GEN8_Load(const WadChunk& chunk)
         ReadWindow(chunk);
     if (!Room_LoadOrder(chunk.payload, chunk.size, version))
         return false;
-    // A game read before this one may have left its standard objects.
-    ScriptRuntime_ForgetObjects();
-    if (GameHeader.scriptObjects)
-        JS_CreateStandardObjects();
     if (version >= 14 && GameHeader.newObjectModel) {
         uint64_t at = 132 + 4 * uint64_t(GameHeader.roomOrder.size()) + kGameSpeedGap;
         if (at + 4 > chunk.size)

@@ -16,6 +16,7 @@
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/EmbeddedImage.h"
 #include "runner/graphics/EmbeddedImageData.h"
+#include "runner/graphics/OverlayText.h"
 #include "runner/graphics/TextureTable.h"
 
 namespace text_draw {
@@ -33,7 +34,6 @@ struct TextState {
     int32_t halign = 0;
     int32_t valign = 0;
     std::unique_ptr<CFontKW> defaultFont;
-    int32_t debugTexture = -1;  // the "debug" font's glyph image, shared with the debug overlay
 };
 // Freed by Text_Free in the shut-down, never at exit: the default font frees
 // its texture into the texture table.
@@ -221,7 +221,7 @@ void PlaceTurnedLines(float x, float y, const char* text, int32_t separation, in
 
 void MakeDebugFont(CFontKW* font)
 {
-    Text_DebugFontTexture();
+    const int32_t texture = Text_DebugFontTexture();
     uint8_t table[4 * (kDebugLast - kDebugFirst + 1)];
     for (int32_t c = kDebugFirst; c <= kDebugLast; ++c) {
         const DebugFontGlyph glyph = DebugFont_GlyphOf(uint8_t(c));
@@ -231,7 +231,7 @@ void MakeDebugFont(CFontKW* font)
         cell[2] = glyph.advance;
         cell[3] = glyph.height;
     }
-    font->InitFromGlyphTable(table, kDebugFirst, kDebugLast, g_text.debugTexture);
+    font->InitFromGlyphTable(table, kDebugFirst, kDebugLast, texture);
 }
 
 }  // namespace
@@ -361,22 +361,9 @@ void Text_ResetState()
     Draw_ResetToBlack();
 }
 
-int32_t Text_DebugFontTexture()
-{
-    if (g_text.debugTexture >= 0 && Texture_Exists(g_text.debugTexture))
-        return g_text.debugTexture;
-    EmbeddedImages_Install();
-    GraphicsTexture* texture = Graphics_CreateEmbeddedTexture(EmbeddedTable_DebugFont);
-    g_text.debugTexture =
-        texture != nullptr ? Texture_Register(texture, DebugFont_ImageWidth, DebugFont_ImageHeight) : -1;
-    return g_text.debugTexture;
-}
-
 void Text_Free()
 {
     g_text.defaultFont.reset();
-    if (g_text.debugTexture >= 0 && Texture_Exists(g_text.debugTexture))
-        Texture_Free(g_text.debugTexture);
-    g_text.debugTexture = -1;
+    Text_FreeDebugFontTexture();
     Text_ResetState();
 }

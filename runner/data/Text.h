@@ -73,6 +73,3 @@ CFontKW* Text_CreateDefaultFont();
 void Text_ResetState();
 // Shut-down: the default font and its texture go, then the state resets.
 void Text_Free();
-// The texture-table id of the debug font's glyph image (made on first use
-// while a device exists; -1 without one), shared with the debug overlay.
-int32_t Text_DebugFontTexture();

@@ -7,7 +7,7 @@
 #include "runner/core/Code.h"
 #include "runner/core/Console.h"
 #include "runner/core/Script.h"
-#include "runner/data/CodeChunks.h"
+#include "runner/object/CodeChunks.h"
 #include "runner/data/DebugInfoFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/object/TimeLine.h"

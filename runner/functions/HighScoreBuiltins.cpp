@@ -15,34 +15,12 @@
 
 namespace {
 
-constexpr int32_t Rgb(int32_t red, int32_t green, int32_t blue) { return red | green << 8 | blue << 16; }
-
-// What the high-score window would be shown with.
-struct HighscoreWindowSettings {
-    int32_t background = -1;
-    bool border = true;
-    int32_t backgroundColour = Rgb(255, 251, 240);
-    int32_t newColour = Rgb(255, 0, 0);
-    int32_t otherColour = 0;
-    std::string fontName = "Times New Roman";
-    int32_t fontSize = 12;
-    std::optional<std::string> caption = "Top Ten Players";
-    std::optional<std::string> nobody = "<nobody>";
-    std::optional<std::string> escape = "press <Escape> to close";
-};
-
-HighscoreWindowSettings g_window;
-
 std::optional<std::string> OptionalText(const char* text)
 {
     return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
 }
 
 }  // namespace
-
-const char* HighscoreSettings_NobodyText() { return g_window.nobody ? g_window.nobody->c_str() : nullptr; }
-
-void HighscoreSettings_Reset() { g_window = HighscoreWindowSettings{}; }
 
 void Highscore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
@@ -100,34 +78,34 @@ void F_HighscoreShow(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 void F_HighscoreShowExt(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 {
     BuiltinArgs<7> a(argc, args);
-    g_window.background = VXGI32(a.values, 1);
-    g_window.border = VXGB(a.values, 2);
-    g_window.newColour = VXGI32(a.values, 3);
-    g_window.otherColour = VXGI32(a.values, 4);
+    Highscore_Window.background = VXGI32(a.values, 1);
+    Highscore_Window.border = VXGB(a.values, 2);
+    Highscore_Window.newColour = VXGI32(a.values, 3);
+    Highscore_Window.otherColour = VXGI32(a.values, 4);
     const char* font = VXGS(a.values, 5);
-    g_window.fontName = font != nullptr ? font : "";
-    g_window.fontSize = VXGI32(a.values, 6);
+    Highscore_Window.fontName = font != nullptr ? font : "";
+    Highscore_Window.fontSize = VXGI32(a.values, 6);
     F_HighscoreShow(result, self, other, argc < 1 ? argc : 1, args);
 }
 
 void F_HighscoreSetBackground(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     BuiltinArgs<1> a(argc, args);
-    g_window.background = VXGI32(a.values, 0);
+    Highscore_Window.background = VXGI32(a.values, 0);
 }
 
 void F_HighscoreSetBorder(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     BuiltinArgs<1> a(argc, args);
-    g_window.border = VXGB(a.values, 0);
+    Highscore_Window.border = VXGB(a.values, 0);
 }
 
 void F_HighscoreSetColors(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     BuiltinArgs<3> a(argc, args);
-    g_window.backgroundColour = VXGI32(a.values, 0);
-    g_window.newColour = VXGI32(a.values, 1);
-    g_window.otherColour = VXGI32(a.values, 2);
+    Highscore_Window.backgroundColour = VXGI32(a.values, 0);
+    Highscore_Window.newColour = VXGI32(a.values, 1);
+    Highscore_Window.otherColour = VXGI32(a.values, 2);
 }
 
 // The style (third argument) is not read.
@@ -137,16 +115,16 @@ void F_HighscoreSetFont(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     const char* name = VXGS(a.values, 0);
     if (name == nullptr || name[0] == '\0')
         return;
-    g_window.fontName = name;
-    g_window.fontSize = VXGI32(a.values, 1);
+    Highscore_Window.fontName = name;
+    Highscore_Window.fontSize = VXGI32(a.values, 1);
 }
 
 void F_HighscoreSetStrings(RValue&, CInstance*, CInstance*, int argc, RValue* args)
 {
     BuiltinArgs<3> a(argc, args);
-    g_window.caption = OptionalText(VXGS(a.values, 0));
-    g_window.nobody = OptionalText(VXGS(a.values, 1));
-    g_window.escape = OptionalText(VXGS(a.values, 2));
+    Highscore_Window.caption = OptionalText(VXGS(a.values, 0));
+    Highscore_Window.nobody = OptionalText(VXGS(a.values, 1));
+    Highscore_Window.escape = OptionalText(VXGS(a.values, 2));
 }
 
 void F_DrawHighscore(RValue&, CInstance*, CInstance*, int argc, RValue* args)

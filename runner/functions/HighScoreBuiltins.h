@@ -1,19 +1,13 @@
 #pragma once
 // The high-score built-ins: adding to, clearing and reading the table of
-// runner/support/HighScoreTable.h, drawing it into the room, and the
-// settings of the high-score window, which the desktop never shows (only
-// the nobody text is read, by the table's clear). Registered by the
+// runner/support/HighScoreTable.h, drawing it into the room, and setting
+// the high-score window's settings kept there. Registered by the
 // interaction group's rows (InputBuiltins.cpp). Main thread only.
 
 #include <cstdint>
 
 struct RValue;
 class CInstance;
-
-// The text a cleared place holds ("<nobody>" at start).
-const char* HighscoreSettings_NobodyText();
-// Every setting at its start value.
-void HighscoreSettings_Reset();
 
 // The table drawn in the current font, colour and alignment: names from
 // (x1, y1) down, one row every (y2 - y1) / 10 pixels, scores ending at x2.

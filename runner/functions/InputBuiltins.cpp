@@ -20,7 +20,7 @@
 #include "runner/run/Gestures.h"
 #include "runner/run/InputState.h"
 #include "runner/run/Joysticks.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/support/DataStructures.h"
 
 bool Input_DoubleClickEnabled = true;

@@ -33,7 +33,7 @@
 #include "runner/run/Frame.h"
 #include "runner/core/GameSpeed.h"
 #include "runner/run/InputState.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/core/MainState.h"
 #include "runner/run/MouseMapping.h"
 #include "runner/run/RoomSwitch.h"

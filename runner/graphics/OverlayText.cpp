@@ -7,14 +7,16 @@
 
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Device.h"
+#include "runner/graphics/EmbeddedImage.h"
 #include "runner/graphics/EmbeddedImageData.h"
-#include "runner/data/Text.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 
 namespace {
 
 constexpr float kOverlayTextDepth = 0.7f;
+
+int32_t g_debugFontTexture = -1;
 
 // 0xAARRGGBB to the vertex colour's byte order (0xAABBGGRR).
 uint32_t OverlayVertexColour(uint32_t argb)
@@ -41,6 +43,24 @@ TexturedVertex* OverlayQuad(TexturedVertex* v, float x0, float y0, float x1, flo
 bool OverlayDrawsGlyph(uint8_t code) { return code != ' ' && code <= 136; }
 
 }  // namespace
+
+int32_t Text_DebugFontTexture()
+{
+    if (g_debugFontTexture >= 0 && Texture_Exists(g_debugFontTexture))
+        return g_debugFontTexture;
+    EmbeddedImages_Install();
+    GraphicsTexture* texture = Graphics_CreateEmbeddedTexture(EmbeddedTable_DebugFont);
+    g_debugFontTexture =
+        texture != nullptr ? Texture_Register(texture, DebugFont_ImageWidth, DebugFont_ImageHeight) : -1;
+    return g_debugFontTexture;
+}
+
+void Text_FreeDebugFontTexture()
+{
+    if (g_debugFontTexture >= 0 && Texture_Exists(g_debugFontTexture))
+        Texture_Free(g_debugFontTexture);
+    g_debugFontTexture = -1;
+}
 
 void DebugOverlay_DrawBar(float x0, float y0, float x1, float y1, uint32_t argb, float z)
 {

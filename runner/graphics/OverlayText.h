@@ -12,6 +12,12 @@ constexpr int32_t DEBUG_OVERLAY_MENU = 0x8;
 constexpr int32_t DEBUG_OVERLAY_AUDIO = 0x10;
 constexpr int32_t DEBUG_OVERLAY_AUDIO_SYNC = 0x20;
 
+// The texture-table id of the debug font's glyph image (made on first use
+// while a device exists; -1 without one), shared with the "debug" font of
+// the text drawing; the text's shut-down frees it.
+int32_t Text_DebugFontTexture();
+void Text_FreeDebugFontTexture();
+
 // Text and shapes in window pixels, in the debug font (colours 0xAARRGGBB).
 void DebugOverlay_DrawRect(float x, float y, float width, float height, uint32_t colour);
 float DebugOverlay_DrawText(float x, float y, uint32_t colour, const char* text);

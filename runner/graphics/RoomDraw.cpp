@@ -19,11 +19,10 @@
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
-#include "runner/run/Frame.h"
+#include "runner/core/FrameClock.h"
 #include "runner/run/InputState.h"
 #include "runner/core/MainState.h"
 #include "runner/run/MouseMapping.h"
-#include "runner/run/Options.h"
 #include "runner/core/StepClock.h"
 #include "runner/run/WindowFunctions.h"
 

@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "runner/data/DataFile.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
-#include "runner/run/Step.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/DataStructures.h"

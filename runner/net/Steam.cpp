@@ -13,7 +13,7 @@
 #include "runner/net/SteamScreenshots.h"
 #include "runner/net/SteamUGC.h"
 #include "runner/net/SteamUserStats.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 
 bool g_bSteamInitialised = false;
 

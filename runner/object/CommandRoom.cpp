@@ -8,7 +8,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
-#include "runner/data/CodeIndexList.h"
+#include "runner/object/CodeIndexList.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/graphics/Image.h"

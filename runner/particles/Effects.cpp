@@ -7,7 +7,7 @@
 #include "runner/particles/ParticleSystem.h"
 #include "runner/particles/ParticleType.h"
 #include "runner/room/Room.h"
-#include "runner/run/Frame.h"
+#include "runner/core/FrameClock.h"
 #include "runner/core/GameSpeed.h"
 
 namespace {

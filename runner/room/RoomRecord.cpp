@@ -7,7 +7,7 @@
 #include "runner/core/CodeLink.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/data/Background.h"
-#include "runner/data/CodeChunks.h"
+#include "runner/object/CodeChunks.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/room/Room.h"

@@ -4,13 +4,15 @@
 #include <string>
 
 #include "runner/core/Script.h"
+#include "runner/core/ScriptRuntime.h"
 #include "runner/data/Background.h"
-#include "runner/data/CodeChunks.h"
-#include "runner/data/CodeIndexList.h"
+#include "runner/object/CodeChunks.h"
+#include "runner/object/CodeIndexList.h"
 #include "runner/data/FontTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/ShaderChunk.h"
-#include "runner/data/SoundChunks.h"
+#include "runner/script/ScriptAccessors.h"
+#include "runner/sound/SoundChunks.h"
 #include "runner/data/Path.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/data/TextureDataLink.h"
@@ -63,6 +65,18 @@ bool LoadScripts(const WadChunk& chunk)
     return true;
 }
 
+// The header, then the standard script objects it asks for: a game read
+// before this one may have left its own.
+bool LoadHeader(const WadChunk& chunk)
+{
+    if (!GEN8_Load(chunk))
+        return false;
+    ScriptRuntime_ForgetObjects();
+    if (GameHeader.scriptObjects)
+        JS_CreateStandardObjects();
+    return true;
+}
+
 bool LoadObjects(const WadChunk& chunk)
 {
     ObjectLoadInputs inputs;
@@ -76,9 +90,9 @@ bool LoadObjects(const WadChunk& chunk)
 // The second pass, in the order the readers are documented. Rows without a
 // reader belong to subsystems that fill them in when they land.
 const ChunkReaderRow kBuiltTable[] = {
-    {"GEN8", GEN8_Load, nullptr, false},
-    {"GEN7", GEN8_Load, nullptr, false},
-    {"GENL", GEN8_Load, nullptr, false},
+    {"GEN8", LoadHeader, nullptr, false},
+    {"GEN7", LoadHeader, nullptr, false},
+    {"GENL", LoadHeader, nullptr, false},
     {"OPTN", Options_Load, nullptr, false},
     {"LANG", Language_Load, Language_Free, false},
     {"EXTN", Extension_Load, Extension_Unload, false},

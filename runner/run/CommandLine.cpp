@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -266,4 +267,21 @@ bool CommandLine_GameFileBesideProgram()
     size_t cut = folder.find_last_of('/');
     folder = cut == std::string::npos ? std::string(".") : folder.substr(0, cut);
     return access((folder + "/data.win").c_str(), R_OK) == 0;
+}
+
+void Main_PrintUsage()
+{
+    std::printf("\n***************************************\n"
+                "*     Vexa Games Runner v%d.%d(%d)[r%d]    *\n"
+                "***************************************\t \n",
+                1, 0, 999, 32908);
+    std::printf("usage: runner [-game FILE] [options]\n"
+                "  -game FILE       the game data file (default: data.win beside the program)\n"
+                "  -headless        no dialogs, no splash; crashes print the script call stack\n"
+                "  --frames N       end the run after N frames\n"
+                "  --screenshot FILE  write the last frame as a PNG file\n"
+                "  -record FILE     write every step's input to FILE\n"
+                "  -playback FILE   read every step's input from FILE\n"
+                "  --fixed-step     steps of exactly one frame's time, no waiting\n");
+    std::fflush(stdout);
 }

@@ -35,3 +35,6 @@ int32_t CommandLine_ClampSleepMargin(int32_t milliseconds);
 // flag, the overlay shown and the physics assertions; off, the debug flag
 // cleared.
 void CommandLine_SetDebugMode(bool on);
+
+// The banner and the usage lines printed by a run without a game file.
+void Main_PrintUsage();

@@ -8,9 +8,6 @@
 #include "runner/platform/EventPump.h"
 #include "runner/run/Step.h"
 
-FrameDisplaySettings FrameDisplay;
-FrameClock Frame;
-
 namespace {
 
 constexpr int64_t kMicrosPerSecond = 1000000;

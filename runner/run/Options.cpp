@@ -17,8 +17,6 @@
 #include "runner/run/Language.h"
 #include "runner/run/OptionsIni.h"
 
-GameOptions Options_Game;
-
 namespace {
 
 struct ConstantPair {

@@ -5,7 +5,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Script.h"
-#include "runner/data/CodeIndexList.h"
+#include "runner/object/CodeIndexList.h"
 #include "runner/run/ChunkTable.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"

@@ -10,7 +10,7 @@
 #include "runner/core/Script.h"
 #include "runner/core/ScriptRuntime.h"
 #include "runner/core/Value.h"
-#include "runner/data/CodeChunks.h"
+#include "runner/object/CodeChunks.h"
 #include "runner/object/Instance.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableBuiltIn.h"

@@ -9,7 +9,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/Timing.h"
 #include "runner/core/CommandLineOptions.h"
-#include "runner/run/Options.h"
+#include "runner/core/GameInfo.h"
 #include "runner/sound/AL.h"
 #include "runner/sound/ALu.h"
 #include "runner/sound/AudioEmitters.h"

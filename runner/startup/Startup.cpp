@@ -77,7 +77,7 @@
 #include "runner/room/Layer.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "runner/core/GameSpeed.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputEvents.h"

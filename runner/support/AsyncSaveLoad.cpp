@@ -10,7 +10,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/BuiltinResult.h"
-#include "runner/net/AllowedPaths.h"
+#include "runner/support/AllowedPaths.h"
 #include "runner/support/AsyncRequest.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/BuiltinArgs.h"

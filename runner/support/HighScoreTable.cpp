@@ -5,9 +5,14 @@
 #include <string>
 
 #include "runner/core/MemoryManager.h"
-#include "runner/functions/HighScoreBuiltins.h"
 #include "runner/support/LoadSave.h"
 #include "runner/support/SaveSandbox.h"
+
+HighscoreWindowSettings Highscore_Window;
+
+const char* HighscoreSettings_NobodyText() { return Highscore_Window.nobody ? Highscore_Window.nobody->c_str() : nullptr; }
+
+void HighscoreSettings_Reset() { Highscore_Window = HighscoreWindowSettings{}; }
 
 namespace {
 

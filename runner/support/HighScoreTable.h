@@ -11,11 +11,36 @@
 // a name is written as two zero words.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 constexpr int32_t HIGHSCORE_PLACES = 10;
 // Names longer than this in a file stop the reading of the file.
 constexpr uint32_t HIGHSCORE_LONGEST_NAME = 256;
+
+// The settings of the high-score window, which the desktop never shows:
+// the built-ins set them, and only the nobody text is read, by the
+// table's clear.
+constexpr int32_t Highscore_Rgb(int32_t red, int32_t green, int32_t blue) { return red | green << 8 | blue << 16; }
+struct HighscoreWindowSettings {
+    int32_t background = -1;
+    bool border = true;
+    int32_t backgroundColour = Highscore_Rgb(255, 251, 240);
+    int32_t newColour = Highscore_Rgb(255, 0, 0);
+    int32_t otherColour = 0;
+    std::string fontName = "Times New Roman";
+    int32_t fontSize = 12;
+    std::optional<std::string> caption = "Top Ten Players";
+    std::optional<std::string> nobody = "<nobody>";
+    std::optional<std::string> escape = "press <Escape> to close";
+};
+
+extern HighscoreWindowSettings Highscore_Window;
+// The text a cleared place holds ("<nobody>" at start).
+const char* HighscoreSettings_NobodyText();
+// Every setting at its start value.
+void HighscoreSettings_Reset();
 
 // Every place gets the nobody text of the high-score settings and 0; the
 // changed mark is not touched.

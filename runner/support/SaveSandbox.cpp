@@ -11,9 +11,8 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/GameInfo.h"
-#include "runner/net/AllowedPaths.h"
-#include "runner/run/Main.h"
-#include "runner/run/Options.h"
+#include "runner/support/AllowedPaths.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/support/FileSystem.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/core/BuiltinResult.h"
-#include "runner/functions/MachineId.h"
+#include "runner/support/MachineId.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/BuiltinArgs.h"
 #include "runner/support/Digest.h"

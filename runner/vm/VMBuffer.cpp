@@ -6,7 +6,7 @@
 
 #include "runner/core/Code.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/data/CodeChunks.h"
+#include "runner/object/CodeChunks.h"
 #include "runner/data/DebugInfoFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"

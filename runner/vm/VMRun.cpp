@@ -12,7 +12,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Script.h"
 #include "runner/core/StackTrace.h"
-#include "runner/data/CodeChunks.h"
+#include "runner/object/CodeChunks.h"
 #include "runner/debugger/DebuggerBreakpoints.h"
 #include "runner/core/ValueOps.h"
 #include "runner/object/CommandRoom.h"

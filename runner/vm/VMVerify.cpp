@@ -6,7 +6,7 @@
 
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Script.h"
-#include "runner/data/CodeChunks.h"
+#include "runner/object/CodeChunks.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"

@@ -2,7 +2,7 @@
 // function and variable records.
 #include <gmock/gmock.h>
 
-#include "runner/data/CodeChunks.h"
+#include "runner/object/CodeChunks.h"
 #include "runner/run/GraphicsStart.h"
 #include "tests/data/LoaderTestSupport.h"
 

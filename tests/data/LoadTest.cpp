@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "datafile/HandMadeDataFile.h"
-#include "runner/data/CodeChunks.h"
-#include "runner/data/CodeIndexList.h"
+#include "runner/object/CodeChunks.h"
+#include "runner/object/CodeIndexList.h"
 #include "runner/object/VariableNames.h"
 #include "tests/data/LoaderTestSupport.h"
 

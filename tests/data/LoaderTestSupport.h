@@ -23,7 +23,7 @@
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/room/RoomTable.h"
 #include "runner/object/VariableNames.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "runner/core/MainState.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"

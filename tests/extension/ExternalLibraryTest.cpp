@@ -18,7 +18,7 @@
 #include "runner/support/AsyncRequest.h"
 #include "runner/net/ExternalLibrary.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/support/DSMap.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include "functions/BuiltinCalls.h"
 #include "run/InputTestSupport.h"
 #include "runner/core/Console.h"
-#include "runner/functions/MachineId.h"
+#include "runner/support/MachineId.h"
 #include "runner/functions/VexaFunctions.h"
 #include "runner/graphics/RoomDraw.h"
 #include "runner/run/VirtualKeys.h"

@@ -19,7 +19,7 @@
 #include "runner/core/Console.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/data/DebugInfoFile.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/core/MainState.h"
 #include "runner/startup/Entry.h"
 

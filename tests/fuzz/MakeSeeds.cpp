@@ -31,7 +31,7 @@
 #include "runner/object/Object.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/RoomTable.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "runner/startup/Startup.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "net/NetTestGame.h"
-#include "runner/net/AllowedPaths.h"
+#include "runner/support/AllowedPaths.h"
 #include "runner/run/Step.h"
 #include "runner/support/AsyncSaveLoad.h"
 #include "runner/support/BufferManager.h"

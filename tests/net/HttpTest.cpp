@@ -20,7 +20,7 @@
 #include "runner/support/DSMap.h"
 #include "runner/data/GameHeader.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/support/SaveSandbox.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "runner/core/CodeLink.h"
 #include "runner/core/Error.h"
 #include "runner/core/StackTrace.h"
-#include "runner/data/CodeIndexList.h"
+#include "runner/object/CodeIndexList.h"
 #include "runner/data/GameHeader.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/Instance.h"

@@ -11,7 +11,7 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/Object.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
 

@@ -26,7 +26,7 @@
 #include "runner/room/Room.h"
 #include "runner/room/RoomRecord.h"
 #include "runner/room/RoomTable.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "runner/support/IBuffer.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"

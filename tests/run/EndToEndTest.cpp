@@ -36,7 +36,7 @@
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/run/GameWindow.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/core/MainState.h"
 #include "runner/startup/Entry.h"
 #include "runner/run/RoomSwitch.h"

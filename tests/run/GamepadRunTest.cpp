@@ -22,7 +22,7 @@
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/startup/Shutdown.h"

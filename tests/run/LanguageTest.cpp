@@ -8,7 +8,7 @@
 #include "runner/run/ChunkTable.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "runner/run/Language.h"
 #include "runner/run/Options.h"
 #include "tools/datafile/DataFileDesc.h"

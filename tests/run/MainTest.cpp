@@ -8,7 +8,7 @@
 
 #include "runner/data/GameHeader.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runner/run/CommandLine.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/startup/Entry.h"
 #include "runner/run/OptionsIni.h"
 #include "runner/support/IniFile.h"

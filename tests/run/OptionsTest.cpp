@@ -15,7 +15,7 @@
 #include "runner/data/WadImage.h"
 #include "runner/object/Collision.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "runner/run/Options.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/core/MainState.h"
 #include "runner/startup/Entry.h"
 #include "tests/common/AsmGame.h"

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "runner/net/AllowedPaths.h"
+#include "runner/support/AllowedPaths.h"
 #include "runner/support/AsyncRequest.h"
 #include "runner/net/SteamUGC.h"
 #include "steam/SteamServiceFixture.h"

@@ -19,7 +19,7 @@
 #include "runner/core/Console.h"
 #include "runner/data/GameHeader.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 
 struct SandboxFolders {
     void Enter()

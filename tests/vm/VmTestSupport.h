@@ -25,7 +25,7 @@
 #include "runner/data/DataFile.h"
 #include "runner/run/ChunkTable.h"
 #include "runner/data/WadImage.h"
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 #include "runner/startup/Startup.h"
 #include "runner/vm/VMFrame.h"
 #include "tools/datafile/Assembler.h"

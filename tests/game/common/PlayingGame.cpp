@@ -8,7 +8,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/platform/EventPump.h"
 #include "runner/platform/Window.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/startup/FrameLoop.h"
 
 GAME_BUILTIN(ds_map_create)

@@ -17,7 +17,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/object/VariableAccess.h"
 #include "runner/object/VariableNames.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "runner/core/MainState.h"
 #include "runner/run/Step.h"
 #include "tools/datafile/DataFileDesc.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 
 namespace text_test_support {
 

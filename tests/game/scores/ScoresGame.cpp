@@ -8,7 +8,7 @@
 #include "runner/core/Error.h"
 #include "runner/support/AsyncRequest.h"
 #include "runner/support/DSMap.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 
 GAME_BUILTIN(base64_encode)
 GAME_BUILTIN(instance_destroy)

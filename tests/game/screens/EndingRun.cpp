@@ -6,7 +6,7 @@
 
 #include "runner/core/MemoryManager.h"
 #include "runner/graphics/Screenshot.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 
 GAME_BUILTIN(camera_get_view_x)
 GAME_BUILTIN(camera_get_view_y)

@@ -21,7 +21,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/object/CommandInstance.h"
 #include "runner/platform/Window.h"
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 #include "tests/game/ui/HudTestSupport.h"
 
 GAME_BUILTIN(device_mouse_x)

@@ -1,4 +1,4 @@
-#include "runner/run/GameLoad.h"
+#include "runner/startup/GameLoad.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +16,7 @@
 #include "runner/data/DataFile.h"
 #include "runner/graphics/PageDecode.h"
 #include "runner/run/ChunkTable.h"
-#include "runner/data/CodeChunks.h"
+#include "runner/object/CodeChunks.h"
 #include "runner/data/Path.h"
 #include "runner/data/TexturePage.h"
 #include "runner/object/TimeLine.h"

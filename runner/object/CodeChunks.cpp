@@ -1,4 +1,4 @@
-#include "runner/data/CodeChunks.h"
+#include "runner/object/CodeChunks.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "runner/data/SoundChunks.h"
+#include "runner/sound/SoundChunks.h"
 
 #include "runner/data/WadImage.h"
 #include "runner/sound/AudioEngine.h"

@@ -2,7 +2,7 @@
 // that try to leave an entry.
 #include <gtest/gtest.h>
 
-#include "runner/net/AllowedPaths.h"
+#include "runner/support/AllowedPaths.h"
 
 namespace {
 
@@ -34,6 +34,8 @@ TEST(AllowedPathsTest, FoldersCoverWhatLiesBelowThemAndFilesMatchInAnyCase)
         EXPECT_EQ(File_IsWhitelisted(list, c.path), c.allowed) << c.path;
     EXPECT_TRUE(File_IsWhitelistedFolder(list, "/home/u/Saves/a"));
     EXPECT_FALSE(File_IsWhitelistedFolder(list, "C:/Picked/Level.DAT"));
+    // Lists other tests of the program left go first: the global is replaced.
+    File_ClearWhitelists();
     File_SaveWhitelist = list;
     File_ClearWhitelists();
     EXPECT_EQ(File_SaveWhitelist, nullptr);

@@ -1,5 +1,5 @@
 // The allowed-path lists.
-#include "runner/net/AllowedPaths.h"
+#include "runner/support/AllowedPaths.h"
 
 #include <mutex>
 #include <string>

@@ -1,6 +1,7 @@
-#include "runner/data/CodeIndexList.h"
+#include "runner/object/CodeIndexList.h"
 
 #include "runner/core/Code.h"
+#include "runner/object/CodeChunks.h"
 #include "runner/data/WadImage.h"
 
 CodeIndexList Wad_GlobalInitCode;

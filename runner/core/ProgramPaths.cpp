@@ -1,4 +1,4 @@
-#include "runner/run/Main.h"
+#include "runner/core/ProgramPaths.h"
 
 #include <limits.h>
 #include <stdlib.h>
@@ -7,12 +7,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "runner/core/CommandLineOptions.h"
 #include "runner/core/Console.h"
-#include "runner/core/Thread.h"
-#include "runner/data/DataFile.h"
-#include "runner/data/GameHeader.h"
-#include "runner/platform/EventPump.h"
-#include "runner/run/CommandLine.h"
+#include "runner/core/GameInfo.h"
 
 namespace {
 
@@ -20,6 +17,10 @@ std::string g_executablePath;
 std::string g_gameDirectory;
 std::string g_savePrePend;
 std::string g_nextPassSavePrePend;
+std::string g_gameFile;
+std::string g_gameFolder;
+std::string g_firstGameFile;
+bool g_firstGameFileKept = false;
 
 }  // namespace
 
@@ -83,19 +84,37 @@ void Main_SetNextPassSavePrePend(const std::string& folder)
         g_nextPassSavePrePend += '/';
 }
 
-void Main_PrintUsage()
+const char* Wad_GameFileName()
 {
-    std::printf("\n***************************************\n"
-                "*     Vexa Games Runner v%d.%d(%d)[r%d]    *\n"
-                "***************************************\t \n",
-                1, 0, 999, 32908);
-    std::printf("usage: runner [-game FILE] [options]\n"
-                "  -game FILE       the game data file (default: data.win beside the program)\n"
-                "  -headless        no dialogs, no splash; crashes print the script call stack\n"
-                "  --frames N       end the run after N frames\n"
-                "  --screenshot FILE  write the last frame as a PNG file\n"
-                "  -record FILE     write every step's input to FILE\n"
-                "  -playback FILE   read every step's input from FILE\n"
-                "  --fixed-step     steps of exactly one frame's time, no waiting\n");
-    std::fflush(stdout);
+    return g_gameFile.c_str();
+}
+
+const char* Wad_GameFolder()
+{
+    return g_gameFolder.c_str();
+}
+
+const char* Wad_FirstGameFile()
+{
+    return g_firstGameFile.c_str();
+}
+
+void Wad_SetGameFile(const std::string& path)
+{
+    g_gameFile = path;
+    g_gameFolder = Wad_FolderOf(path);
+}
+
+void Wad_KeepFirstGameFile(const std::string& path)
+{
+    if (g_firstGameFileKept)
+        return;
+    g_firstGameFile = path;
+    g_firstGameFileKept = true;
+}
+
+std::string Wad_FolderOf(const std::string& path)
+{
+    size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }

@@ -1,8 +1,8 @@
-#include "runner/functions/MachineId.h"
+#include "runner/support/MachineId.h"
 
 #include <fstream>
 
-#include "runner/data/GameHeader.h"
+#include "runner/core/GameInfo.h"
 #include "runner/support/Digest.h"
 
 std::string MachineId_Sha1Hex(const std::string& text)

@@ -1,0 +1,4 @@
+#include "runner/core/FrameClock.h"
+
+FrameDisplaySettings FrameDisplay;
+FrameClock Frame;
