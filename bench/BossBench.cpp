@@ -91,12 +91,18 @@ void BM_FinalBossFight(benchmark::State& state)
         game::SetGlobal(gv::isFinalBoss, true);
         game::SetGlobal(gv::topOffset, 0);
         game::SetOf(obj::o_SaveData, gv::playSound, 1);
-        CInstance* logic = Make(obj::o_GameLogic, 0, 0);
+        // The room's own run controller and player, which its creation made:
+        // a second controller lays a second world (spawner, spikes, counters)
+        // whose player dies, and each death adds the colour pass that redraws
+        // the whole screen, a frame the game never shows.
+        CInstance* logic = Has(obj::o_GameLogic) ? FirstOf(obj::o_GameLogic) : Make(obj::o_GameLogic, 0, 0);
         game::Set(logic, gv::scrollSpeedModifier, 1);
         game::Set(logic, gv::destroyedBossShells, 0);
         game::Set(logic, gv::pauseScrolling, 0);
         game::Set(logic, gv::topOffset, 0);
-        CInstance* player = Make(obj::o_Player, 284.5, -5000);
+        CInstance* player = Has(obj::o_Player) ? FirstOf(obj::o_Player) : Make(obj::o_Player, 284.5, -5000);
+        game::Set(player, bv::x, 284.5);
+        game::Set(player, bv::y, -5000);
         game::Set(player, gv::mCharacterName, "Player");
         game::Set(player, bv::sprite_index, spr::s_Player_idle);
         game::Set(player, gv::mState, 4);

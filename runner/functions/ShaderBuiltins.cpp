@@ -31,6 +31,16 @@ void BeforeUniformWrite()
     Shader_ApplyPending();
 }
 
+// A write of the value the uniform already holds changes nothing drawn, and
+// leaves the batch growing.
+bool BeforeUniformWrite(int32_t uniform, const void* bytes, uint32_t count)
+{
+    if (Shader_UniformUnchanged(uniform, bytes, count))
+        return false;
+    BeforeUniformWrite();
+    return true;
+}
+
 // The shader of a handle argument; null after "Illegal shader handle".
 GraphicsShader* ShaderArg(const RValue* args)
 {
@@ -93,12 +103,12 @@ void F_SetUniformI(RValue&, CInstance*, CInstance*, int argc, Args args)
 {
     if (argc < 2)
         return;
-    BeforeUniformWrite();
     int32_t values[4] = {};
     const int count = argc - 1 > 4 ? 4 : argc - 1;
     for (int i = 0; i < count; ++i)
         values[i] = VXGI32(args, 1 + i);
-    Shader_SetUniformI(VXGI32(args, 0), count, values);
+    if (BeforeUniformWrite(VXGI32(args, 0), values, static_cast<uint32_t>(count) * 4u))
+        Shader_SetUniformI(VXGI32(args, 0), count, values);
 }
 
 void F_SetUniformF(RValue&, CInstance*, CInstance*, int argc, Args args)
@@ -204,12 +214,12 @@ void Shader_SetUniformFFromArgs(int argc, const RValue* args)
 {
     if (argc < 2)
         return;
-    BeforeUniformWrite();
     float values[4] = {};
     const int count = argc - 1 > 4 ? 4 : argc - 1;
     for (int i = 0; i < count; ++i)
         values[i] = VXGF(args, 1 + i);
-    Shader_SetUniformF(VXGI32(args, 0), count, values);
+    if (BeforeUniformWrite(VXGI32(args, 0), values, static_cast<uint32_t>(count) * 4u))
+        Shader_SetUniformF(VXGI32(args, 0), count, values);
 }
 
 void Shader_RegisterBuiltins()

@@ -3,6 +3,7 @@
 #include "runner/core/Console.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/RenderState.h"
+#include "runner/graphics/Shader.h"
 #include "runner/graphics/VertexFormat.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ bool IsNeverExtended(int primitive)
 bool CanAppend(const VertexBatch& b, int primitive, GraphicsTexture* texture, int32_t format, uint32_t n)
 {
     return primitive == b.primitive && texture == b.texture && format == b.format && !b.noAppend &&
-           !RenderState_AnyDirty() && uint64_t(b.count) + n <= b.capacity;
+           !RenderState_AnyDirty() && !Shader_SwitchPending() && uint64_t(b.count) + n <= b.capacity;
 }
 
 uint64_t NextPowerOfTwo(uint64_t value)
@@ -115,6 +116,7 @@ void VertexBatchFlush()
     b.primitive = -1;
     b.count = 0;
     b.noAppend = true;
+    Shader_SelectPending();
     RenderState_Apply();
 }
 

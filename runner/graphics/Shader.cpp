@@ -149,21 +149,21 @@ void Shader_Set(int32_t index)
             return;
         }
     }
-    if (shader != g_pending) {
-        g_pending = shader;
-        g_changed = g_pending != g_active;
-    }
+    g_pending = shader;
+    g_changed = g_pending != g_active;
+    // The shader in use set again after a reset with nothing drawn between
+    // keeps the batch: objects that each set, draw and reset the same
+    // shader then draw together.
     if (g_changed)
         Shader_Apply();
 }
 
 void Shader_Reset()
 {
-    VertexBatchFlush();
+    // Put off to the next drawing (the batch's next flush), so that the
+    // same shader set again first costs nothing.
     g_pending = nullptr;
     g_changed = g_active != nullptr;
-    if (g_changed)
-        Shader_Apply();
 }
 
 void Shader_SetPending(GraphicsShader* shader)
@@ -174,7 +174,17 @@ void Shader_SetPending(GraphicsShader* shader)
 
 void Shader_Apply()
 {
+    // The flush draws what was batched under the old shader and then
+    // selects the new one.
     VertexBatchFlush();
+}
+
+bool Shader_SwitchPending() { return g_changed; }
+
+void Shader_SelectPending()
+{
+    if (!g_changed)
+        return;
     g_active = g_pending;
     g_changed = false;
     if (g_active != nullptr && g_active->hasError) {
@@ -194,9 +204,9 @@ void Shader_ApplyPending()
 
 int32_t Shader_Current() { return g_pending != nullptr ? g_pending->index : -1; }
 
-GraphicsShader* Shader_Active() { return g_active; }
+GraphicsShader* Shader_Active() { return g_pending; }
 
-bool Shader_IsUserShaderActive() { return g_active != nullptr; }
+bool Shader_IsUserShaderActive() { return g_pending != nullptr; }
 
 const char* Shader_FailedName() { return g_reporting != nullptr ? g_reporting->source.name.c_str() : nullptr; }
 
@@ -231,4 +241,12 @@ bool Shader_SetUniformInts(int32_t uniform, int32_t count, const int32_t* values
 bool Shader_SetUniformMatrices(int32_t uniform, int32_t matrices, const float* values)
 {
     return matrices > 0 && SetBytes(uniform, values, static_cast<uint32_t>(matrices) * 64u);
+}
+
+bool Shader_UniformUnchanged(int32_t uniform, const void* bytes, uint32_t count)
+{
+    if (g_changed)
+        return false;
+    const ShaderProgram* program = ActiveProgram();
+    return program != nullptr && ShaderProgram_HoldsUniform(*program, uniform, bytes, count);
 }

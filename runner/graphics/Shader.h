@@ -65,12 +65,22 @@ ShaderProgram* Shader_Program(const GraphicsShader* shader);
 void Shader_Set(int32_t index);
 void Shader_Reset();
 void Shader_SetPending(GraphicsShader* shader);
+// Flushes the batch, which then selects the pending shader.
 void Shader_Apply();
 // Applies a pending change (the uniform setters first do this).
 void Shader_ApplyPending();
+// A set or reset not yet applied: the batch may not grow past it.
+bool Shader_SwitchPending();
+// Selects the pending shader on the device; the batcher calls it once the
+// batch drawn under the old one is flushed.
+void Shader_SelectPending();
+// True when the shader in use already holds these bytes in the uniform, so
+// that writing them again needs no flush.
+bool Shader_UniformUnchanged(int32_t uniform, const void* bytes, uint32_t count);
 // Index of the pending shader, -1 for none.
 int32_t Shader_Current();
-// The shader drawing now, or null.
+// The shader the next drawing uses (set, or reset to null, even while the
+// switch waits for the batch's next flush).
 GraphicsShader* Shader_Active();
 bool Shader_IsUserShaderActive();
 

@@ -80,6 +80,18 @@ bool ShaderProgram_SetUniform(ShaderProgram& program, int32_t index, const void*
     return true;
 }
 
+bool ShaderProgram_HoldsUniform(const ShaderProgram& program, int32_t index, const void* bytes, uint32_t count)
+{
+    if (index < 0 || static_cast<size_t>(index) >= program.uniforms.size())
+        return false;
+    const ShaderUniform& u = program.uniforms[static_cast<size_t>(index)];
+    // Arrays and matrices (stored transposed or partly) take the full write.
+    if (u.isArray || u.kind == UniformKind_Matrix || count != u.size ||
+        static_cast<size_t>(u.offset) + count > program.shadow.size())
+        return false;
+    return std::memcmp(program.shadow.data() + u.offset, bytes, count) == 0;
+}
+
 namespace {
 
 // Locations a built-in stride feeds: 16 position and colour; 24 adds

@@ -75,6 +75,9 @@ int32_t ShaderProgram_FindSampler(const ShaderProgram& program, const char* name
 // matrices of a type-1 program are written transposed. False when nothing
 // was written.
 bool ShaderProgram_SetUniform(ShaderProgram& program, int32_t uniform, const void* bytes, uint32_t count);
+// True when a write of these bytes would leave a single, non-matrix uniform
+// as it is.
+bool ShaderProgram_HoldsUniform(const ShaderProgram& program, int32_t uniform, const void* bytes, uint32_t count);
 
 // Whether the format (a built-in stride or a user format id) supplies every
 // active input; remembered per format. The first refusal logs the layout

@@ -203,6 +203,43 @@ TEST_F(ShaderGLTest, UniformsSetByScriptsReachTheOutputColour)
     EXPECT_TRUE(calls.reports.empty());
 }
 
+TEST_F(ShaderGLTest, TheSameShaderSetAgainAfterAResetKeepsTheBatch)
+{
+    Shader_Load({Source("sh_batch", kVertex, kUniformFragment)});
+    const double tint = Number("shader_get_uniform", {Real(0), Text("u_Tint")});
+    const double mode = Number("shader_get_uniform", {Real(0), Text("u_Mode")});
+    VertexBatchFlush();
+    const uint32_t batchesBefore = g_VertexBatch.frameBatches;
+    // As objects draw: each sets the shader and its uniforms, draws and
+    // resets; the values written again are those the shader holds.
+    for (int i = 0; i < 3; ++i) {
+        calls.Call("shader_set", {Real(0)});
+        calls.Call("shader_set_uniform_i", {Real(mode), Real(1)});
+        calls.Call("shader_set_uniform_f", {Real(tint), Real(0), Real(1), Real(0), Real(1)});
+        Quad(float(10 * i), 0, float(10 * i + 10), 10, kRed);
+        calls.Call("shader_reset");
+    }
+    // A changed value, and a draw between a reset and the next set.
+    calls.Call("shader_set", {Real(0)});
+    calls.Call("shader_set_uniform_f", {Real(tint), Real(0), Real(0), Real(1), Real(1)});
+    Quad(30, 0, 40, 10, kRed);
+    calls.Call("shader_reset");
+    Quad(40, 0, 50, 10, kRed);
+    calls.Call("shader_set", {Real(0)});
+    Quad(50, 0, 60, 10, kRed);
+    calls.Call("shader_reset");
+    EXPECT_EQ(Number("shader_current"), -1);
+    VertexBatchFlush();
+
+    EXPECT_EQ(g_VertexBatch.frameBatches - batchesBefore, 4u) << "the three alike, the blue, the plain, the blue again";
+    for (const int x : {5, 15, 25})
+        EXPECT_EQ(Read(x, 5), PixelOf(kGreen)) << x;
+    EXPECT_EQ(Read(35, 5), PixelOf(kBlue));
+    EXPECT_EQ(Read(45, 5), PixelOf(kRed)) << "the reset took effect before the plain draw";
+    EXPECT_EQ(Read(55, 5), PixelOf(kBlue));
+    EXPECT_TRUE(calls.reports.empty());
+}
+
 TEST_F(ShaderGLTest, MatricesFollowTheWorldMatrix)
 {
     Shader_Load({Source("sh_matrices", kVertex, kUniformFragment)});
