@@ -17,6 +17,7 @@
 #include "runner/core/Code.h"
 
 struct RValue;
+struct VMInstruction;
 struct VMTryRecord;
 class CInstance;
 class VXObjectBase;
@@ -70,6 +71,9 @@ inline const char* VM_FrameName(const VMFrame* frame)
 struct VMCallRecord {
     int32_t pc;              // where the caller goes on
     int32_t index;           // the instruction there, so a return needs no lookup
+    // The caller's first instruction (its branches count from it), so that
+    // a return need not find it through the caller's code entry.
+    const VMInstruction* base;
     int32_t argCount;        // the caller's argument count
     int32_t recordDistance;  // the caller's record
     int32_t captureCount;

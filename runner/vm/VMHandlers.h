@@ -432,6 +432,7 @@ inline uint8_t* VM_EnterScript(VMFrame* frame, CCode* code, int argc, uint8_t* s
     uint8_t* at = sp - VM_CALL_RECORD_SIZE;
     VM_Store(at + offsetof(VMCallRecord, pc), returnPc);
     VM_Store(at + offsetof(VMCallRecord, index), returnIndex);
+    VM_Store(at + offsetof(VMCallRecord, base), static_cast<const VMInstruction*>(frame->instructions));
     VM_Store(at + offsetof(VMCallRecord, argCount), VM_ArgCount);
     VM_Store(at + offsetof(VMCallRecord, recordDistance), int32_t(top - frame->callRecord));
     VM_Store(at + offsetof(VMCallRecord, captureCount), frame->captureCount);
