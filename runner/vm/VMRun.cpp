@@ -261,8 +261,7 @@ struct CalledScript {
                                              uint8_t* sp, const VMInstruction* base)
 {
     uint8_t* const at = sp - VM_CALL_RECORD_SIZE;
-    VM_Store(at + offsetof(VMCallRecord, pc), call->next);
-    VM_Store(at + offsetof(VMCallRecord, index), int32_t(call - base) + 1);
+    VM_Store(at + offsetof(VMCallRecord, next), call + 1);
     VM_Store(at + offsetof(VMCallRecord, base), base);
     VM_Store(at + offsetof(VMCallRecord, argCount), int32_t(state.argc));
     VM_Store(at + offsetof(VMCallRecord, recordDistance), int32_t(state.stackTop - state.record));
@@ -299,7 +298,7 @@ struct CalledScript {
 {
     uint8_t* const at = state.record;
     const VMInstruction* const callerBase = VM_Load<const VMInstruction*>(at + offsetof(VMCallRecord, base));
-    const int32_t index = VM_Load<int32_t>(at + offsetof(VMCallRecord, index));
+    const VMInstruction* const next = VM_Load<const VMInstruction*>(at + offsetof(VMCallRecord, next));
     const int64_t calleeArgc = state.argc;
     uint8_t* const calleeArgs = state.args;
     if (state.captureCount == 0 && state.locals != nullptr)
@@ -325,7 +324,7 @@ struct CalledScript {
     --state.depth;
     *sp = at + VM_CALL_RECORD_SIZE + 16 * calleeArgc;
     *base = callerBase;
-    return callerBase + index;
+    return next;
 }
 
 // Runs the frame's decoded instructions until the code of the outermost
@@ -678,7 +677,7 @@ returnThroughTry: {
     // The try blocks' records go with the generic return.
     const RValue value = VM_LoadValue(sp);
     base = VM_Load<const VMInstruction*>(state.record + offsetof(VMCallRecord, base));
-    ip = base + VM_Load<int32_t>(state.record + offsetof(VMCallRecord, index));
+    ip = VM_Load<const VMInstruction*>(state.record + offsetof(VMCallRecord, next));
     if (behind)
         state.Publish(frame);
     behind = false;
