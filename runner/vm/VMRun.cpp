@@ -178,25 +178,20 @@ void FreeFrameLocals(VMFrame* frame)
     }
 }
 
-// The running function's state as the run loop keeps it in variables of
-// its own: its calls and returns change only these (and the call records),
-// which reach the frame, the argument globals and the frame's fields of the
-// running code's buffer (Publish) where a handler, the message pump or the
-// end of the code reads them, and are read back (Adopt) after anything that
-// may have changed them. Kept out of the frame, they are not read again
-// after each of the stack's byte stores, which may alias anything.
+// What of the running function the run loop keeps in variables of its
+// own: its calls and returns change these (besides the call records and
+// the frame's running code entry, locals, self and other), which reach the
+// frame, the argument globals and the frame's fields of the running code's
+// buffer (Publish) where a handler, the message pump or the end of the code
+// reads them, and are read back (Adopt) after anything that may have
+// changed them. Kept out of the frame, they are not read again after each
+// of the stack's byte stores, which may alias anything. Few, so that they
+// leave the operations their registers.
 struct LoopState {
     uint8_t* record;  // the running function's call record
     uint8_t* args;    // its arguments
     int64_t argc;
     int32_t depth;
-    int32_t captureCount;
-    CCode* running;
-    CInstance* self;
-    CInstance* other;
-    VXObjectBase* locals;
-    uint8_t* stackFloor;  // the stack block's lowest byte
-    uint8_t* stackTop;    // one past its highest
 
     explicit LoopState(const VMFrame* frame) { Adopt(frame); }
 
@@ -206,13 +201,6 @@ struct LoopState {
         args = reinterpret_cast<uint8_t*>(VM_ArgValues);
         argc = VM_ArgCount;
         depth = frame->callDepth;
-        captureCount = frame->captureCount;
-        running = frame->running;
-        self = frame->self;
-        other = frame->other;
-        locals = frame->locals;
-        stackFloor = frame->stackBlock;
-        stackTop = frame->stackBlock + frame->stackSize;
     }
 
     void Publish(VMFrame* frame) const
@@ -221,12 +209,7 @@ struct LoopState {
         VM_ArgValues = reinterpret_cast<RValue*>(args);
         VM_ArgCount = int32_t(argc);
         frame->callDepth = depth;
-        frame->captureCount = captureCount;
-        frame->running = running;
-        frame->self = self;
-        frame->other = other;
-        frame->locals = locals;
-        VMBuffer* buffer = running->byteCode;
+        VMBuffer* buffer = frame->running->byteCode;
         frame->buffer = buffer;
         frame->code = buffer->code;
         frame->codeSize = buffer->size;
@@ -257,27 +240,36 @@ struct CalledScript {
 // The run loop's own call of script `callee`, whose code is prepared, from
 // the call instruction `call` of the code whose first instruction is
 // `base`, with its arguments at `sp`: as VM_EnterScript, on the loop's state.
-[[gnu::always_inline]] inline void EnterCall(LoopState& state, const CalledScript& callee, const VMInstruction* call,
-                                             uint8_t* sp, const VMInstruction* base)
+[[gnu::always_inline]] inline void EnterCall(VMFrame* frame, LoopState& state, const CalledScript& callee,
+                                             const VMInstruction* call, uint8_t* sp, const VMInstruction* base)
 {
+    // Everything is read before anything is written: after the record's
+    // byte stores the compiler would read every field again.
+    const int32_t distance = int32_t(frame->stackBlock + frame->stackSize - state.record);
+    const int32_t captureCount = frame->captureCount;
+    CInstance* const self = frame->self;
+    CInstance* const other = frame->other;
+    CCode* const running = frame->running;
+    VXObjectBase* const callerLocals = frame->locals;
+
     uint8_t* const at = sp - VM_CALL_RECORD_SIZE;
     VM_Store(at + offsetof(VMCallRecord, next), call + 1);
     VM_Store(at + offsetof(VMCallRecord, base), base);
     VM_Store(at + offsetof(VMCallRecord, argCount), int32_t(state.argc));
-    VM_Store(at + offsetof(VMCallRecord, recordDistance), int32_t(state.stackTop - state.record));
-    VM_Store(at + offsetof(VMCallRecord, captureCount), state.captureCount);
-    VM_Store(at + offsetof(VMCallRecord, self), state.self);
-    VM_Store(at + offsetof(VMCallRecord, other), state.other);
-    VM_Store(at + offsetof(VMCallRecord, running), state.running);
-    VM_Store(at + offsetof(VMCallRecord, locals), state.locals);
+    VM_Store(at + offsetof(VMCallRecord, recordDistance), distance);
+    VM_Store(at + offsetof(VMCallRecord, captureCount), captureCount);
+    VM_Store(at + offsetof(VMCallRecord, self), self);
+    VM_Store(at + offsetof(VMCallRecord, other), other);
+    VM_Store(at + offsetof(VMCallRecord, running), running);
+    VM_Store(at + offsetof(VMCallRecord, locals), callerLocals);
     VM_Store(at + offsetof(VMCallRecord, tryRecord), static_cast<VMTryRecord*>(nullptr));
     state.args = sp;
     state.argc = call->argc;
-    state.running = callee.code;
     state.record = at;
-    state.locals = callee.localCount > 0 ? VM_CreateLocals(callee.localCount) : nullptr;
-    state.captureCount = 0;
     ++state.depth;
+    frame->running = callee.code;
+    frame->locals = callee.localCount > 0 ? VM_CreateLocals(callee.localCount) : nullptr;
+    frame->captureCount = 0;
 }
 
 // Releases the `count` argument values at `args`.
@@ -293,16 +285,32 @@ struct CalledScript {
 // block: as VM_LeaveScript, on the loop's state. `sp` goes to just above
 // the callee's arguments and `*base` to the caller's first instruction;
 // answers the caller's next one.
-[[gnu::always_inline]] inline const VMInstruction* LeaveCall(LoopState& state, uint8_t** sp,
+[[gnu::always_inline]] inline const VMInstruction* LeaveCall(VMFrame* frame, LoopState& state, uint8_t** sp,
                                                              const VMInstruction** base)
 {
     uint8_t* const at = state.record;
     const VMInstruction* const callerBase = VM_Load<const VMInstruction*>(at + offsetof(VMCallRecord, base));
     const VMInstruction* const next = VM_Load<const VMInstruction*>(at + offsetof(VMCallRecord, next));
+    CCode* const caller = VM_Load<CCode*>(at + offsetof(VMCallRecord, running));
+    const int32_t callerArgc = VM_Load<int32_t>(at + offsetof(VMCallRecord, argCount));
+    const int32_t distance = VM_Load<int32_t>(at + offsetof(VMCallRecord, recordDistance));
+    const int32_t captureCount = VM_Load<int32_t>(at + offsetof(VMCallRecord, captureCount));
+    CInstance* const self = VM_Load<CInstance*>(at + offsetof(VMCallRecord, self));
+    CInstance* const other = VM_Load<CInstance*>(at + offsetof(VMCallRecord, other));
+    VXObjectBase* const callerLocals = VM_Load<VXObjectBase*>(at + offsetof(VMCallRecord, locals));
     const int64_t calleeArgc = state.argc;
     uint8_t* const calleeArgs = state.args;
-    if (state.captureCount == 0 && state.locals != nullptr)
-        VM_FreeLocals(state.locals);
+    VXObjectBase* const calleeLocals = frame->locals;
+    const bool freeLocals = frame->captureCount == 0 && calleeLocals != nullptr;
+    uint8_t* const callerRecord = frame->stackBlock + frame->stackSize - distance;
+
+    frame->self = self;
+    frame->other = other;
+    frame->running = caller;
+    frame->locals = callerLocals;
+    frame->captureCount = captureCount;
+    if (freeLocals)
+        VM_FreeLocals(calleeLocals);
     // The kinds alone first, with no call in the loop: most arguments are
     // numbers.
     bool release = false;
@@ -313,14 +321,9 @@ struct CalledScript {
     }
     if (__builtin_expect(release, 0))
         ReleaseArguments(calleeArgs, calleeArgc);
-    state.running = VM_Load<CCode*>(at + offsetof(VMCallRecord, running));
-    state.argc = VM_Load<int32_t>(at + offsetof(VMCallRecord, argCount));
-    state.record = state.stackTop - VM_Load<int32_t>(at + offsetof(VMCallRecord, recordDistance));
-    state.captureCount = VM_Load<int32_t>(at + offsetof(VMCallRecord, captureCount));
-    state.self = VM_Load<CInstance*>(at + offsetof(VMCallRecord, self));
-    state.other = VM_Load<CInstance*>(at + offsetof(VMCallRecord, other));
-    state.locals = VM_Load<VXObjectBase*>(at + offsetof(VMCallRecord, locals));
-    state.args = state.record + VM_CALL_RECORD_SIZE;
+    state.argc = callerArgc;
+    state.record = callerRecord;
+    state.args = callerRecord + VM_CALL_RECORD_SIZE;
     --state.depth;
     *sp = at + VM_CALL_RECORD_SIZE + 16 * calleeArgc;
     *base = callerBase;
@@ -354,7 +357,7 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
     const VMInstruction* base = frame->instructions;
     const VMInstruction* ip = base + frame->nextIndex;
     LoopState state(frame);
-    LocalSlots locals(state.locals);
+    LocalSlots locals(frame);
     // Set while the frame lags behind `state`.
     bool behind = false;
     // The script the last fast call entered, its code and the stack room a
@@ -374,7 +377,7 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
             SyncPosition(frame, base, ip); \
             VM_PumpMessages(); \
             state.Adopt(frame); \
-            locals = LocalSlots(state.locals); \
+            locals = LocalSlots(frame); \
         } \
     } while (0)
 #define VM_NEXT() \
@@ -390,11 +393,11 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
         if (__builtin_expect(VM_Load<VMTryRecord*>(state.record + offsetof(VMCallRecord, tryRecord)) != nullptr, 0)) \
             goto returnThroughTry; \
         const RValue value = VM_LoadValue(sp); \
-        ip = LeaveCall(state, &sp, &base); \
+        ip = LeaveCall(frame, state, &sp, &base); \
         behind = true; \
         sp -= 16; \
         VM_StoreValue(sp, value); \
-        locals = LocalSlots(state.locals); \
+        locals = LocalSlots(frame); \
         VM_DISPATCH(); \
     } while (0)
     VM_DISPATCH();
@@ -433,7 +436,7 @@ resume:
     base = frame->instructions;
     ip = base + frame->nextIndex;
     state.Adopt(frame);
-    locals = LocalSlots(state.locals);
+    locals = LocalSlots(frame);
     VM_DISPATCH();
 
 push4:
@@ -657,14 +660,14 @@ callScript: {
         called.room = VM_STACK_MARGIN + callee->maxStack + VM_CALL_RECORD_SIZE;
         called.localCount = callee->localCount;
     }
-    if (state.depth >= VM_MAX_CALL_DEPTH || sp - state.stackFloor < called.room)
+    if (state.depth >= VM_MAX_CALL_DEPTH || sp - frame->stackBlock < called.room)
         goto handler;
-    EnterCall(state, called, ip, sp, base);
+    EnterCall(frame, state, called, ip, sp, base);
     base = called.instructions;
     ip = called.start;
     sp -= VM_CALL_RECORD_SIZE;
     behind = true;
-    locals = LocalSlots(state.locals);
+    locals = LocalSlots(frame);
     VM_DISPATCH();
 }
 retV:
@@ -684,7 +687,7 @@ returnThroughTry: {
     sp = VM_LeaveScript(frame) - 16;
     state.Adopt(frame);
     VM_StoreValue(sp, value);
-    locals = LocalSlots(state.locals);
+    locals = LocalSlots(frame);
     VM_DISPATCH();
 }
 pushArgReturn: {
