@@ -260,7 +260,7 @@ uint8_t* EnterFunctionValue(CScriptRef* callee, VXObjectBase* thisObject, int ar
     }
     const int32_t count = total + padding;
     const int32_t returnIndex = frame->indexOfWord != nullptr ? frame->indexOfWord[frame->pc >> 2] : 0;
-    uint8_t* at = VM_EnterScript(frame, code, count, start, frame->pc, returnIndex);
+    uint8_t* at = VM_EnterScript(frame, code, count, start, returnIndex);
     // A function value always gets locals of its own (unless it runs in its
     // caller's): its enclosing scope and arguments object hang on them.
     if (frame->locals == nullptr && (code->codeFlags & 4) == 0)
@@ -395,7 +395,7 @@ uint8_t* VM_CallScriptInFrame(int32_t scriptIndex, int argc, uint8_t* sp, VMFram
         sp = VM_EnsureStack(sp, frame, buffer->maxStack + VM_CALL_RECORD_SIZE);
     // The stepping loop keeps only the byte offset.
     const int32_t returnIndex = frame->indexOfWord != nullptr ? frame->indexOfWord[frame->pc >> 2] : 0;
-    return VM_EnterScript(frame, code, argc, sp, frame->pc, returnIndex);
+    return VM_EnterScript(frame, code, argc, sp, returnIndex);
 }
 
 uint8_t* VM_ReturnFromCall(uint8_t*, VMFrame* frame)

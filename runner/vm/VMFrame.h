@@ -17,6 +17,7 @@
 #include "runner/core/Code.h"
 
 struct RValue;
+struct VMInstruction;
 struct VMTryRecord;
 class CInstance;
 class VXObjectBase;
@@ -68,8 +69,11 @@ inline const char* VM_FrameName(const VMFrame* frame)
 // so that it survives a move to a larger block. The outermost function's
 // record saves nothing.
 struct VMCallRecord {
-    int32_t pc;              // where the caller goes on
-    int32_t index;           // the instruction there, so a return needs no lookup
+    // The caller's instruction where it goes on (its byte offset is the
+    // position the caller is at) and the caller's first instruction, which
+    // its branches count from: a return needs neither looked up.
+    const VMInstruction* next;
+    const VMInstruction* base;
     int32_t argCount;        // the caller's argument count
     int32_t recordDistance;  // the caller's record
     int32_t captureCount;

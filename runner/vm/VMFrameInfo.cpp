@@ -40,7 +40,8 @@ std::vector<VMSuspendedCall> VM_FrameCallers(const VMFrame* frame, size_t limit)
         call.code = VM_Load<CCode*>(record + offsetof(VMCallRecord, running));
         if (call.code == nullptr)
             break;
-        call.position = VM_Load<int32_t>(record + offsetof(VMCallRecord, pc));
+        const VMInstruction* next = VM_Load<const VMInstruction*>(record + offsetof(VMCallRecord, next));
+        call.position = next != nullptr ? next->offset : 0;
         call.self = VM_Load<CInstance*>(record + offsetof(VMCallRecord, self));
         call.other = VM_Load<CInstance*>(record + offsetof(VMCallRecord, other));
         call.locals = VM_Load<VXObjectBase*>(record + offsetof(VMCallRecord, locals));

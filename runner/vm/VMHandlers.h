@@ -421,17 +421,17 @@ inline void VM_EnterCode(VMFrame* frame, CCode* code, int32_t pc)
 }
 
 // Enters `code`, whose buffer is prepared, with the `argc` arguments at
-// `sp`; the caller goes on at byte offset `returnPc`, instruction
-// `returnIndex`, when it returns. The caller has made room on the stack for
+// `sp`; the caller goes on at its instruction `returnIndex` when it
+// returns. The caller has made room on the stack for
 // the record and the callee's operands. Answers the callee's stack pointer
 // (its record).
-inline uint8_t* VM_EnterScript(VMFrame* frame, CCode* code, int argc, uint8_t* sp, int32_t returnPc,
-                               int32_t returnIndex)
+inline uint8_t* VM_EnterScript(VMFrame* frame, CCode* code, int argc, uint8_t* sp, int32_t returnIndex)
 {
     const uint8_t* top = frame->stackBlock + frame->stackSize;
     uint8_t* at = sp - VM_CALL_RECORD_SIZE;
-    VM_Store(at + offsetof(VMCallRecord, pc), returnPc);
-    VM_Store(at + offsetof(VMCallRecord, index), returnIndex);
+    const VMInstruction* base = frame->instructions;
+    VM_Store(at + offsetof(VMCallRecord, next), base + returnIndex);
+    VM_Store(at + offsetof(VMCallRecord, base), base);
     VM_Store(at + offsetof(VMCallRecord, argCount), VM_ArgCount);
     VM_Store(at + offsetof(VMCallRecord, recordDistance), int32_t(top - frame->callRecord));
     VM_Store(at + offsetof(VMCallRecord, captureCount), frame->captureCount);
@@ -470,8 +470,9 @@ inline uint8_t* VM_LeaveScript(VMFrame* frame)
     uint8_t* calleeArgs = reinterpret_cast<uint8_t*>(VM_ArgValues);
     frame->self = VM_Load<CInstance*>(at + offsetof(VMCallRecord, self));
     frame->other = VM_Load<CInstance*>(at + offsetof(VMCallRecord, other));
-    VM_EnterCodeAt(frame, VM_Load<CCode*>(at + offsetof(VMCallRecord, running)),
-                   VM_Load<int32_t>(at + offsetof(VMCallRecord, pc)), VM_Load<int32_t>(at + offsetof(VMCallRecord, index)));
+    const VMInstruction* next = VM_Load<const VMInstruction*>(at + offsetof(VMCallRecord, next));
+    VM_EnterCodeAt(frame, VM_Load<CCode*>(at + offsetof(VMCallRecord, running)), next->offset,
+                   int32_t(next - VM_Load<const VMInstruction*>(at + offsetof(VMCallRecord, base))));
     const int32_t callerArgc = VM_Load<int32_t>(at + offsetof(VMCallRecord, argCount));
     frame->callRecord =
         frame->stackBlock + frame->stackSize - VM_Load<int32_t>(at + offsetof(VMCallRecord, recordDistance));

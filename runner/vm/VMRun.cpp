@@ -152,14 +152,14 @@ inline RValue* LocalElementForWrite(const LocalSlots& locals, int64_t slot, int3
     return &items.items[column];
 }
 
-// Argument `index` of the running function read as an int, as conv.v.i
+// Argument `index` of the `argc` at `args` read as an int, as conv.v.i
 // reads a number or an int32; false for another kind or a missing one.
-inline bool ArgumentAsInt(int64_t index, int32_t* out)
+inline bool ArgumentAsInt(const uint8_t* args, int64_t argc, int64_t index, int32_t* out)
 {
-    if (index >= VM_ArgCount)
+    if (index >= argc)
         return false;
     // The kind and the payload read in place, not through a copy.
-    const uint8_t* from = reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * index;
+    const uint8_t* from = args + 16 * index;
     const uint32_t kind = VM_Load<uint32_t>(from + offsetof(RValue, kind));
     if (kind == VALUE_NUMBER)
         *out = VM_TruncInt(VM_Load<double>(from));
@@ -178,21 +178,45 @@ void FreeFrameLocals(VMFrame* frame)
     }
 }
 
-// The run loop's calls and returns write of the frame only what they must
-// (the call records, the running code entry, locals, depth); the rest is
-// brought up to date where a handler, the message pump or the end of the
-// code reads it.
+// What of the running function the run loop keeps in variables of its
+// own: its calls and returns change these (besides the call records and
+// the frame's running code entry, locals, self and other), which reach the
+// frame, the argument globals and the frame's fields of the running code's
+// buffer (Publish) where a handler, the message pump or the end of the code
+// reads them, and are read back (Adopt) after anything that may have
+// changed them. Kept out of the frame, they are not read again after each
+// of the stack's byte stores, which may alias anything. Few, so that they
+// leave the operations their registers.
+struct LoopState {
+    uint8_t* record;  // the running function's call record
+    uint8_t* args;    // its arguments
+    int64_t argc;
+    int32_t depth;
 
-// The frame's fields of the running code's buffer, from its code entry.
-inline void CatchUpCode(VMFrame* frame)
-{
-    VMBuffer* buffer = frame->running->byteCode;
-    frame->buffer = buffer;
-    frame->code = buffer->code;
-    frame->codeSize = buffer->size;
-    frame->instructions = buffer->instructions;
-    frame->indexOfWord = buffer->indexOfWord;
-}
+    explicit LoopState(const VMFrame* frame) { Adopt(frame); }
+
+    void Adopt(const VMFrame* frame)
+    {
+        record = frame->callRecord;
+        args = reinterpret_cast<uint8_t*>(VM_ArgValues);
+        argc = VM_ArgCount;
+        depth = frame->callDepth;
+    }
+
+    void Publish(VMFrame* frame) const
+    {
+        frame->callRecord = record;
+        VM_ArgValues = reinterpret_cast<RValue*>(args);
+        VM_ArgCount = int32_t(argc);
+        frame->callDepth = depth;
+        VMBuffer* buffer = frame->running->byteCode;
+        frame->buffer = buffer;
+        frame->code = buffer->code;
+        frame->codeSize = buffer->size;
+        frame->instructions = buffer->instructions;
+        frame->indexOfWord = buffer->indexOfWord;
+    }
+};
 
 // The frame's position at instruction `at` of the running code (whose first
 // is `base`), as a handler finds it.
@@ -215,32 +239,23 @@ struct CalledScript {
 
 // The run loop's own call of script `callee`, whose code is prepared, from
 // the call instruction `call` of the code whose first instruction is
-// `base`, with its arguments at `sp`. As VM_EnterScript, but the frame's
-// position and its fields of the code's buffer are left behind (see
-// above), and everything is read before anything is written: the record's
-// stores are byte stores, after which the compiler would read every field
-// again.
-[[gnu::always_inline]] inline void EnterCall(VMFrame* frame, const CalledScript& callee, const VMInstruction* call,
-                                             uint8_t* sp, const VMInstruction* base)
+// `base`, with its arguments at `sp`: as VM_EnterScript, on the loop's state.
+[[gnu::always_inline]] inline void EnterCall(VMFrame* frame, LoopState& state, const CalledScript& callee,
+                                             const VMInstruction* call, uint8_t* sp, const VMInstruction* base)
 {
-    CCode* const code = callee.code;
-    const int32_t localCount = callee.localCount;
-    const int32_t argc = call->argc;
-    const int32_t returnPc = call->next;
-    const int32_t returnIndex = int32_t(call - base) + 1;
-    const int32_t distance = int32_t(frame->stackBlock + frame->stackSize - frame->callRecord);
-    const int32_t callerArgc = VM_ArgCount;
+    // Everything is read before anything is written: after the record's
+    // byte stores the compiler would read every field again.
+    const int32_t distance = int32_t(frame->stackBlock + frame->stackSize - state.record);
     const int32_t captureCount = frame->captureCount;
     CInstance* const self = frame->self;
     CInstance* const other = frame->other;
     CCode* const running = frame->running;
     VXObjectBase* const callerLocals = frame->locals;
-    const int32_t depth = frame->callDepth;
 
     uint8_t* const at = sp - VM_CALL_RECORD_SIZE;
-    VM_Store(at + offsetof(VMCallRecord, pc), returnPc);
-    VM_Store(at + offsetof(VMCallRecord, index), returnIndex);
-    VM_Store(at + offsetof(VMCallRecord, argCount), callerArgc);
+    VM_Store(at + offsetof(VMCallRecord, next), call + 1);
+    VM_Store(at + offsetof(VMCallRecord, base), base);
+    VM_Store(at + offsetof(VMCallRecord, argCount), int32_t(state.argc));
     VM_Store(at + offsetof(VMCallRecord, recordDistance), distance);
     VM_Store(at + offsetof(VMCallRecord, captureCount), captureCount);
     VM_Store(at + offsetof(VMCallRecord, self), self);
@@ -248,62 +263,71 @@ struct CalledScript {
     VM_Store(at + offsetof(VMCallRecord, running), running);
     VM_Store(at + offsetof(VMCallRecord, locals), callerLocals);
     VM_Store(at + offsetof(VMCallRecord, tryRecord), static_cast<VMTryRecord*>(nullptr));
-    VM_ArgValues = reinterpret_cast<RValue*>(sp);
-    VM_ArgCount = argc;
-    frame->running = code;
-    frame->callRecord = at;
-    frame->locals = localCount > 0 ? VM_CreateLocals(localCount) : nullptr;
+    state.args = sp;
+    state.argc = call->argc;
+    state.record = at;
+    ++state.depth;
+    frame->running = callee.code;
+    frame->locals = callee.localCount > 0 ? VM_CreateLocals(callee.localCount) : nullptr;
     frame->captureCount = 0;
-    frame->callDepth = depth + 1;
+}
+
+// Releases the `count` argument values at `args`.
+[[gnu::noinline]] void ReleaseArguments(const uint8_t* args, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i) {
+        RValue argument = VM_LoadValue(args + 16 * i);
+        Value_Release(&argument);
+    }
 }
 
 // The run loop's return from an in-frame call whose function entered no try
-// block: as VM_LeaveScript, with the frame's position and buffer fields
-// again left behind, reading before writing. `sp` goes to just above the
-// callee's arguments and `*base` to the caller's first instruction; answers
-// the caller's next one.
-[[gnu::always_inline]] inline const VMInstruction* LeaveCall(VMFrame* frame, uint8_t** sp, const VMInstruction** base)
+// block: as VM_LeaveScript, on the loop's state. `sp` goes to just above
+// the callee's arguments and `*base` to the caller's first instruction;
+// answers the caller's next one.
+[[gnu::always_inline]] inline const VMInstruction* LeaveCall(VMFrame* frame, LoopState& state, uint8_t** sp,
+                                                             const VMInstruction** base)
 {
-    uint8_t* const at = frame->callRecord;
+    uint8_t* const at = state.record;
+    const VMInstruction* const callerBase = VM_Load<const VMInstruction*>(at + offsetof(VMCallRecord, base));
+    const VMInstruction* const next = VM_Load<const VMInstruction*>(at + offsetof(VMCallRecord, next));
     CCode* const caller = VM_Load<CCode*>(at + offsetof(VMCallRecord, running));
-    const int32_t index = VM_Load<int32_t>(at + offsetof(VMCallRecord, index));
     const int32_t callerArgc = VM_Load<int32_t>(at + offsetof(VMCallRecord, argCount));
     const int32_t distance = VM_Load<int32_t>(at + offsetof(VMCallRecord, recordDistance));
     const int32_t captureCount = VM_Load<int32_t>(at + offsetof(VMCallRecord, captureCount));
     CInstance* const self = VM_Load<CInstance*>(at + offsetof(VMCallRecord, self));
     CInstance* const other = VM_Load<CInstance*>(at + offsetof(VMCallRecord, other));
     VXObjectBase* const callerLocals = VM_Load<VXObjectBase*>(at + offsetof(VMCallRecord, locals));
-    const VMInstruction* const instructions = caller->byteCode->instructions;
-    const int32_t calleeArgc = VM_ArgCount;
-    uint8_t* const calleeArgs = reinterpret_cast<uint8_t*>(VM_ArgValues);
+    const int64_t calleeArgc = state.argc;
+    uint8_t* const calleeArgs = state.args;
     VXObjectBase* const calleeLocals = frame->locals;
     const bool freeLocals = frame->captureCount == 0 && calleeLocals != nullptr;
     uint8_t* const callerRecord = frame->stackBlock + frame->stackSize - distance;
-    const int32_t depth = frame->callDepth;
 
     frame->self = self;
     frame->other = other;
     frame->running = caller;
-    frame->callRecord = callerRecord;
-    if (freeLocals)
-        VM_FreeLocals(calleeLocals);
     frame->locals = callerLocals;
     frame->captureCount = captureCount;
-    for (int32_t i = 0; i < calleeArgc; ++i) {
-        // The kind alone first: most arguments are numbers.
+    if (freeLocals)
+        VM_FreeLocals(calleeLocals);
+    // The kinds alone first, with no call in the loop: most arguments are
+    // numbers.
+    bool release = false;
+    for (int64_t i = 0; i < calleeArgc; ++i) {
         RValue kindOnly;
         kindOnly.kind = VM_Load<uint32_t>(calleeArgs + 16 * i + offsetof(RValue, kind));
-        if (!Value_NeedsRelease(&kindOnly))
-            continue;
-        RValue argument = VM_LoadValue(calleeArgs + 16 * i);
-        Value_Free(&argument);
+        release |= Value_NeedsRelease(&kindOnly);
     }
-    VM_ArgValues = reinterpret_cast<RValue*>(callerRecord + VM_CALL_RECORD_SIZE);
-    VM_ArgCount = callerArgc;
-    frame->callDepth = depth - 1;
+    if (__builtin_expect(release, 0))
+        ReleaseArguments(calleeArgs, calleeArgc);
+    state.argc = callerArgc;
+    state.record = callerRecord;
+    state.args = callerRecord + VM_CALL_RECORD_SIZE;
+    --state.depth;
     *sp = at + VM_CALL_RECORD_SIZE + 16 * calleeArgc;
-    *base = instructions;
-    return instructions + index;
+    *base = callerBase;
+    return next;
 }
 
 // Runs the frame's decoded instructions until the code of the outermost
@@ -332,9 +356,10 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
     static_assert(sizeof kOperations / sizeof kOperations[0] == VMF_COUNT);
     const VMInstruction* base = frame->instructions;
     const VMInstruction* ip = base + frame->nextIndex;
+    LoopState state(frame);
     LocalSlots locals(frame);
-    // Set while the frame's buffer fields lag behind its running code entry.
-    bool codeBehind = false;
+    // Set while the frame lags behind `state`.
+    bool behind = false;
     // The script the last fast call entered, its code and the stack room a
     // call of it needs: only a handler or the message pump can change the
     // scripts (or the trace setting), so both forget it.
@@ -345,12 +370,13 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
 #define VM_COUNT_BRANCH() \
     do { \
         if (++VM_BranchCount % 4096 == 0) { \
-            if (codeBehind) \
-                CatchUpCode(frame); \
-            codeBehind = false; \
+            if (behind) \
+                state.Publish(frame); \
+            behind = false; \
             called.index = -1; \
             SyncPosition(frame, base, ip); \
             VM_PumpMessages(); \
+            state.Adopt(frame); \
             locals = LocalSlots(frame); \
         } \
     } while (0)
@@ -359,12 +385,27 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
         ++ip; \
         VM_DISPATCH(); \
     } while (0)
+// The return of an in-frame call with its value on top, when the function
+// has nothing else on the stack to release. Each return site has a copy of
+// its own, so that the dispatch to the caller is predicted per site.
+#define VM_RETURN_TOP() \
+    do { \
+        if (__builtin_expect(VM_Load<VMTryRecord*>(state.record + offsetof(VMCallRecord, tryRecord)) != nullptr, 0)) \
+            goto returnThroughTry; \
+        const RValue value = VM_LoadValue(sp); \
+        ip = LeaveCall(frame, state, &sp, &base); \
+        behind = true; \
+        sp -= 16; \
+        VM_StoreValue(sp, value); \
+        locals = LocalSlots(frame); \
+        VM_DISPATCH(); \
+    } while (0)
     VM_DISPATCH();
 
 handler:
-    if (codeBehind)
-        CatchUpCode(frame);
-    codeBehind = false;
+    if (behind)
+        state.Publish(frame);
+    behind = false;
     called.index = -1;
     frame->currentOffset = ip->offset;
     frame->pc = ip->next;
@@ -373,9 +414,9 @@ handler:
     goto resume;
 
 end:
-    if (codeBehind)
-        CatchUpCode(frame);
-    codeBehind = false;
+    if (behind)
+        state.Publish(frame);
+    behind = false;
     frame->pc = frame->codeSize;
     if (frame->settled) {
         VM_UnwindCalls(frame);
@@ -394,6 +435,7 @@ resume:
         goto end;
     base = frame->instructions;
     ip = base + frame->nextIndex;
+    state.Adopt(frame);
     locals = LocalSlots(frame);
     VM_DISPATCH();
 
@@ -406,9 +448,9 @@ push8:
     VM_Store<int64_t>(sp, ip->operand);
     VM_NEXT();
 pushArg: {
-    if (ip->operand >= VM_ArgCount)
+    if (ip->operand >= state.argc)
         goto handler;
-    const uint8_t* from = reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * ip->operand;
+    const uint8_t* from = state.args + 16 * ip->operand;
     const uint32_t kind = VM_Load<uint32_t>(from + offsetof(RValue, kind));
     if (kind == VALUE_UNSET)
         goto handler;
@@ -543,7 +585,7 @@ branchFalse: {
 }
 pushArgI: {
     int32_t number;
-    if (!ArgumentAsInt(ip->operand, &number))
+    if (!ArgumentAsInt(state.args, state.argc, ip->operand, &number))
         goto handler;
     sp -= 4;
     VM_Store<int32_t>(sp, number);
@@ -618,40 +660,32 @@ callScript: {
         called.room = VM_STACK_MARGIN + callee->maxStack + VM_CALL_RECORD_SIZE;
         called.localCount = callee->localCount;
     }
-    if (frame->callDepth >= VM_MAX_CALL_DEPTH || sp - frame->stackBlock < called.room)
+    if (state.depth >= VM_MAX_CALL_DEPTH || sp - frame->stackBlock < called.room)
         goto handler;
-    EnterCall(frame, called, ip, sp, base);
+    EnterCall(frame, state, called, ip, sp, base);
     base = called.instructions;
     ip = called.start;
     sp -= VM_CALL_RECORD_SIZE;
-    codeBehind = true;
+    behind = true;
     locals = LocalSlots(frame);
     VM_DISPATCH();
 }
 retV:
     // At depth 0, or with more of the function's on the stack to release,
     // the handler returns.
-    if (frame->callDepth == 0 || ip->layout >= 0)
+    if (state.depth == 0 || ip->layout >= 0)
         goto handler;
-returnTop: {
+    VM_RETURN_TOP();
+returnThroughTry: {
+    // The try blocks' records go with the generic return.
     const RValue value = VM_LoadValue(sp);
-    if (__builtin_expect(VM_Load<VMTryRecord*>(frame->callRecord + offsetof(VMCallRecord, tryRecord)) != nullptr, 0)) {
-        // The try blocks' records go with the generic return.
-        const uint8_t* record = frame->callRecord;
-        const CCode* caller = VM_Load<CCode*>(record + offsetof(VMCallRecord, running));
-        const VMInstruction* callerBase = caller->byteCode->instructions;
-        const VMInstruction* callerNext = callerBase + VM_Load<int32_t>(record + offsetof(VMCallRecord, index));
-        if (codeBehind)
-            CatchUpCode(frame);
-        sp = VM_LeaveScript(frame) - 16;
-        codeBehind = false;
-        base = callerBase;
-        ip = callerNext;
-    } else {
-        ip = LeaveCall(frame, &sp, &base);
-        codeBehind = true;
-        sp -= 16;
-    }
+    base = VM_Load<const VMInstruction*>(state.record + offsetof(VMCallRecord, base));
+    ip = VM_Load<const VMInstruction*>(state.record + offsetof(VMCallRecord, next));
+    if (behind)
+        state.Publish(frame);
+    behind = false;
+    sp = VM_LeaveScript(frame) - 16;
+    state.Adopt(frame);
     VM_StoreValue(sp, value);
     locals = LocalSlots(frame);
     VM_DISPATCH();
@@ -659,14 +693,14 @@ returnTop: {
 pushArgReturn: {
     // A number argument returned at once; the rest push as usual and go on
     // to their ret.
-    if (frame->callDepth == 0 || ip[1].layout >= 0 || ip->operand >= VM_ArgCount)
+    if (state.depth == 0 || ip[1].layout >= 0 || ip->operand >= state.argc)
         goto pushArg;
-    const uint8_t* from = reinterpret_cast<uint8_t*>(VM_ArgValues) + 16 * ip->operand;
+    const uint8_t* from = state.args + 16 * ip->operand;
     if ((VM_Load<uint32_t>(from + offsetof(RValue, kind)) & VALUE_KIND_MASK) != VALUE_NUMBER)
         goto pushArg;
     sp -= 16;
     VM_CopyPlainValue(sp, from);
-    goto returnTop;
+    VM_RETURN_TOP();
 }
 addVVReturn:
     if (VM_Load<uint32_t>(sp + 12) != VALUE_NUMBER || VM_Load<uint32_t>(sp + 28) != VALUE_NUMBER)
@@ -674,9 +708,9 @@ addVVReturn:
     VM_StoreNumber(sp + 16, VM_Load<double>(sp + 16) + VM_Load<double>(sp));
     sp += 16;
     ++ip;
-    if (frame->callDepth == 0 || ip->layout >= 0)
+    if (state.depth == 0 || ip->layout >= 0)
         VM_DISPATCH();
-    goto returnTop;
+    VM_RETURN_TOP();
 popLocal: {
     // A number over a slot that holds nothing to release is a plain copy.
     RValue* target = locals.Plain(ip->operand);
@@ -929,7 +963,7 @@ argConstantBranch: {
     // push.v argument; conv.v.i; push.i; set.i.i; bf / bt. Other kinds
     // take the instructions one by one.
     int32_t number;
-    if (!ArgumentAsInt(ip->operand, &number))
+    if (!ArgumentAsInt(state.args, state.argc, ip->operand, &number))
         goto pushArgI;
     const bool result = VM_DecideInts(uint32_t(ip[3].operand), number, int32_t(ip[2].operand));
     const bool jump = ip[2].op == VMF_SET_IK_BF ? !result : result;
@@ -940,7 +974,7 @@ argConstantBranch: {
 argConstantValue: {
     // push.v argument; conv.v.i; push.i; add.i.i (sub.i.i); conv.i.v.
     int32_t number;
-    if (!ArgumentAsInt(ip->operand, &number))
+    if (!ArgumentAsInt(state.args, state.argc, ip->operand, &number))
         goto pushArgI;
     const uint32_t constant = uint32_t(ip[2].operand);
     sp -= 16;
@@ -949,6 +983,7 @@ argConstantValue: {
     ip += 5;
     VM_DISPATCH();
 }
+#undef VM_RETURN_TOP
 #undef VM_NEXT
 #undef VM_DISPATCH
 }

@@ -1,7 +1,7 @@
 // The real runner on games whose code is byte code made by the writer's
 // assembler: output through show_debug_message, the exit codes of a
-// byte-code error, of a damaged code chunk and of endless recursion, and
-// with-statements over the instances of a room.
+// byte-code error (also inside calls), of a damaged code chunk and of
+// endless recursion, and with-statements over the instances of a room.
 #include <gmock/gmock.h>
 
 #include "tests/common/AsmGame.h"
@@ -69,6 +69,40 @@ TEST(RunnerTest, AByteCodeErrorEndsWithItsMessageAndExitCode255)
     const auto result = vm_test::RunRunner(RoomGame("push.i 1\npush.i 0\ndiv.i.i\npopz.i\n"), "error");
     EXPECT_EQ(result.exitCode, 255) << result.output;
     EXPECT_THAT(result.output, HasSubstr("DoDiv :: Divide by zero"));
+}
+
+// The run loop enters a script it called before without its handler and
+// keeps the callee's state to itself: an error inside such a call, or in
+// its caller once it has returned, must still name the function that runs
+// and see that function's own arguments.
+TEST(RunnerTest, AnErrorAfterTheLoopsOwnCallsNamesTheFunctionThatRuns)
+{
+    // inner(a, b) divides by zero when a is set; outer(x) calls it twice
+    // (the second call is the loop's own), then does what `tail` says.
+    const char* const inner = "push.v argument.0\nconv.v.i\nbf fine\npush.i 1\npush.i 0\ndiv.i.i\npopz.i\n"
+                              "fine:\npush.i 0\nconv.i.v\nret.v\n";
+    struct Case {
+        const char* secondCall;  // inner's first argument on its second call
+        const char* tail;
+        const char* message;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"push.i 1", "", "DoDiv :: Divide by zero", "at kwl_Script_inner"},
+        {"push.i 0", "push.v argument.1\npopz.v\n", "argument 1 is beyond the 1 arguments of kwl_Script_outer",
+         "at kwl_Script_outer"},
+    };
+    for (const Case& c : cases) {
+        const std::string outer = std::string("push.i 7\nconv.i.v\npush.i 0\nconv.i.v\ncall.i inner 2\npopz.v\n") +
+                                  "push.i 7\nconv.i.v\n" + c.secondCall + "\nconv.i.v\ncall.i inner 2\npopz.v\n" +
+                                  c.tail + "push.i 0\nconv.i.v\nret.v\n";
+        const auto result = vm_test::RunRunner(
+            RoomGame("push.i 3\nconv.i.v\ncall.i outer 1\npopz.v\n", 0, {{"outer", outer}, {"inner", inner}}),
+            "nested-error");
+        EXPECT_EQ(result.exitCode, 255) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(c.message)) << result.output;
+        EXPECT_THAT(result.output, HasSubstr(c.where)) << result.output;
+    }
 }
 
 TEST(RunnerTest, DamagedByteCodeEndsTheLoad)
