@@ -1,5 +1,7 @@
 #include "runner/object/InstanceList.h"
 
+#include <cmath>
+
 #include "runner/core/LinkedList.h"
 #include "runner/object/Instance.h"
 
@@ -10,16 +12,33 @@ void CInstanceList::Insert(CInstance* instance)
     const float d = instance->depth;
     ++count;
     instance->sortDepth = d;
+    // Without NaN, sort depths never decrease from first to last, so the
+    // first entry deeper than d, met from the shallow end, is the one right
+    // after the last entry not deeper, met from the deep end.
+    if (first == nullptr)
+        depthsOrdered = true;
+    if (std::isnan(d))
+        depthsOrdered = false;
+    const bool ordered = depthsOrdered;
     if (first == nullptr) {
         first = last = instance;
         instance->next = instance->prev = nullptr;
         return;
     }
-    // From the deep end: the first entry not deeper than d is the one to
+    // The first entry not deeper than d, from the deep end, is the one to
     // follow, which keeps equal depths in insertion order.
     CInstance* after = last;
-    while (after != nullptr && after->sortDepth > d)
+    CInstance* before = first;
+    while (after != nullptr && after->sortDepth > d) {
+        if (ordered) {
+            if (before->sortDepth > d) {
+                LinkedList_InsertBefore(first, before, instance);
+                return;
+            }
+            before = before->next;
+        }
         after = after->prev;
+    }
     if (after == nullptr)
         LinkedList_PushFront(first, last, instance);
     else

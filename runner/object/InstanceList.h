@@ -24,9 +24,13 @@ public:
 
     // Inserts by the instance's current depth, after every entry of equal or
     // smaller sort depth, and records that depth as its sort depth. The walk
-    // starts at the deep end, so appending at the same or a greater depth
-    // than the last entry costs one step. The instance must not be on any
-    // list.
+    // goes from both ends at once, so appending at the deep end and pushing
+    // in at the shallow end each cost one step (a room that keeps creating
+    // instances shallower than the rest stays linear). A NaN depth compares
+    // with nothing and leaves the depths out of order around it, even after
+    // it has gone: from a NaN insertion until the list is empty again the
+    // walk goes from the deep end only, to the first entry not deeper. The
+    // instance must not be on any list.
     void Insert(CInstance* instance);
 
     // Unlinks the instance and clears its links. An instance that is plainly
@@ -37,6 +41,8 @@ public:
     CInstance* first = nullptr;
     CInstance* last = nullptr;
     int32_t count = 0;
+    // False from the insertion of a NaN depth until the list is empty.
+    bool depthsOrdered = true;
 };
 
 // Every instance that a room has created and not yet deleted, by id. Made
