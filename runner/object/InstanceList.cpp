@@ -12,21 +12,36 @@ void CInstanceList::Insert(CInstance* instance)
     const float d = instance->depth;
     ++count;
     instance->sortDepth = d;
-    // Without NaN, sort depths never decrease from first to last, so the
-    // first entry deeper than d, met from the shallow end, is the one right
-    // after the last entry not deeper, met from the deep end.
-    if (first == nullptr)
+    if (first == nullptr) {
         depthsOrdered = true;
-    if (std::isnan(d))
+        m_lastOfDepth.clear();
+    }
+    if (std::isnan(d)) {
         depthsOrdered = false;
+        m_lastOfDepth.clear();
+    }
     const bool ordered = depthsOrdered;
     if (first == nullptr) {
         first = last = instance;
         instance->next = instance->prev = nullptr;
+        if (ordered)
+            m_lastOfDepth[d] = instance;
         return;
     }
+    if (ordered) {
+        // Without NaN, sort depths never decrease from first to last: the
+        // place is right after the last entry of the same depth.
+        auto [slot, isNew] = m_lastOfDepth.try_emplace(d, instance);
+        if (!isNew) {
+            LinkedList_InsertAfter(last, slot->second, instance);
+            slot->second = instance;
+            return;
+        }
+    }
     // The first entry not deeper than d, from the deep end, is the one to
-    // follow, which keeps equal depths in insertion order.
+    // follow, which keeps equal depths in insertion order. Without NaN, the
+    // first entry deeper than d, met from the shallow end, is the one right
+    // after it.
     CInstance* after = last;
     CInstance* before = first;
     while (after != nullptr && after->sortDepth > d) {
@@ -49,6 +64,16 @@ bool CInstanceList::Remove(CInstance* instance)
 {
     if (instance->prev == nullptr && first != instance)
         return false;
+    if (!m_lastOfDepth.empty()) {
+        auto slot = m_lastOfDepth.find(instance->sortDepth);
+        if (slot != m_lastOfDepth.end() && slot->second == instance) {
+            CInstance* previous = instance->prev;
+            if (previous != nullptr && previous->sortDepth == instance->sortDepth)
+                slot->second = previous;
+            else
+                m_lastOfDepth.erase(slot);
+        }
+    }
     LinkedList_Unlink(first, last, instance);
     --count;
     return true;
