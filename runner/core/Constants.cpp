@@ -312,14 +312,29 @@ int32_t FindNewest(const char* name, bool ignoreCase)
 
 }  // namespace
 
+namespace {
+
+// The arrays grow one entry per constant, thousands of times at start-up:
+// a block that has to move gets room to spare, so that it moves a few times
+// instead of once per constant. False (the old block kept) on failure.
+template <typename T>
+bool GrowConstantArray(T*& array, uint32_t bytes)
+{
+    void* grown = MemoryManager_Grow(array, bytes, __FILE__, __LINE__);
+    if (grown == nullptr)
+        return false;
+    array = static_cast<T*>(grown);
+    return true;
+}
+
+}  // namespace
+
 void Code_Constant_Add(const char* name, const RValue* value)
 {
     const uint32_t newCount = static_cast<uint32_t>(g_constants.count) + 1;
     // A failed grow has gone through the out-of-memory handler already.
-    if (MemoryManager_ReallocPtr(g_constants.names, newCount * sizeof(char*), __FILE__, __LINE__) ==
-            nullptr ||
-        MemoryManager_ReallocPtr(g_constants.values, newCount * sizeof(RValue), __FILE__,
-                                 __LINE__) == nullptr)
+    if (!GrowConstantArray(g_constants.names, newCount * sizeof(char*)) ||
+        !GrowConstantArray(g_constants.values, newCount * sizeof(RValue)))
         return;
     const int32_t slot = g_constants.count++;
     g_constants.names[slot] = CopyName(name != nullptr ? name : "");

@@ -257,22 +257,38 @@ inline void UnpoisonCells([[maybe_unused]] void* cells, [[maybe_unused]] size_t 
 #endif
 }
 
+// Debug builds fill a cell nobody has written yet, so that a read of memory
+// nobody wrote shows a recognisable pattern. The fill is made as a cell is
+// first handed out, not over the whole block when it is added: start-up
+// adds large blocks of which it uses a few cells, and filling them all cost
+// every process a pass over megabytes it never reads.
+inline void FillFresh([[maybe_unused]] void* cell, [[maybe_unused]] size_t bytes)
+{
+#ifndef NDEBUG
+    std::memset(cell, 0x78, bytes);
+#endif
+}
+
 }  // namespace
 
 void* CBucketBase::PopCell(int cellSize, bool clear)
 {
     void* cell = m_freeList;
+    bool fresh = false;
     if (cell != nullptr) {
         m_freeList = ReadLink(cell);
     } else {
         cell = m_fresh;
         m_fresh = m_fresh == m_freshLast ? nullptr : m_fresh - cellSize;
+        fresh = true;
     }
     UnpoisonCells(cell, size_t(cellSize));
     m_freeCount -= 1;
     m_used += 1;
     if (clear)
         std::memset(cell, 0, size_t(cellSize));
+    else if (fresh)
+        FillFresh(cell, size_t(cellSize));
     return cell;
 }
 
@@ -309,11 +325,6 @@ void CBucketBase::AddBlock(int cellSize, int blockSize, bool registered)
     uint8_t* block = static_cast<uint8_t*>(std::malloc(total));
     if (block == nullptr)
         MemoryManager_OutOfMemory(total);
-#ifndef NDEBUG
-    // Debug builds fill new blocks, so that a read of memory nobody wrote
-    // shows a recognisable pattern.
-    std::memset(block + sizeof(void*), 0x78, total - sizeof(void*));
-#endif
     std::memcpy(block, &m_blocks, sizeof m_blocks);
     m_blocks = block;
     if (registered) {
@@ -328,7 +339,10 @@ void CBucketBase::AddBlock(int cellSize, int blockSize, bool registered)
     while (m_fresh != nullptr) {
         uint8_t* cell = m_fresh;
         m_fresh = m_fresh == m_freshLast ? nullptr : m_fresh - cellSize;
+        UnpoisonCells(cell, size_t(cellSize));
+        FillFresh(cell, size_t(cellSize));
         WriteLink(cell, m_freeList);
+        PoisonCells(cell, size_t(cellSize));
         m_freeList = cell;
     }
     m_freshLast = reinterpret_cast<uint8_t*>(first);

@@ -1,5 +1,7 @@
 #include "runner/object/InstanceList.h"
 
+#include <cmath>
+
 #include "runner/core/LinkedList.h"
 #include "runner/object/Instance.h"
 
@@ -11,15 +13,47 @@ void CInstanceList::Insert(CInstance* instance)
     ++count;
     instance->sortDepth = d;
     if (first == nullptr) {
+        depthsOrdered = true;
+        m_lastOfDepth.clear();
+    }
+    if (std::isnan(d)) {
+        depthsOrdered = false;
+        m_lastOfDepth.clear();
+    }
+    const bool ordered = depthsOrdered;
+    if (first == nullptr) {
         first = last = instance;
         instance->next = instance->prev = nullptr;
+        if (ordered)
+            m_lastOfDepth[d] = instance;
         return;
     }
-    // From the deep end: the first entry not deeper than d is the one to
-    // follow, which keeps equal depths in insertion order.
+    if (ordered) {
+        // Without NaN, sort depths never decrease from first to last: the
+        // place is right after the last entry of the same depth.
+        auto [slot, isNew] = m_lastOfDepth.try_emplace(d, instance);
+        if (!isNew) {
+            LinkedList_InsertAfter(last, slot->second, instance);
+            slot->second = instance;
+            return;
+        }
+    }
+    // The first entry not deeper than d, from the deep end, is the one to
+    // follow, which keeps equal depths in insertion order. Without NaN, the
+    // first entry deeper than d, met from the shallow end, is the one right
+    // after it.
     CInstance* after = last;
-    while (after != nullptr && after->sortDepth > d)
+    CInstance* before = first;
+    while (after != nullptr && after->sortDepth > d) {
+        if (ordered) {
+            if (before->sortDepth > d) {
+                LinkedList_InsertBefore(first, before, instance);
+                return;
+            }
+            before = before->next;
+        }
         after = after->prev;
+    }
     if (after == nullptr)
         LinkedList_PushFront(first, last, instance);
     else
@@ -30,6 +64,16 @@ bool CInstanceList::Remove(CInstance* instance)
 {
     if (instance->prev == nullptr && first != instance)
         return false;
+    if (!m_lastOfDepth.empty()) {
+        auto slot = m_lastOfDepth.find(instance->sortDepth);
+        if (slot != m_lastOfDepth.end() && slot->second == instance) {
+            CInstance* previous = instance->prev;
+            if (previous != nullptr && previous->sortDepth == instance->sortDepth)
+                slot->second = previous;
+            else
+                m_lastOfDepth.erase(slot);
+        }
+    }
     LinkedList_Unlink(first, last, instance);
     --count;
     return true;

@@ -11,6 +11,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "runner/object/ChainedHash.h"
 
@@ -23,10 +24,15 @@ public:
     CInstanceList& operator=(const CInstanceList&) = delete;
 
     // Inserts by the instance's current depth, after every entry of equal or
-    // smaller sort depth, and records that depth as its sort depth. The walk
-    // starts at the deep end, so appending at the same or a greater depth
-    // than the last entry costs one step. The instance must not be on any
-    // list.
+    // smaller sort depth, and records that depth as its sort depth. The list
+    // remembers the last entry of each sort depth, so an insert at a depth
+    // already present costs one step however long the list (a spawner that
+    // adds thousands of platforms between two large groups of other depths
+    // stays linear). A new depth is placed by a walk from both ends at once.
+    // A NaN depth compares with nothing and leaves the depths out of order
+    // around it, even after it has gone: from a NaN insertion until the list
+    // is empty again the walk goes from the deep end only, to the first
+    // entry not deeper. The instance must not be on any list.
     void Insert(CInstance* instance);
 
     // Unlinks the instance and clears its links. An instance that is plainly
@@ -37,6 +43,13 @@ public:
     CInstance* first = nullptr;
     CInstance* last = nullptr;
     int32_t count = 0;
+    // False from the insertion of a NaN depth until the list is empty.
+    bool depthsOrdered = true;
+
+private:
+    // The last entry of each sort depth while the depths are ordered; -0 and
+    // +0 share an entry, as they compare equal.
+    std::unordered_map<float, CInstance*> m_lastOfDepth;
 };
 
 // Every instance that a room has created and not yet deleted, by id. Made

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -46,6 +48,8 @@ protected:
     std::vector<CInstance*> made;
 };
 
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
 TEST_F(InstanceListTest, InsertKeepsDepthOrderAndEqualDepthsInInsertionOrder)
 {
     struct Case {
@@ -58,6 +62,14 @@ TEST_F(InstanceListTest, InsertKeepsDepthOrderAndEqualDepthsInInsertionOrder)
         {{10, 20, 20, 30}, {1, 2, 3, 4}},  // equal to or deeper than the last: appended
         {{-1, -1, -1}, {1, 2, 3}},
         {{3, 1, 2, 1, 3}, {2, 4, 3, 1, 5}},
+        {{30, 20, 10, 10, 0}, {5, 3, 4, 2, 1}},  // each shallower than the rest
+        {{0, 10, 20, 30, 5}, {1, 5, 2, 3, 4}},   // found from the shallow end
+        {{0, 10, 20, 30, 25}, {1, 2, 3, 5, 4}},  // found from the deep end
+        {{0, 10, 20, 10, 30, 10}, {1, 2, 4, 6, 3, 5}},
+        // A NaN entry is deeper than nothing and not deeper than anything:
+        // 1 stops at it from the deep end rather than going first.
+        {{5, kNaN, 10, 1}, {1, 2, 4, 3}},
+        {{kNaN, 3, kNaN, 2}, {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
         list.first = list.last = nullptr;
@@ -67,6 +79,38 @@ TEST_F(InstanceListTest, InsertKeepsDepthOrderAndEqualDepthsInInsertionOrder)
             list.Insert(Make(d, id++));
         EXPECT_EQ(Order(), c.order);
     }
+}
+
+// Many inserts at few depths, with removals between them: the list is the
+// survivors stably sorted by depth, whichever end each insert was found from.
+TEST_F(InstanceListTest, ManyInsertsAndRemovalsKeepAStableDepthOrder)
+{
+    struct Entry {
+        float depth;
+        int32_t id;
+    };
+    std::vector<Entry> live;
+    std::vector<CInstance*> inserted;
+    uint32_t state = 12345;
+    for (int32_t id = 1; id <= 300; ++id) {
+        state = state * 1103515245u + 12345u;
+        const float depth = float(int32_t(state >> 16) % 9 - 4) * 10.0f;
+        CInstance* instance = Make(depth, id);
+        list.Insert(instance);
+        inserted.push_back(instance);
+        live.push_back({depth, id});
+        if (id % 3 == 0) {
+            CInstance* gone = inserted[size_t(id) / 2];
+            if (list.Remove(gone)) {
+                std::erase_if(live, [&](const Entry& e) { return e.id == gone->id; });
+            }
+        }
+    }
+    std::stable_sort(live.begin(), live.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
+    std::vector<int32_t> expected;
+    for (const Entry& e : live)
+        expected.push_back(e.id);
+    EXPECT_EQ(Order(), expected);
 }
 
 TEST_F(InstanceListTest, SortDepthIsTheDepthAtInsertion)
@@ -84,6 +128,21 @@ TEST_F(InstanceListTest, SortDepthIsTheDepthAtInsertion)
     ASSERT_TRUE(list.Remove(a));
     list.Insert(a);
     EXPECT_EQ(Order(), (std::vector<int32_t>{2, 3, 1}));
+}
+
+// The entries placed beside a NaN one stay out of order when it goes, so
+// the walk still stops at the first entry from the deep end not deeper.
+TEST_F(InstanceListTest, AfterANaNEntryHasGoneInsertStillWalksFromTheDeepEnd)
+{
+    list.Insert(Make(5, 1));
+    CInstance* unordered = Make(kNaN, 2);
+    list.Insert(unordered);
+    list.Insert(Make(10, 3));
+    list.Insert(Make(1, 4));
+    ASSERT_TRUE(list.Remove(unordered));
+    EXPECT_EQ(Order(), (std::vector<int32_t>{1, 4, 3}));
+    list.Insert(Make(3, 5));
+    EXPECT_EQ(Order(), (std::vector<int32_t>{1, 4, 5, 3}));
 }
 
 TEST_F(InstanceListTest, RemoveUnlinksFirstMiddleAndLast)
