@@ -305,10 +305,13 @@ void FuseInstructions(std::vector<VMInstruction>& decoded)
             decoded[i].op = after == VMF_CONV_IV ? VMF_ADD_I_K_V : VMF_ADD_I_K;
         else if (ops[i] == VMF_PUSH4 && next == VMF_SUB_II)
             decoded[i].op = after == VMF_CONV_IV ? VMF_SUB_I_K_V : VMF_SUB_I_K;
-        else if (ops[i] == VMF_PUSH4 && next == VMF_SET_II && branchFollows)
+        else if (ops[i] == VMF_PUSH4 && next == VMF_SET_II && branchFollows) {
             decoded[i].op = after == VMF_BF ? VMF_SET_IK_BF : VMF_SET_IK_BT;
-        else if (ops[i] == VMF_SET_II && (next == VMF_BF || next == VMF_BT))
+            decoded[i].argc = VM_IntJumpOutcomes(uint32_t(decoded[i + 1].operand), after == VMF_BF);
+        } else if (ops[i] == VMF_SET_II && (next == VMF_BF || next == VMF_BT)) {
             decoded[i].op = next == VMF_BF ? VMF_SET_II_BF : VMF_SET_II_BT;
+            decoded[i].argc = VM_IntJumpOutcomes(uint32_t(decoded[i].operand), next == VMF_BF);
+        }
         else if (ops[i] == VMF_PUSH4 && next == VMF_CONV_IV)
             decoded[i].op = VMF_PUSH_K_V;
         else if (ops[i] == VMF_PUSH_LOCAL && next == VMF_CONV_VI)
@@ -427,6 +430,17 @@ void VMBuffer::Prepare()
         leftovers.push_back(char(items.size() & 0xFF));
         leftovers.push_back(char(items.size() >> 8));
         leftovers += items;
+    }
+    // A return that leaves more of the function's on the stack to release
+    // goes through the handler: the run loop's returns need not ask.
+    for (size_t i = 0; i + 1 < decoded.size(); ++i) {
+        const bool releases = decoded[i + 1].layout >= 0;
+        if (decoded[i].op == VMF_RET_V && decoded[i].layout >= 0)
+            decoded[i].op = VMF_HANDLER;
+        else if (decoded[i].op == VMF_PUSH_ARG_RET && releases)
+            decoded[i].op = VMF_PUSH_ARG;
+        else if (decoded[i].op == VMF_ADD_VV_RET && releases)
+            decoded[i].op = VMF_ADD_VV;
     }
     auto* block = static_cast<uint8_t*>(
         MemoryManager_Alloc(uint32_t(instructionBytes + leftovers.size()), __FILE__, __LINE__, false));

@@ -552,10 +552,11 @@ uint8_t* VM_Exit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame)
 
 // ---- branches ---------------------------------------------------------------------------
 
-uint32_t VM_BranchCount = 0;
+uint32_t VM_BranchesBeforePump = VM_BRANCHES_PER_PUMP;
 
 void VM_PumpMessages()
 {
+    VM_BranchesBeforePump = VM_BRANCHES_PER_PUMP;
     ProcessMessages();
     // Long-running byte code keeps a connected debugger served.
     Debug_ServiceFromInterpreter();

@@ -31,9 +31,9 @@ bool HasTarget(const VMTryRecord* tryRecord)
 }
 
 // The record of the function that called the one whose record is `record`.
-uint8_t* CallerRecord(const VMFrame* frame, const uint8_t* record)
+uint8_t* CallerRecord(const uint8_t* record)
 {
-    return frame->stackBlock + frame->stackSize - VM_Load<int32_t>(record + offsetof(VMCallRecord, recordDistance));
+    return VM_Load<uint8_t*>(record + offsetof(VMCallRecord, callerRecord));
 }
 
 const VMInstruction* CurrentInstruction(const VMFrame* frame)
@@ -144,7 +144,7 @@ bool VM_FindExceptionHandler(VMFrame** found, uint8_t** foundRecord, int32_t* ta
             }
             if (top != nullptr || depth <= 0)
                 break;  // a record with no target sends the search outwards
-            record = CallerRecord(frame, record);
+            record = CallerRecord(record);
         }
     }
     return false;

@@ -65,17 +65,17 @@ inline const char* VM_FrameName(const VMFrame* frame)
 // What a call saves of its caller, kept on the value stack just below the
 // callee's arguments (so the caller's own arguments lie just above the
 // caller's record). Everything else of the caller follows from its code
-// entry. The caller's record is kept as a distance below the stack's top,
-// so that it survives a move to a larger block. The outermost function's
-// record saves nothing.
+// entry. A move of the stack to a larger block moves the chain of callers'
+// records with it (VM_EnsureStack). The outermost function's record saves
+// nothing (its caller is null).
 struct VMCallRecord {
     // The caller's instruction where it goes on (its byte offset is the
     // position the caller is at) and the caller's first instruction, which
     // its branches count from: a return needs neither looked up.
     const VMInstruction* next;
     const VMInstruction* base;
-    int32_t argCount;        // the caller's argument count
-    int32_t recordDistance;  // the caller's record
+    uint8_t* callerRecord;
+    int32_t argCount;  // the caller's argument count
     int32_t captureCount;
     CInstance* self;
     CInstance* other;

@@ -31,9 +31,8 @@ std::vector<VMSuspendedCall> VM_FrameCallers(const VMFrame* frame, size_t limit)
     std::vector<VMSuspendedCall> callers;
     if (frame == nullptr || frame->callRecord == nullptr)
         return callers;
-    // Each call record holds its caller's state; the caller's own record
-    // lies its distance below the stack's top, its arguments just above it.
-    const uint8_t* top = frame->stackBlock + frame->stackSize;
+    // Each call record holds its caller's state and its caller's own
+    // record, whose arguments lie just above it.
     const uint8_t* record = frame->callRecord;
     for (int32_t depth = frame->callDepth; depth > 0 && callers.size() < limit; --depth) {
         VMSuspendedCall call;
@@ -46,7 +45,7 @@ std::vector<VMSuspendedCall> VM_FrameCallers(const VMFrame* frame, size_t limit)
         call.other = VM_Load<CInstance*>(record + offsetof(VMCallRecord, other));
         call.locals = VM_Load<VXObjectBase*>(record + offsetof(VMCallRecord, locals));
         call.argCount = VM_Load<int32_t>(record + offsetof(VMCallRecord, argCount));
-        const uint8_t* caller = top - VM_Load<int32_t>(record + offsetof(VMCallRecord, recordDistance));
+        const uint8_t* caller = VM_Load<uint8_t*>(record + offsetof(VMCallRecord, callerRecord));
         call.args = caller + VM_CALL_RECORD_SIZE;
         callers.push_back(call);
         record = caller;

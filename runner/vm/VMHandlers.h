@@ -273,7 +273,10 @@ struct VMInstruction {
     // when not known or when it holds nothing to release.
     int32_t layout;
     uint8_t op;         // a VMFastOp
-    uint16_t argc;      // a call's argument count; the operand types (second << 4 | first) of VMF_*_NUM
+    // A call's argument count; the operand types (second << 4 | first) of
+    // VMF_*_NUM; for VMF_SET_II_BF/BT and VMF_SET_IK_BF/BT the outcomes they
+    // jump on (VM_IntJumpOutcomes).
+    uint16_t argc;
 };
 
 // Releases what the running function leaves on its part of the stack (from
@@ -295,12 +298,15 @@ void VM_ReleaseLeftoversHere(VMFrame* frame, const uint8_t* sp);
 void VM_ReleaseLeftoversAtEnd(VMFrame* frame, const uint8_t* sp);
 
 // Counts a branch; every 4096th pumps the window messages, so that a long
-// loop in byte code leaves the window responsive.
-extern uint32_t VM_BranchCount;
+// loop in byte code leaves the window responsive. Counted down, so that a
+// branch costs one decrement of memory and its flag (the pump sets the
+// count back).
+constexpr uint32_t VM_BRANCHES_PER_PUMP = 4096;
+extern uint32_t VM_BranchesBeforePump;
 void VM_PumpMessages();
 inline void VM_CountBranch()
 {
-    if (++VM_BranchCount % 4096 == 0)
+    if (__builtin_expect(--VM_BranchesBeforePump == 0, 0))
         VM_PumpMessages();
 }
 
@@ -349,14 +355,39 @@ inline bool VM_DecideScriptNumbers(uint32_t kind, double a, double b)
     }
 }
 
+// Whether the epsilon is at least 0 and below 1, so that int comparisons
+// follow from the sign alone. As unsigned bits, exactly +0 up to 1
+// (excluded) lie below the bits of 1; -0, negatives and NaN lie above.
+inline bool VM_EpsilonSeparatesInts()
+{
+    return VM_Load<uint64_t>(reinterpret_cast<const uint8_t*>(&MathEpsilon)) < 0x3FF0000000000000ull;
+}
+
 inline bool VM_DecideInts(uint32_t kind, int32_t a, int32_t b)
 {
     const int64_t d = int64_t(a) - int64_t(b);
-    // As unsigned bits, exactly +0 up to 1 (excluded) lie below the bits of
-    // 1; -0, negatives and NaN lie above.
-    if (__builtin_expect(VM_Load<uint64_t>(reinterpret_cast<const uint8_t*>(&MathEpsilon)) < 0x3FF0000000000000ull, 1))
+    if (__builtin_expect(VM_EpsilonSeparatesInts(), 1))
         return VM_DecideIntDifference(kind, d);
     return VM_DecideDifference(kind, double(d), MathEpsilon);
+}
+
+// The outcomes on which an int comparison of kind `kind` followed by a
+// branch jumps while the epsilon separates ints: bit 0, 1, 2 for the first
+// less than, equal to, greater than the second; `onFalse` for bf. Worked
+// out once when the code is prepared, so the branch needs only the sign.
+inline uint16_t VM_IntJumpOutcomes(uint32_t kind, bool onFalse)
+{
+    uint16_t holds = 0;
+    for (int sign = -1; sign <= 1; ++sign)
+        holds |= uint16_t(VM_DecideIntDifference(kind, sign) ? 1u << (sign + 1) : 0u);
+    return onFalse ? uint16_t(~holds & 7u) : holds;
+}
+
+// Whether two ints jump on `outcomes`.
+inline bool VM_IntsJump(uint32_t outcomes, int32_t a, int32_t b)
+{
+    const int sign = (a > b) - (a < b);
+    return ((outcomes >> (sign + 1)) & 1u) != 0;
 }
 
 // "break": the index check and the breakpoint (which re-runs the word the
@@ -427,13 +458,12 @@ inline void VM_EnterCode(VMFrame* frame, CCode* code, int32_t pc)
 // (its record).
 inline uint8_t* VM_EnterScript(VMFrame* frame, CCode* code, int argc, uint8_t* sp, int32_t returnIndex)
 {
-    const uint8_t* top = frame->stackBlock + frame->stackSize;
     uint8_t* at = sp - VM_CALL_RECORD_SIZE;
     const VMInstruction* base = frame->instructions;
     VM_Store(at + offsetof(VMCallRecord, next), base + returnIndex);
     VM_Store(at + offsetof(VMCallRecord, base), base);
     VM_Store(at + offsetof(VMCallRecord, argCount), VM_ArgCount);
-    VM_Store(at + offsetof(VMCallRecord, recordDistance), int32_t(top - frame->callRecord));
+    VM_Store(at + offsetof(VMCallRecord, callerRecord), frame->callRecord);
     VM_Store(at + offsetof(VMCallRecord, captureCount), frame->captureCount);
     VM_Store(at + offsetof(VMCallRecord, self), frame->self);
     VM_Store(at + offsetof(VMCallRecord, other), frame->other);
@@ -474,8 +504,7 @@ inline uint8_t* VM_LeaveScript(VMFrame* frame)
     VM_EnterCodeAt(frame, VM_Load<CCode*>(at + offsetof(VMCallRecord, running)), next->offset,
                    int32_t(next - VM_Load<const VMInstruction*>(at + offsetof(VMCallRecord, base))));
     const int32_t callerArgc = VM_Load<int32_t>(at + offsetof(VMCallRecord, argCount));
-    frame->callRecord =
-        frame->stackBlock + frame->stackSize - VM_Load<int32_t>(at + offsetof(VMCallRecord, recordDistance));
+    frame->callRecord = VM_Load<uint8_t*>(at + offsetof(VMCallRecord, callerRecord));
     if (frame->captureCount == 0 && frame->locals != nullptr)
         VM_FreeLocals(frame->locals);
     frame->locals = VM_Load<VXObjectBase*>(at + offsetof(VMCallRecord, locals));

@@ -188,17 +188,17 @@ void FreeFrameLocals(VMFrame* frame)
 // of the stack's byte stores, which may alias anything. Few, so that they
 // leave the operations their registers.
 struct LoopState {
-    uint8_t* record;  // the running function's call record
-    uint8_t* args;    // its arguments
+    uint8_t* record;  // the running function's call record, its arguments just above
     int64_t argc;
     int32_t depth;
 
     explicit LoopState(const VMFrame* frame) { Adopt(frame); }
 
+    uint8_t* Args() const { return record + VM_CALL_RECORD_SIZE; }
+
     void Adopt(const VMFrame* frame)
     {
         record = frame->callRecord;
-        args = reinterpret_cast<uint8_t*>(VM_ArgValues);
         argc = VM_ArgCount;
         depth = frame->callDepth;
     }
@@ -206,7 +206,7 @@ struct LoopState {
     void Publish(VMFrame* frame) const
     {
         frame->callRecord = record;
-        VM_ArgValues = reinterpret_cast<RValue*>(args);
+        VM_ArgValues = reinterpret_cast<RValue*>(Args());
         VM_ArgCount = int32_t(argc);
         frame->callDepth = depth;
         VMBuffer* buffer = frame->running->byteCode;
@@ -227,6 +227,18 @@ inline void SyncPosition(VMFrame* frame, const VMInstruction* base, const VMInst
     frame->nextIndex = int32_t(at - base) + 1;
 }
 
+// Whether the fused int comparison and branch `compare` (VMF_SET_II_BF/BT
+// or VMF_SET_IK_BF/BT) of kind `kind` jumps for `a` and `b`; `bySign` says
+// the epsilon separates ints, so that the outcomes worked out at
+// preparation decide.
+inline bool IntsJump(bool bySign, const VMInstruction& compare, const int64_t& kind, int32_t a, int32_t b)
+{
+    if (__builtin_expect(bySign, 1))
+        return VM_IntsJump(compare.argc, a, b);
+    const bool result = VM_DecideDifference(uint32_t(kind), double(int64_t(a) - int64_t(b)), MathEpsilon);
+    return compare.op == VMF_SET_II_BF || compare.op == VMF_SET_IK_BF ? !result : result;
+}
+
 // What the run loop keeps of the script it last called.
 struct CalledScript {
     int64_t index = -1;  // -1: none
@@ -245,7 +257,6 @@ struct CalledScript {
 {
     // Everything is read before anything is written: after the record's
     // byte stores the compiler would read every field again.
-    const int32_t distance = int32_t(frame->stackBlock + frame->stackSize - state.record);
     const int32_t captureCount = frame->captureCount;
     CInstance* const self = frame->self;
     CInstance* const other = frame->other;
@@ -256,14 +267,13 @@ struct CalledScript {
     VM_Store(at + offsetof(VMCallRecord, next), call + 1);
     VM_Store(at + offsetof(VMCallRecord, base), base);
     VM_Store(at + offsetof(VMCallRecord, argCount), int32_t(state.argc));
-    VM_Store(at + offsetof(VMCallRecord, recordDistance), distance);
+    VM_Store(at + offsetof(VMCallRecord, callerRecord), state.record);
     VM_Store(at + offsetof(VMCallRecord, captureCount), captureCount);
     VM_Store(at + offsetof(VMCallRecord, self), self);
     VM_Store(at + offsetof(VMCallRecord, other), other);
     VM_Store(at + offsetof(VMCallRecord, running), running);
     VM_Store(at + offsetof(VMCallRecord, locals), callerLocals);
     VM_Store(at + offsetof(VMCallRecord, tryRecord), static_cast<VMTryRecord*>(nullptr));
-    state.args = sp;
     state.argc = call->argc;
     state.record = at;
     ++state.depth;
@@ -283,47 +293,53 @@ struct CalledScript {
 
 // The run loop's return from an in-frame call whose function entered no try
 // block: as VM_LeaveScript, on the loop's state. `sp` goes to just above
-// the callee's arguments and `*base` to the caller's first instruction;
-// answers the caller's next one.
+// the callee's arguments, `*base` to the caller's first instruction and
+// `*locals` to the caller's locals; answers the caller's next instruction.
 [[gnu::always_inline]] inline const VMInstruction* LeaveCall(VMFrame* frame, LoopState& state, uint8_t** sp,
-                                                             const VMInstruction** base)
+                                                             const VMInstruction** base, LocalSlots* locals)
 {
     uint8_t* const at = state.record;
     const VMInstruction* const callerBase = VM_Load<const VMInstruction*>(at + offsetof(VMCallRecord, base));
     const VMInstruction* const next = VM_Load<const VMInstruction*>(at + offsetof(VMCallRecord, next));
     CCode* const caller = VM_Load<CCode*>(at + offsetof(VMCallRecord, running));
     const int32_t callerArgc = VM_Load<int32_t>(at + offsetof(VMCallRecord, argCount));
-    const int32_t distance = VM_Load<int32_t>(at + offsetof(VMCallRecord, recordDistance));
+    uint8_t* const callerRecord = VM_Load<uint8_t*>(at + offsetof(VMCallRecord, callerRecord));
     const int32_t captureCount = VM_Load<int32_t>(at + offsetof(VMCallRecord, captureCount));
     CInstance* const self = VM_Load<CInstance*>(at + offsetof(VMCallRecord, self));
     CInstance* const other = VM_Load<CInstance*>(at + offsetof(VMCallRecord, other));
     VXObjectBase* const callerLocals = VM_Load<VXObjectBase*>(at + offsetof(VMCallRecord, locals));
     const int64_t calleeArgc = state.argc;
-    uint8_t* const calleeArgs = state.args;
+    uint8_t* const calleeArgs = state.Args();
     VXObjectBase* const calleeLocals = frame->locals;
-    const bool freeLocals = frame->captureCount == 0 && calleeLocals != nullptr;
-    uint8_t* const callerRecord = frame->stackBlock + frame->stackSize - distance;
 
+    // Most callees have no locals of their own to free.
+    if (__builtin_expect(calleeLocals != nullptr, 0) && frame->captureCount == 0)
+        VM_FreeLocals(calleeLocals);
     frame->self = self;
     frame->other = other;
     frame->running = caller;
     frame->locals = callerLocals;
     frame->captureCount = captureCount;
-    if (freeLocals)
-        VM_FreeLocals(calleeLocals);
+    *locals = LocalSlots(callerLocals);
     // The kinds alone first, with no call in the loop: most arguments are
-    // numbers.
-    bool release = false;
-    for (int64_t i = 0; i < calleeArgc; ++i) {
+    // numbers, and most calls have one.
+    bool release;
+    if (calleeArgc == 1) {
         RValue kindOnly;
-        kindOnly.kind = VM_Load<uint32_t>(calleeArgs + 16 * i + offsetof(RValue, kind));
-        release |= Value_NeedsRelease(&kindOnly);
+        kindOnly.kind = VM_Load<uint32_t>(calleeArgs + offsetof(RValue, kind));
+        release = Value_NeedsRelease(&kindOnly);
+    } else {
+        release = false;
+        for (int64_t i = 0; i < calleeArgc; ++i) {
+            RValue kindOnly;
+            kindOnly.kind = VM_Load<uint32_t>(calleeArgs + 16 * i + offsetof(RValue, kind));
+            release |= Value_NeedsRelease(&kindOnly);
+        }
     }
     if (__builtin_expect(release, 0))
         ReleaseArguments(calleeArgs, calleeArgc);
     state.argc = callerArgc;
     state.record = callerRecord;
-    state.args = callerRecord + VM_CALL_RECORD_SIZE;
     --state.depth;
     *sp = at + VM_CALL_RECORD_SIZE + 16 * calleeArgc;
     *base = callerBase;
@@ -358,6 +374,9 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
     const VMInstruction* ip = base + frame->nextIndex;
     LoopState state(frame);
     LocalSlots locals(frame);
+    // Whether the epsilon separates ints (VM_EpsilonSeparatesInts): only a
+    // handler or the message pump sets it, so it is read again after them.
+    bool bySign = VM_EpsilonSeparatesInts();
     // Set while the frame lags behind `state`.
     bool behind = false;
     // The script the last fast call entered, its code and the stack room a
@@ -369,7 +388,7 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
 // read again after it.
 #define VM_COUNT_BRANCH() \
     do { \
-        if (++VM_BranchCount % 4096 == 0) { \
+        if (__builtin_expect(--VM_BranchesBeforePump == 0, 0)) { \
             if (behind) \
                 state.Publish(frame); \
             behind = false; \
@@ -378,6 +397,7 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
             VM_PumpMessages(); \
             state.Adopt(frame); \
             locals = LocalSlots(frame); \
+            bySign = VM_EpsilonSeparatesInts(); \
         } \
     } while (0)
 #define VM_NEXT() \
@@ -392,12 +412,14 @@ uint8_t* RunInstructions(VMFrame* frame, uint8_t* sp)
     do { \
         if (__builtin_expect(VM_Load<VMTryRecord*>(state.record + offsetof(VMCallRecord, tryRecord)) != nullptr, 0)) \
             goto returnThroughTry; \
-        const RValue value = VM_LoadValue(sp); \
-        ip = LeaveCall(frame, state, &sp, &base); \
+        /* The value stays where it is (below the record) until the */ \
+        /* callee's arguments and locals are gone: a copy in registers */ \
+        /* would be saved around the calls that release them. */ \
+        const uint8_t* const value = sp; \
+        ip = LeaveCall(frame, state, &sp, &base, &locals); \
         behind = true; \
         sp -= 16; \
-        VM_StoreValue(sp, value); \
-        locals = LocalSlots(frame); \
+        std::memcpy(sp, value, 16); \
         VM_DISPATCH(); \
     } while (0)
     VM_DISPATCH();
@@ -437,6 +459,7 @@ resume:
     ip = base + frame->nextIndex;
     state.Adopt(frame);
     locals = LocalSlots(frame);
+    bySign = VM_EpsilonSeparatesInts();
     VM_DISPATCH();
 
 push4:
@@ -450,7 +473,7 @@ push8:
 pushArg: {
     if (ip->operand >= state.argc)
         goto handler;
-    const uint8_t* from = state.args + 16 * ip->operand;
+    const uint8_t* from = state.Args() + 16 * ip->operand;
     const uint32_t kind = VM_Load<uint32_t>(from + offsetof(RValue, kind));
     if (kind == VALUE_UNSET)
         goto handler;
@@ -585,7 +608,7 @@ branchFalse: {
 }
 pushArgI: {
     int32_t number;
-    if (!ArgumentAsInt(state.args, state.argc, ip->operand, &number))
+    if (!ArgumentAsInt(state.Args(), state.argc, ip->operand, &number))
         goto handler;
     sp -= 4;
     VM_Store<int32_t>(sp, number);
@@ -614,32 +637,20 @@ subIKToValue: {
     ip += 3;
     VM_DISPATCH();
 }
-setIIBranchFalse: {
-    const bool result = VM_DecideInts(uint32_t(ip->operand), VM_Load<int32_t>(sp + 4), VM_Load<int32_t>(sp));
-    sp += 8;
-    VM_COUNT_BRANCH();
-    ip = result ? ip + 2 : base + ip[1].operand;
-    VM_DISPATCH();
-}
+setIIBranchFalse:
 setIIBranchTrue: {
-    const bool result = VM_DecideInts(uint32_t(ip->operand), VM_Load<int32_t>(sp + 4), VM_Load<int32_t>(sp));
+    const bool jump = IntsJump(bySign, *ip, ip->operand, VM_Load<int32_t>(sp + 4), VM_Load<int32_t>(sp));
     sp += 8;
     VM_COUNT_BRANCH();
-    ip = result ? base + ip[1].operand : ip + 2;
+    ip = jump ? base + ip[1].operand : ip + 2;
     VM_DISPATCH();
 }
-setIKBranchFalse: {
-    const bool result = VM_DecideInts(uint32_t(ip[1].operand), VM_Load<int32_t>(sp), int32_t(ip->operand));
-    sp += 4;
-    VM_COUNT_BRANCH();
-    ip = result ? ip + 3 : base + ip[2].operand;
-    VM_DISPATCH();
-}
+setIKBranchFalse:
 setIKBranchTrue: {
-    const bool result = VM_DecideInts(uint32_t(ip[1].operand), VM_Load<int32_t>(sp), int32_t(ip->operand));
+    const bool jump = IntsJump(bySign, *ip, ip[1].operand, VM_Load<int32_t>(sp), int32_t(ip->operand));
     sp += 4;
     VM_COUNT_BRANCH();
-    ip = result ? base + ip[2].operand : ip + 3;
+    ip = jump ? base + ip[2].operand : ip + 3;
     VM_DISPATCH();
 }
 callScript: {
@@ -671,9 +682,9 @@ callScript: {
     VM_DISPATCH();
 }
 retV:
-    // At depth 0, or with more of the function's on the stack to release,
-    // the handler returns.
-    if (state.depth == 0 || ip->layout >= 0)
+    // At depth 0 the handler returns (and where more of the function's is
+    // on the stack to release, the instruction is prepared as a handler's).
+    if (state.depth == 0)
         goto handler;
     VM_RETURN_TOP();
 returnThroughTry: {
@@ -693,9 +704,9 @@ returnThroughTry: {
 pushArgReturn: {
     // A number argument returned at once; the rest push as usual and go on
     // to their ret.
-    if (state.depth == 0 || ip[1].layout >= 0 || ip->operand >= state.argc)
+    if (state.depth == 0 || ip->operand >= state.argc)
         goto pushArg;
-    const uint8_t* from = state.args + 16 * ip->operand;
+    const uint8_t* from = state.Args() + 16 * ip->operand;
     if ((VM_Load<uint32_t>(from + offsetof(RValue, kind)) & VALUE_KIND_MASK) != VALUE_NUMBER)
         goto pushArg;
     sp -= 16;
@@ -708,7 +719,7 @@ addVVReturn:
     VM_StoreNumber(sp + 16, VM_Load<double>(sp + 16) + VM_Load<double>(sp));
     sp += 16;
     ++ip;
-    if (state.depth == 0 || ip->layout >= 0)
+    if (state.depth == 0)
         VM_DISPATCH();
     VM_RETURN_TOP();
 popLocal: {
@@ -963,10 +974,9 @@ argConstantBranch: {
     // push.v argument; conv.v.i; push.i; set.i.i; bf / bt. Other kinds
     // take the instructions one by one.
     int32_t number;
-    if (!ArgumentAsInt(state.args, state.argc, ip->operand, &number))
+    if (!ArgumentAsInt(state.Args(), state.argc, ip->operand, &number))
         goto pushArgI;
-    const bool result = VM_DecideInts(uint32_t(ip[3].operand), number, int32_t(ip[2].operand));
-    const bool jump = ip[2].op == VMF_SET_IK_BF ? !result : result;
+    const bool jump = IntsJump(bySign, ip[2], ip[3].operand, number, int32_t(ip[2].operand));
     VM_COUNT_BRANCH();
     ip = jump ? base + ip[4].operand : ip + 5;
     VM_DISPATCH();
@@ -974,7 +984,7 @@ argConstantBranch: {
 argConstantValue: {
     // push.v argument; conv.v.i; push.i; add.i.i (sub.i.i); conv.i.v.
     int32_t number;
-    if (!ArgumentAsInt(state.args, state.argc, ip->operand, &number))
+    if (!ArgumentAsInt(state.Args(), state.argc, ip->operand, &number))
         goto pushArgI;
     const uint32_t constant = uint32_t(ip[2].operand);
     sp -= 16;
@@ -1137,7 +1147,6 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
 
     frame.callRecord = argArea - VM_CALL_RECORD_SIZE;
     VMCallRecord record{};
-    record.recordDistance = -1;
     std::memcpy(frame.callRecord, &record, sizeof record);
     frame.args = VM_ArgValues;
     frame.argc = argc;
@@ -1238,6 +1247,15 @@ uint8_t* VM_EnsureStack(uint8_t* sp, VMFrame* frame, int32_t needed)
     frame->stackBlock = block;
     frame->stackSize = newSize;
     frame->callRecord += moved;
+    // The records of the calls in the frame point at their callers'.
+    for (uint8_t* record = frame->callRecord;;) {
+        uint8_t* caller = VM_Load<uint8_t*>(record + offsetof(VMCallRecord, callerRecord));
+        if (caller == nullptr)
+            break;
+        caller += moved;
+        VM_Store(record + offsetof(VMCallRecord, callerRecord), caller);
+        record = caller;
+    }
     frame->args = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(frame->args) + moved);
     VM_ArgValues = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(VM_ArgValues) + moved);
     return sp + moved;

@@ -63,7 +63,8 @@ TEST_F(CallTest, StringsAFrameLeavesBehindEndWithIt)
 
 // Whole values the code leaves on the stack (here copies of an array
 // argument) are released however the function ends: exit, ret with the
-// value on top of them, running off the end, at depth 0 and inside a call.
+// value on top of them (also an argument returned at once, or a sum),
+// running off the end, at depth 0 and inside a call.
 TEST_F(CallTest, ValuesAFunctionLeavesBehindAreReleased)
 {
     const char* const endings[] = {
@@ -72,15 +73,21 @@ TEST_F(CallTest, ValuesAFunctionLeavesBehindAreReleased)
         "push.v argument.0\npush.i 1\npopz.i",
         "push.v argument.0\npush.v argument.0\ncall.i callee 1\npopz.v\nexit.i",
         "push.v argument.0\npush.v argument.0\ncall.i ender 1\npopz.v\npush.i 1\npopz.i",
+        "push.i 9\nconv.i.v\npush.v argument.0\ncall.i keeper 2\npopz.v\nexit.i",
+        "push.v argument.0\npush.v argument.0\ncall.i adder 1\npopz.v\nexit.i",
     };
     const char* const callee = "push.v argument.0\npush.v argument.0\npush.i 5\nconv.i.v\nret.v";
     const char* const ender = "push.v argument.0\npush.i 2\npopz.i";
+    const char* const keeper = "push.v argument.0\npush.v argument.1\nret.v";  // the number 9
+    const char* const adder = "push.v argument.0\npush.i 1\nconv.i.v\npush.i 2\nconv.i.v\nadd.v.v\nret.v";
     RValue array;
     array.flags = 0;
     array.kind = VALUE_ARRAY;
     array.pArray = RefArray_Create(nullptr);
     for (const char* code : endings) {
-        ASSERT_TRUE(Load(ScriptGame({{"main", code}, {"callee", callee}, {"ender", ender}}))) << Wad_LoadError();
+        ASSERT_TRUE(Load(ScriptGame(
+            {{"main", code}, {"callee", callee}, {"ender", ender}, {"keeper", keeper}, {"adder", adder}})))
+            << Wad_LoadError();
         std::vector<RValue> arguments(1);
         arguments[0] = array;  // the one reference the run holds and gives back
         RValue result = Run(0, std::move(arguments));
