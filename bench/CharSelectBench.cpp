@@ -7,7 +7,8 @@
 // select screen's game code costs, with the built-ins and drawing it asks
 // for. The first game a process starts draws several times slower on the
 // software renderer, whatever it draws: one unmeasured session runs first.
-// Counters: wall time and the main thread's CPU time per frame. Anchor:
+// Counters: wall time (mean, 95th percentile) and the CPU time per frame
+// of the main thread and of the whole process. Anchor:
 // FrameBench (the idle frame).
 #include <benchmark/benchmark.h>
 
@@ -141,15 +142,17 @@ void BM_CharSelectFrame(benchmark::State& state)
                                  obj::o_CharacterDescription, obj::o_MedalDisplay, obj::o_LeftButton,
                                  obj::o_RightButton, obj::o_GoButton, obj::o_UnlockButton})
             game::Call(bi::instance_deactivate_object, nullptr, nullptr, {object});
-    int64_t frames = 0;
+    game_bench::FrameTimes times;
     const double cpu = ThreadCpuMicros();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        for (int i = 0; i < kFrames && Run_Running == 1; ++i, ++frames)
-            Run_Frame();
+        for (int i = 0; i < kFrames && Run_Running == 1; ++i)
+            times.Frame();
     const auto spent = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start);
-    state.counters["us_per_frame"] = frames > 0 ? spent.count() / double(frames) : 0.0;
-    state.counters["main_cpu_us_per_frame"] = frames > 0 ? (ThreadCpuMicros() - cpu) / double(frames) : 0.0;
+    const double frames = double(times.ms.size());
+    state.counters["us_per_frame"] = frames > 0 ? spent.count() / frames : 0.0;
+    state.counters["main_cpu_us_per_frame"] = frames > 0 ? (ThreadCpuMicros() - cpu) / frames : 0.0;
+    times.Report(state, "");
     game::Call(bi::instance_activate_all, nullptr, nullptr);
     StopGame();
     MainConsole = savedMain;

@@ -8,7 +8,8 @@
 // additive blending. Arguments: the number of coins (0 is the room alone,
 // so the difference is what the coins cost) and whether they are drawn
 // (0: invisible, which leaves their steps alone). Reports the mean and
-// longest frame. Anchor: FrameBench (the idle loop).
+// longest frame, the 95th percentile and the CPU time a frame of the main
+// thread and of the whole process. Anchor: FrameBench (the idle loop).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -65,12 +66,11 @@ void BM_FallingCoins(benchmark::State& state)
         return;
     }
     LayShower(coins, state.range(1) != 0);
-    game_bench::WallTally frames;
+    game_bench::FrameTimes frames;
     for (auto _ : state)
         for (int i = 0; i < kFrames && Run_Running == 1; ++i)
-            frames.Time(Run_Frame);
-    state.counters["frame_ms_mean"] = double(frames.total) / kFrames / 1000.0;
-    state.counters["frame_ms_max"] = double(frames.longest) / 1000.0;
+            frames.Frame();
+    frames.Report(state, "frame_");
     state.counters["coins_left"] = game::Call(bi::instance_number, nullptr, nullptr, {obj::o_FallingCoin}).Real();
     game_bench::StopGame();
 }

@@ -125,11 +125,27 @@ double ThreadCpuMicros()
     return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
+double ProcessCpuMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
 double TimedFrame()
 {
     const auto start = std::chrono::steady_clock::now();
     Run_Frame();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void FrameTimes::Frame()
+{
+    const double cpu = ProcessCpuMicros();
+    const double mainCpu = ThreadCpuMicros();
+    ms.push_back(TimedFrame());
+    mainCpuMs += (ThreadCpuMicros() - mainCpu) / 1000;
+    processCpuMs += (ProcessCpuMicros() - cpu) / 1000;
 }
 
 double FrameTimes::Mean() const
@@ -153,6 +169,10 @@ void FrameTimes::Report(benchmark::State& state, const std::string& prefix, bool
     state.counters[prefix + "mean_ms"] = Mean();
     state.counters[prefix + "p95_ms"] = sorted[size_t(double(sorted.size() - 1) * 0.95)];
     state.counters[prefix + "max_ms"] = sorted.back();
+    if (processCpuMs > 0) {
+        state.counters[prefix + "all_cpu_ms"] = processCpuMs / double(ms.size());
+        state.counters[prefix + "main_cpu_ms"] = mainCpuMs / double(ms.size());
+    }
 }
 
 }  // namespace game_bench

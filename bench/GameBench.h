@@ -45,6 +45,10 @@ void StopGame();
 // Monotonic wall time and the calling thread's CPU time, in microseconds.
 int64_t WallMicros();
 double ThreadCpuMicros();
+// The CPU time of every thread of the process (the rasteriser's with the
+// main thread's), in microseconds: on a shared machine it moves less with
+// the load than wall time does.
+double ProcessCpuMicros();
 // One `Run_Frame`, its wall time in milliseconds.
 double TimedFrame();
 
@@ -68,14 +72,20 @@ struct WallTally {
 // The frame times of one phase of a bench, in milliseconds.
 struct FrameTimes {
     std::vector<double> ms;
+    // The CPU time of the process and of the main thread over the frames
+    // Frame() ran.
+    double processCpuMs = 0;
+    double mainCpuMs = 0;
 
     void Add(double frameMs) { ms.push_back(frameMs); }
-    // Runs one frame and keeps its time.
-    void Frame() { ms.push_back(TimedFrame()); }
+    // Runs one frame and keeps its wall time and the process's CPU time.
+    void Frame();
     // The mean frame time; 0 without frames.
     double Mean() const;
-    // <prefix>frames, <prefix>mean_ms, <prefix>p95_ms and <prefix>max_ms;
-    // `withCount` false leaves out the frame count. Nothing without frames.
+    // <prefix>frames, <prefix>mean_ms, <prefix>p95_ms, <prefix>max_ms and,
+    // where Frame() ran them, <prefix>all_cpu_ms and <prefix>main_cpu_ms
+    // (the process's and the main thread's CPU time a frame); `withCount` false leaves out the frame count. Nothing without
+    // frames.
     void Report(benchmark::State& state, const std::string& prefix, bool withCount = true) const;
 };
 

@@ -4,7 +4,8 @@
 // world separators among them), the highlight with its number, the walker,
 // the path line down to level 20, the spike borders and the glowing endless
 // button, with the column scrolling between levels 10 and 20 every 45
-// frames, on a GUI layer of 569 x 320 and of 1920 x 1080. The same room
+// frames, on a GUI layer of 569 x 320, of 1920 x 1080 and of 1280 x 720 (what
+// the game's full screen sets on a 1280 x 720 display). The same room
 // with the map's objects deactivated gives the engine's own frame; the
 // difference is what the map's game code costs, with the built-ins and
 // drawing it asks for. One unmeasured session runs first (the first game a
@@ -44,7 +45,7 @@ namespace {
 
 constexpr int kFrames = 600;
 constexpr int kScrollEvery = 45;
-constexpr int kGuiSizes[][2] = {{569, 320}, {1920, 1080}};
+constexpr int kGuiSizes[][2] = {{569, 320}, {1920, 1080}, {1280, 720}};
 
 bool Has(int object) { return game::Call(bi::instance_exists, nullptr, nullptr, {object}).Bool(); }
 
@@ -110,7 +111,7 @@ void Scroll(int frame)
     game::SetOf(selector, bv::y, down ? -20 * 62 : -10 * 62);
 }
 
-// Argument 0: the GUI size (569 x 320, 1920 x 1080); argument 1: the map
+// Argument 0: the GUI size (569 x 320, 1920 x 1080, 1280 x 720); argument 1: the map
 // runs (1) or its objects are deactivated (0).
 void BM_LevelMapFrame(benchmark::State& state)
 {
@@ -145,7 +146,7 @@ void BM_LevelMapFrame(benchmark::State& state)
     MainConsole = savedMain;
 }
 BENCHMARK(BM_LevelMapFrame)
-    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
