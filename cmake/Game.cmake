@@ -85,7 +85,8 @@ endfunction()
 function(game_test_program target)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
   configure_file(${CMAKE_SOURCE_DIR}/tests/game/GamePaths.cpp.in ${CMAKE_BINARY_DIR}/generated/GamePaths.cpp @ONLY)
-  add_executable(${target} ${ARG_SOURCES} ${CMAKE_BINARY_DIR}/generated/GamePaths.cpp)
+  add_executable(${target} ${ARG_SOURCES} ${CMAKE_BINARY_DIR}/generated/GamePaths.cpp
+                           ${CMAKE_SOURCE_DIR}/tests/common/Registrations.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${GAME_GENERATED_DIR})
   target_link_libraries(${target} PRIVATE runner_engine datafile_writer input_script GTest::gtest GTest::gtest_main
                                           GTest::gmock)

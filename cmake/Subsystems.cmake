@@ -72,7 +72,8 @@ function(runner_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(test_${name} ${sources})
+  # Every test program makes the lower layers' registrations as the entry does.
+  add_executable(test_${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/common/Registrations.cpp)
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Batches stay inside one test folder, like the engine's. NO_UNITY keeps

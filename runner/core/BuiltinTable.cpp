@@ -5,10 +5,10 @@
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/Error.h"
+#include "runner/core/ExtensionLink.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
-#include "runner/net/Extensions.h"
 
 BuiltinFunction* Function_Table = nullptr;
 int32_t Function_Count = 0;
@@ -18,6 +18,8 @@ BuiltinFunction* Function_Current = nullptr;
 namespace {
 
 constexpr int32_t TABLE_GROWTH = 500;
+
+ExtensionFunctions g_extensions{};
 
 bool GrowTable()
 {
@@ -67,7 +69,8 @@ void LateBoundCall(RValue& result, CInstance* self, CInstance* other, int argc, 
         return;
     }
     if (number >= FUNCTION_EXTENSION_BASE) {
-        Extension_CallFunction(number - FUNCTION_EXTENSION_BASE, argc, args, &result);
+        if (g_extensions.call != nullptr)
+            g_extensions.call(number - FUNCTION_EXTENSION_BASE, argc, args, &result);
         return;
     }
     Error_Raise("unable to find function %s", name);
@@ -101,7 +104,7 @@ bool Function_Find(const char* name, int32_t* index)
         *index = FUNCTION_SCRIPT_BASE + script;
         return true;
     }
-    int32_t extension = Extension_FindFunction(name);
+    int32_t extension = g_extensions.find != nullptr ? g_extensions.find(name) : -1;
     if (extension >= 0) {
         *index = FUNCTION_EXTENSION_BASE + extension;
         return true;
@@ -213,3 +216,7 @@ void Function_RegisterRecords(const BuiltinRegistration* records, size_t count)
     for (size_t i = 0; i < count; ++i)
         Function_Register(records[i].name, records[i].function, records[i].argc);
 }
+
+void BuiltinTable_SetExtensionFunctions(const ExtensionFunctions& functions) { g_extensions = functions; }
+
+bool BuiltinTable_HasExtensionFunctions() { return g_extensions.find != nullptr && g_extensions.call != nullptr; }

@@ -1,13 +1,12 @@
 #include "runner/core/Code.h"
 
 
+#include "runner/core/ByteCodeLink.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
-#include "runner/vm/VMFrame.h"
-#include "runner/object/Profiler.h"
 
 CCode* Code_ListHead = nullptr;
 int32_t Code_ListCount = 0;
@@ -16,8 +15,7 @@ bool Code_ExecutionEnabled = true;
 
 namespace {
 
-// Profiler marker kind of a code-entry run.
-constexpr int PROFILER_MARKER_CODE = 1;
+ByteCodeRunner g_byteCodeRunner{};
 
 CCode** g_codeTable = nullptr;
 int32_t g_codeCount = 0;
@@ -138,9 +136,8 @@ bool Code_Run(void* /*unused*/, CInstance* self, CInstance* other, CCode* code, 
         return true;
     }
     if (code->byteCode != nullptr && code->byteCode->size > 0) {
-        Profiler_BeginMarker(PROFILER_MARKER_CODE, code->codeIndex);
-        VM_ExecuteCode(code, self, other, result, nullptr, 0, nullptr, flag, nullptr);
-        Profiler_EndMarker();
+        if (g_byteCodeRunner.runCode != nullptr)
+            g_byteCodeRunner.runCode(code, self, other, result, flag);
     }
     return true;
 }
@@ -154,3 +151,9 @@ bool Code_ExecuteOrError(void* unused, CInstance* self, CInstance* other, CCode*
 {
     return Code_Run(unused, self, other, code, result, flag);
 }
+
+void ByteCode_SetRunner(const ByteCodeRunner& runner) { g_byteCodeRunner = runner; }
+
+bool ByteCode_HasRunner() { return g_byteCodeRunner.runCode != nullptr && g_byteCodeRunner.runScript != nullptr; }
+
+const ByteCodeRunner& ByteCode_Runner() { return g_byteCodeRunner; }

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/vm/VMFrameInfo.h"
-
 struct RefString;
 
 // The record the error dialog reads: the laid-out report and whether the
@@ -50,33 +48,6 @@ void Error_Shutdown();
 // at 1,023 bytes.
 [[gnu::format(printf, 1, 2)]] void Error_Raise(const char* format, ...);
 
-// Where an error happens, as its report names it.
-struct ErrorPlace {
-    // The event running (-1 none, -2 room creation code, 100000 a timeline
-    // moment) and its number.
-    int eventType = -1;
-    int eventNumber = -1;
-    const char* eventName = nullptr;     // display name of type and number
-    const char* objectName = nullptr;    // the object defining the running handler
-    const char* timelineName = nullptr;  // the timeline of a running moment
-    const char* roomName = nullptr;      // the current room
-    // While a shader compile failure is being reported: its name (else
-    // null) and whether the fragment stage failed.
-    const char* shaderName = nullptr;
-    bool shaderFragment = false;
-    bool interpreting = false;  // byte code runs: `frame` tells where
-    VMFrameInfo frame{};
-};
-
-// Where the engine stands now: the running event, the current room, a
-// shader being reported and the interpreter's position.
-ErrorPlace Error_CurrentPlace();
-
-// The report of a message at a place: the header for the place, the
-// interpreter's position, the message and the chain of compiled functions.
-// A null message counts as "".
-std::string Error_BuildReport(const ErrorPlace& place, const char* message, bool fatal);
-
 // Builds the full report for a message (where it happened, the message, the
 // chain of compiled functions) and shows it. A null message counts as "".
 void Error_Show(const char* message, bool fatal);
@@ -87,7 +58,28 @@ void Error_Show(const char* message, bool fatal);
 // frame.
 void Error_ShowMessage(const char* text, bool fatal);
 
-// Lays the text out for the error dialog, stores it in `ErrorForm` and shows
-// the dialog (or hands it to a connected debugger). True when the user chose
-// Abort.
-bool Error_PrepareDialog(const char* text, bool nonFatal);
+// The out-of-memory box ("Fatal Memory Error"), where a box can be seen.
+void Error_ShowOutOfMemory(const char* text, const char* caption);
+
+// The report itself stands above core: it names the running event, object
+// and room and the interpreter's position, shows the dialog and ends the
+// run. Start-up gives it once, before anything can fail, and checks that it
+// did: core never reports an error on its own.
+struct ErrorReporter {
+    // `Error_Raise` once the message is formatted: the fatal report, then
+    // the end of the run; returns only when the run goes on (a game started
+    // by another game is ended instead).
+    void (*raise)(const char* message);
+    // `Error_Show`.
+    void (*show)(const char* message, bool fatal);
+    // `Error_ShowMessage`.
+    void (*showMessage)(const char* text, bool fatal);
+    // The out-of-memory box, shown only where a box can be seen.
+    void (*showOutOfMemory)(const char* text, const char* caption);
+};
+
+void Error_SetReporter(const ErrorReporter& reporter);
+// True when every call of the reporter is set.
+bool Error_HasReporter();
+// The reporter in use (every call null until start-up sets it).
+const ErrorReporter& Error_GetReporter();

@@ -14,7 +14,6 @@
 #include "runner/core/Error.h"
 #include "runner/core/Mutex.h"
 #include "runner/core/ReentrantLock.h"
-#include "runner/platform/ErrorDialog.h"
 #include "runner/core/CommandLineOptions.h"
 
 // Under the address sanitizer, free pool cells are poisoned, so that a use
@@ -655,7 +654,7 @@ void MemoryManager_StaticInit()
 void MemoryManager_OutOfMemory(size_t size)
 {
     if (!CommandLine_Options.headlessNoDialogs)
-        ErrorDialog_ShowFatalMemory("Out of Memory!", "Fatal Memory Error");
+        Error_ShowOutOfMemory("Out of Memory!", "Fatal Memory Error");
     std::printf("Out of Memory allocating %zu bytes\n", size);
     std::fflush(stdout);
     std::_Exit(-1);

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/core/ByteCodeLink.h"
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
-#include "runner/vm/VMFrame.h"
 
 ScriptArguments VM_CurrentArguments = {nullptr, 0};
 
@@ -291,8 +291,9 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int argc, 
         RValue scratch;
         pair->script(self, other, result != nullptr ? *result : scratch, argc, pointers);
         Value_Release(&scratch);
-    } else if (script->code != nullptr && script->code->byteCode != nullptr) {
-        VM_ExecuteCode(script->code, self, other, result, nullptr, argc, values, 0, nullptr);
+    } else if (script->code != nullptr && script->code->byteCode != nullptr &&
+               ByteCode_Runner().runScript != nullptr) {
+        ByteCode_Runner().runScript(script->code, self, other, result, argc, values);
     }
     for (int i = 0; i < argc; ++i)
         Value_Release(&values[i]);

@@ -40,8 +40,10 @@ int JS_CallValue(VXObjectBase* self, RValue* result, const RValue* function, int
 
 // Called whenever an object reference is stored into `container` (null for
 // engine-owned storage): records an old-to-young reference for the
-// collector (GarbageCollector.h).
+// collector (runner/object/GarbageCollector.h).
 void GC_WriteBarrier(VXObjectBase* container, VXObjectBase* stored);
+// Generational collection on (the collector's switch, GarbageCollector.h).
+bool GC_IsGenerational();
 // The object whose storage is being written, or null (GCContext.h).
 VXObjectBase* GCContext_Top();
 

@@ -11,7 +11,7 @@
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Value.h"
 #include "runner/data/FontTable.h"

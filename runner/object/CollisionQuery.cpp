@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "runner/core/Console.h"
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/data/SpriteCollision.h"
 #include "runner/object/Collision.h"
 #include "runner/object/CollisionLists.h"

@@ -1,6 +1,6 @@
 #include "runner/object/GlobalObject.h"
 
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/core/ScriptRuntime.h"
 #include "runner/object/Instance.h"
 #include "runner/object/VariableAccess.h"

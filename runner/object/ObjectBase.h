@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/core/Value.h"
 
 class CVariableMap;

@@ -6,7 +6,7 @@
 
 #include "runner/core/Code.h"
 #include "runner/core/Console.h"
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/core/NoDestructor.h"
 #include "runner/core/Random.h"

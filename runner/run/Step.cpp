@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/core/Mutex.h"
 #include "runner/core/Timing.h"
 #include "runner/object/TimeLine.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableMap.h"

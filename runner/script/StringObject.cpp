@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/core/ScriptNumber.h"
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"

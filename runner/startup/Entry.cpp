@@ -25,6 +25,7 @@
 #include "runner/core/ProgramPaths.h"
 #include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
+#include "runner/startup/Registrations.h"
 #include "runner/startup/Shutdown.h"
 #include "runner/startup/Startup.h"
 #include "runner/startup/FrameLoop.h"
@@ -152,6 +153,7 @@ int Runner_Main(int argc, char** argv)
         std::printf("The engine's global tables were not constructed\n");
         return 1;
     }
+    Registrations_Make();
     Thread_MarkMain(true);
     Runner_UnpackFlatFiles();
     std::vector<std::string> arguments(argv, argv + argc);

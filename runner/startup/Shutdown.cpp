@@ -7,7 +7,7 @@
 #include "runner/core/Code.h"
 #include "runner/core/Constants.h"
 #include "runner/core/Error.h"
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/core/Script.h"
 #include "runner/core/Thread.h"
 #include "runner/core/ScriptRuntime.h"

@@ -60,6 +60,7 @@
 #include "runner/functions/RoomTileBuiltins.h"
 #include "runner/functions/TextureUVBuiltins.h"
 #include "runner/functions/SteamBuiltins.h"
+#include "runner/startup/Registrations.h"
 #include "runner/functions/SurfaceBuiltins.h"
 #include "runner/functions/WindowBuiltins.h"
 #include "runner/object/Collision.h"
@@ -242,6 +243,13 @@ void InitKWLFunctions()
 
 bool Runner_InitSubsystems()
 {
+    std::string missing;
+    if (!Registrations_Check(&missing)) {
+        std::printf("Start-up failed: %s was not registered\n", missing.c_str());
+        std::fflush(stdout);
+        Run_ExitCode = 1;
+        return false;
+    }
     // Objects are sized anew by each game's variable tables.
     ScriptRuntime_SetInstanceSlotCount(0);
     EmbeddedImages_Install();

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
-// Connects the subsystems of this build and prepares the process; true.
+// Connects the subsystems of this build and prepares the process. False,
+// with the exit code 1 and a line naming it, when a registration a lower
+// layer needs was not made (Registrations.h).
 bool Runner_InitSubsystems();
 // Loads and starts the game named by the command line (or data.win beside
 // the program). Stops early, leaving the run stopped, when the game cannot

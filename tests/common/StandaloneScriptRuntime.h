@@ -7,7 +7,7 @@
 // again.
 
 #include "runner/core/GCContext.h"
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/core/ObjectSlotTable.h"
 #include "runner/core/ScriptRuntime.h"
 #include "runner/object/ObjectBase.h"

@@ -17,6 +17,7 @@
 #include "runner/run/InputState.h"
 #include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
+#include "runner/startup/ErrorReport.h"
 
 namespace {
 

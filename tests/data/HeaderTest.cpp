@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/object/Instance.h"
 #include "runner/object/VariableNames.h"
 #include "runner/run/CommandLine.h"

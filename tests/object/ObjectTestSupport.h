@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runner/core/GCContext.h"
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/core/ObjectSlotTable.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/object/VariableNames.h"

@@ -10,6 +10,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/platform/ErrorDialog.h"
+#include "runner/startup/ErrorReport.h"
 
 namespace {
 

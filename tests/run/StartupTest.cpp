@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "runner/core/BuiltinTable.h"
+#include "runner/core/ByteCodeLink.h"
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
+#include "runner/core/ExtensionLink.h"
 #include "runner/core/RefString.h"
 #include "runner/core/Thread.h"
 #include "runner/data/Skeleton.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/platform/EventPump.h"
 #include "runner/run/CommandLine.h"
 #include "runner/core/MainState.h"
@@ -21,6 +24,7 @@
 #include "runner/startup/Shutdown.h"
 #include "runner/functions/VexaFunctions.h"
 #include "runner/run/GameLaunch.h"
+#include "runner/startup/Registrations.h"
 #include "runner/startup/Startup.h"
 
 namespace {
@@ -90,6 +94,36 @@ TEST(StartupTest, SkeletonLoadFailuresEndTheRunWithOneReport)
 
 // The switch is kept for the built-ins that have a fast and a checked
 // version (grids and vertex buffers, which tell nothing until they exist).
+// What lower layers call above themselves is given once by the entry: a
+// start-up without one of them stops before any subsystem is touched,
+// naming what is missing, and the run ends with exit code 1.
+TEST(StartupTest, AMissingRegistrationStopsTheStartUp)
+{
+    struct Case {
+        void (*clear)();
+        const char* line;
+    };
+    const Case cases[] = {
+        {[] { Error_SetReporter({}); }, "Start-up failed: the error reporter was not registered\n"},
+        {[] { GC_SetInstanceRoots(nullptr); },
+         "Start-up failed: the collector's root walk was not registered\n"},
+        {[] { ByteCode_SetRunner({}); }, "Start-up failed: the interpreter's entry was not registered\n"},
+        {[] { BuiltinTable_SetExtensionFunctions({}); },
+         "Start-up failed: the extension functions' lookup was not registered\n"},
+    };
+    for (const Case& c : cases) {
+        c.clear();
+        testing::internal::CaptureStdout();
+        const bool started = Runner_InitSubsystems();
+        const std::string out = testing::internal::GetCapturedStdout();
+        Registrations_Make();
+        EXPECT_FALSE(started);
+        EXPECT_EQ(out, c.line);
+        EXPECT_EQ(Run_ExitCode, 1);
+        Run_ExitCode = 0;
+    }
+}
+
 TEST(StartupTest, ReleaseModeStartsOnAndSwitches)
 {
     EXPECT_EQ(Runner_ReleaseMode, 1);

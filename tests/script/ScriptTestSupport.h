@@ -9,7 +9,7 @@
 
 #include "runner/core/Error.h"
 #include "runner/core/GCContext.h"
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/core/ObjectSlotTable.h"
 #include "runner/core/ScriptRuntime.h"
 #include "runner/core/Value.h"

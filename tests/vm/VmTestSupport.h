@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"

@@ -1,4 +1,4 @@
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -17,7 +17,6 @@
 #include "runner/object/ObjectBase.h"
 #include "runner/object/ValueCellPool.h"
 #include "runner/object/VariableNames.h"
-#include "runner/room/Room.h"
 #include "runner/support/DataStructures.h"
 
 CGCGeneration GCGenerations[GC_GENERATIONS];
@@ -82,6 +81,16 @@ GCHandOver g_handOver;
 int32_t g_sweepPosition = 0;
 int32_t g_sweepEnd = 0;
 int32_t g_sweepSlice = 0;
+
+GCInstanceRootsWalk g_instanceRoots = nullptr;
+
+// Without the walk (start-up refuses to run without it) no instance is a
+// root.
+void VisitInstanceRoots(GCRootVisitor visit, void* context)
+{
+    if (g_instanceRoots != nullptr)
+        g_instanceRoots(visit, context);
+}
 
 bool ThreadRunning() { return g_handOver.thread != nullptr && g_handOver.thread->IsRunning(); }
 
@@ -471,6 +480,8 @@ void CGCGeneration::ResetSlotRange()
 // ---- switches ---------------------------------------------------------------
 
 void GC_SetGenerational(bool on) { g_generational = on; }
+void GC_SetInstanceRoots(GCInstanceRootsWalk walk) { g_instanceRoots = walk; }
+bool GC_HasInstanceRoots() { return g_instanceRoots != nullptr; }
 bool GC_IsGenerational() { return g_generational; }
 void GC_SetMultithreaded(bool on) { g_multithreadRequested = on; }
 bool GC_IsMultithreaded() { return g_multithreadRequested; }
@@ -580,7 +591,7 @@ void GC_Collect(int32_t generation, int32_t step, bool gatherRoots)
     CGCGeneration& record = GCGenerations[generation];
     GCObjectList_Clear(&record.gathered);
     if (gatherRoots) {
-        Room_VisitInstances(GatherInstance, &record.gathered);
+        VisitInstanceRoots(GatherInstance, &record.gathered);
         Ds_VisitAll(GatherValue, &record.gathered);
         std::vector<VXObjectBase*> scriptRoots;
         ScriptRuntime_AppendRoots(&scriptRoots);
@@ -663,7 +674,7 @@ bool GC_FullCollect(VXObjectBase* object)
     MarkContext context{bitmap, slotCount};
     if (Variable_GlobalObject != nullptr)
         MarkRoot(Variable_GlobalObject, bitmap, slotCount);
-    Room_VisitInstances(MarkInstance, &context);
+    VisitInstanceRoots(MarkInstance, &context);
     Ds_VisitAll(MarkValue, &context);
     std::vector<VXObjectBase*> scriptRoots;
     ScriptRuntime_AppendRoots(&scriptRoots);

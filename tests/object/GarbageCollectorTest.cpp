@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runner/core/GCContext.h"
-#include "runner/core/GarbageCollector.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/core/PointerSet.h"
 
 namespace {

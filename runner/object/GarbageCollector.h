@@ -118,9 +118,9 @@ struct GCMarkState {
 };
 extern GCMarkState GCMark;
 
-// Generational collection on or off (bit 15 of the header's info flags).
+// Generational collection on or off (bit 15 of the header's info flags);
+// `GC_IsGenerational` is in ScriptRuntime.h, for the value layer.
 void GC_SetGenerational(bool on);
-bool GC_IsGenerational();
 
 // Whether collections hand dead objects to the GC Thread (default on).
 void GC_SetMultithreaded(bool on);
@@ -128,6 +128,12 @@ bool GC_IsMultithreaded();
 
 // While false, freeing a plain object does not call its "dispose" method.
 extern bool GC_DisposeCallsAllowed;
+
+// The instances of the rooms are roots the room layer holds: it gives
+// their walk here once, at start-up (checked there), before any collection.
+using GCInstanceRootsWalk = void (*)(GCRootVisitor visit, void* context);
+void GC_SetInstanceRoots(GCInstanceRootsWalk walk);
+bool GC_HasInstanceRoots();
 
 // One collection step; called once per game step.
 void GC_Step();

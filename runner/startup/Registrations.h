@@ -1,0 +1,14 @@
+#pragma once
+// What the lower layers call above themselves, given to them once per
+// process by the entry, before anything can fail: the error reporter, the
+// walk over the rooms' instances (the collector's roots), the interpreter's
+// entries and the extension functions' lookup. Every pass's start-up checks
+// that each was given.
+
+#include <string>
+
+// Gives every lower layer its registration.
+void Registrations_Make();
+// True when every registration is made; otherwise `missing` names the first
+// one left empty.
+bool Registrations_Check(std::string* missing);
