@@ -6,66 +6,18 @@
 #include "runner/core/Console.h"
 #include "runner/core/Value.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/data/DebugInfoFile.h"
 #include "runner/data/GameHeader.h"
 #include "runner/debugger/BreakpointTable.h"
 #include "runner/debugger/DebuggerEvaluation.h"
 #include "runner/debugger/DebuggerHandles.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/debugger/DebuggerWire.h"
-#include "runner/core/MainState.h"
 #include "runner/object/Profiler.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMFrame.h"
 #include "runner/vm/VMHandlers.h"
 
 namespace {
-
-bool g_armed = false;
-bool g_suspended = false;
-
-struct StepPlace {
-    const void* source = nullptr;
-    int64_t line = -1;
-};
-
-struct StepReference {
-    StepPlace place;
-    int32_t depth = 0;
-};
-
-StepReference g_reference;
-
-StepPlace PlaceOf(const VMFrame* frame, int32_t at)
-{
-    StepPlace place;
-    const CCode* code = frame->running;
-    if (code == nullptr)
-        return place;
-    place.source = code;
-    const VMLineEntry* entry = VM_FindLineEntry(code->lineTable, at);
-    if (entry == nullptr) {
-        place.line = at;  // no line table: every instruction is a line of its own
-        return place;
-    }
-    const char* text = code->codeIndex >= 0 ? DebugInfo_SourceText(uint32_t(code->codeIndex)) : nullptr;
-    if (text == nullptr) {
-        place.line = int64_t(entry->position);
-        return place;
-    }
-    char* sourceName = nullptr;
-    place.line = VM_GetSourceLineNumber(entry, text, &sourceName);
-    MemoryManager_Free(sourceName);
-    return place;
-}
-
-int32_t DepthOf(const VMFrame* frame)
-{
-    int32_t depth = 0;
-    for (const VMFrame* f = frame; f != nullptr; f = f->outer)
-        depth += 1 + f->callDepth;
-    return depth;
-}
 
 // The word at an address the debugger named, when the address is the start
 // of an instruction of byte code the verifier accepts.
@@ -87,50 +39,12 @@ uint32_t* InstructionAt(uint64_t address)
 
 }  // namespace
 
-void Debug_ArmLinkBreakpoints()
-{
-    if (g_suspended)
-        return;
-    Debug_ArmBreakpoints();
-    g_armed = true;
-}
-
-void Debug_DisarmLinkBreakpoints()
-{
-    Debug_DisarmBreakpoints();
-    g_armed = false;
-}
-
-bool Debug_LinkBreakpointsArmed()
-{
-    return g_armed;
-}
-
-void Debug_SuspendBreakpoints()
-{
-    g_suspended = true;
-    Debug_DisarmLinkBreakpoints();
-}
-
-bool Debug_BreakpointsSuspended()
-{
-    return g_suspended;
-}
-
-void Debug_ResumeBreakpoints()
-{
-    if (!g_suspended || Debug_ServerPort() < 0)
-        return;
-    g_suspended = false;
-    Debug_ArmLinkBreakpoints();
-}
-
 bool Debug_SetBreakpoints(DebugReader& request)
 {
     uint32_t count = 0;
     if (!request.U32(&count))
         return false;
-    const bool wasArmed = g_armed;
+    const bool wasArmed = Debug_LinkBreakpointsArmed();
     if (wasArmed)
         Debug_DisarmLinkBreakpoints();
     bool whole = true;
@@ -163,49 +77,6 @@ bool Debug_SetBreakpoints(DebugReader& request)
     if (wasArmed)
         Debug_ArmLinkBreakpoints();
     return whole;
-}
-
-void Debug_Step(int32_t mode)
-{
-    const VMFrame* frame = VM_RunningFrame;
-    if (frame != nullptr) {
-        g_reference.place = PlaceOf(frame, frame->currentOffset);
-        g_reference.depth = DepthOf(frame);
-    } else {
-        g_reference = StepReference{};
-    }
-    Debug_StepMode = mode;
-    Run_DebuggerPaused = false;
-}
-
-void Debug_ClearStepReference()
-{
-    g_reference.place = StepPlace{};
-}
-
-void Debug_EndStepping()
-{
-    Debug_StepMode = -1;
-    g_reference = StepReference{};
-}
-
-bool Debug_StepStops(const VMFrame* frame, int32_t at)
-{
-    if (Debug_StepMode < 0)
-        return false;
-    // Over and out never stop deeper than they began: the calls they pass
-    // run without finding each instruction's source line.
-    if (Debug_StepMode != 0 && DepthOf(frame) > g_reference.depth)
-        return false;
-    const StepPlace place = PlaceOf(frame, at);
-    if (place.source == nullptr)
-        return false;
-    if (place.source == g_reference.place.source && place.line == g_reference.place.line)
-        return false;
-    const bool stop = Debug_StepMode != 2 || place.source != g_reference.place.source;
-    if (stop)
-        Debug_StepMode = -1;
-    return stop;
 }
 
 void Debug_StopInInterpreter()

@@ -38,6 +38,8 @@
 #include "runner/core/MainState.h"
 #include "runner/object/Profiler.h"
 #include "runner/support/SaveSandbox.h"
+#include "runner/vm/VMDebug.h"
+#include "runner/vm/VMStackGuard.h"
 
 namespace {
 
@@ -71,8 +73,19 @@ struct LinkState {
 };
 
 LinkState g_link;
-// The token file's path as plain bytes, readable from a signal handler.
-char g_tokenPathAtCrash[PATH_MAX] = {};
+
+// The link's server: what its clients send comes to the link.
+class DebugServer final : public vxServer {
+public:
+    DebugServer() : vxServer(false) { debugger = true; }
+
+private:
+    void LinkClientData(vxSocket* client, const uint8_t* data, uint32_t length) override
+    {
+        Debug_ClientData(this, client, data, length);
+    }
+    void LinkClientGone(vxSocket* client) override { Debug_ClientGone(client); }
+};
 
 bool MakeToken(std::string* out)
 {
@@ -97,7 +110,7 @@ bool WriteTokenFile(const std::string& token)
     if (!ResolveSavePath(path, sizeof path, "debugger-token"))
         return false;
     g_link.tokenPath = path;
-    std::snprintf(g_tokenPathAtCrash, sizeof g_tokenPathAtCrash, "%s", path);
+    std::snprintf(VM_FileRemovedAtCrash, sizeof VM_FileRemovedAtCrash, "%s", path);
     unlink(path);
     const int file = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file < 0)
@@ -123,6 +136,7 @@ bool TokenMatches(const uint8_t* data, uint32_t length)
 void SetConnected(bool connected)
 {
     g_link.connected = connected;
+    VM_DebuggerConnected = connected;
     OutputConsole->Output(connected ? "Debugger connected\n" : "Debugger disconnected\n");
     if (!connected) {
         FrameDisplay.pacing = true;
@@ -203,14 +217,14 @@ bool Debug_OpenServer(int32_t port)
         MainConsole->Output("Debugger: the token file could not be written; the link stays off\n");
         return false;
     }
-    auto* server = new vxServer(false);
-    server->debugger = true;
+    auto* server = new DebugServer();
     if (server->Open(SOCKET_KIND_TCP, port, 1) != 0) {
         MainConsole->Output("Debugger: cannot listen on 127.0.0.1:%d; the link stays off\n", int(port));
         delete server;
         return false;
     }
     g_link.server = server;
+    VM_DebugServerOpen = true;
     g_link.lastServiceTime = Timing_GetTime();
     MainConsole->Output("Debugger listening on 127.0.0.1:%d\n", int(server->port));
     return true;
@@ -225,6 +239,7 @@ void Debug_CloseServer()
         Debug_ClientGone(g_link.client);
     vxServer* server = g_link.server;
     g_link.server = nullptr;
+    VM_DebugServerOpen = false;
     while (!server->clients.empty())
         server->DropClient(server->clients.back());
     delete server;
@@ -232,13 +247,13 @@ void Debug_CloseServer()
     if (!g_link.tokenPath.empty())
         unlink(g_link.tokenPath.c_str());
     g_link.tokenPath.clear();
-    g_tokenPathAtCrash[0] = '\0';
+    VM_FileRemovedAtCrash[0] = '\0';
 }
 
 void Debug_RemoveTokenFileAtCrash()
 {
-    if (g_tokenPathAtCrash[0] != '\0')
-        unlink(g_tokenPathAtCrash);
+    if (VM_FileRemovedAtCrash[0] != '\0')
+        unlink(VM_FileRemovedAtCrash);
 }
 
 int32_t Debug_ServerPort()

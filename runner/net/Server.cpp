@@ -11,13 +11,16 @@
 
 #include "runner/core/Console.h"
 #include "runner/core/Timing.h"
-#include "runner/debugger/DebuggerLink.h"
 #include "runner/net/Socket.h"
 #include "runner/net/SocketTable.h"
 
 vxServer::vxServer(bool raw_) : raw(raw_) {}
 
 vxServer::~vxServer() { delete listener; }
+
+void vxServer::LinkClientData(vxSocket*, const uint8_t*, uint32_t) {}
+
+void vxServer::LinkClientGone(vxSocket*) {}
 
 int32_t vxServer::Open(int32_t kind_, int32_t port_, int32_t maxClients_)
 {
@@ -135,7 +138,7 @@ void vxServer::Disconnected(vxSocket* client)
     const int32_t otherPort = client->otherPort;
     const std::string address = client->address;
     if (debugger)
-        Debug_ClientGone(client);
+        LinkClientGone(client);
     RemoveClient(client);
     client->Close();
     client->clientState = CLIENT_CLOSED;
@@ -223,7 +226,7 @@ void vxServer::ProcessClientData(vxSocket* client, const uint8_t* data, uint32_t
         return;
     case CLIENT_CONNECTED:
         if (debugger)
-            Debug_ClientData(this, client, data, length);
+            LinkClientData(client, data, length);
         else
             client->DeliverData(data, length);
         return;

@@ -15,7 +15,7 @@ constexpr int32_t SERVER_MAX_CLIENTS = 1014;
 class vxServer {
 public:
     explicit vxServer(bool raw);
-    ~vxServer();
+    virtual ~vxServer();
     vxServer(const vxServer&) = delete;
     vxServer& operator=(const vxServer&) = delete;
 
@@ -42,10 +42,17 @@ public:
     // Set while the server hands out events: see `vxSocket::busy`.
     bool busy = false;
     bool orphaned = false;
-    // The debugger link's server: it listens on 127.0.0.1 only, its clients
-    // are debugger sockets, and what they send goes to the link
-    // (DebuggerLink.h), never to the networking events.
+    // The debugger link's server (the link's own kind of server, which
+    // sets it): it listens on 127.0.0.1 only, its clients are debugger
+    // sockets, and what they send goes to the link, never to the networking
+    // events.
     bool debugger = false;
+
+protected:
+    // A debugger server's client: a chunk of data once the engine handshake
+    // is done, and the client's departure. Nothing on other servers.
+    virtual void LinkClientData(vxSocket* client, const uint8_t* data, uint32_t length);
+    virtual void LinkClientGone(vxSocket* client);
 
 private:
     void Accept();

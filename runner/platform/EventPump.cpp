@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include "runner/core/Thread.h"
-#include "runner/platform/DialogWindow.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/Window.h"
 
@@ -11,6 +10,7 @@ namespace {
 
 WindowProcFn g_proc = nullptr;
 void (*g_onQuit)() = nullptr;
+DialogEventHandler g_dialogEvents = nullptr;
 Uint32 g_quitEvent = 0;
 Uint32 g_keyEvent = 0;
 // The finger that holds each pointing device (0 the mouse, 1-9 touches).
@@ -286,7 +286,7 @@ void Dispatch(const SDL_Event& event)
         return;
     }
     // An open modeless dialog window of ours takes its own events.
-    if (DialogWindow_HandleEvent(event)) return;
+    if (g_dialogEvents != nullptr && g_dialogEvents(event)) return;
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: OnKey(event.key); break;
@@ -316,6 +316,10 @@ void Dispatch(const SDL_Event& event)
 void EventPump_SetWindowProc(WindowProcFn proc) { g_proc = proc; }
 
 void EventPump_SetQuitHandler(void (*onQuit)()) { g_onQuit = onQuit; }
+
+void EventPump_SetDialogHandler(DialogEventHandler handler) { g_dialogEvents = handler; }
+
+bool EventPump_DialogHandlerGiven() { return g_dialogEvents != nullptr; }
 
 void EventPump_PostQuit()
 {

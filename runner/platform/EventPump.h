@@ -18,7 +18,8 @@
 //   pointer messages (SDL's own touch-to-mouse events are switched off);
 // - joystick and controller arrivals and removals as a device-change
 //   message.
-// Events of an open dialog window of ours (DialogWindow.h) go to it.
+// Events of an open dialog window of ours go to it, through the handler
+// the dialogs' layer gives.
 // A posted quit ends the pump at once; the events behind it stay queued.
 //
 // This is the window and event-pump seam: the procedure that receives the
@@ -34,6 +35,15 @@
 void EventPump_SetWindowProc(WindowProcFn proc);
 // Called when the pump meets a posted quit.
 void EventPump_SetQuitHandler(void (*onQuit)());
+// The input dialogs' windows (run/DialogWindow.h) stand above the pump:
+// every event goes first to this handler, which answers true when it
+// belonged to an open dialog window (and was handled by it). The start-up
+// gives it once and refuses to start a game without it; without it the
+// pump hands every event to the procedure.
+union SDL_Event;
+using DialogEventHandler = bool (*)(const SDL_Event& event);
+void EventPump_SetDialogHandler(DialogEventHandler handler);
+bool EventPump_DialogHandlerGiven();
 
 // Queues a quit behind the events already waiting.
 void EventPump_PostQuit();

@@ -14,7 +14,7 @@
 
 #include "runner/core/Console.h"
 #include "runner/support/AsyncRequest.h"
-#include "runner/platform/DialogWindow.h"
+#include "runner/run/DialogWindow.h"
 #include "runner/platform/ErrorDialog.h"
 #include "runner/platform/MessageBox.h"
 #include "runner/platform/Window.h"

@@ -53,6 +53,7 @@
 #include "runner/graphics/SplashImage.h"
 #include "runner/data/TextureDataLink.h"
 #include "runner/graphics/VertexFormatBuiltins.h"
+#include "runner/debugger/DebuggerBreakpoints.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/net/NetworkFunctions.h"
 #include "runner/functions/ResourceBuiltins.h"
@@ -78,6 +79,7 @@
 #include "runner/room/Layer.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/CommandLine.h"
+#include "runner/run/DialogWindow.h"
 #include "runner/startup/GameLoad.h"
 #include "runner/core/GameSpeed.h"
 #include "runner/run/GameWindow.h"
@@ -210,6 +212,17 @@ void FailStartup(const char* what)
     Run_ExitCode = 1;
 }
 
+// What Runner_InitSubsystems gives the lower layers: the text naming the
+// first one missing, or null.
+const char* MissingRegistration()
+{
+    if (!VM_DebuggerCallsGiven())
+        return "the interpreter was given no calls to the debugger link";
+    if (!EventPump_DialogHandlerGiven())
+        return "the event pump was given no handler for the dialog windows";
+    return nullptr;
+}
+
 std::string SplashPath()
 {
     std::string folder = Wad_GameFolder();
@@ -267,6 +280,10 @@ bool Runner_InitSubsystems()
     Highscore_Init();
     Step_ClearPendingLists();
     Camera_RegisterBuiltins();
+    // Lower layers reach these parts above them only through what is given
+    // here (StartupSequence refuses a game when one is missing).
+    VM_SetDebuggerCalls({Debug_ServiceFromInterpreter, Debug_BreakpointStops, Debug_StopInInterpreter});
+    EventPump_SetDialogHandler(DialogWindow_HandleEvent);
     EventPump_ProcessMessages();
     return true;
 }
@@ -281,6 +298,10 @@ void StartupSequence()
                          1, 0, 999, 32908);
     MemoryManager_InitMutex();
     Thread_MarkMain(true);
+    if (const char* missing = MissingRegistration()) {
+        FailStartup(missing);
+        return;
+    }
     const char* gameFile = CommandLine_Options.gameFileGiven ? CommandLine_Options.gameFile.c_str() : nullptr;
     if (!RunnerLoadGame(gameFile)) {
         Wad_ReportLoadFailure();

@@ -13,7 +13,9 @@
 bool Runner_InitSubsystems();
 // Loads and starts the game named by the command line (or data.win beside
 // the program). Stops early, leaving the run stopped, when the game cannot
-// be loaded or the graphics device cannot start.
+// be loaded or the graphics device cannot start, and before loading when a
+// lower layer lacks what `Runner_InitSubsystems` gives it (the
+// interpreter's calls to the debugger link, the pump's dialog handler).
 void StartupSequence();
 // The last start-up step: the second pass over the data file, the
 // preparation of the game and the start of the run.

@@ -10,7 +10,6 @@
 #include "runner/core/Script.h"
 #include "runner/core/StackTrace.h"
 #include "runner/object/CodeChunks.h"
-#include "runner/debugger/DebuggerLink.h"
 #include "runner/net/Extensions.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"
@@ -559,7 +558,7 @@ void VM_PumpMessages()
     VM_BranchesBeforePump = VM_BRANCHES_PER_PUMP;
     ProcessMessages();
     // Long-running byte code keeps a connected debugger served.
-    Debug_ServiceFromInterpreter();
+    VM_ServiceDebugger();
 }
 
 namespace {

@@ -8,10 +8,10 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/RefString.h"
 #include "runner/core/ScriptNumber.h"
-#include "runner/debugger/DebuggerBreakpoints.h"
 #include "runner/script/ScriptErrors.h"
 #include "runner/script/ScriptPrototypes.h"
 #include "runner/script/TypeConversion.h"
+#include "runner/vm/VMDebug.h"
 #include "runner/vm/VMFrame.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMOperands.h"
@@ -528,7 +528,7 @@ uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* frame)
     // instruction it stands in for.
     if (operation == VM_BREAK_BREAKPOINT) {
         const auto* address = reinterpret_cast<const uint32_t*>(frame->code + frame->currentOffset);
-        return VM_BreakAndResume(sp, frame, Debug_BreakpointStops(address));
+        return VM_BreakAndResume(sp, frame, VM_DebuggerBreakpointStops(address));
     }
     return sp;
 }

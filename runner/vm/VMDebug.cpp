@@ -12,21 +12,71 @@
 #include "runner/core/RefArray.h"
 #include "runner/core/StackTrace.h"
 #include "runner/core/Value.h"
+#include "runner/core/MainState.h"
 #include "runner/data/DataFile.h"
+#include "runner/data/DebugInfoFile.h"
 #include "runner/data/WadImage.h"
-#include "runner/debugger/DebuggerLink.h"
 #include "runner/object/VariableNames.h"
 #include "runner/vm/VMFormat.h"
+#include "runner/vm/VMFrame.h"
 #include "runner/vm/VMHandlers.h"
 
 bool VM_TraceEnabled = false;
 bool Debug_IgnoreBadRefs = false;
 int32_t Debug_StepMode = -1;
 VMBreakpoint VM_Breakpoints[VM_BREAKPOINT_SLOTS];
+bool VM_DebugServerOpen = false;
+bool VM_DebuggerConnected = false;
 
 namespace {
 
 int32_t g_steppingCounter = 0;
+VMDebuggerCalls g_debuggerCalls{};
+bool g_linkArmed = false;
+bool g_linkSuspended = false;
+
+struct StepPlace {
+    const void* source = nullptr;
+    int64_t line = -1;
+};
+
+struct StepReference {
+    StepPlace place;
+    int32_t depth = 0;
+};
+
+StepReference g_stepReference;
+
+StepPlace StepPlaceOf(const VMFrame* frame, int32_t at)
+{
+    StepPlace place;
+    const CCode* code = frame->running;
+    if (code == nullptr)
+        return place;
+    place.source = code;
+    const VMLineEntry* entry = VM_FindLineEntry(code->lineTable, at);
+    if (entry == nullptr) {
+        place.line = at;  // no line table: every instruction is a line of its own
+        return place;
+    }
+    const char* text = code->codeIndex >= 0 ? DebugInfo_SourceText(uint32_t(code->codeIndex)) : nullptr;
+    if (text == nullptr) {
+        place.line = int64_t(entry->position);
+        return place;
+    }
+    char* sourceName = nullptr;
+    place.line = VM_GetSourceLineNumber(entry, text, &sourceName);
+    MemoryManager_Free(sourceName);
+    return place;
+}
+
+int32_t StepDepthOf(const VMFrame* frame)
+{
+    int32_t depth = 0;
+    for (const VMFrame* f = frame; f != nullptr; f = f->outer)
+        depth += 1 + f->callDepth;
+    return depth;
+}
 
 // The listing's own step: 8 operand bytes for types 0 and 3, 4 for 1, 2,
 // 4, 5 and 6, none for the rest.
@@ -185,9 +235,36 @@ int32_t DirectiveLine(const char* line, char** outName)
 
 }  // namespace
 
+void VM_SetDebuggerCalls(const VMDebuggerCalls& calls)
+{
+    g_debuggerCalls = calls;
+}
+
+bool VM_DebuggerCallsGiven()
+{
+    return g_debuggerCalls.service != nullptr && g_debuggerCalls.breakpointStops != nullptr &&
+           g_debuggerCalls.stop != nullptr;
+}
+
+void VM_ServiceDebugger()
+{
+    if (VM_DebugServerOpen)
+        g_debuggerCalls.service();
+}
+
+bool VM_DebuggerBreakpointStops(const uint32_t* address)
+{
+    return g_debuggerCalls.breakpointStops(address);
+}
+
+void VM_StopForDebugger()
+{
+    g_debuggerCalls.stop();
+}
+
 bool VM_DebuggerRunning()
 {
-    if (!Debug_IsConnected())
+    if (!VM_DebuggerConnected)
         return false;
     if (Debug_StepRequested())
         return true;
@@ -202,7 +279,7 @@ void VM_CountForDebugger()
     if (++g_steppingCounter < VM_DEBUGGER_SERVICE_INSTRUCTIONS)
         return;
     g_steppingCounter = 0;
-    Debug_ServiceFromInterpreter();
+    VM_ServiceDebugger();
 }
 
 const char* VM_StringConstant(int32_t index, int32_t* length)
@@ -270,6 +347,87 @@ void Debug_DisarmBreakpoints()
     for (VMBreakpoint& slot : VM_Breakpoints)
         if (slot.address != nullptr)
             VM_Store<uint32_t>(reinterpret_cast<uint8_t*>(slot.address), slot.savedWord);
+}
+
+void Debug_ArmLinkBreakpoints()
+{
+    if (g_linkSuspended)
+        return;
+    Debug_ArmBreakpoints();
+    g_linkArmed = true;
+}
+
+void Debug_DisarmLinkBreakpoints()
+{
+    Debug_DisarmBreakpoints();
+    g_linkArmed = false;
+}
+
+bool Debug_LinkBreakpointsArmed()
+{
+    return g_linkArmed;
+}
+
+void Debug_SuspendBreakpoints()
+{
+    g_linkSuspended = true;
+    Debug_DisarmLinkBreakpoints();
+}
+
+bool Debug_BreakpointsSuspended()
+{
+    return g_linkSuspended;
+}
+
+void Debug_ResumeBreakpoints()
+{
+    if (!g_linkSuspended || !VM_DebugServerOpen)
+        return;
+    g_linkSuspended = false;
+    Debug_ArmLinkBreakpoints();
+}
+
+void Debug_Step(int32_t mode)
+{
+    const VMFrame* frame = VM_RunningFrame;
+    if (frame != nullptr) {
+        g_stepReference.place = StepPlaceOf(frame, frame->currentOffset);
+        g_stepReference.depth = StepDepthOf(frame);
+    } else {
+        g_stepReference = StepReference{};
+    }
+    Debug_StepMode = mode;
+    Run_DebuggerPaused = false;
+}
+
+void Debug_ClearStepReference()
+{
+    g_stepReference.place = StepPlace{};
+}
+
+void Debug_EndStepping()
+{
+    Debug_StepMode = -1;
+    g_stepReference = StepReference{};
+}
+
+bool Debug_StepStops(const VMFrame* frame, int32_t at)
+{
+    if (Debug_StepMode < 0)
+        return false;
+    // Over and out never stop deeper than they began: the calls they pass
+    // run without finding each instruction's source line.
+    if (Debug_StepMode != 0 && StepDepthOf(frame) > g_stepReference.depth)
+        return false;
+    const StepPlace place = StepPlaceOf(frame, at);
+    if (place.source == nullptr)
+        return false;
+    if (place.source == g_stepReference.place.source && place.line == g_stepReference.place.line)
+        return false;
+    const bool stop = Debug_StepMode != 2 || place.source != g_stepReference.place.source;
+    if (stop)
+        Debug_StepMode = -1;
+    return stop;
 }
 
 const VMLineEntry* VM_FindLineEntry(const VMBuffer* lineTable, int32_t offset)

@@ -21,6 +21,38 @@ extern bool Debug_IgnoreBadRefs;
 extern int32_t Debug_StepMode;
 inline bool Debug_StepRequested() { return Debug_StepMode >= 0; }
 
+// ---- the debugger link ----------------------------------------------------------
+// The link stands above the interpreter and reads its frames. What the
+// interpreter must know of the link is data the link writes here; what it
+// must tell the link goes through `VMDebuggerCalls`, on rare paths only (a
+// breakpoint or step reached, long-running byte code), never per
+// instruction of the decoded loop.
+
+// The link's debug server is open / a debugger has passed its handshake.
+extern bool VM_DebugServerOpen;
+extern bool VM_DebuggerConnected;
+
+// What the interpreter tells the link. The start-up gives all of them once
+// (`VM_SetDebuggerCalls`) and refuses to start a game without them.
+struct VMDebuggerCalls {
+    // Keeps the open server served from long-running byte code.
+    void (*service)();
+    // Whether the breakpoint at `address` stops the game (its condition).
+    bool (*breakpointStops)(const uint32_t* address);
+    // Byte code stopped at a breakpoint or a step: holds the game while a
+    // debugger is connected.
+    void (*stop)();
+};
+void VM_SetDebuggerCalls(const VMDebuggerCalls& calls);
+// True when every call has been given.
+bool VM_DebuggerCallsGiven();
+// The interpreter's side of those calls: the service only while the
+// server is open; the other two only where the link armed a breakpoint or
+// asked for a step.
+void VM_ServiceDebugger();
+bool VM_DebuggerBreakpointStops(const uint32_t* address);
+void VM_StopForDebugger();
+
 // True while a connected debugger has a breakpoint set or a step under
 // way: byte code then runs in the stepping loop, which sees breakpoints and
 // steps. An idle debugger leaves the decoded loop running, which services
@@ -58,6 +90,37 @@ bool Debug_AddBreakpoint(uint32_t* address);
 // Writes the break word over every set address, or the saved words back.
 void Debug_ArmBreakpoints();
 void Debug_DisarmBreakpoints();
+
+// The link's arming: as above, unless a restart suspended it; disarming
+// writes the saved words back. Byte code that stops at a breakpoint runs
+// its own instruction disarmed.
+void Debug_ArmLinkBreakpoints();
+void Debug_DisarmLinkBreakpoints();
+bool Debug_LinkBreakpointsArmed();
+// The restart command suspends arming until the restarted game begins.
+void Debug_SuspendBreakpoints();
+bool Debug_BreakpointsSuspended();
+// The main loop, right before a restarted game begins: arms again while
+// the server is open.
+void Debug_ResumeBreakpoints();
+
+// ---- stepping -------------------------------------------------------------------
+
+struct VMFrame;
+
+// Step into (0), over (1) or out (2) from where the byte code stands, and
+// let the game go on.
+void Debug_Step(int32_t mode);
+// Forgets the step's reference place (pause, resume).
+void Debug_ClearStepReference();
+// Ends any step in progress (the debugger went).
+void Debug_EndStepping();
+// The stepping loop's check before the instruction at byte offset `at`:
+// true when the step stops there (the step then ends). Lines: an entry with
+// a line table from the debug file steps by source line (by table entry
+// when the file has no source text for it); an entry without one steps by
+// instructions, each its own line.
+bool Debug_StepStops(const VMFrame* frame, int32_t at);
 
 // ---- source lines ---------------------------------------------------------------
 

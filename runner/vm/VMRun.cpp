@@ -13,7 +13,6 @@
 #include "runner/core/Script.h"
 #include "runner/core/StackTrace.h"
 #include "runner/object/CodeChunks.h"
-#include "runner/debugger/DebuggerBreakpoints.h"
 #include "runner/core/ValueOps.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/ObjectBase.h"
@@ -1034,7 +1033,7 @@ uint8_t* VM_BreakAndResume(uint8_t* sp, VMFrame* frame, bool stop)
     const int32_t at = frame->currentOffset;
     Debug_DisarmLinkBreakpoints();
     if (stop)
-        Debug_StopInInterpreter();
+        VM_StopForDebugger();
     const uint32_t word = VM_Load<uint32_t>(frame->code + at);
     frame->pc = at + VM_InstructionLength(word);
     sp = VM_HandlerTable[VM_Slot(word)](word, sp, frame->code + at + 4, frame);

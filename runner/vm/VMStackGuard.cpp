@@ -1,7 +1,5 @@
 #include "runner/vm/VMStackGuard.h"
 
-#include "runner/debugger/DebuggerLink.h"
-
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <cstring>
 
 const char* volatile VM_OverflowName = "";
+char VM_FileRemovedAtCrash[PATH_MAX] = {};
 
 namespace {
 
@@ -48,7 +47,8 @@ void OnSegv(int signal, siginfo_t* info, void*)
         WriteOut("ERROR!!! :: Stack overflow detected - ");
         WriteOut(VM_OverflowName);
         WriteOut("\n");
-        Debug_RemoveTokenFileAtCrash();
+        if (VM_FileRemovedAtCrash[0] != '\0')
+            unlink(VM_FileRemovedAtCrash);
         _exit(1);
     }
     // A real fault: the previous handler takes it when the faulting access

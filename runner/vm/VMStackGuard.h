@@ -8,10 +8,15 @@
 // before (the sanitizer's, the headless crash report, or the default
 // action), so that a real memory fault is reported as what it is.
 
+#include <climits>
 #include <cstdint>
 
 // The name the report gives: the running code entry's, or "".
 extern const char* volatile VM_OverflowName;
+// A file the report removes before the process ends, as plain bytes a
+// signal handler can read (the debugger's session token, which must not
+// outlive the run); empty for none.
+extern char VM_FileRemovedAtCrash[PATH_MAX];
 
 // Installs the handler once per process and records the bounds of the
 // calling thread's stack (the thread that runs byte code). Later calls do

@@ -45,6 +45,8 @@
 #include "runner/startup/Startup.h"
 #include "runner/startup/FrameLoop.h"
 #include "runner/run/Step.h"
+#include "runner/vm/VMDebug.h"
+#include "tests/common/CollectingConsole.h"
 #include "tests/run/InputTestSupport.h"
 #include "tools/datafile/DataFileDesc.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -445,6 +447,43 @@ TEST_F(EndToEndTest, HeadlessRunsEndRightAfterTheFirstRoomsCreationCode)
     EXPECT_FALSE(Run_StoppedAfterCreationCode);
     ASSERT_FALSE(g_log.empty());
     EXPECT_EQ(g_log.back(), "r0 creation code");
+}
+
+// Lower layers reach the parts above them only through what the start-up
+// gives them: a start-up that lost one refuses the game, naming it, before
+// any of the game's code runs.
+TEST_F(EndToEndTest, AStartUpMissingARegistrationRunsNoGameAndSaysWhich)
+{
+    const struct {
+        void (*lose)();
+        const char* message;
+    } cases[] = {
+        {[] { VM_SetDebuggerCalls(VMDebuggerCalls{}); },
+         "Start-up failed: the interpreter was given no calls to the debugger link\n"},
+        {[] { EventPump_SetDialogHandler(nullptr); },
+         "Start-up failed: the event pump was given no handler for the dialog windows\n"},
+    };
+    WriteGame();
+    for (const auto& c : cases) {
+        g_log.clear();
+        KeepVideoUp();
+        ASSERT_TRUE(Runner_InitSubsystems());
+        UseLink();
+        c.lose();
+        CollectingConsole console;
+        tagIConsole* const mainConsole = MainConsole;
+        MainConsole = &console;
+        Run_ExitCode = 0;
+        StartupSequence();
+        MainConsole = mainConsole;
+        started_ = true;
+        EXPECT_EQ(Run_Running, 0) << c.message;
+        EXPECT_EQ(Run_ExitCode, 1) << c.message;
+        EXPECT_TRUE(g_log.empty()) << c.message;
+        EXPECT_THAT(console.lines, ::testing::Contains(c.message));
+        Stop();
+    }
+    Run_ExitCode = 0;
 }
 
 TEST_F(EndToEndTest, AQuitPumpedWhileFramesRunStopsTheRun)

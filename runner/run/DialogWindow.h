@@ -8,8 +8,8 @@
 //
 // One dialog window is open at a time (the dialogs share one set of
 // buffers). A modal one runs its own loop on the main thread; a modeless
-// one is fed by the game's event pump, which hands it every event of its
-// window. Main thread only: SDL windows belong to the thread of the pump.
+// one is fed by the game's event pump (platform/EventPump.h), which hands
+// it every event through `DialogWindow_HandleEvent`. Main thread only: SDL windows belong to the thread of the pump.
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "runner/platform/DialogWindow.h"
+#include "runner/run/DialogWindow.h"
 
 #include <SDL.h>
 
