@@ -2,8 +2,9 @@
 // What the lower layers call above themselves, given to them once per
 // process by the entry, before anything can fail: the error reporter, the
 // walk over the rooms' instances (the collector's roots), the interpreter's
-// entries and the extension functions' lookup. Every pass's start-up checks
-// that each was given.
+// entries, the extension functions' lookup, the interpreter's calls to the
+// debugger link and the event pump's dialog handler. Every pass's start-up
+// checks that each was given.
 
 #include <string>
 

@@ -79,7 +79,6 @@
 #include "runner/room/Layer.h"
 #include "runner/room/RoomTable.h"
 #include "runner/run/CommandLine.h"
-#include "runner/run/DialogWindow.h"
 #include "runner/startup/GameLoad.h"
 #include "runner/core/GameSpeed.h"
 #include "runner/run/GameWindow.h"
@@ -212,17 +211,6 @@ void FailStartup(const char* what)
     Run_ExitCode = 1;
 }
 
-// What Runner_InitSubsystems gives the lower layers: the text naming the
-// first one missing, or null.
-const char* MissingRegistration()
-{
-    if (!VM_DebuggerCallsGiven())
-        return "the interpreter was given no calls to the debugger link";
-    if (!EventPump_DialogHandlerGiven())
-        return "the event pump was given no handler for the dialog windows";
-    return nullptr;
-}
-
 std::string SplashPath()
 {
     std::string folder = Wad_GameFolder();
@@ -280,10 +268,6 @@ bool Runner_InitSubsystems()
     Highscore_Init();
     Step_ClearPendingLists();
     Camera_RegisterBuiltins();
-    // Lower layers reach these parts above them only through what is given
-    // here (StartupSequence refuses a game when one is missing).
-    VM_SetDebuggerCalls({Debug_ServiceFromInterpreter, Debug_BreakpointStops, Debug_StopInInterpreter});
-    EventPump_SetDialogHandler(DialogWindow_HandleEvent);
     EventPump_ProcessMessages();
     return true;
 }
@@ -298,8 +282,9 @@ void StartupSequence()
                          1, 0, 999, 32908);
     MemoryManager_InitMutex();
     Thread_MarkMain(true);
-    if (const char* missing = MissingRegistration()) {
-        FailStartup(missing);
+    // Checked again here: a registration can be lost between the passes.
+    if (std::string missing; !Registrations_Check(&missing)) {
+        FailStartup((missing + " was not registered").c_str());
         return;
     }
     const char* gameFile = CommandLine_Options.gameFileGiven ? CommandLine_Options.gameFile.c_str() : nullptr;

@@ -38,6 +38,7 @@
 #include "runner/run/GameWindow.h"
 #include "runner/core/ProgramPaths.h"
 #include "runner/core/MainState.h"
+#include "runner/startup/Registrations.h"
 #include "runner/startup/Entry.h"
 #include "runner/run/RoomSwitch.h"
 #include "runner/run/GameLaunch.h"
@@ -459,9 +460,9 @@ TEST_F(EndToEndTest, AStartUpMissingARegistrationRunsNoGameAndSaysWhich)
         const char* message;
     } cases[] = {
         {[] { VM_SetDebuggerCalls(VMDebuggerCalls{}); },
-         "Start-up failed: the interpreter was given no calls to the debugger link\n"},
+         "Start-up failed: the interpreter's debugger link was not registered\n"},
         {[] { EventPump_SetDialogHandler(nullptr); },
-         "Start-up failed: the event pump was given no handler for the dialog windows\n"},
+         "Start-up failed: the event pump's dialog handler was not registered\n"},
     };
     WriteGame();
     for (const auto& c : cases) {
@@ -476,6 +477,7 @@ TEST_F(EndToEndTest, AStartUpMissingARegistrationRunsNoGameAndSaysWhich)
         Run_ExitCode = 0;
         StartupSequence();
         MainConsole = mainConsole;
+        Registrations_Make();
         started_ = true;
         EXPECT_EQ(Run_Running, 0) << c.message;
         EXPECT_EQ(Run_ExitCode, 1) << c.message;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/vm/VMDebug.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/ByteCodeLink.h"
 #include "runner/core/Console.h"
@@ -110,6 +111,9 @@ TEST(StartupTest, AMissingRegistrationStopsTheStartUp)
         {[] { ByteCode_SetRunner({}); }, "Start-up failed: the interpreter's entry was not registered\n"},
         {[] { BuiltinTable_SetExtensionFunctions({}); },
          "Start-up failed: the extension functions' lookup was not registered\n"},
+        {[] { VM_SetDebuggerCalls({}); }, "Start-up failed: the interpreter's debugger link was not registered\n"},
+        {[] { EventPump_SetDialogHandler(nullptr); },
+         "Start-up failed: the event pump's dialog handler was not registered\n"},
     };
     for (const Case& c : cases) {
         c.clear();
