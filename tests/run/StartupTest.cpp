@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "runner/vm/VMDebug.h"
 #include "runner/core/BuiltinTable.h"
 #include "runner/core/ByteCodeLink.h"
 #include "runner/core/Console.h"
@@ -27,6 +26,7 @@
 #include "runner/run/GameLaunch.h"
 #include "runner/startup/Registrations.h"
 #include "runner/startup/Startup.h"
+#include "runner/vm/VMDebug.h"
 
 namespace {
 
