@@ -5,7 +5,7 @@
 #include "runner/data/Sprite.h"
 #include "runner/data/Skeleton.h"
 #include "runner/data/VectorSprite.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/ActiveCamera.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/Transform.h"
