@@ -20,6 +20,7 @@
 #include "runner/graphics/Transform.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/Instance.h"
+#include "runner/object/InstanceDraw.h"
 #include "runner/object/Object.h"
 #include "runner/room/Layer.h"
 #include "runner/particles/Particles.h"

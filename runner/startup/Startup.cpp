@@ -23,6 +23,7 @@
 #include "runner/data/Skeleton.h"
 #include "runner/functions/SkeletonBuiltins.h"
 #include "runner/data/WadImage.h"
+#include "runner/startup/LayerLinks.h"
 #include "runner/functions/ActionGroup.h"
 #include "runner/functions/CameraBuiltins.h"
 #include "runner/functions/ColourBuiltins.h"
@@ -259,12 +260,18 @@ bool Runner_InitSubsystems()
     Highscore_Init();
     Step_ClearPendingLists();
     Camera_RegisterBuiltins();
+    Startup_LinkLayers();
     EventPump_ProcessMessages();
     return true;
 }
 
 void StartupSequence()
 {
+    if (const char* missing = Startup_MissingLink()) {
+        const std::string what = std::string(missing) + " was not made";
+        FailStartup(what.c_str());
+        return;
+    }
     Announce("Create Error Form\n");
     ErrorForm_Create();
     DebugConsole->Output("\n***************************************\n"

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 
-// Connects the subsystems of this build and prepares the process; true.
+// Connects the subsystems of this build (the lower layers' links
+// included) and prepares the process; true.
 bool Runner_InitSubsystems();
 // Loads and starts the game named by the command line (or data.win beside
-// the program). Stops early, leaving the run stopped, when the game cannot
-// be loaded or the graphics device cannot start.
+// the program). Stops early, leaving the run stopped, when a lower layer's
+// link is missing, the game cannot be loaded or the graphics device cannot
+// start.
 void StartupSequence();
 // The last start-up step: the second pass over the data file, the
 // preparation of the game and the start of the run.

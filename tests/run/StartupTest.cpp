@@ -14,6 +14,7 @@
 #include "runner/core/RefString.h"
 #include "runner/core/Thread.h"
 #include "runner/data/Skeleton.h"
+#include "runner/data/SkeletonInstance.h"
 #include "runner/platform/EventPump.h"
 #include "runner/run/CommandLine.h"
 #include "runner/core/MainState.h"
@@ -21,6 +22,7 @@
 #include "runner/startup/Shutdown.h"
 #include "runner/functions/VexaFunctions.h"
 #include "runner/run/GameLaunch.h"
+#include "runner/startup/LayerLinks.h"
 #include "runner/startup/Startup.h"
 
 namespace {
@@ -90,6 +92,27 @@ TEST(StartupTest, SkeletonLoadFailuresEndTheRunWithOneReport)
 
 // The switch is kept for the built-ins that have a fast and a checked
 // version (grids and vertex buffers, which tell nothing until they exist).
+// A lower layer's link left unmade stops the start-up before anything is
+// loaded, naming what the link serves; made again, nothing is missing.
+TEST(StartupTest, AMissingLayerLinkStopsTheStartUpNamingIt)
+{
+    ASSERT_TRUE(Runner_InitSubsystems());
+    EXPECT_EQ(Startup_MissingLink(), nullptr);
+    Skeleton_InstanceLink.otherEvent = nullptr;
+    TErrStreamConsole main;
+    tagIConsole* saved = MainConsole;
+    MainConsole = &main;
+    const int32_t savedExit = Run_ExitCode;
+    Run_ExitCode = 0;
+    StartupSequence();
+    MainConsole = saved;
+    EXPECT_EQ(Run_ExitCode, 1);
+    EXPECT_THAT(main.Text(), HasSubstr("Start-up failed: the skeleton animations' link to their instances was not made"));
+    Run_ExitCode = savedExit;
+    Startup_LinkLayers();
+    EXPECT_EQ(Startup_MissingLink(), nullptr);
+}
+
 TEST(StartupTest, ReleaseModeStartsOnAndSwitches)
 {
     EXPECT_EQ(Runner_ReleaseMode, 1);
