@@ -107,13 +107,15 @@ const char* Background_GetName(int32_t index);
 int32_t Background_Count();
 // Appends an empty background named "__newbackground<index>".
 int32_t Background_Create();
-// Names beginning "http://" or "https://" (exactly so) are fetched: the
-// index is answered at once and the picture arrives with event 60. Other
-// names are looked for in the save area, then beside the game.
-int32_t Background_Add(const char* name, bool removeBackground, bool smooth, bool preload);
+// Files are looked for in the save area, then beside the game (addresses
+// are fetched by runner/net/BackgroundAdd.h).
+int32_t Background_AddFromFile(const char* name, bool removeBackground, bool smooth, bool preload);
 int32_t Background_AddAlpha(const char* name, bool preload);
 bool Background_ReplaceFromFile(int32_t index, const char* name, bool removeBackground, bool smooth,
                                 bool preload);
+// The slot's background, made empty when the slot has none; null for an
+// index outside the table.
+CBackground* Background_Fill(int32_t index);
 bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload);
 bool Background_Assign(int32_t destination, int32_t source);
 int32_t Background_Duplicate(int32_t index);

@@ -1,5 +1,5 @@
 // The background table: the BGND chunk's backgrounds and those scripts add,
-// by resource index, with their names; and fetching pictures by address.
+// by resource index, with their names.
 #include <strings.h>
 
 #include <cstdio>
@@ -14,14 +14,12 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"
-#include "runner/net/HttpClient.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/SaveSandbox.h"
 
 namespace {
 
 constexpr uint32_t kBackgroundPathSize = 1024;
-constexpr int32_t kBackgroundLoadedEvent = 60;
 constexpr uint32_t kRecordSize = 20;
 constexpr uint32_t kTileSetRecordSize = 64;
 
@@ -34,11 +32,6 @@ struct BackgroundSlot {
 // background frees its texture into the texture table.
 NoDestructor<std::vector<BackgroundSlot>> g_backgroundStorage;
 std::vector<BackgroundSlot>& g_slots = *g_backgroundStorage;
-
-bool IsBackgroundUrl(const char* name)
-{
-    return std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0;
-}
 
 // The save area's file of that name, else the game folder's.
 bool ResolveBackgroundName(const char* name, char (&path)[kBackgroundPathSize])
@@ -54,50 +47,6 @@ CBackground* FillSlot(int32_t index)
     if (slot.background == nullptr)
         slot.background = std::make_unique<CBackground>();
     return slot.background.get();
-}
-
-enum : int32_t { Fetch_RemoveBackground = 0x1, Fetch_Smooth = 0x2, Fetch_Preload = 0x4 };
-
-struct BackgroundLoadRequest {
-    int32_t index;
-    int32_t flags;
-};
-
-int32_t Background_OnHttpLoaded(HTTP_REQ_CONTEXT* context, void* userData, int32_t* outMap)
-{
-    const auto* request = static_cast<const BackgroundLoadRequest*>(userData);
-    const auto* full = static_cast<const HTTP_REQ_CONTEXT_FULL*>(context);
-    const int32_t status = context->httpStatus.load();
-    const uint32_t received = context->received.load();
-    CBackground* background = Background_Get(request->index);
-    bool decoded = false;
-    if (status == 200 && received > 0 && full->errorText == nullptr && background != nullptr &&
-        context->buffer != nullptr) {
-        const bool removeBackground = (request->flags & Fetch_RemoveBackground) != 0;
-        decoded = background->LoadFromImageData(context->url, context->buffer, received, removeBackground,
-                                                (request->flags & Fetch_Smooth) != 0,
-                                                (request->flags & Fetch_Preload) != 0, !removeBackground);
-    }
-    // Only a picture that arrived and decoded reports status 0.
-    *outMap = DsMap_CreateWithEntries(4, "filename", 0.0, context->url != nullptr ? context->url : "", "id",
-                                      double(request->index), nullptr, "http_status", double(status), nullptr,
-                                      "status", decoded ? 0.0 : -1.0, nullptr);
-    return kBackgroundLoadedEvent;
-}
-
-void Background_FreeHttpRequest(HTTP_REQ_CONTEXT* context)
-{
-    delete static_cast<BackgroundLoadRequest*>(context->userData);
-    context->userData = nullptr;
-}
-
-void Fetch(const char* url, int32_t index, bool removeBackground, bool smooth, bool preload)
-{
-    auto* request = new BackgroundLoadRequest{
-        index, (removeBackground ? Fetch_RemoveBackground : 0) | (smooth ? Fetch_Smooth : 0) |
-                   (preload ? Fetch_Preload : 0)};
-    Http_Used = true;
-    LoadSave_HttpGet(url, Background_OnHttpLoaded, Background_FreeHttpRequest, request);
 }
 
 bool ReadRecord(const WadChunk& chunk, uint32_t i, uint32_t offset, BackgroundSlot* slot)
@@ -206,17 +155,10 @@ int32_t Background_Create()
     return index;
 }
 
-int32_t Background_Add(const char* name, bool removeBackground, bool smooth, bool preload)
+int32_t Background_AddFromFile(const char* name, bool removeBackground, bool smooth, bool preload)
 {
-    if (name == nullptr)
-        return -1;
-    if (IsBackgroundUrl(name)) {
-        const int32_t index = Background_Create();
-        Fetch(name, index, removeBackground, smooth, preload);
-        return index;
-    }
     char path[kBackgroundPathSize];
-    if (!ResolveBackgroundName(name, path))
+    if (name == nullptr || !ResolveBackgroundName(name, path))
         return -1;
     const int32_t index = Background_Create();
     Background_Get(index)->LoadFromFile(path, removeBackground, smooth, preload, !removeBackground);
@@ -235,17 +177,15 @@ int32_t Background_AddAlpha(const char* name, bool preload)
 
 bool Background_ReplaceFromFile(int32_t index, const char* name, bool removeBackground, bool smooth, bool preload)
 {
-    if (index < 0 || size_t(index) >= g_slots.size() || name == nullptr)
-        return false;
-    if (IsBackgroundUrl(name)) {
-        FillSlot(index);
-        Fetch(name, index, removeBackground, smooth, preload);
-        return false;
-    }
     char path[kBackgroundPathSize];
-    if (!ResolveBackgroundName(name, path))
+    if (index < 0 || size_t(index) >= g_slots.size() || name == nullptr || !ResolveBackgroundName(name, path))
         return false;
     return FillSlot(index)->LoadFromFile(path, removeBackground, smooth, preload, !removeBackground);
+}
+
+CBackground* Background_Fill(int32_t index)
+{
+    return index >= 0 && size_t(index) < g_slots.size() ? FillSlot(index) : nullptr;
 }
 
 bool Background_ReplaceAlpha(int32_t index, const char* name, bool preload)

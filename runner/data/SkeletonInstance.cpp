@@ -12,10 +12,6 @@
 #include "runner/data/TexturePage.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/data/CollisionPlacement.h"
-#include "runner/object/EventDispatch.h"
-#include "runner/object/EventTable.h"
-#include "runner/object/Instance.h"
-#include "runner/room/Room.h"
 #include "runner/core/GameSpeed.h"
 #include "runner/skeleton/Animation.h"
 #include "runner/support/DSMap.h"
@@ -55,12 +51,13 @@ bool ReadMapFloat(int32_t map, const char* key, float* out)
 
 }  // namespace
 
+SkeletonInstanceLink Skeleton_InstanceLink;
+
 double SkeletonInstance_FrameRate()
 {
     if (Game_NewObjectModel())
         return GameSpeed.GetFPS();
-    const CRoom* room = Room_GetCurrent();
-    return room != nullptr ? double(room->speed) : 30.0;
+    return Skeleton_InstanceLink.roomSpeed();
 }
 
 CSkeletonInstance::CSkeletonInstance(const CSkeletonSprite* sprite)
@@ -146,7 +143,7 @@ void CSkeletonInstance::Pose(float frame, float x, float y, float xscale, float 
     if (!same) {
         CSprite* counted = sprite;
         if (counted == nullptr && instance != nullptr)
-            counted = Sprite_Get(instance->sprite_index);
+            counted = Sprite_Get(Skeleton_InstanceLink.spriteOf(instance));
         const float n = GetAnimationFrameCount(counted, 0);
         if (n > 0 && current_ != nullptr) {
             float c = Sprite_WrapTime(frame, n);
@@ -178,7 +175,7 @@ void CSkeletonInstance::Pose(float frame, float x, float y, float xscale, float 
     // query); that pose must not raise the event once more.
     if (instance != nullptr && !updating_) {
         updating_ = true;
-        PerformEventInstance(instance, instance, EVENT_OTHER, kAnimationUpdateEvent);
+        Skeleton_InstanceLink.otherEvent(instance, kAnimationUpdateEvent);
         updating_ = false;
     }
     skeleton_->UpdateWorldTransform();
@@ -199,7 +196,7 @@ void CSkeletonInstance::PostEvents(const std::vector<skel::FiredEvent>& events) 
                                                     double(key.floatValue), nullptr, "string", 0.0, text.c_str());
         const int32_t saved = AsyncLoadMap.eventData;
         AsyncLoadMap.eventData = map;
-        PerformEventInstance(target, target, EVENT_OTHER, kAnimationEvent);
+        Skeleton_InstanceLink.otherEvent(target, kAnimationEvent);
         DsMap_Destroy(map);
         AsyncLoadMap.eventData = saved >= 0 && saved != map ? saved : -1;
     }

@@ -116,3 +116,20 @@ private:
 // The frame rate that turns animation seconds into frames: the game speed
 // with the newer object model, else the room speed (30 without a room).
 double SkeletonInstance_FrameRate();
+
+// A skeleton shown by an instance belongs to that instance, in the object
+// layer above: drawing a skeleton sprite for the instance being drawn
+// poses the instance's own skeleton (made when first asked for) and counts
+// frames by the instance's sprite, posing runs the instance's animation
+// events, and the older object model times animations by the current
+// room's speed. Start-up gives these four; it fails, named, while one is
+// missing.
+struct SkeletonInstanceLink {
+    CSkeletonInstance* (*skeletonOf)(CInstance* instance);
+    int32_t (*spriteOf)(const CInstance* instance);
+    // The instance's Other event `number`, the instance its own other.
+    void (*otherEvent)(CInstance* instance, int32_t number);
+    // The current room's speed; 30 without a room.
+    double (*roomSpeed)();
+};
+extern SkeletonInstanceLink Skeleton_InstanceLink;

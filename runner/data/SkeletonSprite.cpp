@@ -19,7 +19,6 @@
 #include "runner/graphics/ShaderProgram.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
-#include "runner/object/Instance.h"
 #include "runner/skeleton/SkeletonClipping.h"
 #include "runner/skeleton/SkeletonJson.h"
 #include "runner/skeleton/TextScramble.h"
@@ -351,7 +350,7 @@ void CSkeletonSprite::Draw(float frame, float x, float y, float xscale, float ys
                            float alpha)
 {
     CInstance* instance = Draw_CurrentInstance;
-    CSkeletonInstance* skeleton = instance != nullptr ? instance->GetSkeletonInstance() : nullptr;
+    CSkeletonInstance* skeleton = instance != nullptr ? Skeleton_InstanceLink.skeletonOf(instance) : nullptr;
     if (skeleton != nullptr && skeleton->HasSkeleton()) {
         skeleton->Pose(frame, x, y, xscale, yscale, angle, instance, nullptr);
         DrawSkeleton(*skeleton->Skeleton(), colour, alpha);
@@ -368,7 +367,7 @@ void CSkeletonSprite::DrawAnimation(const char* animation, const char* skin, flo
 {
     if (data_ == nullptr)
         return;
-    CSkeletonInstance* own = instance != nullptr ? instance->GetSkeletonInstance() : nullptr;
+    CSkeletonInstance* own = instance != nullptr ? Skeleton_InstanceLink.skeletonOf(instance) : nullptr;
     std::unique_ptr<CSkeletonInstance> temporary;
     if (own == nullptr || !own->HasSkeleton()) {
         temporary = std::make_unique<CSkeletonInstance>(this);
@@ -539,7 +538,7 @@ int32_t CSkeletonSprite::FindSlots(CInstance* instance, const char* animation, c
     if (data_ == nullptr || DsList_GetChecked(list) == nullptr)
         return 0;
     DsList_Clear(list);
-    CSkeletonInstance* own = instance != nullptr ? instance->GetSkeletonInstance() : nullptr;
+    CSkeletonInstance* own = instance != nullptr ? Skeleton_InstanceLink.skeletonOf(instance) : nullptr;
     std::unique_ptr<CSkeletonInstance> temporary;
     if (own == nullptr || !own->HasSkeleton()) {
         temporary = std::make_unique<CSkeletonInstance>(this);

@@ -13,7 +13,6 @@
 #include "runner/graphics/Bitmap32.h"
 #include "runner/data/TextureDataLink.h"
 #include "runner/graphics/TextureTable.h"
-#include "runner/object/Instance.h"
 
 char Skeleton_ErrorBuffer[SKELETON_ERROR_SIZE] = {};
 
@@ -321,22 +320,5 @@ bool CSprite::BitmapsFromPages()
             return false;
         bitmaps.push_back(std::move(bitmap));
     }
-    return true;
-}
-
-bool CSprite::FindSkeletonSlots(CInstance* instance, float qx, float qy, int32_t list)
-{
-    if (instance == nullptr || list < 0 || kind != SpriteKind_Skeleton)
-        return false;
-    float time = instance->GetImageIndex();
-    CSkeletonInstance* animation = instance->GetSkeletonInstance();
-    if (animation != nullptr) {
-        int32_t n = Skeleton_AnimationFrameCount(animation, this);
-        if (n > 0)
-            time = Sprite_WrapTime(time, float(n));
-    }
-    if (skeleton != nullptr)
-        Skeleton_FindSlots(skeleton, instance, time, instance->x, instance->y, instance->image_xscale,
-                           instance->image_yscale, instance->image_angle, qx, qy, list);
     return true;
 }

@@ -148,9 +148,6 @@ public:
     // for other kinds or when a page cannot be read.
     bool BitmapsFromPages();
 
-    // Adds the skeleton slots hit at (qx, qy) to a list (kind 2 only).
-    bool FindSkeletonSlots(CInstance* instance, float qx, float qy, int32_t list);
-
     // Masks (CollisionMask.cpp).
     void ExpandMasks();
     void FreeMasks();

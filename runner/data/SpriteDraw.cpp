@@ -4,12 +4,12 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/Skeleton.h"
+#include "runner/data/SkeletonInstance.h"
 #include "runner/data/VectorSprite.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/ActiveCamera.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/Transform.h"
-#include "runner/object/Instance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,9 +40,9 @@ int32_t FrameOfSubimage(const CSprite* sprite, float subimage)
     return WrapWhole(std::floor(double(subimage)), sprite->frameCount);
 }
 
-int32_t FrameOfInstance(const CSprite* sprite, const CInstance* instance)
+int32_t FrameOfImageIndex(const CSprite* sprite, float imageIndex)
 {
-    return WrapWhole(std::trunc(double(instance->image_index)), sprite->frameCount);
+    return WrapWhole(std::trunc(double(imageIndex)), sprite->frameCount);
 }
 
 TexturePageEntry* EntryOf(const CSprite* sprite, int32_t frame)
@@ -81,7 +81,7 @@ float SkeletonFrames(CSprite* sprite, CInstance* instance)
 {
     if (instance == nullptr)
         return -1.0f;
-    CSkeletonInstance* skeleton = instance->GetSkeletonInstance();
+    CSkeletonInstance* skeleton = Skeleton_InstanceLink.skeletonOf(instance);
     return skeleton != nullptr ? float(Skeleton_AnimationFrameCount(skeleton, sprite)) : -1.0f;
 }
 
@@ -98,7 +98,7 @@ void DrawVector(CSprite* sprite, int32_t frame, float xOrigin, float yOrigin, fl
     VectorSprite_Draw(sprite, frame, xOrigin, yOrigin, x, y, xscale, yscale, angle, colour, alpha);
 }
 
-// The bitmap form shared by `SpriteDraw` and `Sprite_DrawInstance`.
+// The bitmap form shared by `SpriteDraw` and `Sprite_DrawInstanceFields`.
 void DrawExtFrame(CSprite* sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
                   uint32_t colour, float alpha)
 {
@@ -126,13 +126,6 @@ float ScaledRadius(const CSprite* sprite, float xscale, float yscale)
     const float r = float(sprite->cullRadius);
     return std::max(std::fabs(r * xscale), std::fabs(r * yscale));
 }
-
-// The instance whose skeleton is drawn, for the call only: the current
-// instance is cleared after it, whatever was current before.
-struct InstanceScope {
-    explicit InstanceScope(CInstance* instance) { Draw_CurrentInstance = instance; }
-    ~InstanceScope() { Draw_CurrentInstance = nullptr; }
-};
 
 }  // namespace
 
@@ -169,29 +162,24 @@ void SpriteDraw(CSprite* sprite, float subimage, float x, float y, float xscale,
     }
 }
 
-void Sprite_DrawInstance(CSprite* sprite, CInstance* instance)
+void Sprite_DrawInstanceFields(CSprite* sprite, float imageIndex, float x, float y, float xscale, float yscale,
+                               float angle, uint32_t blend, float alpha, float skeletonTime)
 {
-    if (!Drawable(sprite) || instance == nullptr)
+    if (!Drawable(sprite))
         return;
-    const CInstance& i = *instance;
-    const int32_t frame = FrameOfInstance(sprite, instance);
-    if (!Visible(sprite, true, i.x, i.y, ScaledRadius(sprite, i.image_xscale, i.image_yscale)))
+    const int32_t frame = FrameOfImageIndex(sprite, imageIndex);
+    if (!Visible(sprite, true, x, y, ScaledRadius(sprite, xscale, yscale)))
         return;
     switch (sprite->kind) {
     case SpriteKind_Vector:
-        DrawVector(sprite, frame, float(sprite->xOrigin), float(sprite->yOrigin), i.x, i.y, i.image_xscale,
-                   i.image_yscale, i.image_angle, i.image_blend, i.image_alpha);
+        DrawVector(sprite, frame, float(sprite->xOrigin), float(sprite->yOrigin), x, y, xscale, yscale, angle, blend,
+                   alpha);
         return;
-    case SpriteKind_Skeleton: {
-        InstanceScope scope(instance);
-        const float time = Sprite_WrapTime(instance->GetImageIndex(), SkeletonFrames(sprite, instance));
-        DrawSkeleton(sprite, time, i.x, i.y, i.image_xscale, i.image_yscale, i.image_angle, i.image_blend,
-                     i.image_alpha);
+    case SpriteKind_Skeleton:
+        DrawSkeleton(sprite, skeletonTime, x, y, xscale, yscale, angle, blend, alpha);
         return;
-    }
     default:
-        DrawExtFrame(sprite, frame, i.x, i.y, i.image_xscale, i.image_yscale, i.image_angle, i.image_blend,
-                     i.image_alpha);
+        DrawExtFrame(sprite, frame, x, y, xscale, yscale, angle, blend, alpha);
     }
 }
 
@@ -214,24 +202,20 @@ void Sprite_Draw(CSprite* sprite, int32_t frame, float x, float y)
     }
 }
 
-void Sprite_DrawInstanceSimple(CSprite* sprite, CInstance* instance)
+void Sprite_DrawInstanceFieldsSimple(CSprite* sprite, float imageIndex, float x, float y, float skeletonTime)
 {
-    if (!Drawable(sprite) || instance == nullptr)
+    if (!Drawable(sprite))
         return;
-    const int32_t frame = FrameOfInstance(sprite, instance);
-    const float x = instance->x, y = instance->y;
+    const int32_t frame = FrameOfImageIndex(sprite, imageIndex);
     if (!Visible(sprite, false, x, y, float(sprite->cullRadius)))
         return;
     switch (sprite->kind) {
     case SpriteKind_Vector:
         DrawVector(sprite, frame, float(sprite->xOrigin), float(sprite->yOrigin), x, y, 1, 1, 0, 0xFFFFFFFFu, 1);
         return;
-    case SpriteKind_Skeleton: {
-        InstanceScope scope(instance);
-        const float time = Sprite_WrapTime(instance->GetImageIndex(), SkeletonFrames(sprite, instance));
-        DrawSkeleton(sprite, time, x, y, 1, 1, 0, 0xFFFFFFFFu, 1);
+    case SpriteKind_Skeleton:
+        DrawSkeleton(sprite, skeletonTime, x, y, 1, 1, 0, 0xFFFFFFFFu, 1);
         return;
-    }
     default:
         DrawSimpleFrame(sprite, frame, x, y);
     }

@@ -26,13 +26,16 @@ extern bool Graphics_ScriptOrthoProjection;
 
 void SpriteDraw(CSprite* sprite, float subimage, float x, float y, float xscale, float yscale, float angle,
                 uint32_t colour, float alpha);
-// At the instance's position with its image index, scales, angle, blend
-// and alpha.
-void Sprite_DrawInstance(CSprite* sprite, CInstance* instance);
+// The instance form with the instance's fields as numbers
+// (runner/object/InstanceDraw.h reads them from the instance): the frame
+// is the whole image index, truncated; a skeleton sprite is drawn at
+// `skeletonTime`, which only skeleton sprites read.
+void Sprite_DrawInstanceFields(CSprite* sprite, float imageIndex, float x, float y, float xscale, float yscale,
+                               float angle, uint32_t blend, float alpha, float skeletonTime);
 // Unscaled and unturned, at the origin.
 void Sprite_Draw(CSprite* sprite, int32_t frame, float x, float y);
 // As `Sprite_Draw` at the instance's position and image index.
-void Sprite_DrawInstanceSimple(CSprite* sprite, CInstance* instance);
+void Sprite_DrawInstanceFieldsSimple(CSprite* sprite, float imageIndex, float x, float y, float skeletonTime);
 void Sprite_DrawGeneral(CSprite* sprite, int32_t frame, float left, float top, float width, float height, float x,
                         float y, float xscale, float yscale, float angle, uint32_t colour1, uint32_t colour2,
                         uint32_t colour3, uint32_t colour4, float alpha);

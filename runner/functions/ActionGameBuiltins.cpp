@@ -13,7 +13,7 @@
 #include "runner/functions/DialogBuiltins.h"
 #include "runner/functions/RoomControlBuiltins.h"
 #include "runner/graphics/Device.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/run/RoomDraw.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/run/InputState.h"

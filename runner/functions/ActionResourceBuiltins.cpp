@@ -10,6 +10,7 @@
 #include "runner/functions/ActionGroup.h"
 #include "runner/functions/SplashBuiltins.h"
 #include "runner/functions/UrlBuiltins.h"
+#include "runner/net/BackgroundAdd.h"
 #include "runner/net/SpriteAdd.h"
 #include "runner/run/GameWindow.h"
 #include "runner/run/InputState.h"
@@ -70,7 +71,7 @@ void F_ReplaceBackground(RValue&, CInstance*, CInstance*, int, Args a)
     const char* file = ReplacementFile(background != nullptr, a);
     if (file == nullptr)
         return;
-    Background_ReplaceFromFile(index, file, background->GetTransparent(), background->GetSmooth(),
+    Background_Replace(index, file, background->GetTransparent(), background->GetSmooth(),
                                background->GetPreload());
 }
 

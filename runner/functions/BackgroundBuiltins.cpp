@@ -20,6 +20,7 @@
 #include "runner/graphics/Screenshot.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureObject.h"
+#include "runner/net/BackgroundAdd.h"
 
 namespace background_builtins {
 namespace {
@@ -137,7 +138,7 @@ void F_Replace(RValue& result, CInstance*, CInstance*, int argc, Args args)
         Builtin_SetNumber(result, 0.0);
         return;
     }
-    const bool replaced = Background_ReplaceFromFile(index, VXGS(args, 1), VXGB(args, 2), VXGB(args, 3),
+    const bool replaced = Background_Replace(index, VXGS(args, 1), VXGB(args, 2), VXGB(args, 3),
                                                      argc == 5 ? VXGB(args, 4) : true);
     Builtin_SetNumber(result, replaced ? 1.0 : 0.0);
 }

@@ -325,13 +325,32 @@ void F_GetBounds(RValue& result, CInstance* self, CInstance*, int, Args args)
     SetArray(result, items);
 }
 
+// Adds the skeleton slots of the instance's sprite hit at (qx, qy) to a
+// list (skeleton sprites only).
+bool FindSkeletonSlots(CSprite* sprite, CInstance* instance, float qx, float qy, int32_t list)
+{
+    if (instance == nullptr || list < 0 || sprite->kind != SpriteKind_Skeleton)
+        return false;
+    float time = instance->GetImageIndex();
+    CSkeletonInstance* animation = instance->GetSkeletonInstance();
+    if (animation != nullptr) {
+        int32_t n = Skeleton_AnimationFrameCount(animation, sprite);
+        if (n > 0)
+            time = Sprite_WrapTime(time, float(n));
+    }
+    if (sprite->skeleton != nullptr)
+        Skeleton_FindSlots(sprite->skeleton, instance, time, instance->x, instance->y, instance->image_xscale,
+                           instance->image_yscale, instance->image_angle, qx, qy, list);
+    return true;
+}
+
 void F_FindSlot(RValue& result, CInstance* self, CInstance*, int, Args args)
 {
     SkeletonCallScope scope;
     const int32_t list = VXGI32(args, 2);
     CSprite* sprite = self != nullptr ? Sprite_Get(self->sprite_index) : nullptr;
     if (DsList_GetChecked(list) != nullptr && sprite != nullptr)
-        sprite->FindSkeletonSlots(self, VXGF(args, 0), VXGF(args, 1), list);
+        FindSkeletonSlots(sprite, self, VXGF(args, 0), VXGF(args, 1), list);
     // Callers read the slots from the list; the result is an empty array.
     SetArray(result, {});
 }

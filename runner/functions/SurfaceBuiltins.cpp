@@ -12,7 +12,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/core/BuiltinResult.h"
 #include "runner/graphics/Image.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/AppSurface.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/core/DebuggerEvents.h"

@@ -19,7 +19,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/functions/DateTime.h"
 #include "runner/core/Utf8.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/run/RoomDraw.h"
 #include "runner/graphics/Surface.h"
 #include "runner/object/CommandRoom.h"
 #include "runner/object/EventDispatch.h"

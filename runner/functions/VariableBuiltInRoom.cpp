@@ -9,7 +9,7 @@
 #include "runner/core/Value.h"
 #include "runner/data/Background.h"
 #include "runner/data/GameHeader.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/run/RoomDraw.h"
 #include "runner/graphics/Transform.h"
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/functions/VariableBuiltInGroups.h"

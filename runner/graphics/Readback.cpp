@@ -2,7 +2,7 @@
 
 #include "runner/core/MemoryManager.h"
 #include "runner/graphics/Batcher.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/AppSurface.h"
 #include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureDevice.h"
 #include "runner/graphics/TextureObject.h"

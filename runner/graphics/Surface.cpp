@@ -8,7 +8,7 @@
 #include "runner/graphics/Matrix.h"
 #include "runner/graphics/RenderState.h"
 #include "runner/graphics/RenderTarget.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/GuiView.h"
 #include "runner/graphics/TextureDevice.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureQuads.h"

@@ -6,7 +6,7 @@
 #include "runner/graphics/DrawDepth.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/RenderState.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/ActiveCamera.h"
 #include "runner/graphics/Shader.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"

@@ -1,14 +1,79 @@
 #include "runner/room/CameraManager.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "runner/core/FrameClock.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/graphics/ActiveCamera.h"
+#include "runner/graphics/Transform.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Camera.h"
 #include "runner/room/Room.h"
 
 CCameraManager CameraManager;
 int32_t Camera_DefaultId = -1;
+
+namespace {
+
+constexpr int kCameraCacheSize = 16;
+constexpr float kCacheTolerance = 1e-05f;
+
+struct CameraCacheEntry {
+    CCamera copy;
+    int64_t stamp = -1;  // -1: free
+};
+CameraCacheEntry g_cameraCache[kCameraCacheSize];
+
+// The frame-rate display's frame count stamps the camera cache.
+int64_t FrameCounter() { return Frame.framesRun; }
+
+bool Near(float a, float b) { return std::fabs(a - b) < kCacheTolerance; }
+
+CameraCacheEntry* CameraCache_Find(float x, float y, float w, float h, float angle)
+{
+    for (CameraCacheEntry& e : g_cameraCache) {
+        const CCamera& c = e.copy;
+        if (e.stamp >= 0 && Near(c.viewX, x) && Near(c.viewY, y) && Near(c.viewWidth, w) && Near(c.viewHeight, h) &&
+            Near(c.angle, angle)) {
+            e.stamp = FrameCounter();
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+void CameraCache_Insert(const CCamera* camera)
+{
+    CameraCacheEntry* slot = nullptr;
+    for (CameraCacheEntry& e : g_cameraCache) {
+        if (e.stamp < 0) {
+            slot = &e;
+            break;
+        }
+        if (slot == nullptr || e.stamp < slot->stamp)
+            slot = &e;
+    }
+    slot->copy.CopyFrom(camera);
+    slot->stamp = FrameCounter();
+}
+
+void SetPerspectiveViewRect(float x, float y, float w, float h, float angle, CCamera* camera)
+{
+    const float r = -angle * 3.1415927f / 180.0f;
+    const float eye[3] = {x + w / 2, y + h / 2, -w}, target[3] = {x + w / 2, y + h / 2, 0},
+                up[3] = {std::sin(r), std::cos(r), 0};
+    Matrix4x4 view, projection;
+    Matrix_BuildLookAt(view, eye, target, up);
+    Matrix_BuildPerspective(projection, 1.0f, -(h / w), 1.0f, 32000.0f);
+    camera->SetViewMat(view.m);
+    camera->SetProjMat(projection.m);
+    camera->Apply();
+    Camera_ViewRect = CameraViewRect{x, y, w, h, angle};
+    Graphics_SetViewBounds(x, y, w, h, angle);
+}
+
+}  // namespace
 
 void CCameraManager::Grow(int32_t newCapacity)
 {
@@ -88,13 +153,16 @@ CCamera* CCameraManager::GetCamera(int32_t id)
 CCamera* CCameraManager::SetActiveCamera(int32_t id)
 {
     active = GetCamera(id);
+    ActiveCamera_Is2DFlag = active != nullptr ? &active->is2D : nullptr;
     return active;
 }
 
 void CCameraManager::ForgetCamera(const CCamera* camera)
 {
-    if (active == camera)
+    if (active == camera) {
         active = nullptr;
+        ActiveCamera_Is2DFlag = nullptr;
+    }
     for (CCamera*& q : quick)
         if (q == camera)
             q = nullptr;
@@ -195,6 +263,7 @@ void CCameraManager::FreeAll()
     capacity = 0;
     searchStart = 0;
     active = nullptr;
+    ActiveCamera_Is2DFlag = nullptr;
     cachedSlot = -1;
     for (CCamera*& q : quick)
         q = nullptr;
@@ -232,4 +301,39 @@ void Camera_ResetAll()
 {
     CameraManager.FreeAll();
     Camera_CreateDefault();
+}
+
+void Camera_SetViewRect(float x, float y, float width, float height, float angle, CCamera* camera)
+{
+    if (camera == nullptr)
+        return;
+    if (!camera->Is2D()) {
+        SetPerspectiveViewRect(x, y, width, height, angle, camera);
+        return;
+    }
+    if (CameraCacheEntry* cached = CameraCache_Find(x, y, width, height, angle)) {
+        camera->CopyFrom(&cached->copy);
+        camera->Apply();
+        return;
+    }
+    camera->SetViewX(x);
+    camera->SetViewY(y);
+    camera->SetViewWidth(width);
+    camera->SetViewHeight(height);
+    camera->SetViewAngle(angle);
+    camera->Build2DView(x + width / 2, y + height / 2);
+    camera->Apply();
+    CameraCache_Insert(camera);
+}
+
+void Camera_SetDefaultViewRect(float x, float y, float width, float height, float angle)
+{
+    Camera_SetViewRect(x, y, width, height, angle, CameraManager.GetCamera(Camera_DefaultId));
+    CameraManager.SetActiveCamera(Camera_DefaultId);
+}
+
+void CameraCache_Clear()
+{
+    for (CameraCacheEntry& e : g_cameraCache)
+        e.stamp = -1;
 }

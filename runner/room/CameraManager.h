@@ -80,3 +80,11 @@ int32_t Camera_Copy(int32_t cameraId);
 void Camera_SettleFirstFree();
 // Frees every camera and makes the default one.
 void Camera_ResetAll();
+
+// Points a camera at a rectangle (2-D cameras reuse a cached copy of the
+// same rectangle) and applies it; nothing for a null camera.
+void Camera_SetViewRect(float x, float y, float width, float height, float angle, CCamera* camera);
+// The same on the default camera, which becomes active.
+void Camera_SetDefaultViewRect(float x, float y, float width, float height, float angle);
+// Empties the 16-entry camera cache (display reset, tests).
+void CameraCache_Clear();

@@ -9,7 +9,7 @@
 #include "runner/core/NoDestructor.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/GuiView.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Room.h"

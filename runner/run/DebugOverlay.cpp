@@ -11,7 +11,7 @@
 #include "runner/graphics/Device.h"
 #include "runner/graphics/EmbeddedImageData.h"
 #include "runner/graphics/RenderState.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/GuiView.h"
 #include "runner/graphics/Screenshot.h"
 #include "runner/data/Text.h"
 #include "runner/graphics/TextureDevice.h"

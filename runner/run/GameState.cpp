@@ -8,7 +8,7 @@
 #include "runner/support/ValueSerialise.h"
 #include "runner/data/GameHeader.h"
 #include "runner/core/DebuggerEvents.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/run/RoomDraw.h"
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
 #include "runner/object/VariableAccess.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runner/core/Timing.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/GuiView.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"

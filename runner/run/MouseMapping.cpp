@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "runner/data/GameHeader.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/AppSurface.h"
 #include "runner/room/Camera.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/Room.h"

@@ -15,7 +15,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/RenderState.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/run/RoomDraw.h"
 #include "runner/data/Text.h"
 #include "runner/net/Extensions.h"
 #include "runner/core/DebuggerEvents.h"

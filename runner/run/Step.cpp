@@ -14,7 +14,7 @@
 #include "runner/run/PauseEvent.h"
 #include "runner/support/AchievementCache.h"
 #include "runner/graphics/RenderState.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/run/RoomDraw.h"
 #include "runner/support/AsyncRequest.h"
 #include "runner/net/HttpClient.h"
 #include "runner/net/Steam.h"

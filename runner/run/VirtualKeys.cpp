@@ -10,7 +10,7 @@
 #include "runner/graphics/Batcher.h"
 #include "runner/graphics/Device.h"
 #include "runner/graphics/RenderState.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/GuiView.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"

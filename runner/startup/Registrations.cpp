@@ -3,16 +3,46 @@
 #include "runner/core/ByteCodeLink.h"
 #include "runner/core/Error.h"
 #include "runner/core/ExtensionLink.h"
+#include "runner/data/SkeletonInstance.h"
 #include "runner/debugger/DebuggerBreakpoints.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/net/Extensions.h"
+#include "runner/object/EventDispatch.h"
+#include "runner/object/EventTable.h"
 #include "runner/object/GarbageCollector.h"
+#include "runner/object/Instance.h"
 #include "runner/platform/EventPump.h"
 #include "runner/room/Room.h"
 #include "runner/run/DialogWindow.h"
 #include "runner/startup/ErrorReport.h"
 #include "runner/vm/ByteCodeEntry.h"
 #include "runner/vm/VMDebug.h"
+
+namespace {
+
+CSkeletonInstance* InstanceSkeleton(CInstance* instance) { return instance->GetSkeletonInstance(); }
+
+int32_t InstanceSprite(const CInstance* instance) { return instance->sprite_index; }
+
+void InstanceOtherEvent(CInstance* instance, int32_t number)
+{
+    PerformEventInstance(instance, instance, EVENT_OTHER, number);
+}
+
+double CurrentRoomSpeed()
+{
+    const CRoom* room = Room_GetCurrent();
+    return room != nullptr ? double(room->speed) : 30.0;
+}
+
+bool SkeletonLinkMade()
+{
+    const SkeletonInstanceLink& link = Skeleton_InstanceLink;
+    return link.skeletonOf != nullptr && link.spriteOf != nullptr && link.otherEvent != nullptr &&
+           link.roomSpeed != nullptr;
+}
+
+}  // namespace
 
 void Registrations_Make()
 {
@@ -22,6 +52,7 @@ void Registrations_Make()
     BuiltinTable_SetExtensionFunctions({Extension_FindFunction, Extension_CallFunction});
     VM_SetDebuggerCalls({Debug_ServiceFromInterpreter, Debug_BreakpointStops, Debug_StopInInterpreter});
     EventPump_SetDialogHandler(DialogWindow_HandleEvent);
+    Skeleton_InstanceLink = {InstanceSkeleton, InstanceSprite, InstanceOtherEvent, CurrentRoomSpeed};
 }
 
 bool Registrations_Check(std::string* missing)
@@ -37,6 +68,7 @@ bool Registrations_Check(std::string* missing)
         {BuiltinTable_HasExtensionFunctions(), "the extension functions' lookup"},
         {VM_DebuggerCallsGiven(), "the interpreter's debugger link"},
         {EventPump_DialogHandlerGiven(), "the event pump's dialog handler"},
+        {SkeletonLinkMade(), "the skeleton animations' link to their instances"},
     };
     for (const Registration& registration : registrations) {
         if (!registration.made) {

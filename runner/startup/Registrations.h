@@ -3,7 +3,8 @@
 // process by the entry, before anything can fail: the error reporter, the
 // walk over the rooms' instances (the collector's roots), the interpreter's
 // entries, the extension functions' lookup, the interpreter's calls to the
-// debugger link and the event pump's dialog handler. Every pass's start-up
+// debugger link, the event pump's dialog handler and the skeleton animations'
+// link to their instances. Every pass's start-up
 // checks that each was given.
 
 #include <string>

@@ -20,7 +20,7 @@
 #include "runner/run/PauseEvent.h"
 #include "runner/functions/VexaFunctions.h"
 #include "runner/graphics/Device.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/AppSurface.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/data/Text.h"
 #include "runner/graphics/VertexBuffer.h"

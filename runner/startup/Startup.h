@@ -14,8 +14,7 @@ bool Runner_InitSubsystems();
 // Loads and starts the game named by the command line (or data.win beside
 // the program). Stops early, leaving the run stopped, when the game cannot
 // be loaded or the graphics device cannot start, and before loading when a
-// lower layer lacks what `Runner_InitSubsystems` gives it (the
-// interpreter's calls to the debugger link, the pump's dialog handler).
+// lower layer lacks a registration (Registrations.h).
 void StartupSequence();
 // The last start-up step: the second pass over the data file, the
 // preparation of the game and the start of the run.

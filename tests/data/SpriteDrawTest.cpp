@@ -10,6 +10,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/Sprite.h"
 #include "runner/data/SpriteDraw.h"
+#include "runner/object/InstanceDraw.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/object/Instance.h"
 #include "runner/room/Camera.h"
@@ -167,6 +168,8 @@ TEST_F(SpriteDrawTest, FramesAreTakenRoundTheFrameCount)
 // that the instance made current for the call does not outlive it.
 TEST_F(SpriteDrawTest, SkeletonInstancesAreCurrentOnlyForTheirCall)
 {
+    // A skeleton reaches its instance through the link the registrations
+    // make (made for every test program before its tests run).
     sprite_.kind = SpriteKind_Skeleton;
     sprite_.skeleton = reinterpret_cast<CSkeletonSprite*>(&sprite_);
     CInstance instance(50, 50, 100001, -1, false);

@@ -13,7 +13,7 @@
 #include "runner/core/Console.h"
 #include "runner/support/MachineId.h"
 #include "runner/functions/VexaFunctions.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/GuiView.h"
 #include "runner/run/VirtualKeys.h"
 #include "runner/support/DataStructures.h"
 #include "runner/support/DSMap.h"

@@ -6,7 +6,7 @@
 #include "TextureTestSupport.h"
 
 #include "runner/functions/SurfaceBuiltins.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/AppSurface.h"
 #include "runner/graphics/Surface.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "runner/core/RefString.h"
 #include "runner/graphics/Bitmap32.h"
 #include "runner/graphics/RenderState.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/AppSurface.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/gl/GLTexture.h"

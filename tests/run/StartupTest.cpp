@@ -17,6 +17,7 @@
 #include "runner/core/Thread.h"
 #include "runner/data/Skeleton.h"
 #include "runner/object/GarbageCollector.h"
+#include "runner/data/SkeletonInstance.h"
 #include "runner/platform/EventPump.h"
 #include "runner/run/CommandLine.h"
 #include "runner/core/MainState.h"
@@ -114,6 +115,8 @@ TEST(StartupTest, AMissingRegistrationStopsTheStartUp)
         {[] { VM_SetDebuggerCalls({}); }, "Start-up failed: the interpreter's debugger link was not registered\n"},
         {[] { EventPump_SetDialogHandler(nullptr); },
          "Start-up failed: the event pump's dialog handler was not registered\n"},
+        {[] { Skeleton_InstanceLink.otherEvent = nullptr; },
+         "Start-up failed: the skeleton animations' link to their instances was not registered\n"},
     };
     for (const Case& c : cases) {
         c.clear();

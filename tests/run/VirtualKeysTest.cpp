@@ -8,7 +8,7 @@
 
 #include "runner/core/Constants.h"
 #include "runner/data/GameHeader.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/GuiView.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/VirtualKeys.h"
 #include "runner/support/BufferManager.h"

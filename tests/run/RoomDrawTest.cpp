@@ -2,7 +2,7 @@
 // a room from the greatest depth, each at its origin, scale, mirror and
 // turn; a view's camera shifting the picture; the GUI events drawn over the
 // application surface in the window; the frame saved as a PNG file.
-#include "TextureTestSupport.h"
+#include "graphics/TextureTestSupport.h"
 
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
@@ -14,11 +14,13 @@
 #include "runner/data/TexturePage.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/Image.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/AppSurface.h"
+#include "runner/graphics/GuiView.h"
+#include "runner/run/RoomDraw.h"
 #include "runner/graphics/Screenshot.h"
 #include "runner/data/TextureDataLink.h"
 #include "runner/graphics/TextureQuads.h"
-#include "runner/graphics/ViewDraw.h"
+#include "runner/run/ViewDraw.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"

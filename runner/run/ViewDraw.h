@@ -29,10 +29,6 @@ enum : int32_t {
     DrawEvent_PostDraw = 77,
 };
 
-// Makes a rectangle of whole room units the current view bounds as it
-// stands (without the widening a view rectangle gets).
-void View_SetBounds(const GraphicsRect& view);
-
 // Visible, neither destroyed nor deactivated.
 bool Instance_IsDrawable(const CInstance* instance);
 

@@ -1,4 +1,4 @@
-#include "runner/graphics/ViewDraw.h"
+#include "runner/run/ViewDraw.h"
 
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
@@ -12,13 +12,15 @@
 #include "runner/graphics/Device.h"
 #include "runner/graphics/DrawDepth.h"
 #include "runner/graphics/RenderState.h"
-#include "runner/graphics/RoomDraw.h"
+#include "runner/graphics/GuiView.h"
+#include "runner/run/RoomDraw.h"
 #include "runner/graphics/Shader.h"
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/Instance.h"
+#include "runner/object/InstanceDraw.h"
 #include "runner/object/Object.h"
 #include "runner/room/Layer.h"
 #include "runner/particles/Particles.h"
@@ -284,18 +286,6 @@ bool Dispatch(const GraphicsRect& view, int32_t type, int32_t number, bool setDe
 }
 
 }  // namespace
-
-void View_SetBounds(const GraphicsRect& view)
-{
-    // The transforms keep one bounds record and offer no setter for a
-    // finished rectangle; it is written in place and culling is redone.
-    GraphicsRect& bounds = const_cast<GraphicsRect&>(Graphics_GetViewBounds());
-    if (bounds.left == view.left && bounds.top == view.top && bounds.right == view.right &&
-        bounds.bottom == view.bottom)
-        return;
-    bounds = view;
-    Graphics_InvalidateCullBounds();
-}
 
 bool Instance_IsDrawable(const CInstance* instance)
 {
