@@ -22,7 +22,6 @@
 namespace {
 
 bool g_armed = false;
-bool g_suspended = false;
 
 struct StepPlace {
     const void* source = nullptr;
@@ -89,7 +88,7 @@ uint32_t* InstructionAt(uint64_t address)
 
 void Debug_ArmLinkBreakpoints()
 {
-    if (g_suspended)
+    if (Run_BreakpointsSuspended)
         return;
     Debug_ArmBreakpoints();
     g_armed = true;
@@ -108,20 +107,15 @@ bool Debug_LinkBreakpointsArmed()
 
 void Debug_SuspendBreakpoints()
 {
-    g_suspended = true;
+    Run_BreakpointsSuspended = true;
     Debug_DisarmLinkBreakpoints();
-}
-
-bool Debug_BreakpointsSuspended()
-{
-    return g_suspended;
 }
 
 void Debug_ResumeBreakpoints()
 {
-    if (!g_suspended || Debug_ServerPort() < 0)
+    if (!Run_BreakpointsSuspended || Debug_ServerPort() < 0)
         return;
-    g_suspended = false;
+    Run_BreakpointsSuspended = false;
     Debug_ArmLinkBreakpoints();
 }
 

@@ -23,9 +23,9 @@ struct VMFrame;
 void Debug_ArmLinkBreakpoints();
 void Debug_DisarmLinkBreakpoints();
 bool Debug_LinkBreakpointsArmed();
-// The restart command suspends arming until the restarted game begins.
+// The restart command suspends arming until the restarted game begins
+// (`Run_BreakpointsSuspended`, core/MainState.h).
 void Debug_SuspendBreakpoints();
-bool Debug_BreakpointsSuspended();
 // The main loop, right before a restarted game begins.
 void Debug_ResumeBreakpoints();
 
