@@ -13,7 +13,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "runner/core/CodeLink.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/run/CommandLine.h"
 #include "runner/run/Frame.h"
 #include "runner/core/ProgramPaths.h"

@@ -17,7 +17,7 @@
 #include "runner/functions/DebugBuiltins.h"
 #include "runner/functions/GameGroup.h"
 #include "runner/object/Collision.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"

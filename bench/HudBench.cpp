@@ -19,7 +19,7 @@
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/screens/UIElements.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/run/Frame.h"
 #include "runner/core/MainState.h"

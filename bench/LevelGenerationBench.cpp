@@ -26,7 +26,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/run/Frame.h"
 #include "runner/core/MainState.h"

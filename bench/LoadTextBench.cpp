@@ -12,7 +12,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/foundation/Text.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/run/Frame.h"
 #include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"

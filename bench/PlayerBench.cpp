@@ -26,7 +26,7 @@
 #include "game/GameVariables.h"
 #include "runner/core/Console.h"
 #include "runner/core/StackTrace.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/run/Frame.h"
 #include "runner/startup/FrameLoop.h"
 #include "runner/core/ProgramPaths.h"

@@ -5,7 +5,7 @@
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/tween/TweenStore.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/core/StepClock.h"

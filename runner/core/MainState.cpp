@@ -10,6 +10,7 @@ int32_t Run_ExitCode = 0;
 bool Run_DrawEnabled = true;
 bool Run_DebuggerPaused = false;
 bool Run_WaitForDebugger = false;
+bool Run_BreakpointsSuspended = false;
 double Run_Score = 0.0;
 double Run_Lives = -1.0;
 double Run_Health = 100.0;

@@ -28,6 +28,9 @@ extern bool Run_DrawEnabled;
 extern bool Run_DebuggerPaused;
 // The runner was asked to wait for the debugger before the first room.
 extern bool Run_WaitForDebugger;
+// The debugger's restart command suspended its breakpoints until the
+// restarted game begins; meanwhile game_end does nothing.
+extern bool Run_BreakpointsSuspended;
 
 // Game values that scripts read through built-in variables; the start of a
 // run and of every game set them.

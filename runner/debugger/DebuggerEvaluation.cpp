@@ -13,6 +13,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/VariableNames.h"
 #include "runner/vm/VMFrame.h"
+#include "runner/vm/VMFrameInfo.h"
 #include "runner/vm/VMHandlers.h"
 
 namespace {
@@ -82,6 +83,14 @@ uint32_t LoadWord(const uint8_t* at)
     return value;
 }
 
+// The name of the code the interpreter runs now, whose locals a fragment
+// may name; null while no byte code runs.
+const char* RunningCodeName()
+{
+    VMFrameInfo frame{};
+    return VM_CurrentFrame(&frame) ? frame.codeName : nullptr;
+}
+
 // Writes the game's numbers into the fragment; false (with the reason)
 // when a place lies outside it or a name means nothing here.
 bool Patch(DebugEvaluationCode& e, std::string* why)
@@ -89,7 +98,7 @@ bool Patch(DebugEvaluationCode& e, std::string* why)
     for (const DebugEvaluationCode::VariableFixup& fixup : e.variables) {
         for (const auto& [kind, offset] : fixup.places) {
             uint8_t* word = OperandWord(e.code, offset);
-            const int32_t id = Code_Variable_Find(fixup.name.c_str(), int32_t(kind));
+            const int32_t id = Code_Variable_Find(fixup.name.c_str(), int32_t(kind), RunningCodeName());
             if (word == nullptr || id < 0) {
                 *why = "variable " + fixup.name + (word == nullptr ? " is patched outside the code" : " is unknown");
                 return false;

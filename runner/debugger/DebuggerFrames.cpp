@@ -9,7 +9,7 @@
 #include "runner/debugger/DebuggerStructure.h"
 #include "runner/debugger/DebuggerWire.h"
 #include "runner/net/PacketFraming.h"
-#include "runner/object/CommandRoom.h"
+#include "runner/room/CommandRoom.h"
 #include "runner/run/Frame.h"
 #include "runner/object/Profiler.h"
 

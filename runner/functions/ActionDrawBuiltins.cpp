@@ -16,7 +16,7 @@
 #include "runner/graphics/DrawState.h"
 #include "runner/graphics/Primitive.h"
 #include "runner/data/Text.h"
-#include "runner/object/CommandRoom.h"
+#include "runner/room/CommandRoom.h"
 #include "runner/object/Instance.h"
 #include "runner/particles/Effects.h"
 #include "runner/room/Room.h"

@@ -14,7 +14,7 @@
 #include "runner/functions/RoomControlBuiltins.h"
 #include "runner/graphics/Device.h"
 #include "runner/run/RoomDraw.h"
-#include "runner/object/CommandRoom.h"
+#include "runner/room/CommandRoom.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/run/InputState.h"
 #include "runner/run/GameState.h"

@@ -11,7 +11,7 @@
 #include "runner/functions/MotionBuiltins.h"
 #include "runner/motion/LinearMotion.h"
 #include "runner/motion/PotentialMotion.h"
-#include "runner/object/CommandMotion.h"
+#include "runner/motion/CommandMotion.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"

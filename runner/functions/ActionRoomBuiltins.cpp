@@ -6,7 +6,7 @@
 #include "runner/functions/ActionGroup.h"
 #include "runner/core/BuiltinResult.h"
 #include "runner/functions/RoomControlBuiltins.h"
-#include "runner/object/CommandRoom.h"
+#include "runner/room/CommandRoom.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/room/RoomTable.h"

@@ -13,7 +13,7 @@
 #include "runner/core/BuiltinResult.h"
 #include "runner/object/Collision.h"
 #include "runner/object/CommandCollision.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"

@@ -18,6 +18,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
+#include "runner/object/PendingLists.h"
 #include "runner/room/Room.h"
 
 namespace layer_builtins::general {

@@ -16,7 +16,7 @@
 #include "runner/functions/MotionPlanningBuiltins.h"
 #include "runner/object/Collision.h"
 #include "runner/object/CommandCollision.h"
-#include "runner/object/CommandMotion.h"
+#include "runner/motion/CommandMotion.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/room/Room.h"

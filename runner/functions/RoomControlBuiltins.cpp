@@ -11,7 +11,7 @@
 #include "runner/platform/PreciseSleep.h"
 #include "runner/core/Value.h"
 #include "runner/core/BuiltinResult.h"
-#include "runner/object/CommandRoom.h"
+#include "runner/room/CommandRoom.h"
 #include "runner/room/RoomTable.h"
 #include "runner/core/MainState.h"
 #include "runner/run/GameState.h"

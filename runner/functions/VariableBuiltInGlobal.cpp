@@ -21,7 +21,7 @@
 #include "runner/core/Utf8.h"
 #include "runner/run/RoomDraw.h"
 #include "runner/graphics/Surface.h"
-#include "runner/object/CommandRoom.h"
+#include "runner/room/CommandRoom.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"

@@ -18,6 +18,7 @@
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/object/VariableBuiltIn.h"
+#include "runner/object/PendingLists.h"
 #include "runner/functions/VariableBuiltInRules.h"
 #include "runner/physics/PhysicsBody.h"
 #include "runner/room/Layer.h"

@@ -11,7 +11,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
 #include "runner/object/RTree.h"
-#include "runner/room/Room.h"
+#include "runner/object/RoomInstances.h"
 
 bool Collision_AllInstancesInTree = false;
 
@@ -232,7 +232,7 @@ void Collision_RebuildTree(bool clearMarks)
         return;
     DeleteTree();
     g_tree = new RTree();
-    CRoom* room = Room_GetCurrent();
+    CRoomInstances* room = RoomInstances_Current();
     if (room == nullptr)
         return;
     if (clearMarks) {
@@ -241,10 +241,7 @@ void Collision_RebuildTree(bool clearMarks)
                 object->flags &= ~OBJECT_IN_TREE;
         }
     }
-    CInstanceList* active = Room_ActiveList(room);
-    if (active == nullptr)
-        return;
-    for (CInstance* instance = active->first; instance != nullptr; instance = instance->next) {
+    for (CInstance* instance = room->active.first; instance != nullptr; instance = instance->next) {
         instance->flags = (instance->flags & ~INSTANCE_IN_TREE) | INSTANCE_BBOX_DIRTY;
         Collision_MarkDirty(instance);
         if (instance->IsLive() && instance->object != nullptr &&

@@ -6,18 +6,13 @@
 #include "runner/core/Value.h"
 #include "runner/object/TimeLine.h"
 #include "runner/object/Collision.h"
-#include "runner/data/GameHeader.h"
-#include "runner/data/SpriteTable.h"
 #include "runner/object/EventTable.h"
+#include "runner/object/EventWalk.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
 #include "runner/object/ProfilerMarker.h"
-#include "runner/room/Room.h"
-#include "runner/room/ViewRegion.h"
-#include "runner/run/Gestures.h"
-#include "runner/run/InputState.h"
-#include "runner/run/MouseMapping.h"
+#include "runner/object/RoomInstances.h"
 #include "runner/core/RoomChange.h"
 
 int32_t CurrentEvent_Type = 0;
@@ -30,8 +25,6 @@ namespace {
 enum : int32_t {
     PROFILE_HANDLE_STEP = 4,
     PROFILE_HANDLE_ALARM = 8,
-    PROFILE_HANDLE_MOUSE = 9,
-    PROFILE_HANDLE_OTHER = 10,
 };
 
 // Saves the current event and restores it on scope exit.
@@ -70,7 +63,7 @@ bool RunsDuringRoomChange(int32_t type)
 
 bool CurrentRoomPersistent()
 {
-    CRoom* room = Room_GetCurrent();
+    CRoomInstances* room = RoomInstances_Current();
     return room != nullptr && room->persistent;
 }
 
@@ -82,42 +75,12 @@ bool PassesPendingRoomChange(const CInstance* self, int32_t type)
     return persistent && RunsDuringRoomChange(type);
 }
 
-// A dispatch's serial: the counter as it stands, which the dispatch then
-// raises, so that instances made while it runs carry a newer serial.
-uint64_t TakeDispatchSerial() { return InstanceDispatchCounter++; }
-
-bool Skipped(const CInstance* instance, uint64_t serial)
-{
-    return !instance->IsLive() || instance->dispatchSerial > serial;
-}
-
-// Calls `visit` for every instance, not skipped, of every object listed for
-// (type, number). The list is read again at every step, so a handler that
-// rebuilds the lists never leaves the walk on freed storage.
-template <typename Visit>
-void WalkListed(int32_t type, int32_t number, uint64_t serial, Visit visit)
-{
-    for (int32_t i = 0; i < ObjectListCounts[type][number]; ++i) {
-        CObject* object = Object_FindByIndex(ObjectLists[type][number].objects[i]);
-        if (object == nullptr)
-            continue;
-        ObjectInstanceNode* node = object->instances.first;
-        while (node != nullptr) {
-            ObjectInstanceNode* next = node->next;
-            CInstance* instance = node->instance;
-            if (!Skipped(instance, serial))
-                visit(instance);
-            node = next;
-        }
-    }
-}
-
 // The common performer: the event on every listed instance.
 void PerformListed(int32_t type, int32_t number)
 {
     if (type < 0 || type >= EVENT_TYPE_COUNT || number < 0 || number >= EVENT_NUMBER_COUNT)
         return;
-    WalkListed(type, number, TakeDispatchSerial(),
+    Event_WalkListed(type, number, Event_TakeDispatchSerial(),
                [type, number](CInstance* instance) { PerformEventInstance(instance, instance, type, number); });
 }
 
@@ -167,14 +130,11 @@ void PerformEventInstance(CInstance* self, CInstance* other, int32_t type, int32
 
 void PerformEventForAll(int32_t type, int32_t number)
 {
-    CRoom* room = Room_GetCurrent();
+    CRoomInstances* room = RoomInstances_Current();
     if (RoomChangePending() || room == nullptr)
         return;
-    CInstanceList* list = Room_ActiveList(room);
-    if (list == nullptr)
-        return;
     CInstance* next = nullptr;
-    for (CInstance* instance = list->first; instance != nullptr; instance = next) {
+    for (CInstance* instance = room->active.first; instance != nullptr; instance = next) {
         next = instance->next;
         if (!instance->IsLive())
             continue;
@@ -229,9 +189,9 @@ void HandleStep(int32_t stepKind)
 void HandleAlarm()
 {
     ProfilerMarker marker(PROFILE_HANDLE_ALARM);
-    const uint64_t serial = TakeDispatchSerial();
+    const uint64_t serial = Event_TakeDispatchSerial();
     for (int32_t alarm = 0; alarm < EVENT_ALARM_COUNT; ++alarm) {
-        WalkListed(EVENT_ALARM, alarm, serial, [alarm](CInstance* instance) {
+        Event_WalkListed(EVENT_ALARM, alarm, serial, [alarm](CInstance* instance) {
             int32_t& counter = instance->alarms[alarm];
             // An alarm at 0 becomes -1 without firing; -1 stays -1.
             if (counter < 0)
@@ -253,296 +213,7 @@ void Event_AsyncAll(int32_t number)
                             (number >= 69 && number <= 75);
     if (!dispatched)
         return;
-    WalkListed(EVENT_OTHER, number, TakeDispatchSerial(), [number](CInstance* instance) {
+    Event_WalkListed(EVENT_OTHER, number, Event_TakeDispatchSerial(), [number](CInstance* instance) {
         PerformEvent(instance, instance, instance->object_index, EVENT_OTHER, number);
     });
-}
-
-// ---- Mouse -----------------------------------------------------------------------
-
-namespace {
-
-struct MousePoint {
-    float x;
-    float y;
-};
-MousePoint g_stepMouse = {0.0f, 0.0f};
-
-bool MouseOver(CInstance* instance)
-{
-    return Instance_CollisionPoint(instance, g_stepMouse.x, g_stepMouse.y, true);
-}
-
-void HeldEvents()
-{
-    bool any = false;
-    for (int32_t button = 1; button <= 3; ++button) {
-        if (!IO_ButtonDown(button, 0) && !IO_ButtonPressed(button, 0))
-            continue;
-        any = true;
-        Event_MouseAtPoint(button - 1);
-        Event_MouseAll(49 + button);
-    }
-    if (!any)
-        Event_MouseAtPoint(3);
-}
-
-void PressAndReleaseEvents()
-{
-    for (int32_t button = 1; button <= 3; ++button) {
-        if (!IO_ButtonPressed(button, 0))
-            continue;
-        Event_MouseAtPoint(button + 3);
-        Event_MouseAll(12);
-        Event_MouseAll(button + 52);
-    }
-    for (int32_t button = 1; button <= 3; ++button) {
-        if (!IO_ButtonReleased(button, 0))
-            continue;
-        Event_MouseAtPoint(button + 6);
-        Event_MouseAll(13);
-        Event_MouseAll(button + 55);
-    }
-}
-
-// Tests each instance of the enter and leave objects once: bits 0-1 where
-// the mouse is now (1 over, 2 not), bits 2-3 what changed since the last
-// test. Visited instances take the raised counter as their serial, which
-// marks them for the rest of this pass and is still older than the next
-// dispatch's.
-void UpdateHoverStates()
-{
-    const uint64_t serial = TakeDispatchSerial();
-    const uint64_t visited = serial + 1;
-    for (int32_t number : {int32_t(EVENT_MOUSE_ENTER), int32_t(EVENT_MOUSE_LEAVE)}) {
-        WalkListed(EVENT_MOUSE, number, serial, [visited](CInstance* instance) {
-            if (instance->dispatchSerial == visited)
-                return;
-            instance->dispatchSerial = visited;
-            const int32_t now = MouseOver(instance) ? 1 : 2;
-            const int32_t changed = (instance->mouseOverState & 3) ^ now;
-            instance->mouseOverState = static_cast<int16_t>(changed * 4 + now);
-        });
-    }
-}
-
-void EnterAndLeaveEvents()
-{
-    UpdateHoverStates();
-    WalkListed(EVENT_MOUSE, EVENT_MOUSE_ENTER, TakeDispatchSerial(), [](CInstance* instance) {
-        if ((instance->mouseOverState & 0x5) == 0x5)
-            PerformEventInstance(instance, instance, EVENT_MOUSE, EVENT_MOUSE_ENTER);
-    });
-    WalkListed(EVENT_MOUSE, EVENT_MOUSE_LEAVE, TakeDispatchSerial(), [](CInstance* instance) {
-        if ((instance->mouseOverState & 0xA) == 0xA)
-            PerformEventInstance(instance, instance, EVENT_MOUSE, EVENT_MOUSE_LEAVE);
-    });
-}
-
-}  // namespace
-
-void Event_MouseAtPoint(int32_t number)
-{
-    if (number < 0 || number >= EVENT_NUMBER_COUNT)
-        return;
-    WalkListed(EVENT_MOUSE, number, TakeDispatchSerial(), [number](CInstance* instance) {
-        if (MouseOver(instance))
-            PerformEventInstance(instance, instance, EVENT_MOUSE, number);
-    });
-}
-
-void HandleMouse()
-{
-    ProfilerMarker marker(PROFILE_HANDLE_MOUSE);
-    const bool newObjectModel = Game_NewObjectModel();
-    if (newObjectModel)
-        Gesture_Process();
-    int32_t mouseX = 0, mouseY = 0;
-    Device_MouseRoomXY(&mouseX, &mouseY, 0);
-    g_stepMouse = MousePoint{static_cast<float>(mouseX), static_cast<float>(mouseY)};
-    // The newer object model gives a button pressed this step its press
-    // events before its held events.
-    if (!newObjectModel)
-        HeldEvents();
-    PressAndReleaseEvents();
-    if (newObjectModel)
-        HeldEvents();
-    EnterAndLeaveEvents();
-    if (IO_WheelUp(0))
-        Event_MouseAll(60);
-    if (IO_WheelDown(0))
-        Event_MouseAll(61);
-}
-
-// ---- Other events ----------------------------------------------------------------
-
-namespace {
-
-struct Box {
-    float left, top, right, bottom;
-};
-
-// An instance with a sprite or a mask is tested by its bounding box, any
-// other by its position.
-bool HasShape(const CInstance* instance)
-{
-    return Sprite_GetFrameCount(instance->sprite_index) >= 0 ||
-           Sprite_GetFrameCount(instance->mask_index) >= 0;
-}
-
-Box ShapeOf(CInstance* instance, bool* hasShape)
-{
-    *hasShape = HasShape(instance);
-    if (!*hasShape)
-        return Box{instance->x, instance->y, instance->x, instance->y};
-    if ((instance->flags & INSTANCE_BBOX_DIRTY) != 0)
-        Instance_ComputeBoundingBox(instance, true);
-    return Box{static_cast<float>(instance->bbox_left), static_cast<float>(instance->bbox_top),
-               static_cast<float>(instance->bbox_right), static_cast<float>(instance->bbox_bottom)};
-}
-
-void OutsideRoomEvents(float width, float height)
-{
-    WalkListed(EVENT_OTHER, EVENT_OTHER_OUTSIDE, TakeDispatchSerial(), [width, height](CInstance* instance) {
-        bool hasShape = false;
-        const Box b = ShapeOf(instance, &hasShape);
-        const bool inside = b.right >= 0 && b.left <= width && b.bottom >= 0 && b.top <= height;
-        if (inside) {
-            instance->flags &= ~INSTANCE_OUTSIDE_SENT;
-            return;
-        }
-        // Once on leaving, and again only after coming back in.
-        if ((instance->flags & INSTANCE_OUTSIDE_SENT) == 0)
-            PerformEventInstance(instance, instance, EVENT_OTHER, EVENT_OTHER_OUTSIDE);
-        instance->flags |= INSTANCE_OUTSIDE_SENT;
-    });
-}
-
-void BoundaryEvents(float width, float height)
-{
-    WalkListed(EVENT_OTHER, EVENT_OTHER_BOUNDARY, TakeDispatchSerial(), [width, height](CInstance* instance) {
-        bool hasShape = false;
-        const Box b = ShapeOf(instance, &hasShape);
-        if (b.left < 0 || b.right > width || b.top < 0 || b.bottom > height)
-            PerformEventInstance(instance, instance, EVENT_OTHER, EVENT_OTHER_BOUNDARY);
-    });
-}
-
-// d(p) of edge i of a turned region; inside points are negative for all.
-float EdgeSide(const ViewRegion& r, int32_t i, float px, float py)
-{
-    const int32_t j = (i + 1) & 3;
-    const float ex = r.cornerX[j] - r.cornerX[i];
-    const float ey = r.cornerY[j] - r.cornerY[i];
-    return ex * (py - r.cornerY[i]) - ey * (px - r.cornerX[i]);
-}
-
-bool BoxOutsideRectangle(const Box& b, const ViewRegion& r)
-{
-    return b.right < r.left || b.left > r.right || b.bottom < r.top || b.top > r.bottom;
-}
-
-// Some edge has all four corners of the box on or beyond it.
-bool BoxBeyondAnEdge(const Box& b, const ViewRegion& r)
-{
-    const float xs[4] = {b.left, b.right, b.right, b.left};
-    const float ys[4] = {b.top, b.top, b.bottom, b.bottom};
-    for (int32_t edge = 0; edge < 4; ++edge) {
-        bool allBeyond = true;
-        for (int32_t c = 0; c < 4 && allBeyond; ++c)
-            allBeyond = EdgeSide(r, edge, xs[c], ys[c]) >= 0;
-        if (allBeyond)
-            return true;
-    }
-    return false;
-}
-
-bool BoxWithinEveryEdge(const Box& b, const ViewRegion& r)
-{
-    const float xs[4] = {b.left, b.right, b.right, b.left};
-    const float ys[4] = {b.top, b.top, b.bottom, b.bottom};
-    for (int32_t edge = 0; edge < 4; ++edge) {
-        for (int32_t c = 0; c < 4; ++c) {
-            if (EdgeSide(r, edge, xs[c], ys[c]) > 0)
-                return false;
-        }
-    }
-    return true;
-}
-
-bool OutsideView(CInstance* instance, const ViewRegion& r)
-{
-    bool hasShape = false;
-    const Box b = ShapeOf(instance, &hasShape);
-    if (hasShape)
-        return BoxOutsideRectangle(b, r) || (r.turned && BoxBeyondAnEdge(b, r));
-    const float x = instance->x, y = instance->y;
-    if (x < r.left || x > r.right || y < r.top || y > r.bottom)
-        return true;
-    if (!r.turned)
-        return false;
-    for (int32_t edge = 0; edge < 4; ++edge) {
-        if (EdgeSide(r, edge, x, y) >= 0)
-            return true;
-    }
-    return false;
-}
-
-bool CrossesViewBoundary(CInstance* instance, const ViewRegion& r)
-{
-    bool hasShape = false;
-    const Box b = ShapeOf(instance, &hasShape);
-    if (!hasShape || BoxOutsideRectangle(b, r))
-        return false;
-    if (!r.turned)
-        return !(b.left > r.left && b.right < r.right && b.top > r.top && b.bottom < r.bottom);
-    return !BoxBeyondAnEdge(b, r) && !BoxWithinEveryEdge(b, r);
-}
-
-void ViewEvents()
-{
-    ViewRegion regions[8];
-    bool shown[8];
-    bool any = false;
-    for (int32_t view = 0; view < 8; ++view) {
-        shown[view] = Room_ViewRegion(view, &regions[view]);
-        any = any || shown[view];
-    }
-    if (!any)
-        return;
-    uint64_t serial = TakeDispatchSerial();
-    for (int32_t view = 0; view < 8; ++view) {
-        if (!shown[view])
-            continue;
-        const ViewRegion& region = regions[view];
-        const int32_t number = EVENT_OTHER_OUTSIDE_VIEW0 + view;
-        WalkListed(EVENT_OTHER, number, serial, [&region, number](CInstance* instance) {
-            if (OutsideView(instance, region))
-                PerformEventInstance(instance, instance, EVENT_OTHER, number);
-        });
-    }
-    serial = TakeDispatchSerial();
-    for (int32_t view = 0; view < 8; ++view) {
-        if (!shown[view])
-            continue;
-        const ViewRegion& region = regions[view];
-        const int32_t number = EVENT_OTHER_BOUNDARY_VIEW0 + view;
-        WalkListed(EVENT_OTHER, number, serial, [&region, number](CInstance* instance) {
-            if (CrossesViewBoundary(instance, region))
-                PerformEventInstance(instance, instance, EVENT_OTHER, number);
-        });
-    }
-}
-
-}  // namespace
-
-void HandleOther()
-{
-    ProfilerMarker marker(PROFILE_HANDLE_OTHER);
-    const CRoom* room = Room_GetCurrent();
-    if (room == nullptr)
-        return;
-    OutsideRoomEvents(static_cast<float>(room->width), static_cast<float>(room->height));
-    BoundaryEvents(static_cast<float>(room->width), static_cast<float>(room->height));
-    ViewEvents();
 }

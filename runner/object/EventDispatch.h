@@ -12,7 +12,9 @@
 // The step dispatchers walk the per-event object lists (EventTable.h) and
 // each listed object's own instances; they skip destroyed and deactivated
 // instances and those created during the same dispatch (whose creation
-// serial is newer than the dispatch's). Main thread only.
+// serial is newer than the dispatch's); see EventWalk.h. The mouse stage
+// (run/InputEvents.h) and the outside and boundary events (room/OutsideEvents.h)
+// dispatch their own. Main thread only.
 
 #include <cstdint>
 
@@ -58,12 +60,6 @@ void Event_Inherited(CInstance* self, CInstance* other);
 void HandleStep(int32_t stepKind);  // 0 normal, 1 begin, 2 end
 // Lowers every running alarm; an alarm that reaches exactly 0 fires.
 void HandleAlarm();
-// Outside room, intersect boundary, and the outside-view and view-boundary
-// events of the current room's views.
-void HandleOther();
-// The mouse stage: gestures, held, press and release events (at the mouse
-// position and global), enter and leave, and the wheel.
-void HandleMouse();
 
 // The performers the input stages call: every instance of every object
 // listed for the event.
@@ -71,8 +67,6 @@ void Event_KeyboardAll(int32_t key);
 void Event_KeyPressAll(int32_t key);
 void Event_KeyReleaseAll(int32_t key);
 void Event_MouseAll(int32_t number);
-// Only on instances whose mask holds the step's mouse position.
-void Event_MouseAtPoint(int32_t number);
 // Asynchronous events 60 to 64, 66, 67 and 69 to 75 (others do nothing),
 // straight through `PerformEvent`: a pending room change does not silence
 // them.

@@ -18,11 +18,10 @@
 #include "runner/object/Collision.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
+#include "runner/object/RoomInstances.h"
 #include "runner/object/StateRecord.h"
 #include "runner/object/VariableMap.h"
 #include "runner/physics/PhysicsWorld.h"
-#include "runner/room/Layer.h"
-#include "runner/room/Room.h"
 #include "runner/object/PendingLists.h"
 #include "runner/script/ScriptAccessors.h"
 #include "runner/support/IBuffer.h"
@@ -185,10 +184,10 @@ void CInstance::SetObjectIndex(int32_t objectIndex)
     if (olderFormat)
         Layer_QueueDepthChange(this);
 
-    CRoom* room = Room_GetCurrent();
+    CRoomInstances* room = RoomInstances_Current();
     // The body leaves the world it was made in, whichever room is current.
     if (physicsObject != nullptr) {
-        PhysicsWorld_DestroyBody(Room_PhysicsWorld(room), physicsObject);
+        PhysicsWorld_DestroyBody(room != nullptr ? room->physicsWorld : nullptr, physicsObject);
         physicsObject = nullptr;
     }
     if (object->usesPhysics)
@@ -205,9 +204,9 @@ void CInstance::RelinkObject()
     previousObject = nullptr;
     if ((flags & INSTANCE_DEACTIVATED) != 0)
         return;
-    CInstanceList* active = Room_ActiveList(Room_GetCurrent());
-    if (active != nullptr && active->Remove(this))
-        active->Insert(this);
+    CRoomInstances* room = RoomInstances_Current();
+    if (room != nullptr && room->active.Remove(this))
+        room->active.Insert(this);
 }
 
 void CInstance::CopyFrom(const CInstance* source, bool link)
@@ -427,13 +426,13 @@ void CInstance::SetDeactivated(bool deactivated)
         Step_MarkActiveListsChanged();
 }
 
-void CInstance::BuildPhysicsBody(CRoom* room)
+void CInstance::BuildPhysicsBody(CRoomInstances* room)
 {
     if (object == nullptr)
         return;
     if (!object->usesPhysics || Sprite_GetFrameCount(sprite_index) < 0)
         return;
-    CPhysicsWorld* world = Room_PhysicsWorld(room);
+    CPhysicsWorld* world = room != nullptr ? room->physicsWorld : nullptr;
     if (world == nullptr)
         return;
     const char* name = object->name != nullptr ? object->name : "<undefined>";
@@ -482,10 +481,10 @@ void CInstance::BuildPhysicsBody(CRoom* room)
     PhysicsFixture_Delete(fixture);
 }
 
-void CInstance::RebuildPhysicsBody(CRoom* room)
+void CInstance::RebuildPhysicsBody(CRoomInstances* room)
 {
     if (physicsObject != nullptr) {
-        PhysicsWorld_DestroyBody(Room_PhysicsWorld(room), physicsObject);
+        PhysicsWorld_DestroyBody(room != nullptr ? room->physicsWorld : nullptr, physicsObject);
         physicsObject = nullptr;
     }
     if (object == nullptr)

@@ -19,6 +19,7 @@ class CCode;
 class CObject;
 class CPhysicsObject;
 class CRoom;
+class CRoomInstances;
 class CSkeletonInstance;
 class IBuffer;
 
@@ -197,8 +198,8 @@ public:
     CPathTimelineState* PathTimeline();
 
     // Physics bodies in the room's world, when the object uses physics.
-    void BuildPhysicsBody(CRoom* room);
-    void RebuildPhysicsBody(CRoom* room);
+    void BuildPhysicsBody(CRoomInstances* room);
+    void RebuildPhysicsBody(CRoomInstances* room);
 
     // The instance record of the saved game state. Reading is outside
     // input: every count is checked against what the buffer holds, and a

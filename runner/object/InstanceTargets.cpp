@@ -5,7 +5,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
 #include "runner/object/VariableAccess.h"
-#include "runner/room/Room.h"
+#include "runner/object/RoomInstances.h"
 #include "runner/object/PendingLists.h"
 
 namespace {
@@ -30,7 +30,7 @@ void ListItems(CInstance* const* source, int32_t sourceCount, CInstance* const**
 
 CInstanceList* DeactivatedList()
 {
-    CRoom* room = Room_GetCurrent();
+    CRoomInstances* room = RoomInstances_Current();
     return room != nullptr ? &room->inactive : nullptr;
 }
 
@@ -145,8 +145,8 @@ int32_t WithIterator_GatherRoom(WithIterator* it, CInstance** self, CInstance** 
 
 CInstanceList* Target_ActiveList()
 {
-    CRoom* room = Room_GetCurrent();
-    return room != nullptr ? Room_ActiveList(room) : nullptr;
+    CRoomInstances* room = RoomInstances_Current();
+    return room != nullptr ? &room->active : nullptr;
 }
 
 void Target_ChangedObjects(CInstance* const** items, int32_t* count)

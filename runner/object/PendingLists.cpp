@@ -1,5 +1,7 @@
 #include "runner/object/PendingLists.h"
 
+#include "runner/core/MemoryManager.h"
+
 bool Step_ActiveListChanged = false;
 bool Step_InactiveListChanged = false;
 
@@ -12,6 +14,14 @@ std::vector<int32_t> g_particleSystems;
 // Deactivations are marked on the instances themselves; this says the
 // room's lists must be sorted out again.
 bool g_activationPending = false;
+
+struct DepthQueue {
+    CInstance** entries = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};
+
+DepthQueue g_queue;
 
 void AddOnce(std::vector<CInstance*>& list, CInstance* instance)
 {
@@ -95,4 +105,45 @@ std::vector<int32_t> PendingLists_TakeParticleSystems()
     std::vector<int32_t> systems;
     systems.swap(g_particleSystems);
     return systems;
+}
+
+int32_t Layer_QueueDepthChange(CInstance* instance)
+{
+    for (int32_t i = 0; i < g_queue.count; ++i)
+        if (g_queue.entries[i] == instance)
+            return i;
+    if (g_queue.count == g_queue.capacity) {
+        const int32_t capacity = g_queue.capacity == 0 ? 64 : g_queue.capacity * 2;
+        MemoryManager_ReallocPtr(g_queue.entries, static_cast<uint32_t>(capacity) * sizeof(CInstance*), __FILE__,
+                                 __LINE__);
+        g_queue.capacity = capacity;
+    }
+    g_queue.entries[g_queue.count] = instance;
+    return g_queue.count++;
+}
+
+int32_t Layer_DepthQueueCount()
+{
+    return g_queue.count;
+}
+
+CInstance* Layer_DepthQueueEntry(int32_t index)
+{
+    return index >= 0 && index < g_queue.count ? g_queue.entries[index] : nullptr;
+}
+
+void Layer_DepthQueueRemove(CInstance* instance)
+{
+    for (int32_t i = 0; i < g_queue.count; ++i)
+        if (g_queue.entries[i] == instance) {
+            for (int32_t j = i + 1; j < g_queue.count; ++j)
+                g_queue.entries[j - 1] = g_queue.entries[j];
+            --g_queue.count;
+            return;
+        }
+}
+
+void Layer_DepthQueueClear()
+{
+    g_queue.count = 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The main loop's pending lists: instances activated, instances whose
-// object changed and particle systems that changed depth during a stage,
-// and the flags that tell cached instance lists to be built again. Objects,
+// object or depth changed and particle systems that changed depth during a
+// stage, and the flags that tell cached instance lists to be built again. Objects,
 // rooms and particles add to them; the step (`UpdateActiveLists`,
 // run/Step.h) works them off after each stage. Main thread only.
 
@@ -37,3 +37,13 @@ std::vector<int32_t> PendingLists_TakeParticleSystems();
 // cached instance lists are built again at their next use.
 extern bool Step_ActiveListChanged;
 extern bool Step_InactiveListChanged;
+
+// Instances whose depth changed, which the step moves to their place in
+// the room's layers (`Layer_ApplyDepthChanges`, room/Layer.h). Queues a
+// depth change once; the instance's position in the queue.
+int32_t Layer_QueueDepthChange(CInstance* instance);
+int32_t Layer_DepthQueueCount();
+CInstance* Layer_DepthQueueEntry(int32_t index);
+// Takes a (destroyed) instance out of the queue.
+void Layer_DepthQueueRemove(CInstance* instance);
+void Layer_DepthQueueClear();

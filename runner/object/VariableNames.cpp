@@ -8,7 +8,6 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/Script.h"
 #include "runner/object/ObjectBase.h"
-#include "runner/vm/VMFrameInfo.h"
 #include "runner/object/VariableBuiltIn.h"
 
 VXObjectBase* Variable_GlobalObject = nullptr;
@@ -366,7 +365,7 @@ const char* Variable_GetName(const char* contextName, int32_t scope, int32_t id)
     }
 }
 
-int32_t Code_Variable_Find(const char* name, int32_t kind)
+int32_t Code_Variable_Find(const char* name, int32_t kind, const char* runningCode)
 {
     if (name == nullptr)
         return -1;
@@ -384,9 +383,8 @@ int32_t Code_Variable_Find(const char* name, int32_t kind)
         if (slot >= 0)
             return slot + VARIABLE_ID_BASE;
     }
-    VMFrameInfo frame{};
-    if ((kind == VARIABLE_KIND_LOCAL || any) && VM_CurrentFrame(&frame)) {
-        if (const LocalRecord* record = FindLocalRecord(frame.codeName)) {
+    if ((kind == VARIABLE_KIND_LOCAL || any) && runningCode != nullptr) {
+        if (const LocalRecord* record = FindLocalRecord(runningCode)) {
             for (size_t i = 0; i < record->names.size(); ++i)
                 if (record->names[i] != nullptr && std::strcmp(record->names[i], name) == 0)
                     return static_cast<int32_t>(i) + VARIABLE_ID_BASE;

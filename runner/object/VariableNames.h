@@ -140,8 +140,9 @@ const char* Variable_GetName(const char* contextName, int32_t scope, int32_t id)
 // The id of a name for the debugger link, by kind (VARIABLE_KIND_*): a
 // built-in index, then (instance, any) an instance name, then (global, any)
 // a global name, then (local, any, only while the interpreter runs code)
-// a local of the running code; -1 when none.
-int32_t Code_Variable_Find(const char* name, int32_t kind);
+// a local of the running code, named by `runningCode` (null while none
+// runs); -1 when none.
+int32_t Code_Variable_Find(const char* name, int32_t kind, const char* runningCode);
 
 // Counts, for the global object and the saved state.
 int32_t Variable_GlobalNameCount();

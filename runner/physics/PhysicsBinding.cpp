@@ -16,7 +16,7 @@
 #include "runner/physics/PhysicsObject.h"
 #include "runner/physics/PhysicsWorld.h"
 #include "runner/physics/PhysicsWorldClass.h"
-#include "runner/room/Room.h"
+#include "runner/object/RoomInstances.h"
 
 namespace {
 
@@ -197,7 +197,7 @@ int32_t PhysicsFixture_BindToTarget(CInstance* self, int32_t fixtureId, int32_t 
         Error_Show("The physics fixture does not exist", false);
         return -1;
     }
-    CPhysicsWorld* world = Room_PhysicsWorld(Room_GetCurrent());
+    CPhysicsWorld* world = RoomInstances_CurrentWorld();
     if (world == nullptr) {
         Error_Show("Cannot bind a fixture if no physics world exists for the current room", false);
         return -1;

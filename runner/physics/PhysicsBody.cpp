@@ -11,7 +11,7 @@
 #include "runner/physics/PhysicsObject.h"
 #include "runner/physics/PhysicsValidate.h"
 #include "runner/physics/PhysicsWorldClass.h"
-#include "runner/room/Room.h"
+#include "runner/object/RoomInstances.h"
 #include "runner/core/GameSpeed.h"
 
 namespace {
@@ -23,7 +23,7 @@ double BodyStepRate()
 {
     if (Game_NewObjectModel())
         return GameSpeed.GetFPS();
-    const CRoom* room = Room_GetCurrent();
+    const CRoomInstances* room = RoomInstances_Current();
     return room != nullptr ? double(room->speed) : 60.0;
 }
 

@@ -5,18 +5,18 @@
 #include "runner/core/Error.h"
 #include "runner/object/Instance.h"
 #include "runner/physics/PhysicsValidate.h"
-#include "runner/room/Room.h"
+#include "runner/object/RoomInstances.h"
 
 void PhysicsBuiltin_Report(const char* message) { Error_Show(message, false); }
 
 CPhysicsWorld* PhysicsBuiltin_World(bool roomReport)
 {
-    CRoom* room = Room_GetCurrent();
+    CRoomInstances* room = RoomInstances_Current();
     if (room == nullptr && roomReport) {
         PhysicsBuiltin_Report("No room is available to create a physics world for");
         return nullptr;
     }
-    CPhysicsWorld* world = Room_PhysicsWorld(room);
+    CPhysicsWorld* world = room != nullptr ? room->physicsWorld : nullptr;
     if (world == nullptr)
         PhysicsBuiltin_Report("The current room does not have a physics world representation");
     return world;

@@ -20,7 +20,7 @@
 #include "runner/physics/PhysicsOverlap.h"
 #include "runner/physics/PhysicsWorld.h"
 #include "runner/physics/PhysicsWorldClass.h"
-#include "runner/room/Room.h"
+#include "runner/object/RoomInstances.h"
 #include "runner/core/GameSpeed.h"
 
 namespace {
@@ -32,7 +32,7 @@ float NotNegative(float value) { return value < 0.0f ? 0.0f : value; }
 
 void F_WorldCreate(RValue&, CInstance*, CInstance*, int, Args args)
 {
-    CRoom* room = Room_GetCurrent();
+    CRoomInstances* room = RoomInstances_Current();
     if (room == nullptr) {
         PhysicsBuiltin_Report("No room is available to create a physics world for");
         return;
@@ -82,7 +82,7 @@ void F_WorldDrawDebug(RValue&, CInstance*, CInstance*, int, Args args)
 
 void F_PauseEnable(RValue&, CInstance*, CInstance*, int, Args args)
 {
-    CPhysicsWorld* world = Room_PhysicsWorld(Room_GetCurrent());
+    CPhysicsWorld* world = RoomInstances_CurrentWorld();
     if (world == nullptr) {
         PhysicsBuiltin_Report("physics_pause_enable() The current room does not have a physics world representation");
         return;
@@ -344,7 +344,7 @@ void F_TestOverlap(RValue& result, CInstance* self, CInstance* other, int, Args 
 void F_RemoveFixture(RValue& result, CInstance* self, CInstance* other, int, Args args)
 {
     Builtin_SetNumber(result, -1);
-    if (Room_PhysicsWorld(Room_GetCurrent()) == nullptr) {
+    if (RoomInstances_CurrentWorld() == nullptr) {
         PhysicsBuiltin_Report("Cannot bind a fixture if no physics world exists for the current room");
         return;
     }

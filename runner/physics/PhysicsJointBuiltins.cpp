@@ -24,7 +24,7 @@
 #include "runner/physics/PhysicsJoint.h"
 #include "runner/physics/PhysicsObject.h"
 #include "runner/physics/PhysicsWorldClass.h"
-#include "runner/room/Room.h"
+#include "runner/object/RoomInstances.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ bool ResolveBodies(const char* name, CInstance* self, CInstance* other, JointArg
         PhysicsBuiltin_Report(message);
         return false;
     }
-    out->world = Room_PhysicsWorld(Room_GetCurrent());
+    out->world = RoomInstances_CurrentWorld();
     if (a->physicsObject == nullptr || b->physicsObject == nullptr || out->world == nullptr) {
         if (out->world != nullptr) {
             std::snprintf(message, sizeof message, "%s: An instance does not have an associated physics representation",
@@ -358,7 +358,7 @@ void F_JointSetValue(RValue&, CInstance*, CInstance*, int, JointArgs args)
 
 void F_JointDelete(RValue&, CInstance*, CInstance*, int, JointArgs args)
 {
-    if (Room_PhysicsWorld(Room_GetCurrent()) == nullptr) {
+    if (RoomInstances_CurrentWorld() == nullptr) {
         PhysicsBuiltin_Report("The current room does not have a physics world representation");
         return;
     }

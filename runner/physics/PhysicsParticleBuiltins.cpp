@@ -15,7 +15,7 @@
 #include "runner/physics/PhysicsValidate.h"
 #include "runner/physics/PhysicsWorld.h"
 #include "runner/physics/PhysicsWorldClass.h"
-#include "runner/room/Room.h"
+#include "runner/object/RoomInstances.h"
 #include "runner/support/BufferManager.h"
 #include "runner/support/DSList.h"
 #include "runner/support/IBuffer.h"
@@ -29,7 +29,7 @@ constexpr float kParticleDegreesToRadians = 3.1415927f / 180.0f;
 // does not have a physics world representation".
 CPhysicsWorld* ParticleWorld(const char* name)
 {
-    CPhysicsWorld* world = Room_PhysicsWorld(Room_GetCurrent());
+    CPhysicsWorld* world = RoomInstances_CurrentWorld();
     if (world == nullptr)
         PhysicsBuiltin_Report(
             (std::string(name) + "() The current room does not have a physics world representation").c_str());

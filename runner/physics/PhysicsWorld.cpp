@@ -15,7 +15,7 @@
 #include "runner/physics/PhysicsJoint.h"
 #include "runner/physics/PhysicsObject.h"
 #include "runner/physics/PhysicsWorldClass.h"
-#include "runner/room/Room.h"
+#include "runner/object/RoomInstances.h"
 
 CPhysicsWorld::CPhysicsWorld(float worldScale, int32_t speed)
     : scale(worldScale),
@@ -109,7 +109,7 @@ void CPhysicsWorld::Update(int32_t speed, bool followPaths)
 
 void CPhysicsWorld::FollowPaths()
 {
-    CRoom* room = Room_GetCurrent();
+    CRoomInstances* room = RoomInstances_Current();
     if (room == nullptr)
         return;
     for (CInstance* i = room->active.first; i != nullptr;) {

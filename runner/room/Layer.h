@@ -290,13 +290,7 @@ void Layer_ActivateInstances(CLayer* layer);
 
 // ---- depth order and the per-step update ----------------------------------------------
 
-// Queues a depth change once; the instance's position in the queue.
-int32_t Layer_QueueDepthChange(CInstance* instance);
-int32_t Layer_DepthQueueCount();
-CInstance* Layer_DepthQueueEntry(int32_t index);
-// Takes a (destroyed) instance out of the queue.
-void Layer_DepthQueueRemove(CInstance* instance);
-void Layer_DepthQueueClear();
+// The queue of instance depth changes is a pending list (object/PendingLists.h).
 void Layer_ApplyDepthChange(CRoom* room, CInstance* instance);
 // Every queued change on the room, then an empty queue.
 void Layer_ApplyDepthChanges(CRoom* room);

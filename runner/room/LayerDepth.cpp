@@ -1,6 +1,6 @@
 // Depth order: moving a layer within the room's list when its depth
-// changes (with the merge of two dynamic layers), the queue of instance
-// depth changes and how each is carried out, and the per-step update.
+// changes (with the merge of two dynamic layers), how each queued instance
+// depth change is carried out, and the per-step update.
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +9,7 @@
 #include "runner/data/Background.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/object/Instance.h"
+#include "runner/object/PendingLists.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 
@@ -16,14 +17,6 @@ namespace {
 
 // A lone instance drags its dynamic layer along for changes below this.
 constexpr double kDragDistance = 20.0;
-
-struct DepthQueue {
-    CInstance** entries = nullptr;
-    int32_t count = 0;
-    int32_t capacity = 0;
-};
-
-DepthQueue g_queue;
 
 // Every element of `from` moves to `into` as one run at its end.
 void MergeInto(CRoom* room, CLayer* from, CLayer* into)
@@ -98,47 +91,6 @@ void AnimateTilemap(CLayerTilemapElement* t, double rate)
 
 }  // namespace
 
-int32_t Layer_QueueDepthChange(CInstance* instance)
-{
-    for (int32_t i = 0; i < g_queue.count; ++i)
-        if (g_queue.entries[i] == instance)
-            return i;
-    if (g_queue.count == g_queue.capacity) {
-        const int32_t capacity = g_queue.capacity == 0 ? 64 : g_queue.capacity * 2;
-        MemoryManager_ReallocPtr(g_queue.entries, static_cast<uint32_t>(capacity) * sizeof(CInstance*), __FILE__,
-                                 __LINE__);
-        g_queue.capacity = capacity;
-    }
-    g_queue.entries[g_queue.count] = instance;
-    return g_queue.count++;
-}
-
-int32_t Layer_DepthQueueCount()
-{
-    return g_queue.count;
-}
-
-CInstance* Layer_DepthQueueEntry(int32_t index)
-{
-    return index >= 0 && index < g_queue.count ? g_queue.entries[index] : nullptr;
-}
-
-void Layer_DepthQueueRemove(CInstance* instance)
-{
-    for (int32_t i = 0; i < g_queue.count; ++i)
-        if (g_queue.entries[i] == instance) {
-            for (int32_t j = i + 1; j < g_queue.count; ++j)
-                g_queue.entries[j - 1] = g_queue.entries[j];
-            --g_queue.count;
-            return;
-        }
-}
-
-void Layer_DepthQueueClear()
-{
-    g_queue.count = 0;
-}
-
 int32_t Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge)
 {
     CRoomLayerSet* set = Layer_RoomSetIfAny(room);
@@ -205,9 +157,9 @@ void Layer_ApplyDepthChange(CRoom* room, CInstance* instance)
 
 void Layer_ApplyDepthChanges(CRoom* room)
 {
-    for (int32_t i = 0; i < g_queue.count; ++i)
-        Layer_ApplyDepthChange(room, g_queue.entries[i]);
-    g_queue.count = 0;
+    for (int32_t i = 0; i < Layer_DepthQueueCount(); ++i)
+        Layer_ApplyDepthChange(room, Layer_DepthQueueEntry(i));
+    Layer_DepthQueueClear();
 }
 
 void Layer_UpdateRoom(CRoom* room, double rate)

@@ -7,7 +7,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/core/CodeLink.h"
 #include "runner/data/WadImage.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/room/Layer.h"

@@ -4,10 +4,11 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/data/GameHeader.h"
 #include "runner/object/Collision.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
+#include "runner/object/PendingLists.h"
 #include "runner/physics/PhysicsWorld.h"
 #include "runner/room/Layer.h"
 #include "runner/core/GameSpeed.h"
@@ -17,7 +18,6 @@ namespace {
 
 int32_t g_lastInstanceId = 0;
 int32_t g_lastTileId = 0;
-CRoom* g_currentRoom = nullptr;
 
 // Above this many destructions since the last removal pass, the collision
 // tree is dropped and built once afterwards instead of removing each
@@ -67,10 +67,10 @@ void CleanUp(CInstance* instance)
 template <class Body>
 void WithCurrentRoom(CRoom* room, Body body)
 {
-    CRoom* previous = g_currentRoom;
-    g_currentRoom = room;
+    CRoomInstances* previous = RoomInstances_Current();
+    RoomInstances_SetCurrent(room);
     body();
-    g_currentRoom = previous;
+    RoomInstances_SetCurrent(previous);
 }
 
 }  // namespace
@@ -107,20 +107,21 @@ int32_t Room_NextTileId()
 
 CRoom* Room_GetCurrent()
 {
-    return g_currentRoom;
+    // Only rooms are ever made current.
+    return static_cast<CRoom*>(RoomInstances_Current());
 }
 
 void Room_SetCurrent(CRoom* room)
 {
-    g_currentRoom = room;
+    RoomInstances_SetCurrent(room);
 }
 
 void Room_VisitInstances(void (*visit)(VXObjectBase* object, void* context), void* context)
 {
-    if (g_currentRoom != nullptr) {
-        for (CInstance* i = g_currentRoom->active.first; i != nullptr; i = i->next)
+    if (CRoomInstances* current = RoomInstances_Current(); current != nullptr) {
+        for (CInstance* i = current->active.first; i != nullptr; i = i->next)
             visit(i, context);
-        for (CInstance* i = g_currentRoom->inactive.first; i != nullptr; i = i->next)
+        for (CInstance* i = current->inactive.first; i != nullptr; i = i->next)
             visit(i, context);
     }
     if (Layer_ScriptInstance != nullptr)
@@ -186,7 +187,7 @@ void CRoom::Reset()
     Layer_ResetRoom(this);
     // The tree holds the current room's instances only: resetting a room in
     // the table (room_add, room_duplicate) must not empty it.
-    if (this == g_currentRoom)
+    if (this == RoomInstances_Current())
         Collision_ResetTree();
 }
 
@@ -245,8 +246,8 @@ void CRoom::Free()
                     CleanUp(i);
         }
     });
-    if (g_currentRoom == this)
-        g_currentRoom = nullptr;
+    if (RoomInstances_Current() == this)
+        RoomInstances_SetCurrent(nullptr);
     Reset();
     MemoryManager_Free(caption);
     caption = nullptr;

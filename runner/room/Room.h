@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "runner/object/InstanceList.h"
+#include "runner/object/RoomInstances.h"
 
 class CCode;
 class CInstance;
@@ -81,7 +82,7 @@ struct RoomTile {
     bool visible = true;
 };
 
-class CRoom {
+class CRoom : public CRoomInstances {
 public:
     // Every field at its default (`Reset`), no stored record.
     CRoom();
@@ -174,10 +175,8 @@ public:
     // Fields, in record order.
     int32_t lastTileFound = -1;
     char* caption = nullptr;  // owned copy or null
-    int32_t speed = 30;
     int32_t width = 640;
     int32_t height = 480;
-    bool persistent = false;
     int32_t colour = 0xC0C0C0;
     bool showColour = true;
     RoomBackground backgrounds[ROOM_BACKGROUND_COUNT];
@@ -191,12 +190,9 @@ public:
     int32_t gravityX = 0;
     int32_t gravityY = 0;
     float pixelsToMetres = 0.0f;
-    CInstanceList active;
-    CInstanceList inactive;
     int32_t* creationList = nullptr;  // memory-manager block of ids
     int32_t creationCount = 0;
     CRoomStore* store = nullptr;      // shared, reference-counted
-    CPhysicsWorld* physicsWorld = nullptr;
     RoomTile* tiles = nullptr;        // memory-manager block, greatest depth first
     int32_t tileCount = 0;
     int32_t tileCapacity = 0;

@@ -13,3 +13,8 @@
 // event goes to every instance of every object listed for (event type, key).
 void Input_KeyboardEvents();
 
+// The mouse stage: gestures, held, press and release events (at the mouse
+// position and global), enter and leave, and the wheel.
+void HandleMouse();
+// Only on instances whose mask holds the step's mouse position.
+void Event_MouseAtPoint(int32_t number);

@@ -3,7 +3,7 @@
 #include "runner/core/Console.h"
 #include "runner/run/PauseEvent.h"
 #include "runner/graphics/Device.h"
-#include "runner/object/CommandRoom.h"
+#include "runner/room/CommandRoom.h"
 #include "runner/run/GamepadDevices.h"
 #include "runner/platform/KeyMap.h"
 #include "runner/platform/Window.h"

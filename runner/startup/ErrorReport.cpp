@@ -16,7 +16,7 @@
 #include "runner/object/TimeLine.h"
 #include "runner/graphics/Device.h"
 #include "runner/debugger/DebuggerLink.h"
-#include "runner/object/CommandRoom.h"
+#include "runner/room/CommandRoom.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventNames.h"
 #include "runner/object/Object.h"

@@ -35,7 +35,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/run/OptionsIni.h"
 #include "runner/data/WadImage.h"
-#include "runner/object/CommandRoom.h"
+#include "runner/room/CommandRoom.h"
 #include "runner/core/MainState.h"
 #include "runner/vm/VMVerify.h"
 #include "runner/support/FileSystem.h"

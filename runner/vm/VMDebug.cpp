@@ -33,7 +33,6 @@ namespace {
 int32_t g_steppingCounter = 0;
 VMDebuggerCalls g_debuggerCalls{};
 bool g_linkArmed = false;
-bool g_linkSuspended = false;
 
 struct StepPlace {
     const void* source = nullptr;
@@ -351,7 +350,7 @@ void Debug_DisarmBreakpoints()
 
 void Debug_ArmLinkBreakpoints()
 {
-    if (g_linkSuspended)
+    if (Run_BreakpointsSuspended)
         return;
     Debug_ArmBreakpoints();
     g_linkArmed = true;
@@ -370,20 +369,15 @@ bool Debug_LinkBreakpointsArmed()
 
 void Debug_SuspendBreakpoints()
 {
-    g_linkSuspended = true;
+    Run_BreakpointsSuspended = true;
     Debug_DisarmLinkBreakpoints();
-}
-
-bool Debug_BreakpointsSuspended()
-{
-    return g_linkSuspended;
 }
 
 void Debug_ResumeBreakpoints()
 {
-    if (!g_linkSuspended || !VM_DebugServerOpen)
+    if (!Run_BreakpointsSuspended || !VM_DebugServerOpen)
         return;
-    g_linkSuspended = false;
+    Run_BreakpointsSuspended = false;
     Debug_ArmLinkBreakpoints();
 }
 

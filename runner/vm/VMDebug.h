@@ -97,9 +97,9 @@ void Debug_DisarmBreakpoints();
 void Debug_ArmLinkBreakpoints();
 void Debug_DisarmLinkBreakpoints();
 bool Debug_LinkBreakpointsArmed();
-// The restart command suspends arming until the restarted game begins.
+// The restart command suspends arming until the restarted game begins
+// (`Run_BreakpointsSuspended`, core/MainState.h).
 void Debug_SuspendBreakpoints();
-bool Debug_BreakpointsSuspended();
 // The main loop, right before a restarted game begins: arms again while
 // the server is open.
 void Debug_ResumeBreakpoints();

@@ -14,7 +14,7 @@
 #include "runner/core/StackTrace.h"
 #include "runner/object/CodeChunks.h"
 #include "runner/core/ValueOps.h"
-#include "runner/object/CommandRoom.h"
+#include "runner/room/CommandRoom.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/core/MainState.h"
 #include "runner/startup/Shutdown.h"

@@ -21,7 +21,7 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/Collision.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"

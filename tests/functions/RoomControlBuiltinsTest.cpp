@@ -10,7 +10,7 @@
 #include "room/RoomTestSupport.h"
 #include "runner/functions/GameGroup.h"
 #include "runner/functions/RoomControlBuiltins.h"
-#include "runner/object/CommandRoom.h"
+#include "runner/room/CommandRoom.h"
 #include "runner/core/MainState.h"
 #include "runner/run/RoomSwitch.h"
 

@@ -12,7 +12,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/RefString.h"
 #include "runner/core/StackTrace.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"

@@ -12,8 +12,8 @@
 
 #include "runner/object/Collision.h"
 #include "runner/object/CommandCollision.h"
-#include "runner/object/CommandInstance.h"
-#include "runner/object/CommandMotion.h"
+#include "runner/room/CommandInstance.h"
+#include "runner/motion/CommandMotion.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"

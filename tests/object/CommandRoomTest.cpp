@@ -6,10 +6,11 @@
 
 #include "runner/core/CodeLink.h"
 #include "runner/core/Error.h"
+#include "runner/core/MainState.h"
 #include "runner/core/StackTrace.h"
 #include "runner/object/CodeIndexList.h"
 #include "runner/data/GameHeader.h"
-#include "runner/object/CommandRoom.h"
+#include "runner/room/CommandRoom.h"
 #include "runner/object/Instance.h"
 #include "runner/object/VariableAccess.h"
 #include "runner/object/VariableNames.h"
@@ -175,6 +176,21 @@ TEST_F(CommandRoomTest, GameEndRunsTheEndCodeOnceWithTheGlobalObject)
     EXPECT_EQ(Run_RoomChangeCode, -100);
 
     Run_RoomChangeCode = -1;
+    Command_EndGame();
+    EXPECT_EQ(g_ran.size(), 2u);
+    EXPECT_EQ(Run_RoomChangeCode, -100);
+}
+
+TEST_F(CommandRoomTest, GameEndWaitsWhileTheDebuggersRestartHoldsBreakpoints)
+{
+    Run_BreakpointsSuspended = true;
+    Command_EndGame();
+    Run_BreakpointsSuspended = false;
+    EXPECT_TRUE(g_ran.empty());
+    EXPECT_EQ(Run_RoomChangeCode, -1);
+    EXPECT_EQ(Wad_GameEndCode.count, 2u);
+
+    // Once the restarted game begins, game_end ends it as usual.
     Command_EndGame();
     EXPECT_EQ(g_ran.size(), 2u);
     EXPECT_EQ(Run_RoomChangeCode, -100);

@@ -18,6 +18,7 @@
 #include "runner/object/Collision.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
+#include "runner/object/PendingLists.h"
 #include "runner/room/Layer.h"
 #include "runner/run/Step.h"
 #include "runner/support/IBuffer.h"

@@ -117,7 +117,7 @@ TEST_F(VariableNamesTest, InstanceSlotsBeyondTheTableLiveInTheHashAlone)
     EXPECT_EQ(Name(VARSCOPE_INSTANCE, VARIABLE_ID_BASE + VARIABLE_ARGUMENTS_INSTANCE_SLOT), "arguments");
     VXObjectBase instance(0, VALUE_UNSET);
     EXPECT_EQ(Variable_Slot_Find(&instance, "arguments"), VARIABLE_ARGUMENTS_INSTANCE_SLOT);
-    EXPECT_EQ(Code_Variable_Find("arguments", VARIABLE_KIND_INSTANCE),
+    EXPECT_EQ(Code_Variable_Find("arguments", VARIABLE_KIND_INSTANCE, nullptr),
               VARIABLE_ID_BASE + VARIABLE_ARGUMENTS_INSTANCE_SLOT);
 }
 
@@ -203,8 +203,12 @@ TEST_F(VariableNamesTest, LocalNamesBelongToTheirCodeEntry)
 
     // The debugger finds a local only in the byte code that is running;
     // while none runs, no local is found.
-    EXPECT_EQ(Code_Variable_Find("dy", VARIABLE_KIND_LOCAL), -1);
-    EXPECT_EQ(Code_Variable_Find("n", VARIABLE_KIND_ANY), -1);
+    EXPECT_EQ(Code_Variable_Find("dy", VARIABLE_KIND_LOCAL, nullptr), -1);
+    EXPECT_EQ(Code_Variable_Find("n", VARIABLE_KIND_ANY, nullptr), -1);
+    // Inside running code only that code's own locals answer.
+    EXPECT_EQ(Code_Variable_Find("dy", VARIABLE_KIND_LOCAL, "kwl_Script_scr_move"), 100001);
+    EXPECT_EQ(Code_Variable_Find("n", VARIABLE_KIND_ANY, "kwl_Script_scr_move"), -1);
+    EXPECT_EQ(Code_Variable_Find("n", VARIABLE_KIND_ANY, "kwl_Object_o_Player_Step_0"), 100000);
 }
 
 TEST_F(VariableNamesTest, ACutLocalsTableKeepsTheRecordsReadWhole)
@@ -234,7 +238,7 @@ TEST_F(VariableNamesTest, DebuggerLookupsFollowTheirKind)
         {"hp", VARIABLE_KIND_ANY, 100002},        {"nothing", VARIABLE_KIND_ANY, -1},
     };
     for (const auto& [name, kind, id] : cases)
-        EXPECT_EQ(Code_Variable_Find(name, kind), id) << name << " kind " << kind;
+        EXPECT_EQ(Code_Variable_Find(name, kind, nullptr), id) << name << " kind " << kind;
 }
 
 TEST_F(VariableNamesTest, GlobalDefinitionsBeyondTheTableGrowItWithinBounds)

@@ -3,7 +3,8 @@
 // per-step layer update.
 #include <gmock/gmock.h>
 
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
+#include "runner/object/PendingLists.h"
 #include "tests/room/LayerTestSupport.h"
 
 using namespace layer_test;

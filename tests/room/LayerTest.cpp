@@ -6,7 +6,7 @@
 
 #include "runner/core/CodeLink.h"
 #include "runner/core/StackTrace.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"
 #include "runner/run/Step.h"

@@ -12,6 +12,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
+#include "runner/object/PendingLists.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
 #include "tests/room/RoomTestSupport.h"

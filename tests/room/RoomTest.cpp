@@ -5,7 +5,7 @@
 #include "runner/core/Error.h"
 #include "runner/data/SpriteTable.h"
 #include "runner/object/Collision.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/Object.h"
 #include "runner/run/RoomSwitch.h"

@@ -25,7 +25,7 @@
 #include "runner/graphics/EmbeddedImage.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/Transform.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/platform/EventPump.h"

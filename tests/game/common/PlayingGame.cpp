@@ -4,7 +4,7 @@
 
 #include "game/effects/Viewport.h"
 #include "game/foundation/Text.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/platform/EventPump.h"
 #include "runner/platform/Window.h"

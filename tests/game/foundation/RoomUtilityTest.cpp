@@ -1,7 +1,7 @@
 // Room change, destroying by target, and creation after a delay.
 #include <gmock/gmock.h>
 
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/room/RoomTable.h"

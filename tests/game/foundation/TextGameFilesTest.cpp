@@ -18,7 +18,7 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/graphics/Shader.h"
 #include "runner/data/Text.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/sound/AudioEngine.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/foundation/TextTestSupport.h"

@@ -12,7 +12,7 @@
 #include "game/GameAssets.h"
 #include "game/foundation/Text.h"
 #include "runner/data/Text.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/support/SaveSandbox.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/foundation/TextTestSupport.h"

@@ -8,7 +8,7 @@
 #include "game/foundation/ScriptArrays.h"
 #include "game/foundation/Text.h"
 #include "game/foundation/CharacterData.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "tests/game/common/PlayingGame.h"
 
 GAME_BUILTIN(ds_exists)

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/player/InputQueries.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "tests/game/common/PlayingGame.h"
 
 GAME_BUILTIN(gamepad_is_connected)

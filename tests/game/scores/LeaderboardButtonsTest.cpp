@@ -4,7 +4,7 @@
 // options panel is open; the big one rises into its place.
 #include <gtest/gtest.h>
 
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/platform/Window.h"
 #include "tests/game/scores/ScoresGame.h"
 

@@ -4,7 +4,7 @@
 
 #include "runner/core/MemoryManager.h"
 #include "runner/graphics/Screenshot.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/run/RoomSwitch.h"
 

@@ -12,7 +12,7 @@
 #include "runner/core/Value.h"
 #include "runner/net/ExtensionPackage.h"
 #include "runner/net/Extensions.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"

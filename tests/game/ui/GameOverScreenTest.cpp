@@ -19,7 +19,7 @@
 #include "runner/core/MemoryManager.h"
 #include "runner/graphics/Screenshot.h"
 #include "runner/object/InstanceList.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/platform/Window.h"
 #include "runner/core/ProgramPaths.h"
 #include "tests/game/ui/HudTestSupport.h"

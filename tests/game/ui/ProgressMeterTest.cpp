@@ -12,7 +12,7 @@
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/ui/ProgressMeter.h"
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/ui/HudTestSupport.h"
 

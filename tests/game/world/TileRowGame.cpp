@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 #include "runner/object/InstanceList.h"
 
 GAME_BUILTIN(array_length_1d)

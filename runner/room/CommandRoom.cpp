@@ -1,6 +1,6 @@
 // Room changes, game restart and end, and the sprite and snapshot commands.
 
-#include "runner/object/CommandRoom.h"
+#include "runner/room/CommandRoom.h"
 
 #include <cstdio>
 
@@ -13,8 +13,8 @@
 #include "runner/data/SpriteTable.h"
 #include "runner/graphics/Image.h"
 #include "runner/graphics/Screenshot.h"
-#include "runner/debugger/DebuggerBreakpoints.h"
 #include "runner/core/DebuggerEvents.h"
+#include "runner/core/MainState.h"
 #include "runner/object/Instance.h"
 #include "runner/object/VariableNames.h"
 #include "runner/room/RoomTable.h"
@@ -104,7 +104,7 @@ void Command_GameRestart()
 
 void Command_EndGame()
 {
-    if (Debug_BreakpointsSuspended())
+    if (Run_BreakpointsSuspended)
         return;
     Command_GameEnding = true;
     RunGameEndCode();

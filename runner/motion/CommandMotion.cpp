@@ -1,7 +1,7 @@
 // Stepwise motions. Positions and angles stay single precision, as every
 // other motion of instances does.
 
-#include "runner/object/CommandMotion.h"
+#include "runner/motion/CommandMotion.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // Creating, changing, destroying, counting and finding instances.
 
-#include "runner/object/CommandInstance.h"
+#include "runner/room/CommandInstance.h"
 
 #include <cstdio>
 
