@@ -101,9 +101,11 @@ TEST_F(BackgroundStagesTest, EachThresholdPassedDarkensSwapsTheStageAndLightensA
 
 TEST_F(BackgroundStagesTest, TheVeilDarkensTheWholeViewWhileTheStageChanges)
 {
+    // Beside the play column, on a row the screen filter leaves alone; the
+    // room's letterbox, which closes the view there, is taken away.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_Letterbox});
     Frame();
     ReadFrame();
-    // Beside the play column, on a row the screen filter leaves alone.
     const Rgb before = At(100, 201);
     Score(201);
     do

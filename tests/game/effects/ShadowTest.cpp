@@ -55,7 +55,9 @@ TEST_F(ShadowTest, AShadowFollowsItsOwnersMirrorAcrossButNeverUpsideDown)
     };
     // The wall covers x 100..115 (84..99 mirrored), y 60..75 (44..59
     // upside down); its shadow 105..120 (89..104 mirrored), y 63..78, over
-    // a lit backdrop drawn before the shadows.
+    // a lit backdrop drawn before the shadows. That is beyond the play
+    // column, which the room's letterbox closes: it is taken away.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_Letterbox});
     const Case cases[] = {{1, 1, 118, 102}, {1, -1, 118, 102}, {-1, 1, 102, 118}, {-1, -1, 102, 118}};
     CInstance* backdrop = Put(obj::o_Wall, 76, 50);
     game::Set(backdrop, bv::image_xscale, 4);

@@ -44,6 +44,9 @@ protected:
         // Without the bursts and smoke its broken tiles leave over the floor.
         for (const int effect : {obj::o_ExplodeFx, obj::o_DashSmokeParticles})
             game::Call(bi::instance_destroy, nullptr, nullptr, {effect});
+        // The copy across the play area is drawn beyond the column, which
+        // the room's letterbox closes: it is taken away.
+        game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_Letterbox});
         // The room as it stands once its opening wipe has gone: the wipe
         // holds the game paused (no time passes, the player hangs in the
         // air) and its Destroy lets go of that pause.

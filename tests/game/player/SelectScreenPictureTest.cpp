@@ -85,7 +85,7 @@ protected:
         return count;
     }
 
-    static constexpr Rgb kGround = {32, 48, 64};
+    static constexpr Rgb kGround = {18, 26, 40};
 
     uint8_t* pixels_ = nullptr;
     int32_t width_ = 0, height_ = 0;

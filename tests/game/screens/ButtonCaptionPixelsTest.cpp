@@ -122,6 +122,10 @@ protected:
     {
         game_test::UndrawnFrames undrawn;
         Enter(room);
+        // The spare room's letterbox closes the view beyond its play
+        // column, where the art placed here stands: it is taken away.
+        if (room == rm::temp)
+            DestroyAll(obj::o_Letterbox);
     }
 
     CInstance* Place(int object, double x, double y)

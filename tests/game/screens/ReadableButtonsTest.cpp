@@ -213,6 +213,9 @@ TEST_F(ReadableButtonsTest, PrivacyAndTermsCaptionsStayOnTheirButtons)
             game_test::UndrawnFrames undrawn;
             Enter(rm::temp);
         }
+        // The room's letterbox closes the view beyond the play column,
+        // where the first button stands: it is taken away.
+        DestroyAll(obj::o_Letterbox);
         Locale(c.localeIndex);
         const struct {
             int object;

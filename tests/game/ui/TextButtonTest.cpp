@@ -80,13 +80,15 @@ TEST_F(TextButtonTest, APressedCaptionSitsFourPixelsFromTheIdleOneInEveryLocaleG
     };
     for (const Case& c : cases) {
         game::Set(texts_, bv::localeIndex, c.localeIndex);
-        CInstance* idle = Shown(c.object, 40, 100, false);
+        // Both read inside the play column, which the room's letterbox
+        // leaves open.
+        CInstance* idle = Shown(c.object, 200, 100, false);
         CInstance* down = Shown(c.object, 300, 100 + c.pressedLift, true);
         Frame();
         int32_t width = 0, height = 0;
         uint8_t* pixels = Graphics_GrabScreen(&width, &height);
         ASSERT_NE(pixels, nullptr);
-        const int idleTop = CaptionTop(pixels, width, height, 40);
+        const int idleTop = CaptionTop(pixels, width, height, 200);
         const int downTop = CaptionTop(pixels, width, height, 300);
         MemoryManager_Free(pixels);
         ASSERT_GE(idleTop, 96) << "caption drawn in the caption colour, locale " << c.localeIndex;

@@ -43,6 +43,9 @@ using UITextButtonTest = menu_test::MenuTest;
 
 TEST_F(UITextButtonTest, TheSelectedCaptionIsYellowAndAPixelHigher)
 {
+    // The room's letterbox closes the view beyond the play column, where
+    // the entries stand: it is taken away.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_Letterbox});
     for (const int locale : {0, 1}) {  // en, fr (Latin-based: 2 pixels lower, both)
         game::SetOf(obj::o_TextManager, bv::localeIndex, locale);
         CInstance* idle = Create(obj::o_UITextButton);
