@@ -84,12 +84,12 @@ endfunction()
 # start-up installs.
 function(game_test_program target)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
-  configure_file(${CMAKE_SOURCE_DIR}/tests/game/GamePaths.cpp.in ${CMAKE_BINARY_DIR}/generated/GamePaths.cpp @ONLY)
-  add_executable(${target} ${ARG_SOURCES} ${CMAKE_BINARY_DIR}/generated/GamePaths.cpp
-                           ${CMAKE_SOURCE_DIR}/tests/common/Registrations.cpp)
+  # The registrations' maker runs at static initialisation: it stays in the
+  # program itself, where nothing needs to reference it to be linked.
+  add_executable(${target} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/Registrations.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${GAME_GENERATED_DIR})
-  target_link_libraries(${target} PRIVATE runner_engine datafile_writer input_script GTest::gtest GTest::gtest_main
-                                          GTest::gmock)
+  target_link_libraries(${target} PRIVATE game_test_common runner_engine datafile_writer input_script GTest::gtest
+                                          GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE GAME_PYTHON="${GAME_PYTHON}")
   add_dependencies(${target} game_data runner)
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
@@ -99,10 +99,17 @@ endfunction()
 # tests/game/common/ holds what every game test program shares (a game
 # driven frame by frame with SDL input); it is no program of its own.
 function(game_tests)
+  # Compiled once for all the game's test programs, not once per program.
   file(GLOB common CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/game/common/*.cpp)
+  configure_file(${CMAKE_SOURCE_DIR}/tests/game/GamePaths.cpp.in ${CMAKE_BINARY_DIR}/generated/GamePaths.cpp @ONLY)
+  add_library(game_test_common STATIC ${common} ${CMAKE_BINARY_DIR}/generated/GamePaths.cpp)
+  target_include_directories(game_test_common PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${GAME_GENERATED_DIR})
+  target_link_libraries(game_test_common PRIVATE runner_engine GTest::gtest)
+  add_dependencies(game_test_common game_generated)
+  set_target_properties(game_test_common PROPERTIES UNITY_BUILD OFF)
   file(GLOB top CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/game/*.cpp)
   if(top)
-    game_test_program(test_game SOURCES ${top} ${common})
+    game_test_program(test_game SOURCES ${top})
   endif()
   file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/game/*)
   foreach(entry ${entries})
@@ -110,7 +117,7 @@ function(game_tests)
     if(IS_DIRECTORY ${entry} AND NOT folder STREQUAL "common")
       file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${entry}/*.cpp)
       if(sources)
-        game_test_program(test_game_${folder} SOURCES ${sources} ${common})
+        game_test_program(test_game_${folder} SOURCES ${sources})
       endif()
     endif()
   endforeach()

@@ -91,5 +91,6 @@ function(runner_tests name)
     # fixture in its anonymous namespace for one a header leaks.
     target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
   endif()
+  target_compile_options(test_${name} PRIVATE ${RUNNER_TEST_CODE_OPTIONS})
   runner_add_test_suites(test_${name} ENVIRONMENT ${RUNNER_TEST_ENV} TIMEOUT 900)
 endfunction()

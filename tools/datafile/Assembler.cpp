@@ -12,8 +12,6 @@ namespace datafile {
 
 namespace {
 
-constexpr int kNewCodeFormat = 15;
-
 // Mnemonics and their forms.
 enum class Form { OneType, TwoTypes, Branch, None };
 struct Mnemonic {

@@ -15,6 +15,11 @@ namespace datafile {
 class CDataImage;
 struct DataFileDesc;
 
+// An event's or a timeline moment's action record: the runner reads the
+// code index at +32 of its 36 bytes.
+inline constexpr size_t kActionCodeIndexAt = 32;
+inline constexpr size_t kActionRecordSize = 36;
+
 // What one chunk leaves for a later one: where each code entry's byte code
 // landed, for the function and variable reference chains; every sprite
 // frame's art with the place of the word that will hold its page entry's

@@ -18,8 +18,6 @@ namespace datafile {
 
 namespace {
 
-constexpr int kNewCodeFormat = 15;
-
 bool NewFormat(const DataFileDesc& desc)
 {
     return desc.header.bytecodeVersion >= kNewCodeFormat;

@@ -17,6 +17,10 @@
 
 namespace datafile {
 
+// From this byte-code version on, code entries and instructions take their
+// newer layout.
+inline constexpr int kNewCodeFormat = 15;
+
 // The game info header. Which fields are written, and where the room order
 // sits, follows bytecodeVersion; defaults are the ones this game ships with.
 struct HeaderDesc {

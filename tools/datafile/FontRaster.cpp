@@ -17,7 +17,7 @@ namespace datafile {
 namespace {
 
 constexpr int32_t kDpi = 96;
-constexpr int32_t kGap = 1;
+constexpr int32_t kGlyphGap = 1;
 constexpr int32_t kMaxSide = 16384;  // cells and sheets stay inside 16-bit glyph fields
 
 // 26.6 fixed point to whole pixels, rounded up.
@@ -124,22 +124,22 @@ RenderedGlyph Render(const CFace& face, uint32_t character, const FontSource& so
 // Shelves of line-tall cells, left to right; gives the sheet's height.
 int32_t Pack(std::vector<RenderedGlyph>& glyphs, int32_t lineHeight, int32_t sheetWidth, const CFace& face)
 {
-    int32_t x = kGap, y = kGap;
+    int32_t x = kGlyphGap, y = kGlyphGap;
     for (RenderedGlyph& g : glyphs) {
-        if (g.record.width + 2 * kGap > sheetWidth)
+        if (g.record.width + 2 * kGlyphGap > sheetWidth)
             face.Fail("character " + std::to_string(g.record.character) + " is wider than the glyph sheet");
-        if (x + g.record.width + kGap > sheetWidth) {
-            x = kGap;
-            y += lineHeight + kGap;
+        if (x + g.record.width + kGlyphGap > sheetWidth) {
+            x = kGlyphGap;
+            y += lineHeight + kGlyphGap;
         }
-        if (y + lineHeight + kGap > kMaxSide)
+        if (y + lineHeight + kGlyphGap > kMaxSide)
             face.Fail("the glyphs do not fit a sheet " + std::to_string(sheetWidth) + " pixels wide");
         g.record.x = int16_t(x);
         g.record.y = int16_t(y);
         g.record.height = int16_t(lineHeight);
-        x += g.record.width + kGap;
+        x += g.record.width + kGlyphGap;
     }
-    return y + lineHeight + kGap;
+    return y + lineHeight + kGlyphGap;
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ int32_t Pack(std::vector<RenderedGlyph>& glyphs, int32_t lineHeight, int32_t she
 void Font_Rasterise(const FontSource& source, FontDesc& font)
 {
     CFace face(source);
-    if (source.sheetWidth < 1 + 2 * kGap || source.sheetWidth > kMaxSide)
+    if (source.sheetWidth < 1 + 2 * kGlyphGap || source.sheetWidth > kMaxSide)
         face.Fail("sheet width " + std::to_string(source.sheetWidth) + " is not between 3 and 16384");
     const std::set<uint32_t> wanted = WantedCharacters(source, face);
     const FT_Size_Metrics& metrics = face.Get()->size->metrics;

@@ -12,8 +12,6 @@ namespace datafile {
 namespace {
 
 constexpr uint32_t kEventTypeCount = 15;
-constexpr size_t kActionCodeIndexAt = 32;
-constexpr size_t kActionRecordSize = 36;
 
 void WritePhysics(CDataImage& image, const ObjectPhysicsDesc& p, int version)
 {

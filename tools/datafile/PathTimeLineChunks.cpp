@@ -7,13 +7,6 @@
 
 namespace datafile {
 
-namespace {
-
-constexpr size_t kActionCodeIndexAt = 32;
-constexpr size_t kActionRecordSize = 36;
-
-}  // namespace
-
 void Chunk_WritePaths(CDataImage& image, const DataFileDesc& desc, BuildState&)
 {
     const size_t table = image.BeginTable(static_cast<uint32_t>(desc.paths.size()));
