@@ -100,7 +100,15 @@ void Error_SetReporter(const ErrorReporter& reporter) { g_reporter = reporter; }
 bool Error_HasReporter()
 {
     return g_reporter.raise != nullptr && g_reporter.show != nullptr && g_reporter.showMessage != nullptr &&
-           g_reporter.showOutOfMemory != nullptr;
+           g_reporter.showOutOfMemory != nullptr && g_reporter.exitAfterFatal != nullptr;
+}
+
+void Error_ExitAfterFatal(int code)
+{
+    if (g_reporter.exitAfterFatal != nullptr)
+        g_reporter.exitAfterFatal(code);
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 const ErrorReporter& Error_GetReporter() { return g_reporter; }

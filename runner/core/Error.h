@@ -76,9 +76,14 @@ struct ErrorReporter {
     void (*showMessage)(const char* text, bool fatal);
     // The out-of-memory box, shown only where a box can be seen.
     void (*showOutOfMemory)(const char* text, const char* caption);
+    // Ends the process after a fatal error was shown (`Error_ExitAfterFatal`).
+    void (*exitAfterFatal)(int code);
 };
 
 void Error_SetReporter(const ErrorReporter& reporter);
+// Ends the process after a fatal error the caller has shown: the subsystems
+// go down first, as at a normal end.
+[[noreturn]] void Error_ExitAfterFatal(int code);
 // True when every call of the reporter is set.
 bool Error_HasReporter();
 // The reporter in use (every call null until start-up sets it).

@@ -291,5 +291,6 @@ bool Error_PrepareDialog(const char* text, bool nonFatal)
 
 void ErrorReport_Register()
 {
-    Error_SetReporter({ErrorReport_Raise, ErrorReport_Show, ErrorReport_ShowMessage, ErrorDialog_ShowFatalMemory});
+    Error_SetReporter({ErrorReport_Raise, ErrorReport_Show, ErrorReport_ShowMessage, ErrorDialog_ShowFatalMemory,
+                       Runner_ExitAfterFatal});
 }

@@ -17,7 +17,6 @@
 #include "runner/room/CommandRoom.h"
 #include "runner/object/ObjectBase.h"
 #include "runner/core/MainState.h"
-#include "runner/startup/Shutdown.h"
 #include "runner/script/ExceptionDispatch.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMHandlers.h"
@@ -1228,7 +1227,7 @@ void VM_Error(VMFrame* frame, const char* format, ...)
         return;
     }
     fflush(nullptr);
-    Runner_ExitAfterFatal(-1);
+    Error_ExitAfterFatal(-1);
 }
 
 uint8_t* VM_EnsureStack(uint8_t* sp, VMFrame* frame, int32_t needed)
