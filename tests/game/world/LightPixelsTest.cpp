@@ -103,6 +103,9 @@ TEST_F(LightPixelsTest, ALitSpriteIsItsColourTimesTheLightOfCoinOrbAndFlash)
     };
     CInstance* camera = First(obj::o_CameraMan);
     ASSERT_NE(camera, nullptr);
+    // The flag stands beyond the play column, which the room's letterbox
+    // closes: it is taken away.
+    game::Call(bi::instance_destroy, nullptr, nullptr, {obj::o_Letterbox});
     for (const Case& c : cases) {
         if (c.coin)
             Source(obj::o_Coin, *c.coin);
