@@ -17,6 +17,7 @@
 #include "runner/graphics/Screenshot.h"
 #include "tests/game/world/TileRowGame.h"
 
+GAME_BUILTIN(instance_destroy)
 GAME_BUILTIN_VARIABLE(sprite_index)
 GAME_BUILTIN_VARIABLE(visible)
 
