@@ -93,6 +93,23 @@ function(game_test_program target)
   target_compile_definitions(${target} PRIVATE GAME_PYTHON="${GAME_PYTHON}")
   add_dependencies(${target} game_data runner)
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  # Three quarters of a game test file's compile is parsing the same
+  # headers (the test framework, SDL, the engine's and the game's headers
+  # the common game driver pulls in): they are parsed once into a
+  # precompiled header, made by the first program and read by all of them
+  # (their compile options are the same).
+  get_property(pch_owner GLOBAL PROPERTY GAME_TEST_PCH_OWNER)
+  if(pch_owner)
+    target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(${target} PRIVATE
+      <algorithm> <cmath> <string> <vector> <gtest/gtest.h>
+      ${CMAKE_SOURCE_DIR}/runner/object/InstanceList.h
+      ${CMAKE_SOURCE_DIR}/tests/game/common/PlayingGame.h)
+    set_property(GLOBAL PROPERTY GAME_TEST_PCH_OWNER ${target})
+    # The registrations file includes none of them.
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/common/Registrations.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   runner_add_test_suites(${target} ENVIRONMENT ${RUNNER_TEST_ENV} TIMEOUT 900)
 endfunction()
 
