@@ -53,8 +53,7 @@ protected:
 
     Generated Generate()
     {
-        const char* source = getenv("RUNNER_SOURCE_DIR");
-        const std::string script = std::string(source != nullptr ? source : ".") + "/tools/gamegen/make_game.py";
+        const std::string script = std::string(game_paths::SourceFolder()) + "/tools/gamegen/make_game.py";
         const std::string command = std::string("'") + GAME_PYTHON + "' '" + script + "' '" + (dir_ / "game.json").string() + "' '" +
                                     (dir_ / "out").string() + "' 2>&1";
         Generated result;
@@ -215,9 +214,8 @@ TEST_F(GameGeneratorTest, TheGeneratorsBuiltInVariableListIsTheRuntimesTable)
     std::set<std::string> runtime;
     for (int32_t i = 0; i < Variable_BuiltIn_Count(); ++i)
         runtime.insert(Variable_BuiltIn_GetName(i));
-    const char* source = getenv("RUNNER_SOURCE_DIR");
     std::istringstream list(game_test::ReadText(
-        (std::string(source != nullptr ? source : ".") + "/tools/gamegen/builtin_variables.txt").c_str()));
+        (std::string(game_paths::SourceFolder()) + "/tools/gamegen/builtin_variables.txt").c_str()));
     std::set<std::string> listed;
     for (std::string line; std::getline(list, line);)
         if (!line.empty() && line[0] != '#')

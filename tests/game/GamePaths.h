@@ -8,6 +8,10 @@ namespace game_paths {
 
 const char* DataFile();
 const char* DescriptionFile();
+// The checkout's folder: RUNNER_SOURCE_DIR when the run sets it (CTest
+// does), else the folder this build was configured from, so that a test
+// program started by hand from its build folder finds the sources too.
+const char* SourceFolder();
 
 }  // namespace game_paths
 

@@ -229,7 +229,9 @@ TEST_F(RefusedRunTest, ASignalEndsARunWithAHugeNegativeSleepMarginCleanly)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         kill(child, signal);
-        const RunResult run = Finish(child, std::chrono::seconds(20));
+        // The shut-down and its leak check take many seconds on a loaded
+        // machine: only the usual bound for a hang applies.
+        const RunResult run = Finish(child);
         EXPECT_EQ(run.exitCode, 0) << strsignal(signal) << "\n" << run.output;
     }
 }

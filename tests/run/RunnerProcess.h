@@ -145,8 +145,23 @@ protected:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
+        // As from a terminal: the signals at their default actions and none
+        // blocked. A test program started in the background by a script
+        // inherits SIGINT and SIGQUIT ignored, which the child would keep
+        // (and the window system then leaves them so).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t all, none;
+        sigfillset(&all);
+        sigdelset(&all, SIGKILL);
+        sigdelset(&all, SIGSTOP);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         pid_t child = -1;
-        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+        const int spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0) << strerror(spawned);
         return spawned == 0 ? child : -1;

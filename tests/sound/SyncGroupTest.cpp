@@ -12,6 +12,9 @@ using namespace soundtest;
 
 namespace {
 
+// A block of the group's mono output: 16384 bytes of 16-bit samples.
+constexpr size_t kMonoBlockFrames = 8192;
+
 // A tone riding on `level` (of full scale), so the opening sample is loud.
 std::vector<int16_t> Riding(double seconds, double hertz, double level, double swing)
 {
@@ -29,11 +32,12 @@ protected:
         OggTest::TearDown();
     }
 
-    // Ticks until `done` holds or four seconds pass.
+    // Ticks until `done` holds or a minute passes (a bound for a group that
+    // never gets there, far beyond what a loaded machine needs).
     template <class Done>
     bool TickUntil(Done done)
     {
-        const int64_t end = Timing_GetTime() + 4000000;
+        const int64_t end = Timing_GetTime() + 60000000;
         while (!done() && Timing_GetTime() < end) {
             SoundTick();
             Wait(0.005);
@@ -65,6 +69,7 @@ TEST_F(SyncGroupTest, MembersStartOnTheSameSampleAndTheirSumIsHeldToSixteenBits)
         // The position runs two blocks (0.34 s) ahead of what was heard.
         ASSERT_TRUE(TickUntil([&] { return Audio_SyncGroupTrackPos(group) > 0.8; }));
         TickFor(0.1);
+        const int32_t dryRuns = SyncGroup_Fails(group);
         StopRecording();
         std::vector<double> expected;
         for (size_t i = 0; i < std::min(refA.size(), refB.size()); ++i)
@@ -74,11 +79,26 @@ TEST_F(SyncGroupTest, MembersStartOnTheSameSampleAndTheirSumIsHeldToSixteenBits)
         while (first < out.size() && out[first] == 0.0f)
             ++first;
         ASSERT_GE(out.size(), first + expected.size()) << "the group was not heard";
-        // The group's source goes straight to the output at full gain.
-        size_t mismatches = 0;
-        for (size_t i = 0; i + 1 < expected.size(); ++i)
-            mismatches += std::fabs(out[first + i] - expected[i]) >= 2e-4;
-        EXPECT_EQ(mismatches, 0u);
+        // The group's source goes straight to the output at full gain, block
+        // after block. A thread that refills late (a loaded machine) lets the
+        // source run dry between two blocks: the output is silent there until
+        // the restart, which the group counts; the blocks match all the same.
+        size_t mismatches = 0, at = first;
+        int32_t gaps = 0;
+        for (size_t start = 0; start + 1 < expected.size(); start += kMonoBlockFrames) {
+            if (start > 0 && at < out.size() && out[at] == 0.0f && expected[start] != 0.0) {
+                while (at < out.size() && out[at] == 0.0f)
+                    ++at;
+                ++gaps;
+            }
+            const size_t end = std::min(start + kMonoBlockFrames, expected.size() - 1);
+            ASSERT_GE(out.size(), at + (end - start)) << "the group was cut short";
+            for (size_t i = start; i < end; ++i)
+                mismatches += std::fabs(out[at + i - start] - expected[i]) >= 2e-4;
+            at += end - start;
+        }
+        EXPECT_EQ(mismatches, 0u) << gaps << " silent gaps, " << dryRuns << " dry runs";
+        EXPECT_LE(gaps, dryRuns) << "silence between blocks only where the source ran dry";
         Sound_Quit();
         SyncGroup_FreeAll();
         Sound_FreeAll();

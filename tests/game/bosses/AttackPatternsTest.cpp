@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "tests/game/bosses/BossStage.h"
+#include "tests/game/common/UndrawnFrames.h"
 
 GAME_BUILTIN(audio_is_playing)
 GAME_BUILTIN(audio_sound_get_pitch)
@@ -33,6 +35,9 @@ protected:
     void SetUp() override
     {
         BossStage::SetUp();
+        // The attacks are read from their objects, never from the screen:
+        // their frames step without draw events.
+        undrawn_.emplace();
         body_ = RaiseBoss();
         ASSERT_NE(body_, nullptr);
         Destroy(First(obj::o_BossController));
@@ -71,6 +76,7 @@ protected:
 
     CInstance* body_ = nullptr;
     CInstance* spawner_ = nullptr;
+    std::optional<game_test::UndrawnFrames> undrawn_;
 };
 
 TEST_F(AttackPatternsTest, EachTimedAttackLastsItsDuration)

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "game/tween/TweenStore.h"
 #include "tests/game/bosses/BossStage.h"
+#include "tests/game/common/UndrawnFrames.h"
 
 GAME_BUILTIN(lengthdir_x)
 GAME_BUILTIN(lengthdir_y)
@@ -38,6 +40,9 @@ protected:
     void SetUp() override
     {
         BossStage::SetUp();
+        // The body is read from its objects, never from the screen: its
+        // frames step without draw events.
+        undrawn_.emplace();
         Raise();
     }
 
@@ -78,6 +83,7 @@ protected:
     }
 
     CInstance* body_ = nullptr;
+    std::optional<game_test::UndrawnFrames> undrawn_;
 };
 
 TEST_F(BossBodyTest, CarriesTheHeadInFrontAndAShellPairOnEverySecondSegment)

@@ -6,9 +6,11 @@
 // so the controller's own timing shows frame by frame.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "tests/game/bosses/BossStage.h"
+#include "tests/game/common/UndrawnFrames.h"
 
 GAME_BUILTIN_VARIABLE(depth)
 GAME_BUILTIN_VARIABLE(object_index)
@@ -57,12 +59,16 @@ protected:
     void SetUp() override
     {
         BossStage::SetUp();
+        // The fight is read from its objects, never from the screen: the
+        // hundreds of frames each case plays step without draw events.
+        undrawn_.emplace();
         RaiseBoss();
         controller_ = First(obj::o_BossController);
         ASSERT_NE(controller_, nullptr);
     }
 
     CInstance* controller_ = nullptr;
+    std::optional<game_test::UndrawnFrames> undrawn_;
 };
 
 enum class Pair { Entrance, FirstCharge, Bottom, Side };

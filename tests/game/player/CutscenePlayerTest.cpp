@@ -5,9 +5,11 @@
 // when it is more than 25 pixels below the screen.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "tests/game/common/PlayingGame.h"
+#include "tests/game/common/UndrawnFrames.h"
 
 GAME_BUILTIN(object_get_parent)
 GAME_BUILTIN(object_is_ancestor)
@@ -40,6 +42,9 @@ protected:
         GoTo(rm::intro);
         hero_ = First(obj::o_CutscenePlayer);
         ASSERT_NE(hero_, nullptr);
+        // The intro is read from its objects, never from the screen: the
+        // hundreds of frames of its timeline step without draw events.
+        undrawn_.emplace();
     }
 
     int Count(int object) const { return game::Call(bi::instance_number, nullptr, nullptr, {object}).Int(); }
@@ -63,6 +68,7 @@ protected:
     }
 
     CInstance* hero_ = nullptr;
+    std::optional<game_test::UndrawnFrames> undrawn_;
 };
 
 TEST_F(CutscenePlayerTest, IsNoPlayerAndAlwaysThePlayerCharacterRunningTheIntro)
