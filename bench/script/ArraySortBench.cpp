@@ -25,6 +25,7 @@
 #include "runner/script/ScriptArray.h"
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/TypeConversion.h"
+#include "runner/vm/OperatorBuiltins.h"
 #include "tools/datafile/Assembler.h"
 #include "tools/datafile/DataFileWriter.h"
 

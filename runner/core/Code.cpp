@@ -154,6 +154,11 @@ bool Code_ExecuteOrError(void* unused, CInstance* self, CInstance* other, CCode*
 
 void ByteCode_SetRunner(const ByteCodeRunner& runner) { g_byteCodeRunner = runner; }
 
-bool ByteCode_HasRunner() { return g_byteCodeRunner.runCode != nullptr && g_byteCodeRunner.runScript != nullptr; }
+bool ByteCode_HasRunner()
+{
+    const ByteCodeRunner& r = g_byteCodeRunner;
+    return r.runCode != nullptr && r.runScript != nullptr && r.execute != nullptr && r.newLocals != nullptr &&
+           r.findHandler != nullptr;
+}
 
 const ByteCodeRunner& ByteCode_Runner() { return g_byteCodeRunner; }

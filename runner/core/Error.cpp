@@ -110,5 +110,3 @@ void Error_ExitAfterFatal(int code)
     std::fflush(nullptr);
     std::_Exit(code);
 }
-
-const ErrorReporter& Error_GetReporter() { return g_reporter; }

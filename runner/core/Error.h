@@ -86,5 +86,3 @@ void Error_SetReporter(const ErrorReporter& reporter);
 [[noreturn]] void Error_ExitAfterFatal(int code);
 // True when every call of the reporter is set.
 bool Error_HasReporter();
-// The reporter in use (every call null until start-up sets it).
-const ErrorReporter& Error_GetReporter();

@@ -14,8 +14,6 @@
 #include "runner/graphics/TextureQuads.h"
 #include "runner/graphics/TextureTable.h"
 #include "runner/graphics/Transform.h"
-#include "runner/room/Camera.h"
-#include "runner/room/CameraManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,38 +96,11 @@ GraphicsTexture* TargetObject(int32_t id)
     return s != nullptr ? Texture_GetObject(s->textureId) : nullptr;
 }
 
-// The active camera of the newer object model, kept with a stack entry:
-// its view rectangle and matrices. False when no camera is active.
-bool SaveActiveCamera(float view[5], float viewMatrix[16], float projection[16])
-{
-    const CCamera* c = CameraManager.GetActiveCamera();
-    if (c == nullptr)
-        return false;
-    const float rect[5] = {c->GetViewX(), c->GetViewY(), c->GetViewWidth(), c->GetViewHeight(), c->GetViewAngle()};
-    std::memcpy(view, rect, sizeof rect);
-    c->GetViewMat(viewMatrix);
-    c->GetProjMat(projection);
-    return true;
-}
-
-void RestoreActiveCamera(const float view[5], const float viewMatrix[16], const float projection[16])
-{
-    CCamera* c = CameraManager.GetActiveCamera();
-    if (c == nullptr)
-        return;
-    c->SetViewX(view[0]);
-    c->SetViewY(view[1]);
-    c->SetViewWidth(view[2]);
-    c->SetViewHeight(view[3]);
-    c->SetViewAngle(view[4]);
-    c->SetViewMat(viewMatrix);
-    c->SetProjMat(projection);
-    c->Apply();
-}
+SurfaceCameraCalls g_cameraCalls{};
 
 void SaveView(SurfaceStackEntry& entry)
 {
-    entry.camera = SaveActiveCamera(entry.view, entry.viewMatrix, entry.projection);
+    entry.camera = g_cameraCalls.save(entry.view, entry.viewMatrix, entry.projection);
     if (!entry.camera) {
         const GraphicsViewArea& area = Graphics_GetViewArea();
         const float view[5] = {area.x, area.y, area.width, area.height, area.angle};
@@ -140,7 +111,7 @@ void SaveView(SurfaceStackEntry& entry)
 void ViewSurface(float width, float height)
 {
     if (Game_NewObjectModel())
-        Camera_SetDefaultViewRect(0, 0, width, height, 0);
+        g_cameraCalls.setDefaultView(0, 0, width, height, 0);
     else
         Graphics_SetView(0, 0, width, height, 0);
 }
@@ -150,7 +121,7 @@ void RestoreView(const SurfaceStackEntry& entry)
     Graphics_SetViewArea(entry.viewport.x, entry.viewport.y, entry.viewport.width, entry.viewport.height);
     if (Game_NewObjectModel()) {
         if (entry.camera)
-            RestoreActiveCamera(entry.view, entry.viewMatrix, entry.projection);
+            g_cameraCalls.restore(entry.view, entry.viewMatrix, entry.projection);
         return;
     }
     Graphics_SetView(entry.view[0], entry.view[1], entry.view[2], entry.view[3], entry.view[4]);
@@ -186,6 +157,13 @@ bool PushTarget0(int32_t id, GraphicsTexture* texture, const CSurface& s)
 }
 
 }  // namespace
+
+void Surface_SetCameraCalls(const SurfaceCameraCalls& calls) { g_cameraCalls = calls; }
+
+bool Surface_CameraCallsGiven()
+{
+    return g_cameraCalls.save != nullptr && g_cameraCalls.restore != nullptr && g_cameraCalls.setDefaultView != nullptr;
+}
 
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id) { return CreateWith(width, height, id, false, 4); }
 

@@ -17,6 +17,23 @@ struct CSurface {
 
 inline constexpr int Surface_StackSize = 17;
 
+// With the newer object model the view a stack entry keeps is the active
+// camera's, and a surface is drawn through the default camera: cameras
+// belong to rooms (runner/room/, above), and a pop can come from below
+// them too (a display reset frees every surface), so start-up gives their
+// calls here once and checks that it did.
+struct SurfaceCameraCalls {
+    // The active camera's view rectangle and angle and its view and
+    // projection matrices; false (nothing written) when none is active.
+    bool (*save)(float view[5], float viewMatrix[16], float projection[16]);
+    // Writes them back into the active camera and applies it.
+    void (*restore)(const float view[5], const float viewMatrix[16], const float projection[16]);
+    // Points the default camera, made active, at the rectangle.
+    void (*setDefaultView)(float x, float y, float width, float height, float angle);
+};
+void Surface_SetCameraCalls(const SurfaceCameraCalls& calls);
+bool Surface_CameraCallsGiven();
+
 // The off-view culling switch saved with each stack entry.
 extern bool Surface_CullingBypass;
 

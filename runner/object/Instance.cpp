@@ -11,6 +11,7 @@
 #include "runner/core/GCContext.h"
 #include "runner/core/ObjectSlotTable.h"
 #include "runner/core/ScriptRuntime.h"
+#include "runner/object/AccessorCalls.h"
 #include "runner/support/ValueSerialise.h"
 #include "runner/data/GameHeader.h"
 #include "runner/data/Skeleton.h"
@@ -21,14 +22,14 @@
 #include "runner/object/RoomInstances.h"
 #include "runner/object/StateRecord.h"
 #include "runner/object/VariableMap.h"
-#include "runner/physics/PhysicsWorld.h"
 #include "runner/object/PendingLists.h"
-#include "runner/script/ScriptAccessors.h"
 #include "runner/support/IBuffer.h"
 
 uint64_t InstanceDispatchCounter = 0;
 
 namespace {
+
+InstanceBodyRelease g_releaseBody = nullptr;
 
 // The heap (glibc's) hands out blocks in granules of 16 bytes, each block
 // carrying an 8-byte size word before it.
@@ -46,6 +47,10 @@ static_assert(InstanceBlockRequest(488) == 488 && InstanceBlockRequest(496) == 5
               InstanceBlockRequest(504) == 520 && InstanceBlockRequest(520) == 520);
 
 }  // namespace
+
+void Instance_SetBodyRelease(InstanceBodyRelease release) { g_releaseBody = release; }
+
+bool Instance_BodyReleaseGiven() { return g_releaseBody != nullptr; }
 
 void* CInstance::operator new(std::size_t size) { return ::operator new(InstanceBlockRequest(size)); }
 
@@ -87,7 +92,7 @@ CInstance::CInstance(float newX, float newY, int32_t newId, int32_t objectIndex,
     }
     // With script objects (and only then) the built-in variables become
     // accessor properties.
-    Instance_AddBuiltinAccessors(this);
+    Accessor_Calls.addBuiltins(this);
     m_objectKind = OBJECT_KIND_INSTANCE;
 }
 
@@ -96,7 +101,7 @@ CInstance::~CInstance()
     PendingLists_Forget(this);
     Layer_DepthQueueRemove(this);
     if (physicsObject != nullptr) {
-        PhysicsObject_Free(physicsObject);
+        g_releaseBody(physicsObject);
         physicsObject = nullptr;
     }
     delete pathTimeline;
@@ -184,14 +189,6 @@ void CInstance::SetObjectIndex(int32_t objectIndex)
     if (olderFormat)
         Layer_QueueDepthChange(this);
 
-    CRoomInstances* room = RoomInstances_Current();
-    // The body leaves the world it was made in, whichever room is current.
-    if (physicsObject != nullptr) {
-        PhysicsWorld_DestroyBody(room != nullptr ? room->physicsWorld : nullptr, physicsObject);
-        physicsObject = nullptr;
-    }
-    if (object->usesPhysics)
-        BuildPhysicsBody(room);
     MarkDirty();
 }
 
@@ -424,73 +421,6 @@ void CInstance::SetDeactivated(bool deactivated)
     flags = deactivated ? (flags | INSTANCE_DEACTIVATED) : (flags & ~INSTANCE_DEACTIVATED);
     if (flags != before)
         Step_MarkActiveListsChanged();
-}
-
-void CInstance::BuildPhysicsBody(CRoomInstances* room)
-{
-    if (object == nullptr)
-        return;
-    if (!object->usesPhysics || Sprite_GetFrameCount(sprite_index) < 0)
-        return;
-    CPhysicsWorld* world = room != nullptr ? room->physicsWorld : nullptr;
-    if (world == nullptr)
-        return;
-    const char* name = object->name != nullptr ? object->name : "<undefined>";
-    const float* points = object->shapePoints;
-    const int32_t count = points != nullptr && object->shapePointCount > 0 ? object->shapePointCount : 0;
-    char message[512];
-    if (object->shapeKind == 0 && count < 2) {
-        // A circle needs its centre and a point on its rim; without them
-        // no body is built.
-        std::snprintf(message, sizeof message, "Corrupt shape data for %s\n", name);
-        Error_Show(message, false);
-        return;
-    }
-    CPhysicsFixture* fixture = PhysicsFixture_Create();
-    if (fixture == nullptr)
-        return;
-    const float s = PhysicsWorld_GetScale(world);
-    float offsetX = 0.0f;
-    float offsetY = 0.0f;
-    if (object->shapeKind == 0) {
-        float scale = image_xscale;
-        if (std::fabs(image_xscale - image_yscale) >= 1e-4f) {
-            std::snprintf(message, sizeof message,
-                          "Image scale for physics object using circle collision should not vary across "
-                          "axes: %s\n",
-                          name);
-            Error_Show(message, false);
-            scale = 1.0f;
-        }
-        PhysicsFixture_SetCircleShape(fixture, points[2] * s * scale);
-        offsetX = -(points[0] * scale);
-        offsetY = -(points[1] * scale);
-    } else {
-        PhysicsFixture_SetPolygonShape(fixture);
-        // A mirrored instance lists its points the other way round, so the
-        // polygon keeps its winding.
-        const bool reversed = image_xscale * image_yscale < 0.0f;
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t at = reversed ? count - 1 - i : i;
-            PhysicsFixture_AddPoint(fixture, points[2 * at] * s * image_xscale,
-                                                  points[2 * at + 1] * s * image_yscale);
-        }
-    }
-    PhysicsFixture_CopyMaterial(fixture, object);
-    PhysicsWorld_BindFixture(world, fixture, this, offsetX, offsetY);
-    PhysicsFixture_Delete(fixture);
-}
-
-void CInstance::RebuildPhysicsBody(CRoomInstances* room)
-{
-    if (physicsObject != nullptr) {
-        PhysicsWorld_DestroyBody(room != nullptr ? room->physicsWorld : nullptr, physicsObject);
-        physicsObject = nullptr;
-    }
-    if (object == nullptr)
-        return;
-    if (object->usesPhysics)
-        BuildPhysicsBody(room);
 }
 
 namespace {

@@ -197,9 +197,6 @@ public:
     // The path and timeline record, made when missing.
     CPathTimelineState* PathTimeline();
 
-    // Physics bodies in the room's world, when the object uses physics.
-    void BuildPhysicsBody(CRoomInstances* room);
-    void RebuildPhysicsBody(CRoomInstances* room);
 
     // The instance record of the saved game state. Reading is outside
     // input: every count is checked against what the buffer holds, and a
@@ -271,3 +268,11 @@ private:
     // sprite has frames.
     CSkeletonInstance* MakeSkeletonInstance();
 };
+
+// An instance's body lives in a physics world (runner/physics/, above), yet
+// instances are deleted below it too (the instance list deletes every one
+// at shut-down): start-up gives here how a deleted instance's body is
+// freed, and checks that it did.
+using InstanceBodyRelease = void (*)(CPhysicsObject* body);
+void Instance_SetBodyRelease(InstanceBodyRelease release);
+bool Instance_BodyReleaseGiven();

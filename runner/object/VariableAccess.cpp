@@ -10,6 +10,7 @@
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
 #include "runner/support/ValueSerialise.h"
+#include "runner/object/AccessorCalls.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
@@ -17,7 +18,6 @@
 #include "runner/object/ScriptRef.h"
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableNames.h"
-#include "runner/script/ScriptAccessors.h"
 #include "runner/support/IBuffer.h"
 
 bool Variable_NotFound = false;
@@ -76,7 +76,7 @@ void AssignKeepingFlags(VXObjectBase* object, RValue* slotValue, const RValue* v
 {
     if (IsAccessor(slotValue)) {
         const RValue accessor = *slotValue;
-        JS_CallSetterAt(object, value, &accessor, arrayIndex);
+        Accessor_Calls.set(object, value, &accessor, arrayIndex);
         return;
     }
     GCContextScope context(object);
@@ -100,7 +100,7 @@ bool ReadSlotValue(VXObjectBase* object, RValue* slotValue, int32_t arrayIndex, 
         return Value_GetArrayElement(out, slotValue, arrayIndex);
     const RValue accessor = *slotValue;
     Value_SetUnset(out);
-    JS_CallGetterAt(object, out, &accessor, arrayIndex);
+    Accessor_Calls.get(object, out, &accessor, arrayIndex);
     return true;
 }
 
@@ -557,7 +557,7 @@ bool Variable_GetScoped(int32_t id, int32_t arrayIndex, RValue* out)
     if (where != nullptr && IsAccessor(out)) {
         const RValue accessor = *out;
         Value_SetUnset(out);
-        JS_CallGetter(where, out, &accessor);
+        Accessor_Calls.get(where, out, &accessor, 0);
     }
     if (Value_Kind(out) == VALUE_UNSET && MakeMethodValue(out, slot, VARSCOPE_CHAIN))
         return true;
@@ -587,7 +587,7 @@ void Variable_SetScoped(int32_t id, int32_t arrayIndex, const RValue* value)
     }
     if (target == nullptr)
         return;
-    if (IsAccessor(target) && JS_CallSetter(owner, value, target)) {
+    if (IsAccessor(target) && Accessor_Calls.set(owner, value, target, 0)) {
         // The setter runs on the object that holds the accessor, as the
         // getter does.
         return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/core/Error.h"
+#include "runner/data/SpriteTable.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceTargets.h"
@@ -209,4 +210,71 @@ int32_t PhysicsFixture_BindToTarget(CInstance* self, int32_t fixtureId, int32_t 
         if ((instance->flags & (INSTANCE_DESTROYED | INSTANCE_DEACTIVATED)) == 0)
             result = PhysicsWorld_Bind(world, fixture, instance, offsetX, offsetY);
     return result;
+}
+
+void PhysicsWorld_BuildInstanceBody(CInstance* instance, CRoomInstances* room)
+{
+    const CObject* object = instance->object;
+    if (object == nullptr)
+        return;
+    if (!object->usesPhysics || Sprite_GetFrameCount(instance->sprite_index) < 0)
+        return;
+    CPhysicsWorld* world = room != nullptr ? room->physicsWorld : nullptr;
+    if (world == nullptr)
+        return;
+    const char* name = object->name != nullptr ? object->name : "<undefined>";
+    const float* points = object->shapePoints;
+    const int32_t count = points != nullptr && object->shapePointCount > 0 ? object->shapePointCount : 0;
+    char message[512];
+    if (object->shapeKind == 0 && count < 2) {
+        // A circle needs its centre and a point on its rim; without them
+        // no body is built.
+        std::snprintf(message, sizeof message, "Corrupt shape data for %s\n", name);
+        Error_Show(message, false);
+        return;
+    }
+    CPhysicsFixture* fixture = PhysicsFixture_Create();
+    if (fixture == nullptr)
+        return;
+    const float s = PhysicsWorld_GetScale(world);
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    if (object->shapeKind == 0) {
+        float scale = instance->image_xscale;
+        if (std::fabs(instance->image_xscale - instance->image_yscale) >= 1e-4f) {
+            std::snprintf(message, sizeof message,
+                          "Image scale for physics object using circle collision should not vary across "
+                          "axes: %s\n",
+                          name);
+            Error_Show(message, false);
+            scale = 1.0f;
+        }
+        PhysicsFixture_SetCircleShape(fixture, points[2] * s * scale);
+        offsetX = -(points[0] * scale);
+        offsetY = -(points[1] * scale);
+    } else {
+        PhysicsFixture_SetPolygonShape(fixture);
+        // A mirrored instance lists its points the other way round, so the
+        // polygon keeps its winding.
+        const bool reversed = instance->image_xscale * instance->image_yscale < 0.0f;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t at = reversed ? count - 1 - i : i;
+            PhysicsFixture_AddPoint(fixture, points[2 * at] * s * instance->image_xscale,
+                                                  points[2 * at + 1] * s * instance->image_yscale);
+        }
+    }
+    PhysicsFixture_CopyMaterial(fixture, object);
+    PhysicsWorld_BindFixture(world, fixture, instance, offsetX, offsetY);
+    PhysicsFixture_Delete(fixture);
+}
+
+void PhysicsWorld_RebuildInstanceBody(CInstance* instance, CRoomInstances* room)
+{
+    // The body leaves the world it was made in, whichever room is current.
+    if (instance->physicsObject != nullptr) {
+        PhysicsWorld_DestroyBody(room != nullptr ? room->physicsWorld : nullptr, instance->physicsObject);
+        instance->physicsObject = nullptr;
+    }
+    if (instance->object != nullptr && instance->object->usesPhysics)
+        PhysicsWorld_BuildInstanceBody(instance, room);
 }

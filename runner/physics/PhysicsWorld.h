@@ -13,6 +13,7 @@ class CObject;
 class CPhysicsFixture;
 class CPhysicsObject;
 class CPhysicsWorld;
+class CRoomInstances;
 
 // A world at `pixelsToMetres` stepped `updateSpeed` times a second; null
 // when none can be made.
@@ -36,6 +37,12 @@ void PhysicsWorld_DestroyBody(CPhysicsWorld* world, CPhysicsObject* body);
 void PhysicsWorld_BindFixture(CPhysicsWorld* world, CPhysicsFixture* fixture, CInstance* instance, float offsetX,
                               float offsetY);
 void PhysicsObject_Free(CPhysicsObject* body);
+// The instance's body in the room's world, built from its object's shape
+// when the object uses physics (nothing without a world or a sprite).
+void PhysicsWorld_BuildInstanceBody(CInstance* instance, CRoomInstances* room);
+// After the instance changed object: the old body freed, a new one built
+// when the new object uses physics.
+void PhysicsWorld_RebuildInstanceBody(CInstance* instance, CRoomInstances* room);
 
 // A fixture being described; null when none can be made.
 CPhysicsFixture* PhysicsFixture_Create();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runner/core/FrameClock.h"
 #include "runner/core/MemoryManager.h"
@@ -330,6 +331,33 @@ void Camera_SetDefaultViewRect(float x, float y, float width, float height, floa
 {
     Camera_SetViewRect(x, y, width, height, angle, CameraManager.GetCamera(Camera_DefaultId));
     CameraManager.SetActiveCamera(Camera_DefaultId);
+}
+
+bool Camera_SaveActive(float view[5], float viewMatrix[16], float projection[16])
+{
+    const CCamera* c = CameraManager.GetActiveCamera();
+    if (c == nullptr)
+        return false;
+    const float rect[5] = {c->GetViewX(), c->GetViewY(), c->GetViewWidth(), c->GetViewHeight(), c->GetViewAngle()};
+    std::memcpy(view, rect, sizeof rect);
+    c->GetViewMat(viewMatrix);
+    c->GetProjMat(projection);
+    return true;
+}
+
+void Camera_RestoreActive(const float view[5], const float viewMatrix[16], const float projection[16])
+{
+    CCamera* c = CameraManager.GetActiveCamera();
+    if (c == nullptr)
+        return;
+    c->SetViewX(view[0]);
+    c->SetViewY(view[1]);
+    c->SetViewWidth(view[2]);
+    c->SetViewHeight(view[3]);
+    c->SetViewAngle(view[4]);
+    c->SetViewMat(viewMatrix);
+    c->SetProjMat(projection);
+    c->Apply();
 }
 
 void CameraCache_Clear()

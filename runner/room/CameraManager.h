@@ -86,5 +86,11 @@ void Camera_ResetAll();
 void Camera_SetViewRect(float x, float y, float width, float height, float angle, CCamera* camera);
 // The same on the default camera, which becomes active.
 void Camera_SetDefaultViewRect(float x, float y, float width, float height, float angle);
+// The active camera's view rectangle and angle and its view and projection
+// matrices, kept by the surface stack; false (nothing written) when no
+// camera is active. Restoring writes them back into the active camera and
+// applies it.
+bool Camera_SaveActive(float view[5], float viewMatrix[16], float projection[16]);
+void Camera_RestoreActive(const float view[5], const float viewMatrix[16], const float projection[16]);
 // Empties the 16-entry camera cache (display reset, tests).
 void CameraCache_Clear();

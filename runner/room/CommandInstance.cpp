@@ -13,6 +13,8 @@
 #include "runner/object/InstanceList.h"
 #include "runner/object/InstanceTargets.h"
 #include "runner/object/Object.h"
+#include "runner/object/RoomInstances.h"
+#include "runner/physics/PhysicsWorld.h"
 #include "runner/room/Layer.h"
 #include "runner/room/Room.h"
 
@@ -177,6 +179,7 @@ void Command_InstanceChange(CInstance* instance, int32_t objectIndex, bool perfo
     if (performEvents && (instance->flags & INSTANCE_DESTROY_DONE) == 0)
         RunDestruction(instance);
     instance->SetObjectIndex(objectIndex);
+    PhysicsWorld_RebuildInstanceBody(instance, RoomInstances_Current());
     if (performEvents) {
         PerformEventInstance(instance, instance, EVENT_PRECREATE, 0);
         PerformEventInstance(instance, instance, EVENT_CREATE, 0);

@@ -284,7 +284,7 @@ CInstance* CRoom::CreateInstanceOnLayer(float x, float y, int32_t layerId, int32
         return nullptr;
     CInstance* instance = new CInstance(x, y, Room_NextInstanceId(), objectIndex, true);
     instance->depth = depth;
-    instance->BuildPhysicsBody(this);
+    PhysicsWorld_BuildInstanceBody(instance, this);
     active.Insert(instance);
     InstanceIdHash.Insert(instance->id, instance);
     Layer_AddInstanceById(this, layerId, instance);
@@ -295,7 +295,7 @@ CInstance* CRoom::CreateInstanceOnLayer(float x, float y, int32_t layerId, int32
 
 void CRoom::AddInstance(CInstance* instance)
 {
-    instance->BuildPhysicsBody(this);
+    PhysicsWorld_BuildInstanceBody(instance, this);
     active.Insert(instance);
     InstanceIdHash.Insert(instance->id, instance);
     Layer_PlaceInstance(this, instance);

@@ -143,7 +143,7 @@ void CRoom::MakeStoredInstances()
         instance->image_alpha = float(e.colour >> 24) / 255.0f;
         instance->image_angle = e.rotation;
         instance->UpdateUntransformed();
-        instance->BuildPhysicsBody(this);
+        PhysicsWorld_BuildInstanceBody(instance, this);
         Layer_PlaceStoredInstance(this, instance);
         active.Insert(instance);
         InstanceIdHash.Insert(instance->id, instance);

@@ -26,6 +26,7 @@
 #include "runner/object/InstanceList.h"
 #include "runner/object/Object.h"
 #include "runner/particles/Particles.h"
+#include "runner/physics/PhysicsWorld.h"
 #include "runner/room/Camera.h"
 #include "runner/room/CameraManager.h"
 #include "runner/room/Layer.h"
@@ -129,7 +130,7 @@ void ArriveCarried(CRoom* room)
                 Layer_RemoveInstance(room, target);
             }
             target->CopyFrom(copy, true);
-            target->BuildPhysicsBody(room);
+            PhysicsWorld_BuildInstanceBody(target, room);
             target->flags = (target->flags & ~INSTANCE_ON_LAYER) | INSTANCE_CARRIED;
             PlaceArrival(room, target, layer);
         } else {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runner/core/Arguments.h"
+#include "runner/core/ByteCodeLink.h"
 #include "runner/core/Error.h"
 #include "runner/core/GCContext.h"
 #include "runner/core/ScriptRuntime.h"
@@ -11,7 +12,6 @@
 #include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptPrototypes.h"
 #include "runner/script/TypeConversion.h"
-#include "runner/vm/VMExceptions.h"
 
 ScriptExceptionState JS_Exception;
 
@@ -69,7 +69,7 @@ void JS_DispatchException()
     VMFrame* frame = nullptr;
     uint8_t* record = nullptr;
     int32_t target = -1;
-    if (VM_FindExceptionHandler(&frame, &record, &target)) {
+    if (ByteCode_Runner().findHandler(&frame, &record, &target)) {
         JS_Exception.handlingFrame = frame;
         JS_Exception.handlingRecord = record;
         JS_Exception.target = target;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "runner/core/Arguments.h"
+#include "runner/core/ByteCodeLink.h"
 #include "runner/core/Code.h"
 #include "runner/core/GCContext.h"
 #include "runner/core/MemoryManager.h"
@@ -22,7 +23,6 @@
 #include "runner/script/ScriptAccessors.h"
 #include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptPrototypes.h"
-#include "runner/vm/VMFrame.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ VXObjectBase* NewLocalsFor(CScriptRef* function)
 {
     const VMBuffer* buffer = function->m_code != nullptr ? function->m_code->byteCode : nullptr;
     const int32_t count = buffer != nullptr && buffer->localCount > 0 ? buffer->localCount : CodeChunks.localCount;
-    VXObjectBase* locals = VM_CreateLocals(count > 0 ? count : 1);
+    VXObjectBase* locals = ByteCode_Runner().newLocals(count > 0 ? count : 1);
     if (HoldsObject(&function->m_bound[0])) {
         locals->m_outerScope = function->m_bound[0].pObject;
         GC_WriteBarrier(locals, locals->m_outerScope);
@@ -70,8 +70,8 @@ void RunScriptBody(CScriptRef* function, VXObjectBase* thisObject, RValue* resul
         Profiler_BeginMarker(kProfilerScriptMarker, code->codeIndex);
     {
         GCContextScope owner(thisObject);
-        VM_ExecuteCode(code, AsSelf(thisObject), AsSelf(thisObject), result, locals, argumentCount, arguments, 0,
-                       HoldsObject(&argumentsObject) ? argumentsObject.pObject : nullptr);
+        ByteCode_Runner().execute(code, AsSelf(thisObject), AsSelf(thisObject), result, locals, argumentCount,
+                                  arguments, 0, HoldsObject(&argumentsObject) ? argumentsObject.pObject : nullptr);
     }
     if (profiling)
         Profiler_EndMarker();
@@ -267,37 +267,6 @@ CScriptRef* JS_NewBuiltinFunction(ScriptRefNativeFn body, int32_t length, Script
     lengthValue.val = double(length);
     JS_AddProperty(function, "length", &lengthValue, 0);
     return function;
-}
-
-bool JS_MakeScriptFunction(RValue* result, int32_t scriptIndex)
-{
-    CScript* script = Script_GetByIndex(scriptIndex);
-    if (script == nullptr)
-        return false;
-    CCode* code = script->GetCode();
-    const int32_t length = code != nullptr ? code->argumentCount : 0;
-    CScriptRef* function = JS_NewBuiltinFunction(nullptr, length, JS_Construct);
-    function->m_script = script;
-    function->m_code = code;
-    function->m_bound[0].kind = VALUE_OBJECT;
-    function->m_bound[0].pObject = nullptr;
-    if (VMFrame* frame = VM_RunningFrame; frame != nullptr && frame->locals != nullptr) {
-        function->m_bound[0].pObject = frame->locals;
-        GC_WriteBarrier(function, frame->locals);
-        ++frame->captureCount;
-    }
-    VXObjectBase* prototype = JS_NewPlainObject();
-    prototype->m_className = "FunctionPrototype";
-    prototype->m_getOwnHook = nullptr;
-    prototype->m_deleteHook = nullptr;
-    prototype->m_defineHook = nullptr;
-    JS_AddObjectProperty(prototype, "constructor", function, PROPERTY_HIDDEN);
-    JS_SetReservedSlot(function, 0, prototype, PROPERTY_HIDDEN);
-    Value_Release(result);
-    result->kind = VALUE_OBJECT;
-    result->pObject = function;
-    result->flags = 0;
-    return true;
 }
 
 void JS_Construct(RValue* result, VXObjectBase* functionObject, VXObjectBase*, int argumentCount,

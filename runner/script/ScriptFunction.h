@@ -28,10 +28,6 @@ int JS_CallFunctionObject(VXObjectBase* thisObject, RValue* result, CScriptRef* 
 // prototype, "length" = `length`, no prototype object of its own.
 CScriptRef* JS_NewBuiltinFunction(ScriptRefNativeFn body, int32_t length, ScriptRefNativeFn construct = nullptr);
 
-// The function object of the script at `scriptIndex`, its scope the running
-// frame's locals; false (result untouched) when there is no such script.
-bool JS_MakeScriptFunction(RValue* result, int32_t scriptIndex);
-
 // [[Construct]] of script functions: a new object whose prototype is the
 // function's slot 0 object, on which the body runs; the body's own answer
 // is not used.

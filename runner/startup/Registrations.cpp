@@ -3,20 +3,27 @@
 #include "runner/core/ByteCodeLink.h"
 #include "runner/core/Error.h"
 #include "runner/core/ExtensionLink.h"
+#include "runner/graphics/Surface.h"
 #include "runner/data/SkeletonInstance.h"
 #include "runner/debugger/DebuggerBreakpoints.h"
 #include "runner/debugger/DebuggerLink.h"
 #include "runner/net/Extensions.h"
+#include "runner/object/AccessorCalls.h"
 #include "runner/object/EventDispatch.h"
 #include "runner/object/EventTable.h"
 #include "runner/object/GarbageCollector.h"
 #include "runner/object/Instance.h"
+#include "runner/physics/PhysicsWorld.h"
 #include "runner/platform/EventPump.h"
+#include "runner/room/CameraManager.h"
 #include "runner/room/Room.h"
 #include "runner/run/DialogWindow.h"
+#include "runner/script/ScriptAccessors.h"
 #include "runner/startup/ErrorReport.h"
 #include "runner/vm/ByteCodeEntry.h"
 #include "runner/vm/VMDebug.h"
+#include "runner/vm/VMExceptions.h"
+#include "runner/vm/VMFrame.h"
 
 namespace {
 
@@ -48,10 +55,14 @@ void Registrations_Make()
 {
     ErrorReport_Register();
     GC_SetInstanceRoots(Room_VisitInstances);
-    ByteCode_SetRunner({VM_RunCodeEntry, VM_RunScriptEntry});
+    ByteCode_SetRunner(
+        {VM_RunCodeEntry, VM_RunScriptEntry, VM_ExecuteCode, VM_CreateLocals, VM_FindExceptionHandler});
     BuiltinTable_SetExtensionFunctions({Extension_FindFunction, Extension_CallFunction});
     VM_SetDebuggerCalls({Debug_ServiceFromInterpreter, Debug_BreakpointStops, Debug_StopInInterpreter});
     EventPump_SetDialogHandler(DialogWindow_HandleEvent);
+    Surface_SetCameraCalls({Camera_SaveActive, Camera_RestoreActive, Camera_SetDefaultViewRect});
+    Accessor_SetCalls({Instance_AddBuiltinAccessors, JS_CallGetterAt, JS_CallSetterAt});
+    Instance_SetBodyRelease(PhysicsObject_Free);
     Skeleton_InstanceLink = {InstanceSkeleton, InstanceSprite, InstanceOtherEvent, CurrentRoomSpeed};
 }
 
@@ -68,6 +79,9 @@ bool Registrations_Check(std::string* missing)
         {BuiltinTable_HasExtensionFunctions(), "the extension functions' lookup"},
         {VM_DebuggerCallsGiven(), "the interpreter's debugger link"},
         {EventPump_DialogHandlerGiven(), "the event pump's dialog handler"},
+        {Surface_CameraCallsGiven(), "the surface stack's link to the cameras"},
+        {Accessor_CallsGiven(), "the accessor properties' link"},
+        {Instance_BodyReleaseGiven(), "the instances' physics body release"},
         {SkeletonLinkMade(), "the skeleton animations' link to their instances"},
     };
     for (const Registration& registration : registrations) {

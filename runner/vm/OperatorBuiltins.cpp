@@ -6,6 +6,7 @@
 #include "runner/core/Error.h"
 #include "runner/core/GCContext.h"
 #include "runner/core/RefArray.h"
+#include "runner/core/Script.h"
 #include "runner/core/Value.h"
 #include "runner/object/Instance.h"
 #include "runner/object/VariableNames.h"
@@ -18,6 +19,7 @@
 #include "runner/script/ScriptObject.h"
 #include "runner/script/TypeConversion.h"
 #include "runner/vm/VMExceptions.h"
+#include "runner/vm/VMFrame.h"
 
 namespace {
 
@@ -138,6 +140,37 @@ void JS_FinishFinally(RValue& result, CInstance*, CInstance*, int, RValue*)
     Value_Release(&result);
     result = copy;
     Value_Release(&copy);
+}
+
+bool JS_MakeScriptFunction(RValue* result, int32_t scriptIndex)
+{
+    CScript* script = Script_GetByIndex(scriptIndex);
+    if (script == nullptr)
+        return false;
+    CCode* code = script->GetCode();
+    const int32_t length = code != nullptr ? code->argumentCount : 0;
+    CScriptRef* function = JS_NewBuiltinFunction(nullptr, length, JS_Construct);
+    function->m_script = script;
+    function->m_code = code;
+    function->m_bound[0].kind = VALUE_OBJECT;
+    function->m_bound[0].pObject = nullptr;
+    if (VMFrame* frame = VM_RunningFrame; frame != nullptr && frame->locals != nullptr) {
+        function->m_bound[0].pObject = frame->locals;
+        GC_WriteBarrier(function, frame->locals);
+        ++frame->captureCount;
+    }
+    VXObjectBase* prototype = JS_NewPlainObject();
+    prototype->m_className = "FunctionPrototype";
+    prototype->m_getOwnHook = nullptr;
+    prototype->m_deleteHook = nullptr;
+    prototype->m_defineHook = nullptr;
+    JS_AddObjectProperty(prototype, "constructor", function, PROPERTY_HIDDEN);
+    JS_SetReservedSlot(function, 0, prototype, PROPERTY_HIDDEN);
+    Value_Release(result);
+    result->kind = VALUE_OBJECT;
+    result->pObject = function;
+    result->flags = 0;
+    return true;
 }
 
 void JS_ScriptRef(RValue& result, CInstance*, CInstance*, int argc, RValue* args)

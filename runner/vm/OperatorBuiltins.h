@@ -3,8 +3,15 @@
 // reserved names: typeof, new, delete, instanceof, throw and the try
 // protocol, literals, for-in and the special receivers.
 
+#include <cstdint>
+
 class CInstance;
 struct RValue;
+
+// The function object of the script at `scriptIndex` ("@@script_ref@@"),
+// its scope the running frame's locals; false (result untouched) when
+// there is no such script.
+bool JS_MakeScriptFunction(RValue* result, int32_t scriptIndex);
 
 void JS_Print(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void JS_Fail(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

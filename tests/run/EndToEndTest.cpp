@@ -23,8 +23,10 @@
 #include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
 #include "runner/graphics/EmbeddedImage.h"
+#include "runner/graphics/Surface.h"
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/Transform.h"
+#include "runner/object/AccessorCalls.h"
 #include "runner/room/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
@@ -463,6 +465,11 @@ TEST_F(EndToEndTest, AStartUpMissingARegistrationRunsNoGameAndSaysWhich)
          "Start-up failed: the interpreter's debugger link was not registered\n"},
         {[] { EventPump_SetDialogHandler(nullptr); },
          "Start-up failed: the event pump's dialog handler was not registered\n"},
+        {[] { Surface_SetCameraCalls({}); },
+         "Start-up failed: the surface stack's link to the cameras was not registered\n"},
+        {[] { Accessor_SetCalls({}); }, "Start-up failed: the accessor properties' link was not registered\n"},
+        {[] { Instance_SetBodyRelease(nullptr); },
+         "Start-up failed: the instances' physics body release was not registered\n"},
     };
     WriteGame();
     for (const auto& c : cases) {

@@ -16,7 +16,10 @@
 #include "runner/core/RefString.h"
 #include "runner/core/Thread.h"
 #include "runner/data/Skeleton.h"
+#include "runner/graphics/Surface.h"
+#include "runner/object/AccessorCalls.h"
 #include "runner/object/GarbageCollector.h"
+#include "runner/object/Instance.h"
 #include "runner/data/SkeletonInstance.h"
 #include "runner/platform/EventPump.h"
 #include "runner/run/CommandLine.h"
@@ -115,6 +118,11 @@ TEST(StartupTest, AMissingRegistrationStopsTheStartUp)
         {[] { VM_SetDebuggerCalls({}); }, "Start-up failed: the interpreter's debugger link was not registered\n"},
         {[] { EventPump_SetDialogHandler(nullptr); },
          "Start-up failed: the event pump's dialog handler was not registered\n"},
+        {[] { Surface_SetCameraCalls({}); },
+         "Start-up failed: the surface stack's link to the cameras was not registered\n"},
+        {[] { Accessor_SetCalls({}); }, "Start-up failed: the accessor properties' link was not registered\n"},
+        {[] { Instance_SetBodyRelease(nullptr); },
+         "Start-up failed: the instances' physics body release was not registered\n"},
         {[] { Skeleton_InstanceLink.otherEvent = nullptr; },
          "Start-up failed: the skeleton animations' link to their instances was not registered\n"},
     };
