@@ -14,7 +14,9 @@
 #include "runner/platform/EventPump.h"
 #include "runner/room/Room.h"
 #include "runner/run/DialogWindow.h"
+#include "runner/script/ScriptObjectJson.h"
 #include "runner/startup/ErrorReport.h"
+#include "runner/support/JsonEncode.h"
 #include "runner/vm/ByteCodeEntry.h"
 #include "runner/vm/VMDebug.h"
 
@@ -53,6 +55,7 @@ void Registrations_Make()
     VM_SetDebuggerCalls({Debug_ServiceFromInterpreter, Debug_BreakpointStops, Debug_StopInInterpreter});
     EventPump_SetDialogHandler(DialogWindow_HandleEvent);
     Skeleton_InstanceLink = {InstanceSkeleton, InstanceSprite, InstanceOtherEvent, CurrentRoomSpeed};
+    Json_SetScriptObjectCalls({JS_JsonWriteObject, JS_JsonObjectTree, JS_JsonThrowEncodeFailure});
 }
 
 bool Registrations_Check(std::string* missing)
@@ -69,6 +72,7 @@ bool Registrations_Check(std::string* missing)
         {VM_DebuggerCallsGiven(), "the interpreter's debugger link"},
         {EventPump_DialogHandlerGiven(), "the event pump's dialog handler"},
         {SkeletonLinkMade(), "the skeleton animations' link to their instances"},
+        {Json_HasScriptObjectCalls(), "the JSON encoder's link to script objects"},
     };
     for (const Registration& registration : registrations) {
         if (!registration.made) {

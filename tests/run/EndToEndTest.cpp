@@ -45,6 +45,7 @@
 #include "runner/startup/Shutdown.h"
 #include "runner/startup/Startup.h"
 #include "runner/startup/FrameLoop.h"
+#include "runner/support/JsonEncode.h"
 #include "runner/run/Step.h"
 #include "runner/vm/VMDebug.h"
 #include "tests/common/CollectingConsole.h"
@@ -463,6 +464,8 @@ TEST_F(EndToEndTest, AStartUpMissingARegistrationRunsNoGameAndSaysWhich)
          "Start-up failed: the interpreter's debugger link was not registered\n"},
         {[] { EventPump_SetDialogHandler(nullptr); },
          "Start-up failed: the event pump's dialog handler was not registered\n"},
+        {[] { Json_SetScriptObjectCalls({}); },
+         "Start-up failed: the JSON encoder's link to script objects was not registered\n"},
     };
     WriteGame();
     for (const auto& c : cases) {
