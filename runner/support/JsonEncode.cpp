@@ -291,10 +291,23 @@ void JsonTextWriter::Number(double value)
         return;
     }
     char text[400];
-    if (walk_.exactReals)
+    if (walk_.exactReals) {
         out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-    else  // "%lf", as the standard defines this form of to_chars
-        out.append(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr);
+        return;
+    }
+    // "%lf" of a whole number is its digits and six zeros: most numbers
+    // games store are whole, and the integer digits come far cheaper.
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        char* end = text;
+        if (std::signbit(value))
+            *end++ = '-';
+        end = std::to_chars(end, text + sizeof text, uint64_t(std::fabs(value))).ptr;
+        out.append(text, end);
+        out.append(".000000", 7);
+        return;
+    }
+    // "%lf", as the standard defines this form of to_chars
+    out.append(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr);
 }
 
 void JsonTextWriter::Quoted(const char* text)
@@ -302,6 +315,13 @@ void JsonTextWriter::Quoted(const char* text)
     static const char kHex[] = "0123456789abcdef";
     out += '"';
     for (const unsigned char* at = reinterpret_cast<const unsigned char*>(text); *at != 0; ++at) {
+        // Runs of bytes that stand for themselves go in whole.
+        const unsigned char* run = at;
+        while (*at >= ' ' && *at != '"' && *at != '\\' && *at != '/')
+            ++at;
+        out.append(reinterpret_cast<const char*>(run), size_t(at - run));
+        if (*at == 0)
+            break;
         switch (*at) {
         case '\b': out += "\\b"; break;
         case '\n': out += "\\n"; break;
@@ -366,42 +386,49 @@ bool JsonTextWriter::Map(const CDS_Map* map)
     out += '{';
     bool any = false;
     if (walk_.Enter(map)) {
-        std::vector<const RValue*> pairs;
+        // Key, value, ... of this map on top of the maps being written
+        // around it, read by position: nested maps may move the store.
+        const size_t first = pairs_.size();
         map->VisitValues(
             [](const RValue* value, void* context) {
                 static_cast<std::vector<const RValue*>*>(context)->push_back(value);
             },
-            &pairs);
+            &pairs_);
+        const size_t end = pairs_.size();
         // Keys of one text can only come from keys of other kinds or from
         // repaired text: only then are they checked.
         bool plainKeys = true;
-        for (size_t i = 0; i + 1 < pairs.size() && plainKeys; i += 2) {
-            const char* text = Value_Kind(pairs[i]) == VALUE_STRING ? Value_GetCString(pairs[i]) : nullptr;
+        for (size_t i = first; i + 1 < end && plainKeys; i += 2) {
+            const char* text = Value_Kind(pairs_[i]) == VALUE_STRING ? Value_GetCString(pairs_[i]) : nullptr;
             std::string scratch;
             plainKeys = text != nullptr && Json_SafeText(text, scratch) == text;
         }
         std::unordered_set<std::string> seen;
-        for (size_t i = 0; i + 1 < pairs.size() && !walk_.failed; i += 2) {
-            const RValue* key = pairs[i];
+        bool done = true;
+        for (size_t i = first; i + 1 < end && !walk_.failed && done; i += 2) {
+            const RValue* key = pairs_[i];
             if (plainKeys) {
                 out += any ? ", " : " ";
                 any = true;
                 Quoted(Value_GetCString(key));
                 out += ": ";
-                if (!Value(pairs[i + 1]))
-                    return false;
+                done = Value(pairs_[i + 1]);
                 continue;
             }
             const std::string text = JsonWellFormedText(JsonKeyText(key).c_str());
-            if (!seen.insert(text).second)
-                return false;
+            if (!seen.insert(text).second) {
+                done = false;
+                break;
+            }
             out += any ? ", " : " ";
             any = true;
             Quoted(text.c_str());
             out += ": ";
-            if (!Value(pairs[i + 1]))
-                return false;
+            done = Value(pairs_[i + 1]);
         }
+        pairs_.resize(first);
+        if (!done)
+            return false;
         walk_.Leave();
     }
     out += " }";

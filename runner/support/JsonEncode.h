@@ -70,6 +70,8 @@ private:
     void Number(double value);
 
     JsonWalk& walk_;
+    // The entries of the maps being written, outermost first.
+    std::vector<const RValue*> pairs_;
 };
 
 // The json-c tree of a value (null for a value with no JSON form); on a

@@ -75,6 +75,22 @@ TEST_F(Json, EncodesInTheStoredTextForm)
     EXPECT_EQ(Encode(wide), "{ \"big\": 9007199254740993 }");
 }
 
+// Whole numbers take a shorter road to their text than other reals: both
+// must read as "%lf" writes them, at the edges of that road too.
+TEST_F(Json, NumbersAreWrittenAsPrintfWritesThem)
+{
+    const double cases[] = {0.0, -0.0, 1.0, -1.0, 0.5, -2.5, 123456.000001, 999999999999999.0, 1e15, -1e15,
+                            4503599627370496.0, 1e300, -1e-7};
+    for (double value : cases) {
+        double map = CallReal("ds_map_create");
+        Call("ds_map_add", {Real(map), Str("n"), Real(value)});
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "{ \"n\": %lf }", value);
+        EXPECT_EQ(Encode(map), expected) << value;
+        Call("ds_map_destroy", {Real(map)});
+    }
+}
+
 TEST_F(Json, TreesGoBothWaysWithTheirMarks)
 {
     double outer = CallReal("ds_map_create");
