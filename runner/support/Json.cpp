@@ -12,6 +12,7 @@
 #include "runner/support/CsvLoader.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
+#include "runner/core/RefString.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/JsonEncode.h"
@@ -159,14 +160,12 @@ struct DsValueBuilder {
     static void BeginObject(RValue* out) { JsonPlace(out, JsonMarked(DsMap_Create(), DS_MARK_MAP)); }
     // Null members are left out. A repeated key is json-c's to settle (it
     // keeps the last value in the first one's place).
-    static bool Member(RValue* object, const char* key, RValue* value, bool isNull)
+    bool Member(RValue* object, const char* key, RValue* value, bool isNull)
     {
         if (isNull)
             return true;
         CDS_Map* map = DsMap_Get(Value_ToInt32(object));
-        RValue keyValue = Ds_TextValue(key);
-        const bool added = map != nullptr && map->Add(&keyValue, value);
-        Value_Release(&keyValue);
+        const bool added = map != nullptr && map->Add(&Key(key), value);
         if (added)
             Value_Release(value);
         else
@@ -193,6 +192,33 @@ struct DsValueBuilder {
             Value_Release(value);
         JsonPlace(value, JsonUndefined());
     }
+
+    // The records of a document repeat their keys: a key met again shares
+    // the string made for it before. A few recent keys are kept, by a cheap
+    // hash of their text, so keys that never repeat cost next to nothing.
+    const RValue& Key(const char* key)
+    {
+        const size_t length = std::strlen(key);
+        const size_t slot = length == 0 ? 0
+                                        : (length * 31 + static_cast<unsigned char>(key[0]) +
+                                           static_cast<unsigned char>(key[length - 1]) * 7) % kKeySlots;
+        RValue& kept = keys[slot];
+        if (Value_Kind(&kept) == VALUE_STRING && kept.pString != nullptr && size_t(kept.pString->length) == length &&
+            (length == 0 || std::memcmp(kept.pString->text, key, length) == 0))
+            return kept;
+        Value_Release(&kept);
+        JsonPlace(&kept, Ds_TextValue(key));
+        return kept;
+    }
+
+    ~DsValueBuilder()
+    {
+        for (RValue& kept : keys)
+            Value_Release(&kept);
+    }
+
+    static constexpr size_t kKeySlots = 64;
+    RValue keys[kKeySlots];
 };
 
 // The text read directly into a new map or list value in `out`; false

@@ -141,6 +141,22 @@ TEST_F(Json, DecodeWrapsWhatIsNotAnObjectWithoutSplicingIt)
     }
 }
 
+// Records share the strings of the keys they repeat; keys of one length
+// and the same first and last bytes must still stay apart.
+TEST_F(Json, RepeatedKeysOfRecordsKeepTheirOwnValues)
+{
+    const double map = CallReal("json_decode", {Str(R"({"l": [{"axb": 1, "ayb": 2}, {"ayb": 3, "axb": 4, "": 5}]})")});
+    const double list = Find(map, "l");
+    const double first = CallReal("ds_list_find_value", {Real(list), Real(0)});
+    const double second = CallReal("ds_list_find_value", {Real(list), Real(1)});
+    EXPECT_EQ(Find(first, "axb"), 1.0);
+    EXPECT_EQ(Find(first, "ayb"), 2.0);
+    EXPECT_EQ(Find(second, "ayb"), 3.0);
+    EXPECT_EQ(Find(second, "axb"), 4.0);
+    EXPECT_EQ(Find(second, ""), 5.0);
+    Call("ds_map_destroy", {Real(map)});
+}
+
 TEST_F(Json, AThousandLevelsGoBothWays)
 {
     std::string text;
