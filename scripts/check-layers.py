@@ -6,12 +6,10 @@ Each tree's README lists its folders bottom to top as numbered lines
 folders listed before it; files at the tree's top may include any folder.
 runner/ never includes game/.
 
-While the upward includes that were there when the order was written are
-being removed, scripts/upward-includes.txt lists them: any other upward
-include fails the check, named; an entry no longer found asks to be
-deleted from the list (--update rewrites it from the tree, to shrink it).
+Any include of a folder listed later fails the check, named with its file
+and line.
 
-    scripts/check-layers.py [--update]
+    scripts/check-layers.py
 """
 import os
 import re
@@ -20,19 +18,11 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 INCLUDE = re.compile(r'^\s*#\s*include\s*"(runner|game)/([^"]+)"')
 LAYER = re.compile(r'^\d+\.\s+`([A-Za-z0-9_]+)/?`')
-KNOWN = os.path.join(ROOT, 'scripts', 'upward-includes.txt')
 
 
 def read_order(readme):
     with open(os.path.join(ROOT, readme), encoding='utf-8') as f:
         return [m.group(1) for line in f if (m := LAYER.match(line))]
-
-
-def read_known():
-    if not os.path.exists(KNOWN):
-        return []
-    with open(KNOWN, encoding='utf-8') as f:
-        return [line.strip() for line in f if line.strip() and not line.startswith('#')]
 
 
 def includes(tree):
@@ -74,23 +64,12 @@ def main():
     runner_up, errors = check('runner', 'runner/README.md')
     game_up, game_errors = check('game', 'game/README.md')
     errors += game_errors
-    found = runner_up + game_up
-    if '--update' in sys.argv[1:]:
-        with open(KNOWN, 'w', encoding='utf-8') as f:
-            f.write('# Upward includes still to remove (scripts/check-layers.py); only ever shrinks.\n')
-            f.write(''.join(line + '\n' for line in sorted(found)))
-    known = read_known()
-    left = list(known)
-    for include in found:
-        if include in left:
-            left.remove(include)
-        else:
-            errors.append(f'{include}: includes a folder above its own (see the order in its README)')
-    for include in left:
-        print(f'gone, delete it from scripts/upward-includes.txt: {include}')
-    print(f'layers: runner/ {len(runner_up)}, game/ {len(game_up)} upward includes still listed')
+    errors += [f'{include}: includes a folder above its own (see the order in its README)'
+               for include in runner_up + game_up]
     for error in errors:
         print('error:', error, file=sys.stderr)
+    if not errors:
+        print('layers: no folder of runner/ or game/ includes one above it')
     return 1 if errors else 0
 
 

@@ -19,6 +19,7 @@
 #include "runner/core/Script.h"
 #include "runner/core/Value.h"
 #include "runner/data/DataFile.h"
+#include "runner/data/WadImage.h"
 #include "runner/startup/GameLoad.h"
 #include "runner/startup/Startup.h"
 #include "runner/script/ArrayMethods.h"
@@ -69,8 +70,10 @@ bool LoadGame()
     datafile::DataFileDesc desc;
     desc.header.gameName = "arraysortbench";
     desc.header.infoFlags |= 0x8000;
-    desc.variables.push_back(datafile::VariableDesc{.name = "\x01prototype", .scope = -1, .id = 0});
-    desc.variables.push_back(datafile::VariableDesc{.name = "\x01elements", .scope = -1, .id = 1});
+    // Slots 0 and 1 under names no script can spell ("\x01" apart: a hex
+    // escape would swallow the "e" that follows).
+    desc.variables.push_back(datafile::VariableDesc{.name = "\x01" "prototype", .scope = -1, .id = 0});
+    desc.variables.push_back(datafile::VariableDesc{.name = "\x01" "elements", .scope = -1, .id = 1});
     desc.code.push_back(datafile::CodeDesc{.name = "kwl_Script_ascending"});
     desc.scripts.push_back(datafile::ScriptDesc{"ascending", 0});
     datafile::Asm_AssembleAll(desc, {{0, "push.v argument.0\npush.v argument.1\nsub.v.v\nret.v\n", "ascending"}},
@@ -168,7 +171,7 @@ double TimeSort(Comparefn kind, int runs)
 int main()
 {
     if (!LoadGame()) {
-        std::fprintf(stderr, "the game did not load\n");
+        std::fprintf(stderr, "the game did not load: %s\n", Wad_LoadFailed() ? Wad_LoadError() : "start-up failed");
         return 1;
     }
     const char* runsText = std::getenv("BENCH_RUNS");

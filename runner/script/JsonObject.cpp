@@ -15,7 +15,7 @@
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
 #include "runner/script/TypeConversion.h"
-#include "runner/support/Json.h"
+#include "runner/support/JsonEncode.h"
 #include "runner/support/JsonScan.h"
 
 namespace {

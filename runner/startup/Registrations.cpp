@@ -19,7 +19,9 @@
 #include "runner/room/Room.h"
 #include "runner/run/DialogWindow.h"
 #include "runner/script/ScriptAccessors.h"
+#include "runner/script/ScriptObjectJson.h"
 #include "runner/startup/ErrorReport.h"
+#include "runner/support/JsonEncode.h"
 #include "runner/vm/ByteCodeEntry.h"
 #include "runner/vm/VMDebug.h"
 #include "runner/vm/VMExceptions.h"
@@ -64,6 +66,7 @@ void Registrations_Make()
     Accessor_SetCalls({Instance_AddBuiltinAccessors, JS_CallGetterAt, JS_CallSetterAt});
     Instance_SetBodyRelease(PhysicsObject_Free);
     Skeleton_InstanceLink = {InstanceSkeleton, InstanceSprite, InstanceOtherEvent, CurrentRoomSpeed};
+    Json_SetScriptObjectCalls({JS_JsonWriteObject, JS_JsonObjectTree, JS_JsonThrowEncodeFailure});
 }
 
 bool Registrations_Check(std::string* missing)
@@ -83,6 +86,7 @@ bool Registrations_Check(std::string* missing)
         {Accessor_CallsGiven(), "the accessor properties' link"},
         {Instance_BodyReleaseGiven(), "the instances' physics body release"},
         {SkeletonLinkMade(), "the skeleton animations' link to their instances"},
+        {Json_HasScriptObjectCalls(), "the JSON encoder's link to script objects"},
     };
     for (const Registration& registration : registrations) {
         if (!registration.made) {

@@ -136,7 +136,10 @@ int32_t DsTable_Reserve(DsTable* table)
         }
     table->firstFree = table->count;
     if (table->count >= table->capacity) {
-        int32_t capacity = table->count + kTableGrowth;
+        // Half again at a time: a decoded document makes its maps and lists
+        // one after another, and growing by a fixed step copied the slots
+        // once per step (quadratic in the structures made).
+        int32_t capacity = table->count + std::max(kTableGrowth, table->count / 2);
         MemoryManager_ReallocPtr(table->slots, uint32_t(capacity) * uint32_t(sizeof(void*)), __FILE__,
                                  __LINE__);
         table->capacity = capacity;

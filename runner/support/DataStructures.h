@@ -55,8 +55,8 @@ extern DsTable DsPriorityTable;
 DsTable* Ds_TableOfKind(int32_t kind);
 
 // Reserves an id: the lowest empty slot below `count`, else `count` itself
-// (the slot array then grows by 16 when full). The caller stores its new
-// structure into the slot at once.
+// (the slot array then grows by half, at least 16 slots, when full). The
+// caller stores its new structure into the slot at once.
 int32_t DsTable_Reserve(DsTable* table);
 // The structure of a valid id (0 <= id < count, slot occupied), else null.
 void* DsTable_Get(const DsTable* table, int32_t id);

@@ -7,503 +7,20 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
 #include "runner/core/Arguments.h"
 #include "runner/support/CsvLoader.h"
 #include "runner/core/Error.h"
 #include "runner/core/MemoryManager.h"
-#include "runner/core/RefArray.h"
-#include "runner/object/ZipUnzip.h"
-#include "runner/script/ExceptionDispatch.h"
-#include "runner/script/PropertyIterator.h"
-#include "runner/script/ScriptFunction.h"
-#include "runner/script/ScriptErrors.h"
-#include "runner/script/ScriptObject.h"
-#include "runner/script/ScriptPrototypes.h"
+#include "runner/core/RefString.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
+#include "runner/support/JsonEncode.h"
 #include "runner/support/JsonScan.h"
 #include "runner/support/SupportAbsent.h"
+#include "runner/support/ZipUnzip.h"
 
 namespace {
-
-// A tree of maps, lists and objects is written recursively, with a frame
-// per level several times a reader's (and larger again under the
-// sanitizers): 1,024 levels stay well inside a thread's stack; deeper is
-// refused as nesting too deep.
-constexpr int kJsonMaxDepth = 1024;
-
-// The maps, lists, arrays and script objects being converted, innermost
-// last: meeting one of them again means the tree holds itself.
-struct JsonWalk {
-    std::vector<const void*> open;
-    bool failed = false;
-    const char* why = nullptr;
-    // Reals in their shortest round-trip digits rather than json_encode's
-    // six decimals.
-    bool exactReals = false;
-};
-
-json_object* JsonFromMap(const CDS_Map* map, JsonWalk& walk);
-json_object* JsonFromList(const CDS_List* list, JsonWalk& walk);
-json_object* JsonFromObject(VXObjectBase* object, JsonWalk& walk);
-
-// Reals as "%lf" (six decimals), or exact when the walk asks. JSON has no
-// spelling for NaN and the infinities, so they are written as null: the
-// text stays JSON that any reader takes.
-json_object* JsonNewReal(double value, bool exact)
-{
-    if (!std::isfinite(value))
-        return nullptr;
-    char text[400];
-    if (exact)
-        *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
-    else
-        std::snprintf(text, sizeof text, "%lf", value);
-    return json_object_new_double_s(value, text);
-}
-
-// `text` with every byte sequence that is not well-formed UTF-8 replaced by
-// U+FFFD, one for each maximal ill-formed part (overlong forms, surrogates
-// and code points past U+10FFFF included): a JSON text must be UTF-8.
-std::string JsonWellFormedText(const char* text)
-{
-    static const char kReplacement[] = "\xEF\xBF\xBD";
-    std::string out;
-    const auto* at = reinterpret_cast<const unsigned char*>(text != nullptr ? text : "");
-    while (*at != 0) {
-        const unsigned char lead = *at;
-        if (lead < 0x80) {
-            out += char(lead);
-            ++at;
-            continue;
-        }
-        // Continuation bytes wanted, and the range of the first one.
-        int need = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            need = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            need = 2;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            need = 3;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
-        int got = 1;
-        while (got <= need && at[got] >= (got == 1 ? low : 0x80) && at[got] <= (got == 1 ? high : 0xBF))
-            ++got;
-        if (need > 0 && got == need + 1)
-            out.append(reinterpret_cast<const char*>(at), size_t(got));
-        else
-            out += kReplacement;
-        at += got;
-    }
-    return out;
-}
-
-// `scriptObject` tells a script object from a map, list or engine array in
-// the reason given.
-// `text` itself when it is plain ASCII, as most keys and texts are; else
-// its well-formed copy, kept in `scratch`.
-const char* JsonSafeText(const char* text, std::string& scratch)
-{
-    const char* plain = text != nullptr ? text : "";
-    for (const char* at = plain; *at != 0; ++at) {
-        if (static_cast<unsigned char>(*at) >= 0x80) {
-            scratch = JsonWellFormedText(plain);
-            return scratch.c_str();
-        }
-    }
-    return plain;
-}
-
-bool JsonEnter(JsonWalk& walk, const void* structure, bool scriptObject = false)
-{
-    for (const void* open : walk.open)
-        if (open == structure) {
-            walk.failed = true;
-            walk.why = scriptObject ? "an object holds itself" : "a map or list holds itself";
-            return false;
-        }
-    if (walk.open.size() >= size_t(kJsonMaxDepth)) {
-        walk.failed = true;
-        walk.why = scriptObject ? "objects nest too deep" : "maps and lists nest too deep";
-        return false;
-    }
-    walk.open.push_back(structure);
-    return true;
-}
-
-json_object* JsonFromValue(const RValue* value, JsonWalk& walk)
-{
-    if ((value->kind & DS_MARK_MAP) != 0) {
-        const auto* map = static_cast<const CDS_Map*>(DsTable_Get(&DsMapTable, Value_ToInt32(value)));
-        return map != nullptr ? JsonFromMap(map, walk) : nullptr;
-    }
-    if ((value->kind & DS_MARK_LIST) != 0) {
-        const auto* list = static_cast<const CDS_List*>(DsTable_Get(&DsListTable, Value_ToInt32(value)));
-        return list != nullptr ? JsonFromList(list, walk) : nullptr;
-    }
-    switch (Value_Kind(value)) {
-    case VALUE_NUMBER:
-        return JsonNewReal(value->val, walk.exactReals);
-    case VALUE_STRING: {
-        std::string scratch;
-        return json_object_new_string(JsonSafeText(Value_GetCString(value), scratch));
-    }
-    case VALUE_ARRAY: {
-        json_object* array = json_object_new_array();
-        const RefArray* items = value->pArray;
-        if (items == nullptr || !JsonEnter(walk, items))
-            return array;
-        for (int32_t row = 0; row < items->rowCount && !walk.failed; ++row)
-            for (int32_t i = 0; i < items->rows[row].length; ++i)
-                json_object_array_add(array, JsonFromValue(&items->rows[row].items[i], walk));
-        walk.open.pop_back();
-        return array;
-    }
-    case VALUE_PTR: {
-        char text[32];
-        std::snprintf(text, sizeof text, "%p", value->ptr);
-        return json_object_new_string(text);
-    }
-    case VALUE_INT32:
-        return json_object_new_int(value->v32);
-    case VALUE_INT64:
-        // Kept at 64 bits: ids and hashes games store this way survive.
-        return json_object_new_int64(value->v64);
-    case VALUE_BOOL:
-        return json_object_new_boolean(value->val != 0.0);
-    case VALUE_OBJECT:
-        return value->pObject != nullptr ? JsonFromObject(value->pObject, walk) : nullptr;
-    default:
-        return nullptr;  // undefined and the kinds without a JSON form: null
-    }
-}
-
-json_object* JsonFromMap(const CDS_Map* map, JsonWalk& walk)
-{
-    json_object* object = json_object_new_object();
-    if (!JsonEnter(walk, map))
-        return object;
-    struct Pair {
-        json_object* object;
-        JsonWalk* walk;
-        const RValue* key;
-    } pair{object, &walk, nullptr};
-    // The collector's walk hands over key, then value, in iteration order.
-    map->VisitValues(
-        [](const RValue* value, void* context) {
-            auto* p = static_cast<Pair*>(context);
-            if (p->walk->failed)
-                return;
-            if (p->key == nullptr) {
-                p->key = value;
-                return;
-            }
-            std::string key;
-            if (Value_Kind(p->key) == VALUE_STRING) {
-                key = Value_GetCString(p->key) != nullptr ? Value_GetCString(p->key) : "";
-            } else {
-                int32_t capacity = 64;
-                char* start = static_cast<char*>(MemoryManager_Alloc(uint32_t(capacity), __FILE__, __LINE__, true));
-                char* cursor = start;
-                Value_AppendText(&cursor, &start, &capacity, p->key);
-                key = start;
-                MemoryManager_Free(start);
-            }
-            json_object_object_add(p->object, JsonWellFormedText(key.c_str()).c_str(), JsonFromValue(value, *p->walk));
-            p->key = nullptr;
-        },
-        &pair);
-    walk.open.pop_back();
-    return object;
-}
-
-json_object* JsonFromList(const CDS_List* list, JsonWalk& walk)
-{
-    json_object* array = json_object_new_array();
-    if (!JsonEnter(walk, list))
-        return array;
-    for (int32_t i = 0; i < list->GetSize() && !walk.failed; ++i)
-        json_object_array_add(array, JsonFromValue(list->GetItem(i), walk));
-    walk.open.pop_back();
-    return array;
-}
-
-// A script object's own enumerable properties, read without calling
-// getters (an accessor property gives its accessor object).
-json_object* JsonFromObject(VXObjectBase* object, JsonWalk& walk)
-{
-    json_object* json = json_object_new_object();
-    if (!JsonEnter(walk, object, true))
-        return json;
-    CPropertyIterator names(object, PROPERTY_ENUMERABLE);
-    RValue name;
-    while (!walk.failed && names.Next(&name)) {
-        const char* key = Value_GetCString(&name);
-        RValue member;
-        JS_GetProperty(object, &member, key != nullptr ? key : "");
-        std::string scratch;
-        json_object_object_add(json, JsonSafeText(key, scratch), JsonFromValue(&member, walk));
-        Value_Release(&member);
-    }
-    Value_Release(&name);
-    walk.open.pop_back();
-    return json;
-}
-
-// json-c's spaced text of a script value, written straight from the value
-// with the same walk, checks and spellings as JsonFromValue and json-c's
-// serialiser, without building json-c's tree. False where json-c must
-// decide: a value marked as a map or list, an object with elements or with
-// a key that had to be repaired (json-c would merge equal keys).
-class JsonTextWriter {
-public:
-    explicit JsonTextWriter(JsonWalk& walk) : walk_(walk) {}
-
-    bool Value(const RValue* value)
-    {
-        if ((value->kind & DS_MARK_MAP) != 0) {
-            const auto* map = static_cast<const CDS_Map*>(DsTable_Get(&DsMapTable, Value_ToInt32(value)));
-            if (map == nullptr) {
-                out += "null";
-                return true;
-            }
-            return Map(map);
-        }
-        if ((value->kind & DS_MARK_LIST) != 0) {
-            const auto* list = static_cast<const CDS_List*>(DsTable_Get(&DsListTable, Value_ToInt32(value)));
-            if (list == nullptr) {
-                out += "null";
-                return true;
-            }
-            return List(list);
-        }
-        switch (Value_Kind(value)) {
-        case VALUE_NUMBER: {
-            if (!std::isfinite(value->val)) {
-                out += "null";
-                return true;
-            }
-            char text[400];
-            if (walk_.exactReals)
-                out.append(text, std::to_chars(text, text + sizeof text, value->val).ptr);
-            else  // "%lf", as the standard defines this form of to_chars
-                out.append(text, std::to_chars(text, text + sizeof text, value->val, std::chars_format::fixed, 6).ptr);
-            return true;
-        }
-        case VALUE_STRING: {
-            std::string scratch;
-            Quoted(JsonSafeText(Value_GetCString(value), scratch));
-            return true;
-        }
-        case VALUE_ARRAY:
-            return Array(value->pArray);
-        case VALUE_PTR: {
-            char text[32];
-            std::snprintf(text, sizeof text, "%p", value->ptr);
-            Quoted(text);
-            return true;
-        }
-        case VALUE_INT32:
-            out += std::to_string(value->v32);
-            return true;
-        case VALUE_INT64:
-            out += std::to_string(value->v64);
-            return true;
-        case VALUE_BOOL:
-            out += value->val != 0.0 ? "true" : "false";
-            return true;
-        case VALUE_OBJECT:
-            if (value->pObject == nullptr) {
-                out += "null";
-                return true;
-            }
-            return Object(value->pObject);
-        default:
-            out += "null";
-            return true;
-        }
-    }
-
-    std::string out;
-
-private:
-    // json_escape_str: the two-letter escapes, "/" escaped, other control
-    // characters as \u00xx; every other byte as it is.
-    void Quoted(const char* text)
-    {
-        static const char kHex[] = "0123456789abcdef";
-        out += '"';
-        for (const unsigned char* at = reinterpret_cast<const unsigned char*>(text); *at != 0; ++at) {
-            switch (*at) {
-            case '\b': out += "\\b"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\f': out += "\\f"; break;
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '/': out += "\\/"; break;
-            default:
-                if (*at < ' ') {
-                    out += "\\u00";
-                    out += kHex[*at >> 4];
-                    out += kHex[*at & 0xF];
-                } else {
-                    out += char(*at);
-                }
-            }
-        }
-        out += '"';
-    }
-
-    bool Array(const RefArray* items)
-    {
-        out += '[';
-        bool any = false;
-        if (items != nullptr && JsonEnter(walk_, items)) {
-            for (int32_t row = 0; row < items->rowCount && !walk_.failed; ++row)
-                for (int32_t i = 0; i < items->rows[row].length; ++i) {
-                    out += any ? ", " : " ";
-                    any = true;
-                    if (!Value(&items->rows[row].items[i]))
-                        return false;
-                }
-            walk_.open.pop_back();
-        }
-        out += " ]";
-        return true;
-    }
-
-public:
-    bool List(const CDS_List* list)
-    {
-        out += '[';
-        bool any = false;
-        if (JsonEnter(walk_, list)) {
-            for (int32_t i = 0; i < list->GetSize() && !walk_.failed; ++i) {
-                out += any ? ", " : " ";
-                any = true;
-                if (!Value(list->GetItem(i)))
-                    return false;
-            }
-            walk_.open.pop_back();
-        }
-        out += " ]";
-        return true;
-    }
-
-    // Keys as JsonFromMap spells them; two keys of the same text (a number
-    // and its digits) are json-c's to merge.
-    bool Map(const CDS_Map* map)
-    {
-        out += '{';
-        bool any = false;
-        if (JsonEnter(walk_, map)) {
-            std::vector<const RValue*> pairs;
-            map->VisitValues(
-                [](const RValue* value, void* context) {
-                    static_cast<std::vector<const RValue*>*>(context)->push_back(value);
-                },
-                &pairs);
-            // Keys of one text can only come from keys of other kinds or from
-            // repaired text: only then are they checked.
-            bool plainKeys = true;
-            for (size_t i = 0; i + 1 < pairs.size() && plainKeys; i += 2) {
-                const char* text = Value_Kind(pairs[i]) == VALUE_STRING ? Value_GetCString(pairs[i]) : nullptr;
-                std::string scratch;
-                plainKeys = text != nullptr && JsonSafeText(text, scratch) == text;
-            }
-            std::unordered_set<std::string> seen;
-            for (size_t i = 0; i + 1 < pairs.size() && !walk_.failed; i += 2) {
-                const RValue* key = pairs[i];
-                if (plainKeys) {
-                    out += any ? ", " : " ";
-                    any = true;
-                    Quoted(Value_GetCString(key));
-                    out += ": ";
-                    if (!Value(pairs[i + 1]))
-                        return false;
-                    continue;
-                }
-                std::string text;
-                if (Value_Kind(key) == VALUE_STRING) {
-                    text = Value_GetCString(key) != nullptr ? Value_GetCString(key) : "";
-                } else {
-                    int32_t capacity = 64;
-                    char* start = static_cast<char*>(MemoryManager_Alloc(uint32_t(capacity), __FILE__, __LINE__, true));
-                    char* cursor = start;
-                    Value_AppendText(&cursor, &start, &capacity, key);
-                    text = start;
-                    MemoryManager_Free(start);
-                }
-                text = JsonWellFormedText(text.c_str());
-                if (!seen.insert(text).second)
-                    return false;
-                out += any ? ", " : " ";
-                any = true;
-                Quoted(text.c_str());
-                out += ": ";
-                if (!Value(pairs[i + 1]))
-                    return false;
-            }
-            walk_.open.pop_back();
-        }
-        out += " }";
-        return true;
-    }
-
-private:
-    bool Object(VXObjectBase* object)
-    {
-        // Element names could meet a property of the same name: json-c
-        // would keep one, so keys are checked when there are elements.
-        VXObjectBase* store = JS_ElementStore(object);
-        const bool checkKeys = store != nullptr && store->m_slotCount > 0;
-        std::unordered_set<std::string> seen;
-        out += '{';
-        bool any = false;
-        if (JsonEnter(walk_, object, true)) {
-            CPropertyIterator names(object, PROPERTY_ENUMERABLE);
-            RValue name;
-            bool done = true;
-            while (!walk_.failed && names.Next(&name)) {
-                const char* key = Value_GetCString(&name);
-                std::string scratch;
-                const char* safe = JsonSafeText(key, scratch);
-                if (!scratch.empty() || (checkKeys && !seen.insert(safe).second)) {
-                    done = false;
-                    break;
-                }
-                RValue member;
-                JS_GetProperty(object, &member, key != nullptr ? key : "");
-                out += any ? ", " : " ";
-                any = true;
-                Quoted(safe);
-                out += ": ";
-                done = Value(&member);
-                Value_Release(&member);
-                if (!done)
-                    break;
-            }
-            Value_Release(&name);
-            if (!done)
-                return false;
-            walk_.open.pop_back();
-        }
-        out += " }";
-        return true;
-    }
-
-    JsonWalk& walk_;
-};
 
 // Encodes map `mapId` into `*text`; `*failure` names why a tree that holds
 // itself or nests too deep was refused (nothing is reported here).
@@ -529,7 +46,7 @@ bool JsonEncodeMap(int32_t mapId, char** text, const char** failure)
         }
     }
     JsonWalk walk;
-    json_object* object = JsonFromMap(map, walk);
+    json_object* object = Json_TreeOfMap(map, walk);
     if (walk.failed) {
         json_object_put(object);
         *failure = walk.why;
@@ -541,17 +58,6 @@ bool JsonEncodeMap(int32_t mapId, char** text, const char** failure)
     std::memcpy(*text, json, length + 1);
     json_object_put(object);
     return true;
-}
-
-void JsonReportFailure(const char* why)
-{
-    char message[128];
-    std::snprintf(message, sizeof message, "json_encode - %s", why);
-    // With script objects the failure is the script's to catch.
-    if (JS_RuntimeReady())
-        JS_ThrowTypeError(message);
-    else
-        Error_Show(message, false);
 }
 
 RValue JsonMarked(int32_t id, uint32_t mark)
@@ -654,14 +160,12 @@ struct DsValueBuilder {
     static void BeginObject(RValue* out) { JsonPlace(out, JsonMarked(DsMap_Create(), DS_MARK_MAP)); }
     // Null members are left out. A repeated key is json-c's to settle (it
     // keeps the last value in the first one's place).
-    static bool Member(RValue* object, const char* key, RValue* value, bool isNull)
+    bool Member(RValue* object, const char* key, RValue* value, bool isNull)
     {
         if (isNull)
             return true;
         CDS_Map* map = DsMap_Get(Value_ToInt32(object));
-        RValue keyValue = Ds_TextValue(key);
-        const bool added = map != nullptr && map->Add(&keyValue, value);
-        Value_Release(&keyValue);
+        const bool added = map != nullptr && map->Add(&Key(key), value);
         if (added)
             Value_Release(value);
         else
@@ -688,6 +192,33 @@ struct DsValueBuilder {
             Value_Release(value);
         JsonPlace(value, JsonUndefined());
     }
+
+    // The records of a document repeat their keys: a key met again shares
+    // the string made for it before. A few recent keys are kept, by a cheap
+    // hash of their text, so keys that never repeat cost next to nothing.
+    const RValue& Key(const char* key)
+    {
+        const size_t length = std::strlen(key);
+        const size_t slot = length == 0 ? 0
+                                        : (length * 31 + static_cast<unsigned char>(key[0]) +
+                                           static_cast<unsigned char>(key[length - 1]) * 7) % kKeySlots;
+        RValue& kept = keys[slot];
+        if (Value_Kind(&kept) == VALUE_STRING && kept.pString != nullptr && size_t(kept.pString->length) == length &&
+            (length == 0 || std::memcmp(kept.pString->text, key, length) == 0))
+            return kept;
+        Value_Release(&kept);
+        JsonPlace(&kept, Ds_TextValue(key));
+        return kept;
+    }
+
+    ~DsValueBuilder()
+    {
+        for (RValue& kept : keys)
+            Value_Release(&kept);
+    }
+
+    static constexpr size_t kKeySlots = 64;
+    RValue keys[kKeySlots];
 };
 
 // The text read directly into a new map or list value in `out`; false
@@ -777,7 +308,7 @@ void F_JsonEncode(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     char* text = nullptr;
     const char* failure = nullptr;
     if (!JsonEncodeMap(VXGI32(args, 0), &text, &failure) && failure != nullptr)
-        JsonReportFailure(failure);
+        Json_ReportEncodeFailure(failure);
     Value_Release(&result);
     result.pString = nullptr;
     result.kind = VALUE_STRING;
@@ -860,34 +391,6 @@ bool DsMap_ToJsonString(int32_t mapId, char** text)
         Error_Show(message, false);
     }
     return done;
-}
-
-bool Json_WriteValueText(const RValue* value, std::string* text, const char** failure)
-{
-    JsonWalk walk;
-    walk.exactReals = true;
-    JsonTextWriter writer(walk);
-    if (!writer.Value(value))
-        return false;
-    if (walk.failed)
-        *failure = walk.why;
-    else
-        *text = std::move(writer.out);
-    return true;
-}
-
-json_object* Json_FromValue(const RValue* value, const char** failure)
-{
-    DsLock lock;
-    JsonWalk walk;
-    walk.exactReals = true;
-    json_object* json = JsonFromValue(value, walk);
-    if (walk.failed) {
-        json_object_put(json);
-        *failure = walk.why;
-        return nullptr;
-    }
-    return json;
 }
 
 int32_t Json_ParseToMap(const char* text, int32_t mapId)

@@ -5,8 +5,9 @@
 // Maps become JSON objects and lists JSON arrays by following the nesting
 // marks of the values that hold them; decoding builds new maps and lists
 // and marks the values that hold them, so destroying the outer structure
-// destroys the inner ones. JSON text is written and parsed by json-c. The
-// conversions run under "DsMutex", so other threads may post maps meanwhile.
+// destroys the inner ones. Plain JSON text is read and written directly
+// (JsonScan.h, JsonEncode.h); json-c settles the rest. The conversions run
+// under "DsMutex", so other threads may post maps meanwhile.
 
 #include <cstdint>
 #include <string>
@@ -22,21 +23,6 @@ bool DsMap_ToJsonString(int32_t mapId, char** text);
 // its id answered; otherwise the existing map is filled and -1 answered.
 // Unparsable text, or text that is not a JSON object, gives -1.
 int32_t Json_ParseToMap(const char* text, int32_t mapId);
-
-struct json_object;
-struct RValue;
-
-// The json-c tree of a script value, built under "DsMutex": maps and lists
-// by their marks, engine arrays, script objects by their own enumerable
-// properties, reals in their shortest round-trip digits; null for a value
-// with no JSON form. Null with `*failure` naming why when the value holds
-// itself or nests too deep. The caller releases the tree (json_object_put).
-json_object* Json_FromValue(const RValue* value, const char** failure);
-// The same value's text as json_object_to_json_string would give of that
-// tree, written directly into `*text`; `*failure` set as above instead.
-// False, with nothing written, where the tree must be built (maps and
-// lists by their marks, and the rare shapes json-c would merge).
-bool Json_WriteValueText(const RValue* value, std::string* text, const char** failure);
 
 // json_encode, json_decode, zip_unzip and load_csv, in their registration
 // order (they belong to the file group).

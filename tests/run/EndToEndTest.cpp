@@ -47,6 +47,7 @@
 #include "runner/startup/Shutdown.h"
 #include "runner/startup/Startup.h"
 #include "runner/startup/FrameLoop.h"
+#include "runner/support/JsonEncode.h"
 #include "runner/run/Step.h"
 #include "runner/vm/VMDebug.h"
 #include "tests/common/CollectingConsole.h"
@@ -470,6 +471,8 @@ TEST_F(EndToEndTest, AStartUpMissingARegistrationRunsNoGameAndSaysWhich)
         {[] { Accessor_SetCalls({}); }, "Start-up failed: the accessor properties' link was not registered\n"},
         {[] { Instance_SetBodyRelease(nullptr); },
          "Start-up failed: the instances' physics body release was not registered\n"},
+        {[] { Json_SetScriptObjectCalls({}); },
+         "Start-up failed: the JSON encoder's link to script objects was not registered\n"},
     };
     WriteGame();
     for (const auto& c : cases) {

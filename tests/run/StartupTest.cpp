@@ -30,6 +30,7 @@
 #include "runner/run/GameLaunch.h"
 #include "runner/startup/Registrations.h"
 #include "runner/startup/Startup.h"
+#include "runner/support/JsonEncode.h"
 #include "runner/vm/VMDebug.h"
 
 namespace {
@@ -125,6 +126,8 @@ TEST(StartupTest, AMissingRegistrationStopsTheStartUp)
          "Start-up failed: the instances' physics body release was not registered\n"},
         {[] { Skeleton_InstanceLink.otherEvent = nullptr; },
          "Start-up failed: the skeleton animations' link to their instances was not registered\n"},
+        {[] { Json_SetScriptObjectCalls({}); },
+         "Start-up failed: the JSON encoder's link to script objects was not registered\n"},
     };
     for (const Case& c : cases) {
         c.clear();

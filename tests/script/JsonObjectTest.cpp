@@ -15,8 +15,10 @@
 #include "runner/object/VariableNames.h"
 #include "runner/script/JsonObject.h"
 #include "runner/script/ScriptArray.h"
+#include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/Json.h"
+#include "runner/support/JsonEncode.h"
 #include "tests/common/AsmCalls.h"
 #include "tests/common/AsmGame.h"
 #include "tests/common/CallBuiltin.h"
@@ -347,6 +349,42 @@ TEST_F(JsonObject, JsonEncodeOfAMapHoldingItselfThrowsWithScriptObjects)
     EXPECT_EQ(Thrown(), "TypeError: json_encode - a map or list holds itself");
     EXPECT_EQ(TextOf(result), "");
     DsMap_Get(map)->Delete(&key);
+    DsMap_Destroy(map);
+    Value_Release(&key);
+}
+
+// The data-structure encoder hands the script objects it meets to the
+// script runtime and takes their members back: json_encode writes them with
+// its own six decimals, and json-c's tree of the same value (built for the
+// shapes json-c settles) spells them as the direct text does.
+TEST_F(JsonObject, ScriptObjectsInsideMapsAndListsAreEncodedWithThem)
+{
+    for (int32_t i = 0; i < JsonCsvZipBuiltins.count; ++i)
+        Function_Register(JsonCsvZipBuiltins.entries[i].name, JsonCsvZipBuiltins.entries[i].function,
+                          JsonCsvZipBuiltins.entries[i].argc);
+    VXObjectBase* object = JS_NewPlainObject();
+    RValue one = Number(1);
+    JS_AddProperty(object, "a", &one, PROPERTY_ALL);
+    const int32_t list = DsList_Create();
+    const RValue item = Object(object);
+    static_cast<CDS_List*>(DsTable_Get(&DsListTable, list))->Add(&item);
+    const int32_t map = DsMap_Create();
+    RValue key = Text("l");
+    RValue marked = Number(list);
+    marked.kind |= DS_MARK_LIST;
+    DsMap_Get(map)->Add(&key, &marked);
+    RValue result = CallBuiltin("json_encode", {Number(map)});
+    EXPECT_EQ(TextOf(result), R"({ "l": [ { "a": 1.000000 } ] })");
+    RValue whole = Number(map);
+    whole.kind |= DS_MARK_MAP;
+    std::string text;
+    const char* failure = nullptr;
+    ASSERT_TRUE(Json_WriteValueText(&whole, &text, &failure));
+    EXPECT_EQ(text, R"({ "l": [ { "a": 1 } ] })");
+    json_object* tree = Json_FromValue(&whole, &failure);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(json_object_to_json_string(tree), text);
+    json_object_put(tree);
     DsMap_Destroy(map);
     Value_Release(&key);
 }

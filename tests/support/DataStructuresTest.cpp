@@ -2,6 +2,7 @@
 // precision, nested ownership through marks (cycles included), the
 // collector's walk and the shut-down release.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,15 +99,16 @@ TEST_F(DataStructures, IdsReuseTheLowestEmptySlot)
     EXPECT_EQ(CallReal("ds_list_create"), 0.0);
 }
 
-TEST_F(DataStructures, TableGrowsBySixteenSlotsWhenFull)
+// By half again, at least 16 slots: many structures made in a row (a
+// decoded document's) copy the table a logarithmic number of times.
+TEST_F(DataStructures, TableGrowsByHalfWhenFull)
 {
     // Earlier tests may have grown the table; fill it to its capacity first.
     while (DsListTable.count < DsListTable.capacity || DsListTable.capacity == 0)
         Call("ds_list_create");
     int32_t capacity = DsListTable.capacity;
-    EXPECT_EQ(capacity % 16, 0);
     EXPECT_EQ(CallReal("ds_list_create"), double(capacity));
-    EXPECT_EQ(DsListTable.capacity, capacity + 16);
+    EXPECT_EQ(DsListTable.capacity, capacity + std::max(16, capacity / 2));
     for (int32_t id = DsListTable.count; id < DsListTable.capacity; ++id)
         EXPECT_EQ(DsListTable.slots[id], nullptr);
 }

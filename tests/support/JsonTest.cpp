@@ -75,6 +75,22 @@ TEST_F(Json, EncodesInTheStoredTextForm)
     EXPECT_EQ(Encode(wide), "{ \"big\": 9007199254740993 }");
 }
 
+// Whole numbers take a shorter road to their text than other reals: both
+// must read as "%lf" writes them, at the edges of that road too.
+TEST_F(Json, NumbersAreWrittenAsPrintfWritesThem)
+{
+    const double cases[] = {0.0, -0.0, 1.0, -1.0, 0.5, -2.5, 123456.000001, 999999999999999.0, 1e15, -1e15,
+                            4503599627370496.0, 1e300, -1e-7};
+    for (double value : cases) {
+        double map = CallReal("ds_map_create");
+        Call("ds_map_add", {Real(map), Str("n"), Real(value)});
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "{ \"n\": %lf }", value);
+        EXPECT_EQ(Encode(map), expected) << value;
+        Call("ds_map_destroy", {Real(map)});
+    }
+}
+
 TEST_F(Json, TreesGoBothWaysWithTheirMarks)
 {
     double outer = CallReal("ds_map_create");
@@ -123,6 +139,22 @@ TEST_F(Json, DecodeWrapsWhatIsNotAnObjectWithoutSplicingIt)
         double map = CallReal("json_decode", {c.argument});
         EXPECT_EQ(Encode(map), c.expected) << shown;
     }
+}
+
+// Records share the strings of the keys they repeat; keys of one length
+// and the same first and last bytes must still stay apart.
+TEST_F(Json, RepeatedKeysOfRecordsKeepTheirOwnValues)
+{
+    const double map = CallReal("json_decode", {Str(R"({"l": [{"axb": 1, "ayb": 2}, {"ayb": 3, "axb": 4, "": 5}]})")});
+    const double list = Find(map, "l");
+    const double first = CallReal("ds_list_find_value", {Real(list), Real(0)});
+    const double second = CallReal("ds_list_find_value", {Real(list), Real(1)});
+    EXPECT_EQ(Find(first, "axb"), 1.0);
+    EXPECT_EQ(Find(first, "ayb"), 2.0);
+    EXPECT_EQ(Find(second, "ayb"), 3.0);
+    EXPECT_EQ(Find(second, "axb"), 4.0);
+    EXPECT_EQ(Find(second, ""), 5.0);
+    Call("ds_map_destroy", {Real(map)});
 }
 
 TEST_F(Json, AThousandLevelsGoBothWays)

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/object/ZipUnzip.h"
+#include "runner/support/ZipUnzip.h"
 #include "runner/support/Json.h"
 #include "tests/common/CallBuiltin.h"
 #include "tests/support/SandboxFixture.h"

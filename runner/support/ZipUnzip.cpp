@@ -1,6 +1,6 @@
 // zip_unzip over libzip, with the save area's path resolution.
 
-#include "runner/object/ZipUnzip.h"
+#include "runner/support/ZipUnzip.h"
 
 #include <unistd.h>
 #include <zip.h>
