@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "game/foundation/ScriptArrays.h"
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/screens/ScreenGame.h"
 
 GAME_BUILTIN(audio_is_playing)
@@ -35,6 +37,9 @@ protected:
     {
         ScreenGame::SetUp();
         StartFixed();
+        // The scene is read from its objects, never from the screen (its
+        // draw events leave nothing changed): its frames step undrawn.
+        undrawn_.emplace();
         game::Call(bi::random_set_seed, nullptr, nullptr, {7});
         GoTo(rm::intro);
         hero_ = First(obj::o_CutscenePlayer);
@@ -54,6 +59,7 @@ protected:
     static double Camera(const CodeVariableRef& variable) { return game::GetOf(obj::o_CameraMan, variable).Real(); }
 
     CInstance* hero_ = nullptr;
+    std::optional<game_test::UndrawnFrames> undrawn_;
 };
 
 TEST_F(IntroSceneTest, TheCharacterRunsStopsAndIsHandedOver)

@@ -3,11 +3,13 @@
 // room changes in the step that ends them; user event 0 changes it at
 // once; the opening wipe holds the screen black and the game paused, and
 // never leaves the pause behind when its room ends early; the level-start
-// wipe is black when its room changes and frees its surface.
+// wipe is black when its room changes and frees its surface. The cases
+// that read no pixels step undrawn (the wipes' draw events only draw).
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/screens/GuiOverFrame.h"
 #include "tests/game/screens/ScreenFlowGame.h"
 
@@ -43,6 +45,7 @@ TEST_F(RoomTransitionTest, TheBandsCloseByAnEaseOutToTheRoundedBandHeight)
 {
     // At every GUI height the bands close by the same ease towards
     // ceil(height / 20).
+    const game_test::UndrawnFrames undrawn;
     for (const double height : {320.0, 333.0, 1080.0}) {
         game::Call(bi::display_set_gui_size, nullptr, nullptr, {569, height});
         const double band = std::ceil(height / 20);
@@ -66,6 +69,7 @@ TEST_F(RoomTransitionTest, TheRoomChangesInTheStepTheTweenEnds)
         int object;
         double seconds;
     } cases[] = {{obj::o_TransitionOut, 0.35}, {obj::o_TransitionOutRightToLeft, 0.35}, {obj::o_TransitionOut2, 1.55}};
+    const game_test::UndrawnFrames undrawn;
     for (const auto& c : cases) {
         Enter(rm::temp);
         Leave(c.object);
@@ -86,6 +90,7 @@ TEST_F(RoomTransitionTest, TheRoomChangesInTheStepTheTweenEnds)
 
 TEST_F(RoomTransitionTest, WithoutARoomTheTransitionWaitsAndUserEventZeroLeavesAtOnce)
 {
+    const game_test::UndrawnFrames undrawn;
     for (const int object : {obj::o_TransitionOut, obj::o_TransitionOutRightToLeft}) {
         Enter(rm::temp);
         CInstance* idle = Make(object);
@@ -143,6 +148,7 @@ TEST_F(RoomTransitionTest, TheOpeningWipeHoldsTheScreenBlackAndTheGamePausedUnti
 
 TEST_F(RoomTransitionTest, ARoomChangeBeforeTheWipeHasOpenedLeavesNoPause)
 {
+    const game_test::UndrawnFrames undrawn;
     GoTo(rm::temp);
     ASSERT_EQ(Count(obj::o_TransitionIn), 1);
     ASSERT_EQ(game::Global(gv::pause).Real(), 1);

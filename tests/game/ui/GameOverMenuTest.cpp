@@ -5,10 +5,13 @@
 // pay is refused with a bump, a buzz and a shake while the menu stays.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
 #include "game/screens/UIElements.h"
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/ui/HudChecks.h"
 #include "tests/game/ui/MenuTestSupport.h"
 
@@ -24,6 +27,14 @@ namespace {
 
 class GameOverMenuTest : public menu_test::MenuTest {
 protected:
+    void SetUp() override
+    {
+        MenuTest::SetUp();
+        // The menu is read from its objects, never from the screen (its
+        // draw events leave nothing changed): its frames step undrawn.
+        undrawn_.emplace();
+    }
+
     // The story menu: restart, continue, home, coming in after 2 s.
     CInstance* Open(double coins, double share)
     {
@@ -68,6 +79,8 @@ protected:
         while (CInstance* transition = First(obj::o_TransitionOut))
             Destroy(transition);
     }
+
+    std::optional<game_test::UndrawnFrames> undrawn_;
 };
 
 TEST_F(GameOverMenuTest, AConfirmBeforeTheButtonsShowRestartsTheLevelOnce)

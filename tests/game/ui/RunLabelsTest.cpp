@@ -5,16 +5,30 @@
 // and goes after 2.5 s.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "game/GameApi.h"
 #include "game/GameAssets.h"
 #include "game/GameVariables.h"
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/ui/HudTestSupport.h"
 
 GAME_BUILTIN_VARIABLE(image_alpha)
 
 namespace {
 
-class RunLabelsTest : public hud_test::HudGame {};
+class RunLabelsTest : public hud_test::HudGame {
+protected:
+    void SetUp() override
+    {
+        HudGame::SetUp();
+        // The labels are read from their objects, never from the screen
+        // (their draw events only draw): their frames step undrawn.
+        undrawn_.emplace();
+    }
+
+    std::optional<game_test::UndrawnFrames> undrawn_;
+};
 
 TEST_F(RunLabelsTest, TheStartLabelHoldsThePauseForOneAndAHalfSecondsAndSoundsOnce)
 {
