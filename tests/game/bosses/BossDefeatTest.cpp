@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "runner/run/RoomSwitch.h"
 #include "runner/sound/AudioEngine.h"
 #include "tests/game/bosses/FixedStepGame.h"
+#include "tests/game/common/UndrawnFrames.h"
 
 GAME_BUILTIN(random_set_seed)
 GAME_BUILTIN(instance_find)
@@ -47,6 +49,10 @@ protected:
         StartFixed();
         EnterPlayRoom();
         game::Call(bi::random_set_seed, nullptr, nullptr, {11});
+        // The stages are read from their objects (the boss's and the white
+        // screen's draw events only draw): their frames step undrawn, all
+        // but the picture's.
+        undrawn_.emplace();
     }
 
     static double Script(int script) { return game::CallScript(script, nullptr, nullptr).Real(); }
@@ -65,6 +71,8 @@ protected:
     }
 
     static bool Visible(CInstance* instance) { return game::Get(instance, bv::visible).Bool(); }
+
+    std::optional<game_test::UndrawnFrames> undrawn_;
 };
 
 TEST_F(BossDefeatTest, WorldSlowsToAStandstillWhileTheScreenTurnsWhite)
@@ -272,6 +280,7 @@ TEST_F(BossDefeatTest, LevelEndsAfterOneAndAHalfSeconds)
 
 TEST_F(BossDefeatTest, WhitePlayAreaWithBlackSilhouettes)
 {
+    undrawn_.reset();
     constexpr double kUnderStrip = 4;      // pixels in from the column's sides
     constexpr double kUnderGradient = 12;  // pixels in from its top and bottom
     const double left = Script(scr::get_gamespace_left);
