@@ -5,6 +5,9 @@
 // while the game is paused, where the entrance tweens go on in real time.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/screens/ScreenGame.h"
 
 GAME_BUILTIN(instance_destroy)
@@ -24,6 +27,9 @@ protected:
     {
         ScreenGame::SetUp();
         StartFixed();
+        // The timers are read from their objects, never from the screen:
+        // their frames step undrawn.
+        undrawn_.emplace();
     }
 
     // The controller's timer put `before` seconds short of its limit.
@@ -31,6 +37,8 @@ protected:
     {
         game::Set(controller, gv::mElapsed, limit - before);
     }
+
+    std::optional<game_test::UndrawnFrames> undrawn_;
 };
 
 TEST_F(TimedScreensTest, SplashShowsTwoAndAHalfSecondsThenTheIntroOnlyWhenDueOnAFirstPass)
