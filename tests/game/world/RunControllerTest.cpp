@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "runner/object/EventTable.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/AudioRecords.h"
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/world/LevelRun.h"
 
 GAME_BUILTIN(camera_get_view_x)
@@ -34,6 +36,14 @@ namespace {
 
 class RunControllerTest : public level_run::LevelRun {
 protected:
+    void SetUp() override
+    {
+        LevelRun::SetUp();
+        // The run is read from its objects, never from the screen: its
+        // frames step undrawn.
+        undrawn_.emplace();
+    }
+
     // The scroll the begin step must give for a step of `dt`.
     double Expected(double dt, double ramp, double factor) const
     {
@@ -67,6 +77,7 @@ protected:
     }
 
     int32_t seenVoice_ = -1;
+    std::optional<game_test::UndrawnFrames> undrawn_;
 };
 
 TEST_F(RunControllerTest, ScrollStartsAtHalfSpeedAndReachesFullSpeedAfterOneSecond)
