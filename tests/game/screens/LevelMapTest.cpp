@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <vector>
 
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/screens/LevelMapGame.h"
 
 GAME_BUILTIN(instance_destroy)
@@ -20,6 +22,14 @@ namespace level_map {
 
 class LevelMapTest : public LevelMapGame {
 protected:
+    void SetUp() override
+    {
+        LevelMapGame::SetUp();
+        // The map is read from its objects, never from the screen: its
+        // frames step undrawn.
+        undrawn_.emplace();
+    }
+
     // The moments (steps after the key went down) at which the selection
     // moved while the key was held for `steps` steps.
     std::vector<int> MovesWhileHeld(SDL_Keycode key, int steps)
@@ -38,6 +48,8 @@ protected:
         Frame();
         return moves;
     }
+
+    std::optional<game_test::UndrawnFrames> undrawn_;
 };
 
 TEST_F(LevelMapTest, ANewSaveOpensTheFirstLevelOnlyWithoutAPath)
@@ -195,7 +207,17 @@ struct Reveal {
     const char* backdrop;
 };
 
-class LevelRevealTest : public LevelMapGame, public ::testing::WithParamInterface<Reveal> {};
+class LevelRevealTest : public LevelMapGame, public ::testing::WithParamInterface<Reveal> {
+protected:
+    void SetUp() override
+    {
+        LevelMapGame::SetUp();
+        // The reveal is read from its objects, never from the screen.
+        undrawn_.emplace();
+    }
+
+    std::optional<game_test::UndrawnFrames> undrawn_;
+};
 
 TEST_P(LevelRevealTest, TheNextLevelIsRevealedAndTheWalkerFallsOntoIt)
 {
