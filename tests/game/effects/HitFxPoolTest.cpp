@@ -2,7 +2,8 @@
 // ring order with nothing made on the way, a miss logged and answered with
 // noone, a spark's quarter second of game time with its flash position,
 // its tweens gone whenever it is parked or taken again, its surface gone
-// with the room, and its place in the drawing order.
+// with the room, and its place in the drawing order. The cases that read
+// neither pixels nor the surfaces the sparks make as they draw step undrawn.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "game/effects/HitFxPool.h"
 #include "game/tween/TweenStore.h"
 #include "runner/object/InstanceList.h"
+#include "tests/game/common/UndrawnFrames.h"
 #include "tests/game/effects/EffectRoom.h"
 
 GAME_BUILTIN(instance_deactivate_object)
@@ -86,6 +88,7 @@ TEST_F(HitFxPoolTest, TwentySparksGoOutInRingOrderAndAMissIsLoggedWithoutMakingA
 
 TEST_F(HitFxPoolTest, ASparkLastsAQuarterSecondOfGameTimeAndTheLastOneClearsTheFlash)
 {
+    const game_test::UndrawnFrames undrawn;
     HoldTime(0.1);
     const double first = HandOut(0.5, 200, 50);
     Frame();
@@ -114,6 +117,7 @@ TEST_F(HitFxPoolTest, ASparkLastsAQuarterSecondOfGameTimeAndTheLastOneClearsTheF
 // and a deactivated target's tweens would wait to fight its next use.
 TEST_F(HitFxPoolTest, ASparkParkedOrTakenAgainKeepsNoTweenOfItsEarlierUse)
 {
+    const game_test::UndrawnFrames undrawn;
     HoldTime(0.05);
     Frames(120);  // the room's own tweens have ended
     const int32_t idle = TweenStore_Count();
@@ -184,6 +188,7 @@ TEST_F(HitFxPoolTest, ASparkSitsBeforeTheBossOrJustBehindThePlayerOrKeepsItsDept
 
 TEST_F(HitFxPoolTest, SpikesPointApartAsTheyShouldAndGrowToTheirScale)
 {
+    const game_test::UndrawnFrames undrawn;
     HoldTime(0.0125);
     for (double seed = 1; seed <= 20; ++seed) {
         Seed(seed);
