@@ -6,8 +6,9 @@
 # test_<name> from every source under tests/<name>/ and registers each
 # GoogleTest suite with CTest, headless.
 #
-# Both compile in unity batches of RUNNER_UNITY_BATCH files of one folder
-# when RUNNER_UNITY_BUILD is on: most of a file's compile time is the
+# Both compile in unity batches of one folder's files (RUNNER_UNITY_BATCH
+# for the engine, RUNNER_TEST_UNITY_BATCH for the tests) when
+# RUNNER_UNITY_BUILD is on: most of a file's compile time is the
 # headers it shares with its neighbours.
 
 include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
@@ -85,7 +86,7 @@ function(runner_tests name)
   set_target_properties(test_${name} PROPERTIES
     UNITY_BUILD ${unity}
     UNITY_BUILD_MODE BATCH
-    UNITY_BUILD_BATCH_SIZE ${RUNNER_UNITY_BATCH})
+    UNITY_BUILD_BATCH_SIZE ${RUNNER_TEST_UNITY_BATCH})
   if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # In a batch each test file is an included file, and GCC then takes a
     # fixture in its anonymous namespace for one a header leaks.

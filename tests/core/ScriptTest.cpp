@@ -82,36 +82,36 @@ public:
 };
 
 // What the test routines saw.
-struct Trace {
+struct ScriptTrace {
     std::vector<std::string> calls;
     std::vector<int32_t> argumentCounts;  // VM_CurrentArguments.count as scripts saw it
     RValue** argumentPointers = nullptr;
     bool resultWasZero = false;
 };
-Trace g_trace;
+ScriptTrace g_scriptTrace;
 
 RValue& kwl_Script_scr_outer(CInstance*, CInstance*, RValue& result, int, RValue**)
 {
     StackTraceFrame frame("kwl_Script_scr_outer");
-    g_trace.calls.push_back("outer");
-    g_trace.argumentCounts.push_back(VM_CurrentArguments.count);
+    g_scriptTrace.calls.push_back("outer");
+    g_scriptTrace.argumentCounts.push_back(VM_CurrentArguments.count);
     RValue argument;
     Value_InitString(&argument, "inner argument");
     ScriptArguments list{&argument, 1};
     RValue innerResult;
     Script_Perform(1, nullptr, nullptr, 1, &innerResult, &list);
     Value_Release(&innerResult);
-    g_trace.argumentCounts.push_back(VM_CurrentArguments.count);
+    g_scriptTrace.argumentCounts.push_back(VM_CurrentArguments.count);
     return result;
 }
 
 RValue& kwl_Script_scr_inner(CInstance*, CInstance*, RValue& result, int argc, RValue** args)
 {
     StackTraceFrame frame("kwl_Script_scr_inner");
-    g_trace.calls.push_back("inner");
-    g_trace.argumentCounts.push_back(VM_CurrentArguments.count);
-    g_trace.argumentPointers = args;
-    g_trace.resultWasZero = Value_Kind(&result) == VALUE_NUMBER && result.val == 0.0;
+    g_scriptTrace.calls.push_back("inner");
+    g_scriptTrace.argumentCounts.push_back(VM_CurrentArguments.count);
+    g_scriptTrace.argumentPointers = args;
+    g_scriptTrace.resultWasZero = Value_Kind(&result) == VALUE_NUMBER && result.val == 0.0;
     Value_Release(&result);
     result.kind = VALUE_NUMBER;
     result.val = argc;
@@ -121,16 +121,16 @@ RValue& kwl_Script_scr_inner(CInstance*, CInstance*, RValue& result, int argc, R
 void kwl_GlobalScript_0(CInstance* self, CInstance* other)
 {
     StackTraceFrame frame("kwl_GlobalScript_0");
-    g_trace.calls.push_back(self == kGlobal && other == kGlobal ? "global 0 on the global object" : "global 0");
+    g_scriptTrace.calls.push_back(self == kGlobal && other == kGlobal ? "global 0 on the global object" : "global 0");
 }
 
 void kwl_GlobalScript_1(CInstance*, CInstance*)
 {
     StackTraceFrame frame("kwl_GlobalScript_1");
-    g_trace.calls.push_back("global 1");
+    g_scriptTrace.calls.push_back("global 1");
 }
 
-const CompiledFunctionPair kPairs[] = {
+const CompiledFunctionPair kScriptPairs[] = {
     {"kwl_Script_scr_outer", kwl_Script_scr_outer},
     {"kwl_Script_scr_inner", kwl_Script_scr_inner},
     {"kwl_GlobalScript_0", kwl_GlobalScript_0},
@@ -141,9 +141,9 @@ class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_trace = {};
+        g_scriptTrace = {};
         link_.codeCount = 4;
-        link_.functions = kPairs;
+        link_.functions = kScriptPairs;
         CodeLink_Current = &link_;
         CommandLine_Options.headlessNoDialogs = true;
     }
@@ -276,9 +276,9 @@ TEST_F(ScriptTest, PrepareBindsScriptsThenRunsTheGlobalCodeInOrder)
     inputs.globalObject = kGlobal;
     ASSERT_TRUE(Script_Prepare(inputs));
 
-    EXPECT_EQ(Script_GetByIndex(0)->compiledEntry, &kPairs[0]);
-    EXPECT_EQ(Script_GetByIndex(1)->compiledEntry, &kPairs[1]);
-    EXPECT_EQ(g_trace.calls, (std::vector<std::string>{"global 1", "global 0 on the global object"}));
+    EXPECT_EQ(Script_GetByIndex(0)->compiledEntry, &kScriptPairs[0]);
+    EXPECT_EQ(Script_GetByIndex(1)->compiledEntry, &kScriptPairs[1]);
+    EXPECT_EQ(g_scriptTrace.calls, (std::vector<std::string>{"global 1", "global 0 on the global object"}));
 }
 
 TEST_F(ScriptTest, PrepareStopsTheStartWhenAScriptHasNoCompiledFunction)
@@ -297,7 +297,7 @@ TEST_F(ScriptTest, PrepareStopsTheStartWhenAScriptHasNoCompiledFunction)
         inputs.globalInitCount = 1;
         EXPECT_FALSE(Script_Prepare(inputs)) << c.what;
         EXPECT_EQ(LastError().rfind("COMPILATION ERROR in Script: scr_broken\n", 0), 0u) << LastError();
-        EXPECT_TRUE(g_trace.calls.empty()) << c.what;  // no global code ran
+        EXPECT_TRUE(g_scriptTrace.calls.empty()) << c.what;  // no global code ran
         Error_FatalShown = false;
     }
 }
@@ -314,8 +314,8 @@ TEST_F(ScriptTest, PerformConsumesItsArgumentsAndRestoresTheOuterList)
     RValue result;
     ASSERT_TRUE(Script_Perform(0, nullptr, nullptr, 2, &result, &list));
 
-    EXPECT_EQ(g_trace.calls, (std::vector<std::string>{"outer", "inner"}));
-    EXPECT_EQ(g_trace.argumentCounts, (std::vector<int32_t>{2, 1, 2}));
+    EXPECT_EQ(g_scriptTrace.calls, (std::vector<std::string>{"outer", "inner"}));
+    EXPECT_EQ(g_scriptTrace.argumentCounts, (std::vector<int32_t>{2, 1, 2}));
     EXPECT_EQ(Value_Kind(&arguments[0]), VALUE_UNDEFINED);
     EXPECT_EQ(Value_Kind(&arguments[1]), VALUE_UNDEFINED);
     EXPECT_EQ(VM_CurrentArguments.values, nullptr);
@@ -342,8 +342,8 @@ TEST_F(ScriptTest, CallScriptPassesTheArgumentPointersThrough)
     Value_InitString(&result, "old");
     RValue* args[] = {&a, &b};
     VM_CallScript(nullptr, nullptr, result, 2, 1, args);
-    EXPECT_EQ(g_trace.argumentPointers, args);
-    EXPECT_TRUE(g_trace.resultWasZero);
+    EXPECT_EQ(g_scriptTrace.argumentPointers, args);
+    EXPECT_TRUE(g_scriptTrace.resultWasZero);
     EXPECT_EQ(result.val, 2.0);
 }
 
@@ -353,7 +353,7 @@ TEST_F(ScriptTest, CallingAnUnboundScriptIsRefusedWithItsName)
     ErrorsReturn errorsReturn;  // the raised error returns
     RValue result;
     VM_CallScript(nullptr, nullptr, result, 0, 1, nullptr);
-    EXPECT_TRUE(g_trace.calls.empty());
+    EXPECT_TRUE(g_scriptTrace.calls.empty());
     EXPECT_EQ(result.val, 0.0);
     EXPECT_NE(LastError().find("script scr_inner has no compiled function"), std::string::npos) << LastError();
 }
@@ -373,7 +373,7 @@ TEST_F(ScriptTest, ABuiltinReferenceThatNamesAScriptCallsTheScript)
     RValue a, b, result;
     RValue* args[] = {&a, &b};
     VM_CallBuiltin(nullptr, nullptr, result, 2, ref.index, args);
-    EXPECT_EQ(g_trace.calls, std::vector<std::string>{"inner"});
+    EXPECT_EQ(g_scriptTrace.calls, std::vector<std::string>{"inner"});
     EXPECT_EQ(result.val, 2.0);
 }
 
@@ -383,7 +383,7 @@ TEST_F(ScriptTest, TheScriptObjectRuntimeRunsEveryScriptOnce)
     ScriptPrepareInputs inputs;
     inputs.scriptObjectRuntime = true;
     ASSERT_TRUE(Script_Prepare(inputs));
-    EXPECT_EQ(g_trace.calls, (std::vector<std::string>{"inner"}));
+    EXPECT_EQ(g_scriptTrace.calls, (std::vector<std::string>{"inner"}));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ uint32_t Payload(const std::vector<uint8_t>& b, const char* tag)
     return 0;
 }
 
-const char* kDescription = R"({
+const char* kGroupDescription = R"({
   "sprites": [{"name": "spr_a", "frames": 2}, {"name": "spr_b"}],
   "texture_groups": [{"name": "Default", "pages": [0], "sprites": [0, 1], "fonts": [4]}],
   "embedded_images": [{"name": "pt_shape_star", "frame": 2}]
@@ -47,7 +47,7 @@ TEST(TextureGroupWriterTest, DescriptionBecomesGroupAndImageChunks)
 {
     datafile::DataFileDesc desc;
     std::string error;
-    ASSERT_TRUE(datafile::Description_Parse(kDescription, desc, error)) << error;
+    ASSERT_TRUE(datafile::Description_Parse(kGroupDescription, desc, error)) << error;
     ASSERT_EQ(desc.textureGroups.size(), 1u);
     EXPECT_EQ(desc.textureGroups[0].fonts, std::vector<uint32_t>{4});
     ASSERT_EQ(desc.embeddedImages.size(), 1u);
