@@ -420,7 +420,7 @@ void F_GetRadius(RValue& r, CInstance*, CInstance*, int, PArgs)
 {
     WorldParameter(r, "physics_particle_radius", [](CPhysicsWorld* w) { return double(w->particles.radius / w->scale); });
 }
-void F_GetDensity(RValue& r, CInstance*, CInstance*, int, PArgs)
+void F_GetParticleDensity(RValue& r, CInstance*, CInstance*, int, PArgs)
 {
     WorldParameter(r, "physics_particle_density", [](CPhysicsWorld* w) { return double(w->particles.density); });
 }
@@ -463,7 +463,7 @@ void F_SetRadius(RValue&, CInstance*, CInstance*, int, PArgs args)
     SetParameter(args, "physics_particle_set_radius", true,
                  [](CPhysicsWorld* w, float v) { w->particles.radius = v * w->scale; });
 }
-void F_SetDensity(RValue&, CInstance*, CInstance*, int, PArgs args)
+void F_SetParticleDensity(RValue&, CInstance*, CInstance*, int, PArgs args)
 {
     SetParameter(args, "physics_particle_set_density", true, [](CPhysicsWorld* w, float v) { w->particles.density = v; });
 }
@@ -522,12 +522,12 @@ constexpr ParticleRow kParticleRows[] = {
     {"physics_particle_get_group_flags", F_GetGroupFlags, 1},
     {"physics_particle_get_max_count", F_GetMaxCount, 0},
     {"physics_particle_get_radius", F_GetRadius, 0},
-    {"physics_particle_get_density", F_GetDensity, 0},
+    {"physics_particle_get_density", F_GetParticleDensity, 0},
     {"physics_particle_get_damping", F_GetDamping, 0},
     {"physics_particle_get_gravity_scale", F_GetGravityScale, 0},
     {"physics_particle_set_max_count", F_SetMaxCount, 1},
     {"physics_particle_set_radius", F_SetRadius, 1},
-    {"physics_particle_set_density", F_SetDensity, 1},
+    {"physics_particle_set_density", F_SetParticleDensity, 1},
     {"physics_particle_set_damping", F_SetDamping, 1},
     {"physics_particle_set_gravity_scale", F_SetGravityScale, 1},
 };

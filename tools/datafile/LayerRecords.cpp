@@ -207,7 +207,7 @@ RoomLayerSpriteDesc ReadSprite(json_object* node, const std::string& path)
 }
 
 template <class Read>
-void ForEachItem(json_object* array, const std::string& path, Read read)
+void ForEachLayerItem(json_object* array, const std::string& path, Read read)
 {
     if (!array)
         return;
@@ -228,7 +228,7 @@ void ReadTilemap(json_object* node, const std::string& path, RoomLayerDesc& l)
     l.tilemapWidth = static_cast<int32_t>(Json_Int(f.Require("width"), f.PathOf("width"), 0, 0x7FFF));
     l.tilemapHeight = static_cast<int32_t>(Json_Int(f.Require("height"), f.PathOf("height"), 0, 0x7FFF));
     const size_t cells = static_cast<size_t>(l.tilemapWidth) * static_cast<size_t>(l.tilemapHeight);
-    ForEachItem(f.Take("cells"), f.PathOf("cells"), [&](json_object* cell, const std::string& p) {
+    ForEachLayerItem(f.Take("cells"), f.PathOf("cells"), [&](json_object* cell, const std::string& p) {
         if (l.cells.size() == cells)
             Json_Fail(p, "more cells than width x height");
         l.cells.push_back(Json_Word(cell, p));
@@ -256,12 +256,12 @@ RoomLayerDesc ReadLayer(json_object* node, const std::string& path, bool& hasId)
     Json_OptFlag(f, "visible", l.visible);
     if (json_object* background = f.Take("background"))
         l.background = ReadBackground(background, f.PathOf("background"));
-    ForEachItem(f.Take("instances"), f.PathOf("instances"), [&](json_object* item, const std::string& p) {
+    ForEachLayerItem(f.Take("instances"), f.PathOf("instances"), [&](json_object* item, const std::string& p) {
         l.instances.push_back(static_cast<int32_t>(Json_Int(item, p, INT32_MIN, INT32_MAX)));
     });
-    ForEachItem(f.Take("tiles"), f.PathOf("tiles"),
+    ForEachLayerItem(f.Take("tiles"), f.PathOf("tiles"),
                 [&](json_object* item, const std::string& p) { l.tiles.push_back(ReadTile(item, p)); });
-    ForEachItem(f.Take("sprites"), f.PathOf("sprites"),
+    ForEachLayerItem(f.Take("sprites"), f.PathOf("sprites"),
                 [&](json_object* item, const std::string& p) { l.sprites.push_back(ReadSprite(item, p)); });
     if (json_object* tilemap = f.Take("tilemap"))
         ReadTilemap(tilemap, f.PathOf("tilemap"), l);
@@ -285,7 +285,7 @@ void Description_ReadLayers(json_object* array, const std::string& path, std::ve
     std::vector<bool> given;
     std::set<int32_t> used;
     int64_t highest = 0;
-    ForEachItem(array, path, [&](json_object* item, const std::string& p) {
+    ForEachLayerItem(array, path, [&](json_object* item, const std::string& p) {
         bool hasId = false;
         out.push_back(ReadLayer(item, p, hasId));
         given.push_back(hasId);
