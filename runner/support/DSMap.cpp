@@ -36,6 +36,7 @@ void* AllocLarge(uint32_t bytes, bool clear)
     return block;
 }
 
+// The buckets wait until the map outgrows its list.
 DsMapHash* NewHash(int32_t bucketCount)
 {
     // The bucket array's bytes must fit the allocator's 32-bit sizes.
@@ -43,8 +44,6 @@ DsMapHash* NewHash(int32_t bucketCount)
     if (bucketCount < 1 || bytes > UINT32_MAX)
         bucketCount = DS_MAP_DEFAULT_BUCKETS;
     auto* hash = static_cast<DsMapHash*>(MemoryManager_Alloc(sizeof(DsMapHash), __FILE__, __LINE__, true));
-    hash->buckets = static_cast<DsMapBucket*>(
-        MemoryManager_Alloc(uint32_t(bucketCount) * uint32_t(sizeof(DsMapBucket)), __FILE__, __LINE__, true));
     hash->mask = bucketCount - 1;
     return hash;
 }
@@ -357,6 +356,60 @@ void CDS_Map::GrowIndex()
     MemoryManager_Free(old);
 }
 
+// After the last node whose bucket is not above the node's own: the end of
+// that bucket's run, so the list stays in bucket order.
+void CDS_Map::LinkIntoList(DsMapNode* node)
+{
+    const uint32_t bucket = BucketOf(uint32_t(node->hash), m_hash->mask);
+    DsMapNode* after = Linked(m_hash->list.tail);
+    while (after != nullptr && BucketOf(uint32_t(after->hash), m_hash->mask) > bucket)
+        after = Linked(after->previous);
+    node->previous = LinkOf(after);
+    if (after != nullptr) {
+        node->next = after->next;
+        after->next = LinkOf(node);
+    } else {
+        node->next = m_hash->list.head;
+        m_hash->list.head = LinkOf(node);
+    }
+    if (DsMapNode* next = Linked(node->next))
+        next->previous = LinkOf(node);
+    else
+        m_hash->list.tail = LinkOf(node);
+}
+
+void CDS_Map::LinkIntoBucket(DsMapNode* node)
+{
+    DsMapBucket& bucket = m_hash->buckets[BucketOf(uint32_t(node->hash), m_hash->mask)];
+    node->previous = bucket.tail;
+    node->next = 0;
+    if (DsMapNode* tail = Linked(bucket.tail))
+        tail->next = LinkOf(node);
+    else
+        bucket.head = LinkOf(node);
+    bucket.tail = LinkOf(node);
+}
+
+// The list is in bucket order, so appending its nodes in turn gives each
+// bucket its chain in the same order. Without memory for the buckets the
+// map stays a list: slower to add to, but whole.
+bool CDS_Map::BuildBuckets()
+{
+    const uint32_t bytes = uint32_t(m_hash->mask + 1) * uint32_t(sizeof(DsMapBucket));
+    auto* buckets = static_cast<DsMapBucket*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, true));
+    if (buckets == nullptr)
+        return false;
+    DsMapNode* node = Linked(m_hash->list.head);
+    m_hash->buckets = buckets;
+    m_hash->list = DsMapBucket{0, 0};
+    while (node != nullptr) {
+        DsMapNode* next = Linked(node->next);
+        LinkIntoBucket(node);
+        node = next;
+    }
+    return true;
+}
+
 bool CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
 {
     DsMapNode* node = NewNode();
@@ -366,14 +419,12 @@ bool CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
     new (&entry->key) RValue(*key);
     new (&entry->value) RValue(*value);
     node->hash = int32_t(hash);
-    DsMapBucket& bucket = m_hash->buckets[hash & uint32_t(m_hash->mask)];
-    node->previous = bucket.tail;
-    node->next = 0;
-    if (DsMapNode* tail = Linked(bucket.tail))
-        tail->next = LinkOf(node);
+    if (m_hash->buckets == nullptr && m_hash->count >= DS_MAP_LIST_ENTRIES)
+        BuildBuckets();
+    if (m_hash->buckets != nullptr)
+        LinkIntoBucket(node);
     else
-        bucket.head = LinkOf(node);
-    bucket.tail = LinkOf(node);
+        LinkIntoList(node);
     ++m_hash->count;
     if (uint32_t(m_hash->count) > (m_hash->indexMask + 1) / 2)
         GrowIndex();
@@ -434,7 +485,7 @@ void CDS_Map::Delete(const RValue* key)
     DsMapNode* node = FindNode(key, hash);
     if (node == nullptr)
         return;
-    DsMapBucket& bucket = m_hash->buckets[hash & uint32_t(m_hash->mask)];
+    DsMapBucket& bucket = m_hash->buckets != nullptr ? m_hash->buckets[BucketOf(hash, m_hash->mask)] : m_hash->list;
     if (DsMapNode* previous = Linked(node->previous))
         previous->next = node->next;
     else
@@ -457,19 +508,18 @@ void CDS_Map::FreeEntries(bool followMarks)
         // Marked values may tear down other structures, which may lead back
         // here: while this runs the map is flagged, and the rule passes it by.
         m_clearing = true;
-        for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node))
+        for (DsMapNode* node = FirstNode(); node != nullptr; node = NextNode(node))
             Ds_DestroyNestedValue(&EntryOf(node)->value);
         m_clearing = false;
     }
-    for (int32_t b = m_hash->mask; b >= 0; --b) {
-        DsMapBucket& bucket = m_hash->buckets[b];
-        for (DsMapNode* node = Linked(bucket.head); node != nullptr; node = Linked(node->next)) {
-            Value_Release(&EntryOf(node)->key);
-            Value_Release(&EntryOf(node)->value);
-        }
-        bucket.head = 0;
-        bucket.tail = 0;
+    for (DsMapNode* node = FirstNode(); node != nullptr; node = NextNode(node)) {
+        Value_Release(&EntryOf(node)->key);
+        Value_Release(&EntryOf(node)->value);
     }
+    // An emptied map is a list again.
+    MemoryManager_Free(m_hash->buckets);
+    m_hash->buckets = nullptr;
+    m_hash->list = DsMapBucket{0, 0};
     for (DsMapCell*& block : m_hash->blocks) {
         MemoryManager_Free(block);
         block = nullptr;
@@ -494,8 +544,18 @@ void CDS_Map::Assign(const CDS_Map* source)
     if (source == this)
         return;
     FreeEntries(false);
-    for (DsMapNode* node = source->FirstNodeFrom(0); node != nullptr; node = source->NextNode(node))
+    for (DsMapNode* node = source->FirstNode(); node != nullptr; node = source->NextNode(node))
         Append(uint32_t(node->hash), &EntryOf(node)->key, &EntryOf(node)->value);
+}
+
+DsMapNode* CDS_Map::FirstNode() const
+{
+    return m_hash->buckets != nullptr ? FirstNodeFrom(0) : Linked(m_hash->list.head);
+}
+
+DsMapNode* CDS_Map::LastNode() const
+{
+    return m_hash->buckets != nullptr ? LastNodeBefore(m_hash->mask + 1) : Linked(m_hash->list.tail);
 }
 
 DsMapNode* CDS_Map::FirstNodeFrom(int32_t bucket) const
@@ -516,21 +576,21 @@ DsMapNode* CDS_Map::LastNodeBefore(int32_t bucket) const
 
 DsMapNode* CDS_Map::NextNode(const DsMapNode* node) const
 {
-    if (node->next != 0)
+    if (node->next != 0 || m_hash->buckets == nullptr)
         return Linked(node->next);
-    return FirstNodeFrom(int32_t(uint32_t(node->hash) & uint32_t(m_hash->mask)) + 1);
+    return FirstNodeFrom(int32_t(BucketOf(uint32_t(node->hash), m_hash->mask)) + 1);
 }
 
 DsMapNode* CDS_Map::PreviousNode(const DsMapNode* node) const
 {
-    if (node->previous != 0)
+    if (node->previous != 0 || m_hash->buckets == nullptr)
         return Linked(node->previous);
-    return LastNodeBefore(int32_t(uint32_t(node->hash) & uint32_t(m_hash->mask)));
+    return LastNodeBefore(int32_t(BucketOf(uint32_t(node->hash), m_hash->mask)));
 }
 
 DsMapNode* CDS_Map::FindNodeByWalk(const RValue* key) const
 {
-    for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node))
+    for (DsMapNode* node = FirstNode(); node != nullptr; node = NextNode(node))
         if (Ds_Compare(&EntryOf(node)->key, key) == 0)
             return node;
     return nullptr;
@@ -538,13 +598,13 @@ DsMapNode* CDS_Map::FindNodeByWalk(const RValue* key) const
 
 DsMapEntry* CDS_Map::FindFirst() const
 {
-    DsMapNode* node = FirstNodeFrom(0);
+    DsMapNode* node = FirstNode();
     return node != nullptr ? EntryOf(node) : nullptr;
 }
 
 DsMapEntry* CDS_Map::FindLast() const
 {
-    DsMapNode* node = LastNodeBefore(m_hash->mask + 1);
+    DsMapNode* node = LastNode();
     return node != nullptr ? EntryOf(node) : nullptr;
 }
 
@@ -568,7 +628,7 @@ DsMapEntry* CDS_Map::FindPrevious(const RValue* key) const
 
 void CDS_Map::VisitValues(DsValueVisitor visit, void* context) const
 {
-    for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node)) {
+    for (DsMapNode* node = FirstNode(); node != nullptr; node = NextNode(node)) {
         visit(&EntryOf(node)->key, context);
         visit(&EntryOf(node)->value, context);
     }
