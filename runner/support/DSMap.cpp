@@ -197,7 +197,7 @@ uint32_t DsMap_HashKey(const RValue* key)
 
 CDS_Map::CDS_Map() : CDS_Map(DS_MAP_DEFAULT_BUCKETS) {}
 
-CDS_Map::CDS_Map(int32_t bucketCount) : m_hash(NewHash(bucketCount)) { ResetIndex(kFirstIndexSlots); }
+CDS_Map::CDS_Map(int32_t bucketCount) : m_hash(NewHash(bucketCount)) {}
 
 CDS_Map::~CDS_Map()
 {
@@ -275,6 +275,13 @@ void CDS_Map::operator delete(void* p) { MemoryManager_Free(p); }
 // so the first equal key found is the one a bucket walk finds first.
 DsMapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const
 {
+    if (m_hash->index == nullptr) {
+        // A list is short enough to search; its order is the buckets'.
+        for (DsMapNode* node = Linked(m_hash->list.head); node != nullptr; node = Linked(node->next))
+            if (uint32_t(node->hash) == hash && Ds_Compare(&EntryOf(node)->key, key) == 0)
+                return node;
+        return nullptr;
+    }
     const uint32_t mask = m_hash->indexMask;
     const DsMapSlot* index = m_hash->index;
     for (uint32_t i = HomeOfKey(key, hash); index[i].node != 0; i = (i + 1) & mask) {
@@ -299,14 +306,6 @@ void CDS_Map::PlaceInIndex(DsMapSlot* index, uint32_t mask, uint32_t home, DsMap
     while (index[i].node != 0)
         i = (i + 1) & mask;
     index[i] = slot;
-}
-
-void CDS_Map::ResetIndex(uint32_t slots)
-{
-    MemoryManager_Free(m_hash->index);
-    m_hash->index = static_cast<DsMapSlot*>(AllocLarge(slots * uint32_t(sizeof(DsMapSlot)), true));
-    m_hash->indexMask = slots - 1;
-    m_hash->indexShift = ShiftOfSlots(slots);
 }
 
 // Takes the node out and moves later nodes of its run back into the gap
@@ -341,10 +340,15 @@ void CDS_Map::GrowIndex()
     const uint64_t slots = (uint64_t(m_hash->indexMask) + 1) * 2;
     if (slots * sizeof(DsMapSlot) > UINT32_MAX)
         return;
+    // Without memory for more slots the old ones serve on, fuller.
+    auto* fresh = static_cast<DsMapSlot*>(AllocLarge(uint32_t(slots) * uint32_t(sizeof(DsMapSlot)), true));
+    if (fresh == nullptr)
+        return;
     DsMapSlot* old = m_hash->index;
     const uint32_t oldMask = m_hash->indexMask;
-    m_hash->index = nullptr;
-    ResetIndex(uint32_t(slots));
+    m_hash->index = fresh;
+    m_hash->indexMask = uint32_t(slots) - 1;
+    m_hash->indexShift = ShiftOfSlots(uint32_t(slots));
     uint32_t start = 0;
     while (old[start].node != 0)
         ++start;
@@ -390,21 +394,35 @@ void CDS_Map::LinkIntoBucket(DsMapNode* node)
     bucket.tail = LinkOf(node);
 }
 
+// The buckets and the lookup index, for the nodes so far and one more.
 // The list is in bucket order, so appending its nodes in turn gives each
-// bucket its chain in the same order. Without memory for the buckets the
-// map stays a list: slower to add to, but whole.
+// bucket its chain in the same order, and indexes nodes of one hash in that
+// order too. Without memory for either the map stays a list: slower to
+// use, but whole.
 bool CDS_Map::BuildBuckets()
 {
     const uint32_t bytes = uint32_t(m_hash->mask + 1) * uint32_t(sizeof(DsMapBucket));
+    uint32_t slots = kFirstIndexSlots;
+    while (uint32_t(m_hash->count) + 1 > slots / 2)
+        slots *= 2;
     auto* buckets = static_cast<DsMapBucket*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, true));
-    if (buckets == nullptr)
+    auto* index = buckets != nullptr ? static_cast<DsMapSlot*>(AllocLarge(slots * uint32_t(sizeof(DsMapSlot)), true))
+                                     : nullptr;
+    if (index == nullptr) {
+        MemoryManager_Free(buckets);
         return false;
+    }
     DsMapNode* node = Linked(m_hash->list.head);
     m_hash->buckets = buckets;
     m_hash->list = DsMapBucket{0, 0};
+    m_hash->index = index;
+    m_hash->indexMask = slots - 1;
+    m_hash->indexShift = ShiftOfSlots(slots);
     while (node != nullptr) {
         DsMapNode* next = Linked(node->next);
         LinkIntoBucket(node);
+        const uint32_t hash = uint32_t(node->hash);
+        PlaceInIndex(index, m_hash->indexMask, HomeOfKey(&EntryOf(node)->key, hash), DsMapSlot{node->number + 1, hash});
         node = next;
     }
     return true;
@@ -426,6 +444,8 @@ bool CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
     else
         LinkIntoList(node);
     ++m_hash->count;
+    if (m_hash->index == nullptr)
+        return true;
     if (uint32_t(m_hash->count) > (m_hash->indexMask + 1) / 2)
         GrowIndex();
     PlaceInIndex(m_hash->index, m_hash->indexMask, HomeOfKey(key, hash), DsMapSlot{node->number + 1, hash});
@@ -494,7 +514,8 @@ void CDS_Map::Delete(const RValue* key)
         next->previous = node->previous;
     else
         bucket.tail = node->previous;
-    UnindexNode(node);
+    if (m_hash->index != nullptr)
+        UnindexNode(node);
     Value_Release(&EntryOf(node)->key);
     Value_Release(&EntryOf(node)->value);
     node->next = m_hash->freeNodes;
@@ -516,7 +537,7 @@ void CDS_Map::FreeEntries(bool followMarks)
         Value_Release(&EntryOf(node)->key);
         Value_Release(&EntryOf(node)->value);
     }
-    // An emptied map is a list again.
+    // An emptied map is a list again, without buckets or index.
     MemoryManager_Free(m_hash->buckets);
     m_hash->buckets = nullptr;
     m_hash->list = DsMapBucket{0, 0};
@@ -527,10 +548,9 @@ void CDS_Map::FreeEntries(bool followMarks)
     m_hash->freshNodes = 0;
     m_hash->freeNodes = 0;
     m_hash->count = 0;
-    if (m_hash->indexMask + 1 > kFirstIndexSlots)
-        ResetIndex(kFirstIndexSlots);
-    else
-        std::memset(static_cast<void*>(m_hash->index), 0, kFirstIndexSlots * sizeof(DsMapSlot));
+    MemoryManager_Free(m_hash->index);
+    m_hash->index = nullptr;
+    m_hash->indexMask = 0;
 }
 
 void CDS_Map::Clear()

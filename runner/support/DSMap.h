@@ -14,7 +14,8 @@
 // DS_MAP_LIST_ENTRIES entries keeps no buckets: its nodes form one list
 // already in that order (a new key goes after the last node whose bucket is
 // not above its own), and the buckets are built from the list when it grows
-// past that.
+// past that. A list is searched by walking it; the lookup index comes with
+// the buckets.
 //
 // Every operation on a published map runs under "DsMutex" (DataStructures.h);
 // a builder may fill a map that is not yet in the table without it.
@@ -78,7 +79,8 @@ struct DsMapHash {
     DsMapBucket list;      // the list's ends while there are no buckets
     int32_t mask;          // bucket count - 1; a key's bucket is hash AND mask
     int32_t count;         // entries
-    DsMapSlot* index;      // indexMask + 1 slots, open addressing, at most half full
+    DsMapSlot* index;      // indexMask + 1 slots, open addressing, at most half full;
+                           // null while the map is a list
     uint32_t indexMask;
     uint32_t indexShift;   // 32 - log2 of the index's 8-slot groups
     uint32_t freshNodes;   // nodes handed out from the blocks so far
@@ -176,7 +178,6 @@ private:
     DsMapNode* PreviousNode(const DsMapNode* node) const;
     DsMapNode* FindNodeByWalk(const RValue* key) const;
     static void PlaceInIndex(DsMapSlot* index, uint32_t mask, uint32_t home, DsMapSlot slot);
-    void ResetIndex(uint32_t slots);
     void UnindexNode(DsMapNode* node);
     void GrowIndex();
     bool Append(uint32_t hash, const RValue* key, const RValue* value);
