@@ -89,7 +89,7 @@ struct DsMapHash {
 };
 
 constexpr int32_t DS_MAP_DEFAULT_BUCKETS = 256;
-constexpr int32_t DS_MAP_LIST_ENTRIES = 16;
+constexpr int32_t DS_MAP_LIST_ENTRIES = 8;
 
 // The hash of a key: the CRC-32 register over the 8 bytes of a number (int32,
 // int64 and bool keys converted to a number first, so they meet equal number
