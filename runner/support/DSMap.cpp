@@ -430,6 +430,16 @@ bool CDS_Map::BuildBuckets()
 
 bool CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
 {
+    if (m_hash->index != nullptr && uint32_t(m_hash->count) + 1 > (m_hash->indexMask + 1) / 2) {
+        GrowIndex();
+        // A probe stops only at an empty slot, so the last one must stay
+        // empty: when the index could not grow and is that full, the add fails.
+        if (uint32_t(m_hash->count) + 1 >= m_hash->indexMask + 1) {
+            Error_Raise("Memory allocation failed: Attempting to allocate %llu bytes\n",
+                        static_cast<unsigned long long>(m_hash->indexMask + 1ULL) * 2 * sizeof(DsMapSlot));
+            return false;
+        }
+    }
     DsMapNode* node = NewNode();
     if (node == nullptr)
         return false;
@@ -446,8 +456,6 @@ bool CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
     ++m_hash->count;
     if (m_hash->index == nullptr)
         return true;
-    if (uint32_t(m_hash->count) > (m_hash->indexMask + 1) / 2)
-        GrowIndex();
     PlaceInIndex(m_hash->index, m_hash->indexMask, HomeOfKey(key, hash), DsMapSlot{node->number + 1, hash});
     return true;
 }
