@@ -2,18 +2,21 @@
 // priority queue (`ds_priority_delete_min` over 1,000 entries), a
 // 1,000 x 1,000 `ds_grid_add_region`, and JSON and CSV on the sizes the
 // reference script (bench/ds_reference.py, run by bench/ds_compare.sh)
-// measures with Python's json and csv modules.
+// measures with Python's json and csv modules; and plain map use (add,
+// find, delete, walk) at sizes on both sides of where a map takes buckets.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "runner/support/CsvLoader.h"
 #include "runner/core/MemoryManager.h"
 #include "runner/support/DSGrid.h"
 #include "runner/support/DSMap.h"
+#include "runner/support/DataStructures.h"
 #include "runner/support/DSPriority.h"
 #include "runner/support/Json.h"
 
@@ -106,6 +109,65 @@ void BM_JsonDecode10000(benchmark::State& state)
     MemoryManager_Free(text);
 }
 BENCHMARK(BM_JsonDecode10000)->Unit(benchmark::kMicrosecond);
+
+// Keys as games use them: whole numbers and short strings, in turn.
+std::vector<RValue> MapKeys(int count)
+{
+    std::vector<RValue> keys;
+    char text[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(text, sizeof text, "key%d", i);
+        keys.push_back(i % 2 == 0 ? Number(i) : Ds_TextValue(text));
+    }
+    return keys;
+}
+
+void ReleaseKeys(std::vector<RValue>& keys)
+{
+    for (RValue& key : keys)
+        Value_Release(&key);
+}
+
+// A map made, filled, every key found, a quarter deleted and added again,
+// then destroyed: the ds_map_add / ds_map_find_value / ds_map_delete path.
+void BM_MapAddFindDelete(benchmark::State& state)
+{
+    std::vector<RValue> keys = MapKeys(int(state.range(0)));
+    const RValue value = Number(1);
+    for (auto _ : state) {
+        auto* map = new CDS_Map();
+        for (const RValue& key : keys)
+            map->Add(&key, &value);
+        for (const RValue& key : keys)
+            benchmark::DoNotOptimize(map->Find(&key));
+        for (size_t i = 0; i < keys.size(); i += 4)
+            map->Delete(&keys[i]);
+        for (size_t i = 0; i < keys.size(); i += 4)
+            map->Add(&keys[i], &value);
+        delete map;
+    }
+    ReleaseKeys(keys);
+}
+BENCHMARK(BM_MapAddFindDelete)->Arg(4)->Arg(16)->Arg(64)->Arg(1000);
+
+// A built map walked the way scripts walk one: ds_map_find_first, then
+// ds_map_find_next from each key.
+void BM_MapWalk(benchmark::State& state)
+{
+    std::vector<RValue> keys = MapKeys(int(state.range(0)));
+    const RValue value = Number(1);
+    CDS_Map map;
+    for (const RValue& key : keys)
+        map.Add(&key, &value);
+    for (auto _ : state) {
+        int visited = 0;
+        for (const DsMapEntry* entry = map.FindFirst(); entry != nullptr; entry = map.FindNext(&entry->key))
+            ++visited;
+        benchmark::DoNotOptimize(visited);
+    }
+    ReleaseKeys(keys);
+}
+BENCHMARK(BM_MapWalk)->Arg(4)->Arg(16)->Arg(64)->Arg(1000);
 
 // About 10 MB of CSV with quoted fields; the reference script writes the
 // same rows. Parsed and stored into a grid as `load_csv` does after the read.

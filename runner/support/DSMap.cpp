@@ -36,6 +36,7 @@ void* AllocLarge(uint32_t bytes, bool clear)
     return block;
 }
 
+// The buckets wait until the map outgrows its list.
 DsMapHash* NewHash(int32_t bucketCount)
 {
     // The bucket array's bytes must fit the allocator's 32-bit sizes.
@@ -43,8 +44,6 @@ DsMapHash* NewHash(int32_t bucketCount)
     if (bucketCount < 1 || bytes > UINT32_MAX)
         bucketCount = DS_MAP_DEFAULT_BUCKETS;
     auto* hash = static_cast<DsMapHash*>(MemoryManager_Alloc(sizeof(DsMapHash), __FILE__, __LINE__, true));
-    hash->buckets = static_cast<DsMapBucket*>(
-        MemoryManager_Alloc(uint32_t(bucketCount) * uint32_t(sizeof(DsMapBucket)), __FILE__, __LINE__, true));
     hash->mask = bucketCount - 1;
     return hash;
 }
@@ -198,7 +197,7 @@ uint32_t DsMap_HashKey(const RValue* key)
 
 CDS_Map::CDS_Map() : CDS_Map(DS_MAP_DEFAULT_BUCKETS) {}
 
-CDS_Map::CDS_Map(int32_t bucketCount) : m_hash(NewHash(bucketCount)) { ResetIndex(kFirstIndexSlots); }
+CDS_Map::CDS_Map(int32_t bucketCount) : m_hash(NewHash(bucketCount)) {}
 
 CDS_Map::~CDS_Map()
 {
@@ -276,6 +275,13 @@ void CDS_Map::operator delete(void* p) { MemoryManager_Free(p); }
 // so the first equal key found is the one a bucket walk finds first.
 DsMapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const
 {
+    if (m_hash->index == nullptr) {
+        // A list is short enough to search; its order is the buckets'.
+        for (DsMapNode* node = Linked(m_hash->list.head); node != nullptr; node = Linked(node->next))
+            if (uint32_t(node->hash) == hash && Ds_Compare(&EntryOf(node)->key, key) == 0)
+                return node;
+        return nullptr;
+    }
     const uint32_t mask = m_hash->indexMask;
     const DsMapSlot* index = m_hash->index;
     for (uint32_t i = HomeOfKey(key, hash); index[i].node != 0; i = (i + 1) & mask) {
@@ -300,14 +306,6 @@ void CDS_Map::PlaceInIndex(DsMapSlot* index, uint32_t mask, uint32_t home, DsMap
     while (index[i].node != 0)
         i = (i + 1) & mask;
     index[i] = slot;
-}
-
-void CDS_Map::ResetIndex(uint32_t slots)
-{
-    MemoryManager_Free(m_hash->index);
-    m_hash->index = static_cast<DsMapSlot*>(AllocLarge(slots * uint32_t(sizeof(DsMapSlot)), true));
-    m_hash->indexMask = slots - 1;
-    m_hash->indexShift = ShiftOfSlots(slots);
 }
 
 // Takes the node out and moves later nodes of its run back into the gap
@@ -342,10 +340,15 @@ void CDS_Map::GrowIndex()
     const uint64_t slots = (uint64_t(m_hash->indexMask) + 1) * 2;
     if (slots * sizeof(DsMapSlot) > UINT32_MAX)
         return;
+    // Without memory for more slots the old ones serve on, fuller.
+    auto* fresh = static_cast<DsMapSlot*>(AllocLarge(uint32_t(slots) * uint32_t(sizeof(DsMapSlot)), true));
+    if (fresh == nullptr)
+        return;
     DsMapSlot* old = m_hash->index;
     const uint32_t oldMask = m_hash->indexMask;
-    m_hash->index = nullptr;
-    ResetIndex(uint32_t(slots));
+    m_hash->index = fresh;
+    m_hash->indexMask = uint32_t(slots) - 1;
+    m_hash->indexShift = ShiftOfSlots(uint32_t(slots));
     uint32_t start = 0;
     while (old[start].node != 0)
         ++start;
@@ -357,16 +360,31 @@ void CDS_Map::GrowIndex()
     MemoryManager_Free(old);
 }
 
-bool CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
+// After the last node whose bucket is not above the node's own: the end of
+// that bucket's run, so the list stays in bucket order.
+void CDS_Map::LinkIntoList(DsMapNode* node)
 {
-    DsMapNode* node = NewNode();
-    if (node == nullptr)
-        return false;
-    DsMapEntry* entry = EntryOf(node);
-    new (&entry->key) RValue(*key);
-    new (&entry->value) RValue(*value);
-    node->hash = int32_t(hash);
-    DsMapBucket& bucket = m_hash->buckets[hash & uint32_t(m_hash->mask)];
+    const uint32_t bucket = BucketOf(uint32_t(node->hash), m_hash->mask);
+    DsMapNode* after = Linked(m_hash->list.tail);
+    while (after != nullptr && BucketOf(uint32_t(after->hash), m_hash->mask) > bucket)
+        after = Linked(after->previous);
+    node->previous = LinkOf(after);
+    if (after != nullptr) {
+        node->next = after->next;
+        after->next = LinkOf(node);
+    } else {
+        node->next = m_hash->list.head;
+        m_hash->list.head = LinkOf(node);
+    }
+    if (DsMapNode* next = Linked(node->next))
+        next->previous = LinkOf(node);
+    else
+        m_hash->list.tail = LinkOf(node);
+}
+
+void CDS_Map::LinkIntoBucket(DsMapNode* node)
+{
+    DsMapBucket& bucket = m_hash->buckets[BucketOf(uint32_t(node->hash), m_hash->mask)];
     node->previous = bucket.tail;
     node->next = 0;
     if (DsMapNode* tail = Linked(bucket.tail))
@@ -374,9 +392,70 @@ bool CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
     else
         bucket.head = LinkOf(node);
     bucket.tail = LinkOf(node);
-    ++m_hash->count;
-    if (uint32_t(m_hash->count) > (m_hash->indexMask + 1) / 2)
+}
+
+// The buckets and the lookup index, for the nodes so far and one more.
+// The list is in bucket order, so appending its nodes in turn gives each
+// bucket its chain in the same order, and indexes nodes of one hash in that
+// order too. Without memory for either the map stays a list: slower to
+// use, but whole.
+bool CDS_Map::BuildBuckets()
+{
+    const uint32_t bytes = uint32_t(m_hash->mask + 1) * uint32_t(sizeof(DsMapBucket));
+    uint32_t slots = kFirstIndexSlots;
+    while (uint32_t(m_hash->count) + 1 > slots / 2)
+        slots *= 2;
+    auto* buckets = static_cast<DsMapBucket*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, true));
+    auto* index = buckets != nullptr ? static_cast<DsMapSlot*>(AllocLarge(slots * uint32_t(sizeof(DsMapSlot)), true))
+                                     : nullptr;
+    if (index == nullptr) {
+        MemoryManager_Free(buckets);
+        return false;
+    }
+    DsMapNode* node = Linked(m_hash->list.head);
+    m_hash->buckets = buckets;
+    m_hash->list = DsMapBucket{0, 0};
+    m_hash->index = index;
+    m_hash->indexMask = slots - 1;
+    m_hash->indexShift = ShiftOfSlots(slots);
+    while (node != nullptr) {
+        DsMapNode* next = Linked(node->next);
+        LinkIntoBucket(node);
+        const uint32_t hash = uint32_t(node->hash);
+        PlaceInIndex(index, m_hash->indexMask, HomeOfKey(&EntryOf(node)->key, hash), DsMapSlot{node->number + 1, hash});
+        node = next;
+    }
+    return true;
+}
+
+bool CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
+{
+    if (m_hash->index != nullptr && uint32_t(m_hash->count) + 1 > (m_hash->indexMask + 1) / 2) {
         GrowIndex();
+        // A probe stops only at an empty slot, so the last one must stay
+        // empty: when the index could not grow and is that full, the add fails.
+        if (uint32_t(m_hash->count) + 1 >= m_hash->indexMask + 1) {
+            Error_Raise("Memory allocation failed: Attempting to allocate %llu bytes\n",
+                        static_cast<unsigned long long>(m_hash->indexMask + 1ULL) * 2 * sizeof(DsMapSlot));
+            return false;
+        }
+    }
+    DsMapNode* node = NewNode();
+    if (node == nullptr)
+        return false;
+    DsMapEntry* entry = EntryOf(node);
+    new (&entry->key) RValue(*key);
+    new (&entry->value) RValue(*value);
+    node->hash = int32_t(hash);
+    if (m_hash->buckets == nullptr && m_hash->count >= DS_MAP_LIST_ENTRIES)
+        BuildBuckets();
+    if (m_hash->buckets != nullptr)
+        LinkIntoBucket(node);
+    else
+        LinkIntoList(node);
+    ++m_hash->count;
+    if (m_hash->index == nullptr)
+        return true;
     PlaceInIndex(m_hash->index, m_hash->indexMask, HomeOfKey(key, hash), DsMapSlot{node->number + 1, hash});
     return true;
 }
@@ -434,7 +513,7 @@ void CDS_Map::Delete(const RValue* key)
     DsMapNode* node = FindNode(key, hash);
     if (node == nullptr)
         return;
-    DsMapBucket& bucket = m_hash->buckets[hash & uint32_t(m_hash->mask)];
+    DsMapBucket& bucket = m_hash->buckets != nullptr ? m_hash->buckets[BucketOf(hash, m_hash->mask)] : m_hash->list;
     if (DsMapNode* previous = Linked(node->previous))
         previous->next = node->next;
     else
@@ -443,7 +522,8 @@ void CDS_Map::Delete(const RValue* key)
         next->previous = node->previous;
     else
         bucket.tail = node->previous;
-    UnindexNode(node);
+    if (m_hash->index != nullptr)
+        UnindexNode(node);
     Value_Release(&EntryOf(node)->key);
     Value_Release(&EntryOf(node)->value);
     node->next = m_hash->freeNodes;
@@ -457,19 +537,18 @@ void CDS_Map::FreeEntries(bool followMarks)
         // Marked values may tear down other structures, which may lead back
         // here: while this runs the map is flagged, and the rule passes it by.
         m_clearing = true;
-        for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node))
+        for (DsMapNode* node = FirstNode(); node != nullptr; node = NextNode(node))
             Ds_DestroyNestedValue(&EntryOf(node)->value);
         m_clearing = false;
     }
-    for (int32_t b = m_hash->mask; b >= 0; --b) {
-        DsMapBucket& bucket = m_hash->buckets[b];
-        for (DsMapNode* node = Linked(bucket.head); node != nullptr; node = Linked(node->next)) {
-            Value_Release(&EntryOf(node)->key);
-            Value_Release(&EntryOf(node)->value);
-        }
-        bucket.head = 0;
-        bucket.tail = 0;
+    for (DsMapNode* node = FirstNode(); node != nullptr; node = NextNode(node)) {
+        Value_Release(&EntryOf(node)->key);
+        Value_Release(&EntryOf(node)->value);
     }
+    // An emptied map is a list again, without buckets or index.
+    MemoryManager_Free(m_hash->buckets);
+    m_hash->buckets = nullptr;
+    m_hash->list = DsMapBucket{0, 0};
     for (DsMapCell*& block : m_hash->blocks) {
         MemoryManager_Free(block);
         block = nullptr;
@@ -477,10 +556,9 @@ void CDS_Map::FreeEntries(bool followMarks)
     m_hash->freshNodes = 0;
     m_hash->freeNodes = 0;
     m_hash->count = 0;
-    if (m_hash->indexMask + 1 > kFirstIndexSlots)
-        ResetIndex(kFirstIndexSlots);
-    else
-        std::memset(static_cast<void*>(m_hash->index), 0, kFirstIndexSlots * sizeof(DsMapSlot));
+    MemoryManager_Free(m_hash->index);
+    m_hash->index = nullptr;
+    m_hash->indexMask = 0;
 }
 
 void CDS_Map::Clear()
@@ -494,8 +572,18 @@ void CDS_Map::Assign(const CDS_Map* source)
     if (source == this)
         return;
     FreeEntries(false);
-    for (DsMapNode* node = source->FirstNodeFrom(0); node != nullptr; node = source->NextNode(node))
+    for (DsMapNode* node = source->FirstNode(); node != nullptr; node = source->NextNode(node))
         Append(uint32_t(node->hash), &EntryOf(node)->key, &EntryOf(node)->value);
+}
+
+DsMapNode* CDS_Map::FirstNode() const
+{
+    return m_hash->buckets != nullptr ? FirstNodeFrom(0) : Linked(m_hash->list.head);
+}
+
+DsMapNode* CDS_Map::LastNode() const
+{
+    return m_hash->buckets != nullptr ? LastNodeBefore(m_hash->mask + 1) : Linked(m_hash->list.tail);
 }
 
 DsMapNode* CDS_Map::FirstNodeFrom(int32_t bucket) const
@@ -516,21 +604,21 @@ DsMapNode* CDS_Map::LastNodeBefore(int32_t bucket) const
 
 DsMapNode* CDS_Map::NextNode(const DsMapNode* node) const
 {
-    if (node->next != 0)
+    if (node->next != 0 || m_hash->buckets == nullptr)
         return Linked(node->next);
-    return FirstNodeFrom(int32_t(uint32_t(node->hash) & uint32_t(m_hash->mask)) + 1);
+    return FirstNodeFrom(int32_t(BucketOf(uint32_t(node->hash), m_hash->mask)) + 1);
 }
 
 DsMapNode* CDS_Map::PreviousNode(const DsMapNode* node) const
 {
-    if (node->previous != 0)
+    if (node->previous != 0 || m_hash->buckets == nullptr)
         return Linked(node->previous);
-    return LastNodeBefore(int32_t(uint32_t(node->hash) & uint32_t(m_hash->mask)));
+    return LastNodeBefore(int32_t(BucketOf(uint32_t(node->hash), m_hash->mask)));
 }
 
 DsMapNode* CDS_Map::FindNodeByWalk(const RValue* key) const
 {
-    for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node))
+    for (DsMapNode* node = FirstNode(); node != nullptr; node = NextNode(node))
         if (Ds_Compare(&EntryOf(node)->key, key) == 0)
             return node;
     return nullptr;
@@ -538,13 +626,13 @@ DsMapNode* CDS_Map::FindNodeByWalk(const RValue* key) const
 
 DsMapEntry* CDS_Map::FindFirst() const
 {
-    DsMapNode* node = FirstNodeFrom(0);
+    DsMapNode* node = FirstNode();
     return node != nullptr ? EntryOf(node) : nullptr;
 }
 
 DsMapEntry* CDS_Map::FindLast() const
 {
-    DsMapNode* node = LastNodeBefore(m_hash->mask + 1);
+    DsMapNode* node = LastNode();
     return node != nullptr ? EntryOf(node) : nullptr;
 }
 
@@ -568,7 +656,7 @@ DsMapEntry* CDS_Map::FindPrevious(const RValue* key) const
 
 void CDS_Map::VisitValues(DsValueVisitor visit, void* context) const
 {
-    for (DsMapNode* node = FirstNodeFrom(0); node != nullptr; node = NextNode(node)) {
+    for (DsMapNode* node = FirstNode(); node != nullptr; node = NextNode(node)) {
         visit(&EntryOf(node)->key, context);
         visit(&EntryOf(node)->value, context);
     }

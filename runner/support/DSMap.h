@@ -9,6 +9,14 @@
 // text form, the collector) follows that order, and games depend on it, so
 // the hashing and the bucket layout are part of the contract.
 //
+// Most maps are small (a decoded JSON document is thousands of them), and a
+// bucket array is 2 KB to clear for each. So a map of up to
+// DS_MAP_LIST_ENTRIES entries keeps no buckets: its nodes form one list
+// already in that order (a new key goes after the last node whose bucket is
+// not above its own), and the buckets are built from the list when it grows
+// past that. A list is searched by walking it; the lookup index comes with
+// the buckets.
+//
 // Every operation on a published map runs under "DsMutex" (DataStructures.h);
 // a builder may fill a map that is not yet in the table without it.
 
@@ -67,10 +75,12 @@ constexpr int DS_MAP_NODE_BLOCKS = 23;
 // the order; lookups go through a separate index on the whole hash that
 // grows with the map, so a large map does not search long bucket chains.
 struct DsMapHash {
-    DsMapBucket* buckets;  // mask + 1 buckets
+    DsMapBucket* buckets;  // mask + 1 buckets; null while the map is a list
+    DsMapBucket list;      // the list's ends while there are no buckets
     int32_t mask;          // bucket count - 1; a key's bucket is hash AND mask
     int32_t count;         // entries
-    DsMapSlot* index;      // indexMask + 1 slots, open addressing, at most half full
+    DsMapSlot* index;      // indexMask + 1 slots, open addressing, at most half full;
+                           // null while the map is a list
     uint32_t indexMask;
     uint32_t indexShift;   // 32 - log2 of the index's 8-slot groups
     uint32_t freshNodes;   // nodes handed out from the blocks so far
@@ -79,6 +89,7 @@ struct DsMapHash {
 };
 
 constexpr int32_t DS_MAP_DEFAULT_BUCKETS = 256;
+constexpr int32_t DS_MAP_LIST_ENTRIES = 8;
 
 // The hash of a key: the CRC-32 register over the 8 bytes of a number (int32,
 // int64 and bool keys converted to a number first, so they meet equal number
@@ -155,13 +166,18 @@ private:
     uint32_t Home(uint32_t hash) const;
     uint32_t HomeOfKey(const RValue* key, uint32_t hash) const;
     DsMapNode* FindNode(const RValue* key, uint32_t hash) const;
+    static uint32_t BucketOf(uint32_t hash, int32_t mask) { return hash & uint32_t(mask); }
+    void LinkIntoList(DsMapNode* node);
+    void LinkIntoBucket(DsMapNode* node);
+    bool BuildBuckets();
+    DsMapNode* FirstNode() const;
+    DsMapNode* LastNode() const;
     DsMapNode* FirstNodeFrom(int32_t bucket) const;
     DsMapNode* LastNodeBefore(int32_t bucket) const;
     DsMapNode* NextNode(const DsMapNode* node) const;
     DsMapNode* PreviousNode(const DsMapNode* node) const;
     DsMapNode* FindNodeByWalk(const RValue* key) const;
     static void PlaceInIndex(DsMapSlot* index, uint32_t mask, uint32_t home, DsMapSlot slot);
-    void ResetIndex(uint32_t slots);
     void UnindexNode(DsMapNode* node);
     void GrowIndex();
     bool Append(uint32_t hash, const RValue* key, const RValue* value);

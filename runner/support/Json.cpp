@@ -22,27 +22,42 @@
 
 namespace {
 
-// Encodes map `mapId` into `*text`; `*failure` names why a tree that holds
-// itself or nests too deep was refused (nothing is reported here).
-bool JsonEncodeMap(int32_t mapId, char** text, const char** failure)
+constexpr uint32_t kJsonFirstReserve = 64 * 1024;
+
+// A string holder owning a copy of `length` bytes of `text`: the result
+// of json_encode goes straight into it, not through a second copy.
+RefString* JsonHolderOf(const char* text, size_t length)
 {
-    MemoryManager_Free(*text);
-    *text = nullptr;
+    auto* holder = new RefString;
+    holder->text = static_cast<char*>(MemoryManager_Alloc(uint32_t(length + 1), __FILE__, __LINE__, false));
+    std::memcpy(holder->text, text, length + 1);
+    holder->length = int32_t(length);
+    holder->count = 1;
+    return holder;
+}
+
+// Encodes map `mapId` into a new holder; null for no map, or with
+// `*failure` naming why a tree that holds itself or nests too deep was
+// refused (nothing is reported here).
+RefString* JsonEncodeMap(int32_t mapId, const char** failure)
+{
     DsLock lock;
     CDS_Map* map = DsMap_Get(mapId);
     if (map == nullptr)
-        return false;
+        return nullptr;
     {
         JsonWalk walk;
         JsonTextWriter writer(walk);
+        // A large first chunk: most maps' text fits it, and a text of
+        // megabytes doubles from it a few times rather than copying itself
+        // through every size from a few bytes.
+        writer.out.reserve(size_t(kJsonFirstReserve));
         if (writer.Map(map)) {
             if (walk.failed) {
                 *failure = walk.why;
-                return false;
+                return nullptr;
             }
-            *text = static_cast<char*>(MemoryManager_Alloc(uint32_t(writer.out.size() + 1), __FILE__, __LINE__, false));
-            std::memcpy(*text, writer.out.c_str(), writer.out.size() + 1);
-            return true;
+            return JsonHolderOf(writer.out.c_str(), writer.out.size());
         }
     }
     JsonWalk walk;
@@ -50,14 +65,12 @@ bool JsonEncodeMap(int32_t mapId, char** text, const char** failure)
     if (walk.failed) {
         json_object_put(object);
         *failure = walk.why;
-        return false;
+        return nullptr;
     }
     const char* json = json_object_to_json_string_ext(object, JSON_C_TO_STRING_SPACED);
-    const size_t length = std::strlen(json);
-    *text = static_cast<char*>(MemoryManager_Alloc(uint32_t(length + 1), __FILE__, __LINE__, false));
-    std::memcpy(*text, json, length + 1);
+    RefString* holder = JsonHolderOf(json, std::strlen(json));
     json_object_put(object);
-    return true;
+    return holder;
 }
 
 RValue JsonMarked(int32_t id, uint32_t mark)
@@ -305,15 +318,13 @@ void F_JsonEncode(RValue& result, CInstance*, CInstance*, int argc, RValue* args
 {
     RValue spare[1];
     args = Ds_PadArguments(argc, args, 1, spare);
-    char* text = nullptr;
     const char* failure = nullptr;
-    if (!JsonEncodeMap(VXGI32(args, 0), &text, &failure) && failure != nullptr)
+    RefString* holder = JsonEncodeMap(VXGI32(args, 0), &failure);
+    if (holder == nullptr && failure != nullptr)
         Json_ReportEncodeFailure(failure);
     Value_Release(&result);
-    result.pString = nullptr;
+    result.pString = holder != nullptr ? holder : RefString_New("");
     result.kind = VALUE_STRING;
-    Value_InitString(&result, text != nullptr ? text : "");
-    MemoryManager_Free(text);
 }
 
 // json_decode(text): a new map's id. Anything that is not an object is
@@ -384,7 +395,16 @@ const DsBuiltinGroup JsonCsvZipBuiltins = {kJsonCsvZipRows,
 bool DsMap_ToJsonString(int32_t mapId, char** text)
 {
     const char* failure = nullptr;
-    const bool done = JsonEncodeMap(mapId, text, &failure);
+    MemoryManager_Free(*text);
+    *text = nullptr;
+    RefString* holder = JsonEncodeMap(mapId, &failure);
+    const bool done = holder != nullptr;
+    if (done) {
+        // The caller owns the text alone; the holder goes without it.
+        *text = holder->text;
+        holder->text = nullptr;
+        holder->DecRef();
+    }
     if (failure != nullptr) {
         char message[128];
         std::snprintf(message, sizeof message, "json_encode - %s", failure);

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "runner/core/MemoryManager.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
+#include "runner/support/Json.h"
 #include "support/DsScriptTest.h"
 
 namespace {
@@ -120,6 +122,112 @@ TEST_F(Map, IterationFollowsBucketsThenInsertionOrder)
     }
     EXPECT_EQ(WalkForward(*this, map), expected);
     EXPECT_EQ(WalkBackward(*this, map), expected);
+}
+
+// The order every walk shows, worked out here from the buckets alone: a key
+// joins the end of its bucket when added (again, after a deletion), keeps
+// its place when its value is replaced, and the buckets run from 0 up. Maps
+// of many sizes, small and large, of both bucket counts, through growth,
+// deletions, re-adds and a clear; the text form and json_encode follow the
+// same order.
+TEST_F(Map, IterationOrderHoldsForEverySizeThroughDeletionsAndReAdds)
+{
+    struct Live {
+        std::string text;  // empty: a number key
+        double number;
+    };
+    auto value = [](const Live& k) { return k.text.empty() ? Real(k.number) : Str(k.text.c_str()); };
+    auto shown = [&](const Live& k) {
+        RValue v = value(k);
+        std::string text = Show(v);
+        Value_Release(&v);
+        return text;
+    };
+    auto expected = [&](const std::vector<Live>& live, uint32_t buckets) {
+        std::vector<Live> order = live;
+        auto bucket = [&](const Live& k) {
+            const uint32_t all = k.text.empty() ? BucketOfBytes(&k.number, sizeof k.number) : BucketOfBytes(k.text.data(), k.text.size());
+            return all & (buckets - 1);
+        };
+        std::stable_sort(order.begin(), order.end(), [&](const Live& a, const Live& b) { return bucket(a) < bucket(b); });
+        std::vector<std::string> keys;
+        for (const Live& k : order)
+            keys.push_back(shown(k));
+        return keys;
+    };
+    auto keyOf = [](int i) { return i % 4 == 1 ? Live{"", double(i) * 0.75} : Live{"k" + std::to_string(i), 0}; };
+
+    for (uint32_t buckets : {256u, 16u}) {
+        for (int size : {1, 2, 5, 8, 9, 16, 17, 31, 33, 64, 300}) {
+            SCOPED_TRACE("buckets " + std::to_string(buckets) + ", size " + std::to_string(size));
+            const double map = buckets == 256 ? CallReal("ds_map_create") : CallReal("ds_map_create", {Real(buckets)});
+            std::vector<Live> live;
+            auto add = [&](int i) {
+                live.push_back(keyOf(i));
+                Call("ds_map_add", {Real(map), value(live.back()), Real(i)});
+            };
+            auto remove = [&](int i) {
+                const std::string key = shown(keyOf(i));
+                std::erase_if(live, [&](const Live& k) { return shown(k) == key; });
+                Call("ds_map_delete", {Real(map), value(keyOf(i))});
+            };
+            auto check = [&](const char* stage) {
+                SCOPED_TRACE(stage);
+                EXPECT_EQ(WalkForward(*this, map), expected(live, buckets));
+                EXPECT_EQ(WalkBackward(*this, map), expected(live, buckets));
+            };
+            for (int i = 0; i < size; ++i)
+                add(i);
+            check("filled");
+            for (int i = 0; i < size; i += 3)
+                remove(i);
+            check("every third deleted");
+            // Replacing keeps the place; deleted keys come back at their buckets' ends.
+            for (int i = 1; i < size; i += 3)
+                Call("ds_map_replace", {Real(map), value(keyOf(i)), Real(-i)});
+            for (int i = 0; i < size; i += 6)
+                add(i);
+            check("replaced and re-added");
+            // Growing well past the size it had.
+            for (int i = size; i < 3 * size + 2; ++i)
+                add(i);
+            check("grown");
+            for (int i = 0; i < 3 * size + 2; i += 2)
+                remove(i);
+            check("half deleted after growth");
+
+            const double copy = buckets == 256 ? CallReal("ds_map_create") : CallReal("ds_map_create", {Real(buckets)});
+            RValue text = Call("ds_map_write", {Real(map)});
+            Call("ds_map_read", {Real(copy), text});
+            Value_Release(&text);
+            EXPECT_EQ(WalkForward(*this, copy), expected(live, buckets));
+
+            Call("ds_map_clear", {Real(map)});
+            live.clear();
+            for (int i = 2 * size; i >= size; --i)
+                add(i);
+            check("refilled after a clear");
+        }
+    }
+
+    // json_encode writes the string keys in the same order.
+    const double map = CallReal("ds_map_create");
+    std::vector<Live> live;
+    for (int i = 0; i < 40; ++i) {
+        live.push_back(Live{"k" + std::to_string(i), 0});
+        Call("ds_map_add", {Real(map), Str(live.back().text.c_str()), Real(i)});
+    }
+    char* json = nullptr;
+    DsMap_ToJsonString(int32_t(map), &json);
+    ASSERT_NE(json, nullptr);
+    const std::string encoded = json;
+    MemoryManager_Free(json);
+    size_t at = 0;
+    for (const std::string& key : expected(live, 256)) {
+        const size_t found = encoded.find(key + ":", at);
+        ASSERT_NE(found, std::string::npos) << key << " in " << encoded;
+        at = found + key.size();
+    }
 }
 
 // Lookups in a map far larger than its buckets: every key is found after
