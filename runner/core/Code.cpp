@@ -73,8 +73,8 @@ CCode::CCode(int32_t index, int32_t constructorFlag) : codeIndex(index)
         text = "";
         if (index >= 0 && compiledEntry == nullptr && MainConsole != nullptr)
             MainConsole->Output("Code entry %d has no compiled function; it will not run\n", index);
-    } else {
-        Code_BuildByteCode(this);
+    } else if (g_byteCodeRunner.build != nullptr) {
+        g_byteCodeRunner.build(this);
     }
     textCopy = text;
     flag = true;
@@ -158,7 +158,7 @@ bool ByteCode_HasRunner()
 {
     const ByteCodeRunner& r = g_byteCodeRunner;
     return r.runCode != nullptr && r.runScript != nullptr && r.execute != nullptr && r.newLocals != nullptr &&
-           r.findHandler != nullptr;
+           r.findHandler != nullptr && r.build != nullptr;
 }
 
 const ByteCodeRunner& ByteCode_Runner() { return g_byteCodeRunner; }

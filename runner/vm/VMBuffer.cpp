@@ -11,6 +11,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/VariableNames.h"
+#include "runner/vm/ByteCodeEntry.h"
 #include "runner/vm/VMFormat.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMVerify.h"
