@@ -65,6 +65,14 @@ void RunCompiled(const CompiledFunctionPair& pair, CInstance* self, CInstance* o
 
 }  // namespace
 
+VMBuffer::~VMBuffer()
+{
+    MemoryManager_Free(instructions);
+    MemoryManager_Free(indexOfWord);
+    if (ownsCode)
+        MemoryManager_Free(code);
+}
+
 CCode::CCode(int32_t index, int32_t constructorFlag) : codeIndex(index)
 {
     if (CompiledCodeMode) {

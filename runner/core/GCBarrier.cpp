@@ -19,7 +19,10 @@ void GC_WriteBarrier(VXObjectBase* container, VXObjectBase* stored)
     // path: the rest need nothing remembered.
     if (GC_Header(stored)->m_generation >= GC_Header(container)->m_generation)
         return;
-    g_rememberStore(container, stored);
+    // Without the collector's sets (start-up refuses to run without them)
+    // nothing is remembered.
+    if (g_rememberStore != nullptr)
+        g_rememberStore(container, stored);
 }
 
 void GC_SetRememberStore(GCRememberStore remember) { g_rememberStore = remember; }

@@ -368,14 +368,6 @@ int32_t CountInstructions(const uint8_t* code, int32_t size)
 
 }  // namespace
 
-VMBuffer::~VMBuffer()
-{
-    MemoryManager_Free(instructions);
-    MemoryManager_Free(indexOfWord);
-    if (ownsCode)
-        MemoryManager_Free(code);
-}
-
 void VMBuffer::Prepare()
 {
     if (instructions != nullptr)
