@@ -1,10 +1,12 @@
 # Helpers that turn the folder layout into targets.
 #
 # runner_subsystem(name) makes the object library runner_<name> from every
-# source under runner/<name>/ (sub-folders too); runner_engine() joins them.
-# runner_tests(name [NO_UNITY] [DEPENDS libs...]) makes the test program
-# test_<name> from every source under tests/<name>/ and registers each
-# GoogleTest suite with CTest, headless.
+# source under runner/<name>/ (sub-folders too); runner_engine() joins them,
+# and makes for each folder the static library runner_layer_<name>.
+# runner_tests(name [NO_UNITY] [LAYER] [DEPENDS libs...]) makes the test
+# program test_<name> from every source under tests/<name>/ and registers
+# each GoogleTest suite with CTest, headless. LAYER links it against
+# runner/<name>/ and the folders below it instead of the whole engine.
 #
 # Both compile in unity batches of one folder's files (RUNNER_UNITY_BATCH
 # for the engine, RUNNER_TEST_UNITY_BATCH for the tests) when
@@ -48,6 +50,45 @@ function(runner_engine)
   endforeach()
   add_library(runner_engine STATIC ${objects})
   target_link_libraries(runner_engine PUBLIC runner_engine_deps)
+  runner_layers()
+endfunction()
+
+# A folder's tests that link only that folder and the ones below it show
+# at link time that none of them calls a folder above: runner_layer_<name>
+# holds one folder's objects (the engine's own: nothing compiles twice),
+# built only for the programs that link it, and runner/README.md's numbered
+# list gives the order, bottom first.
+function(runner_layers)
+  file(READ ${CMAKE_SOURCE_DIR}/runner/README.md readme)
+  string(REGEX MATCHALL "\n[0-9]+\\. `[a-z]+/`" entries "${readme}")
+  set(order "")
+  foreach(entry ${entries})
+    string(REGEX REPLACE "^\n[0-9]+\\. `([a-z]+)/`$" "\\1" name "${entry}")
+    if(NOT TARGET runner_${name})
+      message(FATAL_ERROR "runner/README.md lists runner/${name}/, which has no sources")
+    endif()
+    add_library(runner_layer_${name} STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:runner_${name}>)
+    target_link_libraries(runner_layer_${name} PUBLIC runner_engine_deps)
+    list(APPEND order ${name})
+  endforeach()
+  set_property(GLOBAL PROPERTY RUNNER_LAYER_ORDER ${order})
+endfunction()
+
+# Links `target` against runner/<name>/ and every folder below it. Calls
+# between those folders may still run both ways (core reaches the script
+# runtime it declares), so they form one group the linker rescans; a call
+# to a folder above stays unresolved and fails the link, naming it.
+function(runner_link_layer target name)
+  get_property(order GLOBAL PROPERTY RUNNER_LAYER_ORDER)
+  list(FIND order ${name} top)
+  if(top LESS 0)
+    message(FATAL_ERROR "runner/README.md does not list runner/${name}/")
+  endif()
+  math(EXPR count "${top} + 1")
+  list(SUBLIST order 0 ${count} below)
+  list(TRANSFORM below PREPEND runner_layer_)
+  list(JOIN below "," group)
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${group}>")
 endfunction()
 
 # The software GL rasterizer draws on the calling thread: with worker
@@ -68,13 +109,21 @@ set(RUNNER_TEST_ENV
     "RUNNER_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 
 function(runner_tests name)
-  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY;LAYER" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  # Every test program makes the lower layers' registrations as the entry does.
-  add_executable(test_${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/common/Registrations.cpp)
+  if(ARG_LAYER)
+    # Below the start-up nothing makes the registrations: the folder's code
+    # and tests must not need what they give.
+    add_executable(test_${name} ${sources})
+    runner_link_layer(test_${name} ${name})
+  else()
+    # A program on the whole engine makes the lower layers' registrations
+    # as the entry does.
+    add_executable(test_${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/common/Registrations.cpp)
+  endif()
   target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Batches stay inside one test folder, like the engine's. NO_UNITY keeps

@@ -29,6 +29,9 @@ struct ByteCodeRunner {
     // records catch a thrown value: its frame, call record and handler
     // offset; false when there is none.
     bool (*findHandler)(VMFrame** frame, uint8_t** record, int32_t* target);
+    // Builds a code entry's byte code from its record in the data file, as
+    // the entry is made (without compiled code).
+    void (*build)(CCode* code);
 };
 
 void ByteCode_SetRunner(const ByteCodeRunner& runner);

@@ -65,6 +65,14 @@ void RunCompiled(const CompiledFunctionPair& pair, CInstance* self, CInstance* o
 
 }  // namespace
 
+VMBuffer::~VMBuffer()
+{
+    MemoryManager_Free(instructions);
+    MemoryManager_Free(indexOfWord);
+    if (ownsCode)
+        MemoryManager_Free(code);
+}
+
 CCode::CCode(int32_t index, int32_t constructorFlag) : codeIndex(index)
 {
     if (CompiledCodeMode) {
@@ -73,8 +81,8 @@ CCode::CCode(int32_t index, int32_t constructorFlag) : codeIndex(index)
         text = "";
         if (index >= 0 && compiledEntry == nullptr && MainConsole != nullptr)
             MainConsole->Output("Code entry %d has no compiled function; it will not run\n", index);
-    } else {
-        Code_BuildByteCode(this);
+    } else if (g_byteCodeRunner.build != nullptr) {
+        g_byteCodeRunner.build(this);
     }
     textCopy = text;
     flag = true;
@@ -158,7 +166,7 @@ bool ByteCode_HasRunner()
 {
     const ByteCodeRunner& r = g_byteCodeRunner;
     return r.runCode != nullptr && r.runScript != nullptr && r.execute != nullptr && r.newLocals != nullptr &&
-           r.findHandler != nullptr;
+           r.findHandler != nullptr && r.build != nullptr;
 }
 
 const ByteCodeRunner& ByteCode_Runner() { return g_byteCodeRunner; }

@@ -106,7 +106,3 @@ bool Code_Run(void* unused, CInstance* self, CInstance* other, CCode* code, RVal
 bool Code_Execute(void* unused, CInstance* self, CInstance* other, CCode* code, RValue* result, int flag);
 bool Code_ExecuteOrError(void* unused, CInstance* self, CInstance* other, CCode* code, RValue* result,
                          int flag);
-
-// Builds the byte code of entry `codeIndex` over its CODE record (runs
-// without compiled code); defined by the interpreter.
-void Code_BuildByteCode(CCode* code);

@@ -1,7 +1,7 @@
 #include "runner/core/GCContext.h"
 
 #include "runner/core/MemoryManager.h"
-#include "runner/core/ScriptRuntime.h"
+#include "runner/core/GCBarrier.h"
 
 namespace {
 

@@ -159,7 +159,7 @@ int F_JS_ToNumber(RValue* out, const RValue* value)
         return JS_CONVERT_DONE;
     case VALUE_OBJECT: {
         RValue primitive;
-        int status = value->pObject != nullptr ? JS_Object_DefaultValue(value->pObject, &primitive, VALUE_NUMBER)
+        int status = value->pObject != nullptr ? ScriptRuntime_DefaultValue(value->pObject, &primitive, VALUE_NUMBER)
                                                : JS_CONVERT_FAILED;
         if (status == JS_CONVERT_DONE)
             F_JS_ToNumber(out, &primitive);

@@ -1,13 +1,10 @@
 #pragma once
-// What the value layer needs of the script object runtime and its garbage
-// collector, as one narrow set of calls.
-//
-// Until the interpreter's object runtime is built the `JS_*` calls answer
-// as a runner that has none: no property is found and nothing is callable.
-// Objects are made by the object base (runner/object/ObjectBase.cpp).
+// What the value layer needs of the script object runtime, as one narrow
+// set of calls. Objects are made by the object base
+// (runner/object/ObjectBase.h) and collected by the collector
+// (runner/object/GarbageCollector.h).
 
 #include <cstdint>
-#include <vector>
 
 struct RValue;
 class VXObjectBase;
@@ -20,46 +17,40 @@ public:
     virtual ~CInstanceBase() = default;
 };
 
-// Reads `name` through the object's get hook and prototype chain; `out`
-// stays as it was (unset) when the property is absent.
-void JS_GetProperty(VXObjectBase* object, RValue* out, const char* name);
-// [[DefaultValue]]: the primitive that the object's "valueOf" or
-// "toString" answers, in the order the hint kind asks (VALUE_STRING: text
-// first; a number kind: number first; anything else: by class). Status 0
-// done, 1 no primitive, 2 a method threw.
-int JS_Object_DefaultValue(VXObjectBase* object, RValue* out, uint32_t hintKind);
-// True for an object value holding a script function object.
-bool JS_IsCallable(const RValue* value);
+// The script object runtime's calls that a value's conversions and calls
+// make (runner/script/): start-up gives them once and checks it did.
+struct ScriptObjectCalls {
+    // Reads `name` through the object's get hook and prototype chain; `out`
+    // stays as it was (unset) when the property is absent.
+    void (*getProperty)(VXObjectBase* object, RValue* out, const char* name);
+    // [[DefaultValue]]: the primitive that the object's "valueOf" or
+    // "toString" answers, in the order the hint kind asks (VALUE_STRING:
+    // text first; a number kind: number first; anything else: by class).
+    // Status 0 done, 1 no primitive, 2 a method threw.
+    int (*defaultValue)(VXObjectBase* object, RValue* out, uint32_t hintKind);
+    // True for an object value holding a script function object.
+    bool (*isCallable)(const RValue* value);
+    // Calls a callable value with `self` as the instance; its result goes
+    // to `result`. Status 1 when the value is no function, 2 when the call
+    // threw, else 0.
+    int (*callValue)(VXObjectBase* self, RValue* result, const RValue* function, int argumentCount,
+                     RValue* arguments);
+};
+void ScriptRuntime_SetObjectCalls(const ScriptObjectCalls& calls);
+// True when every call is given.
+bool ScriptRuntime_HasObjectCalls();
+// The calls as the value layer makes them. Until start-up gives them they
+// answer as a runner without the object runtime: no property is found, no
+// object converts and nothing is callable.
+void ScriptRuntime_GetProperty(VXObjectBase* object, RValue* out, const char* name);
+int ScriptRuntime_DefaultValue(VXObjectBase* object, RValue* out, uint32_t hintKind);
+bool ScriptRuntime_IsCallable(const RValue* value);
+int ScriptRuntime_CallValue(VXObjectBase* self, RValue* result, const RValue* function, int argumentCount,
+                            RValue* arguments);
+
 // True for a script function or method object.
 bool JS_IsFunctionObject(const VXObjectBase* object);
-// Calls a callable value with `self` as the instance; its result goes to
-// `result`.
-// Status 1 when the value is no function, 2 when the call threw, else 0.
-int JS_CallValue(VXObjectBase* self, RValue* result, const RValue* function, int argumentCount,
-                 RValue* arguments);
 
-// Called whenever an object reference is stored into `container` (null for
-// engine-owned storage): records an old-to-young reference for the
-// collector (runner/object/GarbageCollector.h).
-void GC_WriteBarrier(VXObjectBase* container, VXObjectBase* stored);
-// Generational collection on (the collector's switch, GarbageCollector.h).
-bool GC_IsGenerational();
-// The object whose storage is being written, or null (GCContext.h).
-VXObjectBase* GCContext_Top();
-
-// Appends every object the runtime holds outside objects (its prototypes,
-// the pending exception, live for-in iterations): roots for the collector.
-void ScriptRuntime_AppendRoots(std::vector<VXObjectBase*>* roots);
-
-// Shut-down, once every object is freed: the runtime drops its global
-// object, scope-chain head and cached objects.
-void ScriptRuntime_ForgetObjects();
-
-// A new empty plain object with `slotCount` variables of `defaultKind`,
-// in the object table.
-VXObjectBase* VXObjectBase_Alloc(int32_t slotCount, uint32_t defaultKind, bool withSlotArray);
-// A new script function reference object built the same way.
-VXObjectBase* CScriptRef_Create(int32_t slotCount, uint32_t defaultKind);
 // Number of instance variables a new object is sized for: the game's
 // instance-variable count once its variable tables are sized, 0 before.
 int32_t ScriptRuntime_InstanceSlotCount();

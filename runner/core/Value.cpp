@@ -6,6 +6,8 @@
 #include <strings.h>
 
 #include "runner/core/Error.h"
+#include "runner/core/GCBarrier.h"
+#include "runner/core/GCContext.h"
 #include "runner/core/ScriptRuntime.h"
 
 namespace {
@@ -427,14 +429,3 @@ void Value_AdoptString(RValue* value, RefString* holder)
     value->kind = VALUE_STRING;
 }
 
-void Value_InitObject(RValue* value)
-{
-    value->pObject = VXObjectBase_Alloc(ScriptRuntime_InstanceSlotCount(), VALUE_UNSET, false);
-    value->kind = VALUE_OBJECT;
-}
-
-void Value_InitScriptRef(RValue* value)
-{
-    value->pObject = CScriptRef_Create(ScriptRuntime_InstanceSlotCount(), VALUE_UNSET);
-    value->kind = VALUE_OBJECT;
-}

@@ -243,10 +243,6 @@ void Value_SetString(RValue* value, const char* text);
 void Value_InitString(RValue* value, const char* text);
 // Releases the value, then makes it share `holder` (its count rises).
 void Value_AdoptString(RValue* value, RefString* holder);
-// Object values with a new empty object (nothing released first); the
-// payload is null while there is no object runtime.
-void Value_InitObject(RValue* value);
-void Value_InitScriptRef(RValue* value);
 
 // Appends the value's text at `*cursor` in the memory-manager block
 // `*start` of `*capacity` bytes, growing the block as needed; the text stays

@@ -95,10 +95,10 @@ void AppendObject(const TextTarget& out, VXObjectBase* object)
     int32_t stamp = g_stampCounter;
     VXObjectBase_SetVisitStamp(object, kStampInProgress);
     RValue method;
-    JS_GetProperty(object, &method, "toString");
-    if (JS_IsCallable(&method)) {
+    ScriptRuntime_GetProperty(object, &method, "toString");
+    if (ScriptRuntime_IsCallable(&method)) {
         RValue result;
-        JS_CallValue(object, &result, &method, 0, nullptr);
+        ScriptRuntime_CallValue(object, &result, &method, 0, nullptr);
         if (const char* text = Value_GetCString(&result))
             out.Append(text);
         Value_Release(&result);

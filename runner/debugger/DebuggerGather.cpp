@@ -34,6 +34,7 @@
 #include "runner/object/VariableBuiltIn.h"
 #include "runner/object/VariableMap.h"
 #include "runner/object/VariableNames.h"
+#include "runner/script/ScriptObject.h"
 #include "runner/room/Room.h"
 #include "runner/script/PropertyIterator.h"
 #include "runner/support/BufferManager.h"

@@ -22,6 +22,7 @@
 #include "runner/room/RoomTable.h"
 #include "runner/sound/AudioEngine.h"
 #include "runner/sound/SoundResources.h"
+#include "runner/script/ScriptFunction.h"
 
 namespace script_asset_builtins {
 namespace {

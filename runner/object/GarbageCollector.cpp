@@ -29,7 +29,6 @@ constexpr float kInitialRatioThreshold = 4096.0f;
 constexpr int32_t kRootSetCapacity = 16;
 constexpr int64_t kMaxBatchInterval = 40000;  // microseconds
 
-bool g_generational = false;
 bool g_multithreadRequested = true;
 bool g_multithreadInUse = false;
 
@@ -83,6 +82,7 @@ int32_t g_sweepEnd = 0;
 int32_t g_sweepSlice = 0;
 
 GCInstanceRootsWalk g_instanceRoots = nullptr;
+GCScriptRuntimeLink g_scriptRuntime;
 
 // Without the walk (start-up refuses to run without it) no instance is a
 // root.
@@ -90,6 +90,14 @@ void VisitInstanceRoots(GCRootVisitor visit, void* context)
 {
     if (g_instanceRoots != nullptr)
         g_instanceRoots(visit, context);
+}
+
+// Without the link (start-up refuses to run without it) the script runtime
+// holds no roots and has nothing to forget.
+void AppendScriptRuntimeRoots(std::vector<VXObjectBase*>* roots)
+{
+    if (g_scriptRuntime.appendRoots != nullptr)
+        g_scriptRuntime.appendRoots(roots);
 }
 
 bool ThreadRunning() { return g_handOver.thread != nullptr && g_handOver.thread->IsRunning(); }
@@ -201,7 +209,7 @@ void CallDisposeMethods()
         GC_Header(object)->m_flags |= OBJECT_FLAG_DISPOSE_CALLED;
         if (Value_Kind(&method) != VALUE_UNSET) {
             RValue result;
-            JS_CallValue(object, &result, &method, 0, nullptr);
+            ScriptRuntime_CallValue(object, &result, &method, 0, nullptr);
             Value_Release(&result);
         }
         Value_Release(&method);
@@ -479,10 +487,13 @@ void CGCGeneration::ResetSlotRange()
 
 // ---- switches ---------------------------------------------------------------
 
-void GC_SetGenerational(bool on) { g_generational = on; }
 void GC_SetInstanceRoots(GCInstanceRootsWalk walk) { g_instanceRoots = walk; }
 bool GC_HasInstanceRoots() { return g_instanceRoots != nullptr; }
-bool GC_IsGenerational() { return g_generational; }
+void GC_SetScriptRuntimeLink(const GCScriptRuntimeLink& link) { g_scriptRuntime = link; }
+bool GC_HasScriptRuntimeLink()
+{
+    return g_scriptRuntime.appendRoots != nullptr && g_scriptRuntime.forgetObjects != nullptr;
+}
 void GC_SetMultithreaded(bool on) { g_multithreadRequested = on; }
 bool GC_IsMultithreaded() { return g_multithreadRequested; }
 int32_t GC_NextGeneration() { return g_nextGeneration; }
@@ -490,14 +501,10 @@ int32_t GC_StepCount() { return g_stepCount; }
 
 // ---- barrier and bookkeeping -----------------------------------------------
 
-void GC_WriteBarrier(VXObjectBase* container, VXObjectBase* stored)
+void GC_RememberStore(VXObjectBase* container, VXObjectBase* stored)
 {
-    if (!g_generational || container == nullptr || stored == nullptr)
-        return;
     const int32_t storedGeneration = GC_Header(stored)->m_generation;
     const int32_t containerGeneration = GC_Header(container)->m_generation;
-    if (storedGeneration >= containerGeneration)
-        return;
     GCGenerations[storedGeneration].AddRoot(stored);
     for (int32_t i = storedGeneration + 1; i < containerGeneration; ++i)
         GCGenerations[i].AddRoot(container);
@@ -522,7 +529,7 @@ void GC_ForgetObject(VXObjectBase* object)
 void GC_NoteNewSlot(VXObjectBase* object)
 {
     const CGCObject* h = GC_Header(object);
-    if (g_generational && h->m_tableSlot >= 0)
+    if (GC_IsGenerational() && h->m_tableSlot >= 0)
         GCGenerations[h->m_generation].WidenSlotRange(h->m_tableSlot);
 }
 
@@ -578,7 +585,7 @@ void GC_GatherValue(const RValue* value, GCObjectList* list)
 
 void GC_Collect(int32_t generation, int32_t step, bool gatherRoots)
 {
-    if (!g_generational || generation < 0 || generation >= GC_GENERATIONS)
+    if (!GC_IsGenerational() || generation < 0 || generation >= GC_GENERATIONS)
         return;
     ++GCMark.collectionCount;
     GC_WaitForThread();
@@ -594,7 +601,7 @@ void GC_Collect(int32_t generation, int32_t step, bool gatherRoots)
         VisitInstanceRoots(GatherInstance, &record.gathered);
         Ds_VisitAll(GatherValue, &record.gathered);
         std::vector<VXObjectBase*> scriptRoots;
-        ScriptRuntime_AppendRoots(&scriptRoots);
+        AppendScriptRuntimeRoots(&scriptRoots);
         for (VXObjectBase* object : scriptRoots)
             GatherInstance(object, &record.gathered);
     }
@@ -641,7 +648,7 @@ void GC_Collect(int32_t generation, int32_t step, bool gatherRoots)
 
 void GC_Step()
 {
-    if (!g_generational)
+    if (!GC_IsGenerational())
         return;
     const int32_t collected = g_nextGeneration;
     GC_Collect(collected, g_stepCount, true);
@@ -660,7 +667,7 @@ void GC_Step()
 
 bool GC_FullCollect(VXObjectBase* object)
 {
-    if (!g_generational)
+    if (!GC_IsGenerational())
         return false;
     ++GCMark.collectionCount;
     GC_WaitForThread();
@@ -677,7 +684,7 @@ bool GC_FullCollect(VXObjectBase* object)
     VisitInstanceRoots(MarkInstance, &context);
     Ds_VisitAll(MarkValue, &context);
     std::vector<VXObjectBase*> scriptRoots;
-    ScriptRuntime_AppendRoots(&scriptRoots);
+    AppendScriptRuntimeRoots(&scriptRoots);
     for (VXObjectBase* object : scriptRoots)
         MarkInstance(object, &context);
 
@@ -847,7 +854,8 @@ void GC_FreeAll()
         if (ObjectSlotTable.count == 0 || ObjectSlotTable.count >= before)
             break;
     }
-    ScriptRuntime_ForgetObjects();
+    if (g_scriptRuntime.forgetObjects != nullptr)
+        g_scriptRuntime.forgetObjects();
     GC_DisposeCallsAllowed = allowed;
 }
 

@@ -21,44 +21,15 @@
 // structure (`Ds_VisitAll`) and the global object.
 
 #include <cstdint>
+#include <vector>
 
+#include "runner/core/GCBarrier.h"
+#include "runner/core/GCObject.h"
 #include "runner/core/ScriptRuntime.h"
 
 struct RValue;
 class CThread;
 class PointerSet;
-
-// Object kinds.
-enum : int32_t {
-    OBJECT_KIND_PLAIN = 0,
-    OBJECT_KIND_INSTANCE = 1,
-    OBJECT_KIND_ACCESSOR = 2,
-    OBJECT_KIND_SCRIPTREF = 3,
-};
-
-// Object flags (bits above 1 belong to the script object runtime).
-constexpr uint32_t OBJECT_FLAG_EXTENSIBLE = 0x1;
-constexpr uint32_t OBJECT_FLAG_DISPOSE_CALLED = 0x2;
-
-// What the collector keeps on every script object. `VXObjectBase` is built
-// on it (its only base), so a `VXObjectBase*` and its `CGCObject*` are the
-// same address; `GC_Header` converts where only the name is known.
-class CGCObject : public CInstanceBase {
-public:
-    uint32_t m_flags = OBJECT_FLAG_EXTENSIBLE;
-    uint32_t m_markStamp = 0;      // collection count when last marked
-    int32_t m_generation = 0;      // 0..3
-    uint32_t m_creationStamp = 0;  // collection count when made
-    int32_t m_tableSlot = -1;      // slot in ObjectSlotTable, -1 without
-    int32_t m_objectKind = OBJECT_KIND_PLAIN;
-};
-
-inline CGCObject* GC_Header(VXObjectBase* object) { return reinterpret_cast<CGCObject*>(object); }
-inline const CGCObject* GC_Header(const VXObjectBase* object)
-{
-    return reinterpret_cast<const CGCObject*>(object);
-}
-inline VXObjectBase* GC_Object(CGCObject* header) { return reinterpret_cast<VXObjectBase*>(header); }
 
 // A growable list of objects (capacity doubling from 1) with the generation
 // it gathers for: an unforced push only takes objects of that generation.
@@ -118,10 +89,6 @@ struct GCMarkState {
 };
 extern GCMarkState GCMark;
 
-// Generational collection on or off (bit 15 of the header's info flags);
-// `GC_IsGenerational` is in ScriptRuntime.h, for the value layer.
-void GC_SetGenerational(bool on);
-
 // Whether collections hand dead objects to the GC Thread (default on).
 void GC_SetMultithreaded(bool on);
 bool GC_IsMultithreaded();
@@ -134,6 +101,22 @@ extern bool GC_DisposeCallsAllowed;
 using GCInstanceRootsWalk = void (*)(GCRootVisitor visit, void* context);
 void GC_SetInstanceRoots(GCInstanceRootsWalk walk);
 bool GC_HasInstanceRoots();
+
+// The script object runtime (runner/script/) holds roots outside objects
+// (its prototypes, the pending exception, live for-in iterations) and
+// drops its cached objects once every object is freed at shut-down: it
+// gives both here once, at start-up (checked there).
+struct GCScriptRuntimeLink {
+    void (*appendRoots)(std::vector<VXObjectBase*>* roots);
+    void (*forgetObjects)();
+};
+void GC_SetScriptRuntimeLink(const GCScriptRuntimeLink& link);
+bool GC_HasScriptRuntimeLink();
+
+// Records a store of `stored` into the older `container` in the remembered
+// sets: the write barrier's slow path (runner/core/GCBarrier.h), given to it
+// at start-up.
+void GC_RememberStore(VXObjectBase* container, VXObjectBase* stored);
 
 // One collection step; called once per game step.
 void GC_Step();

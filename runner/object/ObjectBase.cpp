@@ -186,11 +186,11 @@ void CallDispose(VXObjectBase* object)
     if ((object->m_flags & OBJECT_FLAG_DISPOSE_CALLED) != 0)
         return;
     RValue method;
-    JS_GetProperty(object, &method, "dispose");
-    if (Value_Kind(&method) == VALUE_OBJECT && JS_IsCallable(&method)) {
+    ScriptRuntime_GetProperty(object, &method, "dispose");
+    if (Value_Kind(&method) == VALUE_OBJECT && ScriptRuntime_IsCallable(&method)) {
         object->m_flags |= OBJECT_FLAG_DISPOSE_CALLED;
         RValue result;
-        JS_CallValue(object, &result, &method, 0, nullptr);
+        ScriptRuntime_CallValue(object, &result, &method, 0, nullptr);
         Value_Release(&result);
     }
     Value_Release(&method);
@@ -219,8 +219,18 @@ VXObjectBase* CScriptRef_Create(int32_t slotCount, uint32_t defaultKind)
     return CScriptRef_New(slotCount, defaultKind);
 }
 
-int32_t VXObjectBase_GetVisitStamp(const VXObjectBase* object) { return object->m_visitStamp; }
-void VXObjectBase_SetVisitStamp(VXObjectBase* object, int32_t stamp) { object->m_visitStamp = stamp; }
+
+void Value_InitObject(RValue* value)
+{
+    value->pObject = VXObjectBase_Alloc(ScriptRuntime_InstanceSlotCount(), VALUE_UNSET, false);
+    value->kind = VALUE_OBJECT;
+}
+
+void Value_InitScriptRef(RValue* value)
+{
+    value->pObject = CScriptRef_Create(ScriptRuntime_InstanceSlotCount(), VALUE_UNSET);
+    value->kind = VALUE_OBJECT;
+}
 
 int32_t Variable_Slot_Find(VXObjectBase* object, const char* name)
 {
@@ -355,8 +365,8 @@ void VXObjectBase_GetDisposeMethod(RValue* result, VXObjectBase* object)
     if (object->m_objectKind != OBJECT_KIND_PLAIN || object->m_slots != nullptr ||
         (object->m_flags & OBJECT_FLAG_DISPOSE_CALLED) != 0)
         return;
-    JS_GetProperty(object, result, "dispose");
-    if (!JS_IsCallable(result)) {
+    ScriptRuntime_GetProperty(object, result, "dispose");
+    if (!ScriptRuntime_IsCallable(result)) {
         Value_Release(result);
         Value_SetUnset(result);
     }

@@ -106,7 +106,6 @@ public:
     CVariableMap* m_variables = nullptr;
     int32_t m_slotCount = 0;
     int32_t m_slotCapacity = 0;
-    int32_t m_visitStamp = 0;            // text conversion's mark
     uint32_t m_defaultKind = OBJECT_DEFAULT_UNSET;
     int32_t m_mapWord = 0;               // cleared when the map is made
     bool m_pooled = false;               // waiting in the free pool
@@ -115,10 +114,15 @@ private:
     RValue* PlaceFor(const char* name);
 };
 
-// `VXObjectBase_Alloc` (ScriptRuntime.h) makes an object of `slotCount`
-// variables of `defaultKind`, from the pool when it has one, with a direct
-// slot array when asked, and gives it a table slot in generation 0; it
-// reaches `VXObjectBase::Alloc` once the object base is installed.
+// A new empty plain object with `slotCount` variables of `defaultKind`,
+// from the pool when it has one, with a direct slot array when asked, and a
+// table slot in generation 0 (`VXObjectBase::Alloc`).
+VXObjectBase* VXObjectBase_Alloc(int32_t slotCount, uint32_t defaultKind, bool withSlotArray);
+// A new script function reference object built the same way.
+VXObjectBase* CScriptRef_Create(int32_t slotCount, uint32_t defaultKind);
+// Object values with a new empty object (nothing released first).
+void Value_InitObject(RValue* value);
+void Value_InitScriptRef(RValue* value);
 // Returns the object to the pool (script references are deleted; an
 // instance keeps its shell, which its list deletes): its slot is released, a plain object's "dispose" method is called while
 // `GC_DisposeCallsAllowed`, and its variables are freed (an emptied map of

@@ -12,6 +12,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/ShaderChunk.h"
 #include "runner/script/ScriptAccessors.h"
+#include "runner/script/ScriptPrototypes.h"
 #include "runner/sound/SoundChunks.h"
 #include "runner/data/Path.h"
 #include "runner/data/SpriteTable.h"

@@ -4,6 +4,7 @@
 #include "runner/core/ScriptRuntime.h"
 #include "runner/core/Value.h"
 #include "runner/object/ObjectBase.h"
+#include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptTruth.h"
 

@@ -164,11 +164,6 @@ CScriptRef* JS_FunctionOf(const RValue* value)
 
 bool JS_IsCallable(const RValue* value) { return JS_FunctionOf(value) != nullptr; }
 
-bool JS_IsFunctionObject(const VXObjectBase* object)
-{
-    return object != nullptr && object->m_objectKind == OBJECT_KIND_SCRIPTREF;
-}
-
 int JS_CallFunctionObject(VXObjectBase* thisObject, RValue* result, CScriptRef* function, int argumentCount,
                           RValue* arguments)
 {

@@ -20,6 +20,12 @@ enum : int {
 
 // The function object of a value, or null when it holds none.
 CScriptRef* JS_FunctionOf(const RValue* value);
+// True for an object value holding a script function object.
+bool JS_IsCallable(const RValue* value);
+// Calls a callable value with `self` as the instance; its result goes to
+// `result`. JS_CALL_NOT_CALLABLE when the value is no function.
+int JS_CallValue(VXObjectBase* self, RValue* result, const RValue* function, int argumentCount,
+                 RValue* arguments);
 
 int JS_CallFunctionObject(VXObjectBase* thisObject, RValue* result, CScriptRef* function, int argumentCount,
                           RValue* arguments);

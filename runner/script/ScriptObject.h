@@ -31,6 +31,9 @@ enum : int {
     JS_DEFINE_THROW = 2,  // refused; the caller throws a TypeError
 };
 
+// Reads `name` through the object's get hook and prototype chain; `out`
+// stays as it was (unset) when the property is absent.
+void JS_GetProperty(VXObjectBase* object, RValue* out, const char* name);
 // [[GetOwnProperty]] through the hook found along the chain.
 void JS_CallGetHook(VXObjectBase* object, RValue* out, const char* name);
 // [[Get]]: `JS_GetProperty`, then an accessor's getter is called with

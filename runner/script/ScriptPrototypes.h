@@ -3,6 +3,8 @@
 // of the standard objects that the runtime itself makes objects with, and
 // the set-up that builds every standard object in its fixed order.
 
+#include <vector>
+
 class VXObjectBase;
 
 struct ScriptPrototypes {
@@ -37,6 +39,13 @@ extern ScriptPrototypes JS_Prototypes;
 
 // True once the standard objects exist.
 bool JS_RuntimeReady();
+
+// Appends every object the runtime holds outside objects (its prototypes,
+// the pending exception, live for-in iterations): roots for the collector.
+void ScriptRuntime_AppendRoots(std::vector<VXObjectBase*>* roots);
+// Shut-down, once every object is freed: the runtime drops its global
+// object, scope-chain head and cached objects.
+void ScriptRuntime_ForgetObjects();
 
 // Builds every standard object (once; again after
 // `ScriptRuntime_ForgetObjects`), in the order whose references each step

@@ -11,6 +11,11 @@ struct RValue;
 class VXObjectBase;
 
 bool JS_IsPrimitive(const RValue* value);
+// [[DefaultValue]]: the primitive that the object's "valueOf" or
+// "toString" answers, in the order the hint kind asks (VALUE_STRING: text
+// first; a number kind: number first; anything else: by class). Status 0
+// done, 1 no primitive, 2 a method threw.
+int JS_Object_DefaultValue(VXObjectBase* object, RValue* out, uint32_t hintKind);
 // `hintKind` VALUE_STRING for a text hint, a number kind for a number
 // hint, anything else for none.
 int F_JS_ToPrimitive(RValue* out, const RValue* value, uint32_t hintKind);

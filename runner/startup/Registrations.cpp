@@ -2,7 +2,9 @@
 
 #include "runner/core/ByteCodeLink.h"
 #include "runner/core/Error.h"
+#include "runner/core/GCBarrier.h"
 #include "runner/core/ExtensionLink.h"
+#include "runner/core/ScriptRuntime.h"
 #include "runner/graphics/Surface.h"
 #include "runner/data/SkeletonInstance.h"
 #include "runner/debugger/DebuggerBreakpoints.h"
@@ -19,7 +21,11 @@
 #include "runner/room/Room.h"
 #include "runner/run/DialogWindow.h"
 #include "runner/script/ScriptAccessors.h"
+#include "runner/script/ScriptFunction.h"
+#include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptObjectJson.h"
+#include "runner/script/ScriptPrototypes.h"
+#include "runner/script/TypeConversion.h"
 #include "runner/startup/ErrorReport.h"
 #include "runner/support/JsonEncode.h"
 #include "runner/vm/ByteCodeEntry.h"
@@ -57,8 +63,11 @@ void Registrations_Make()
 {
     ErrorReport_Register();
     GC_SetInstanceRoots(Room_VisitInstances);
-    ByteCode_SetRunner(
-        {VM_RunCodeEntry, VM_RunScriptEntry, VM_ExecuteCode, VM_CreateLocals, VM_FindExceptionHandler});
+    GC_SetRememberStore(GC_RememberStore);
+    GC_SetScriptRuntimeLink({ScriptRuntime_AppendRoots, ScriptRuntime_ForgetObjects});
+    ScriptRuntime_SetObjectCalls({JS_GetProperty, JS_Object_DefaultValue, JS_IsCallable, JS_CallValue});
+    ByteCode_SetRunner({VM_RunCodeEntry, VM_RunScriptEntry, VM_ExecuteCode, VM_CreateLocals, VM_FindExceptionHandler,
+                        Code_BuildByteCode});
     BuiltinTable_SetExtensionFunctions({Extension_FindFunction, Extension_CallFunction});
     VM_SetDebuggerCalls({Debug_ServiceFromInterpreter, Debug_BreakpointStops, Debug_StopInInterpreter});
     EventPump_SetDialogHandler(DialogWindow_HandleEvent);
@@ -78,6 +87,9 @@ bool Registrations_Check(std::string* missing)
     const Registration registrations[] = {
         {Error_HasReporter(), "the error reporter"},
         {GC_HasInstanceRoots(), "the collector's root walk"},
+        {GC_HasRememberStore(), "the write barrier's link to the remembered sets"},
+        {GC_HasScriptRuntimeLink(), "the collector's link to the script runtime"},
+        {ScriptRuntime_HasObjectCalls(), "the value layer's link to script objects"},
         {ByteCode_HasRunner(), "the interpreter's entry"},
         {BuiltinTable_HasExtensionFunctions(), "the extension functions' lookup"},
         {VM_DebuggerCallsGiven(), "the interpreter's debugger link"},

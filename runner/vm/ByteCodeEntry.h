@@ -10,3 +10,6 @@ struct RValue;
 void VM_RunCodeEntry(CCode* code, CInstance* self, CInstance* other, RValue* result, int flag);
 // A script's entry with `argc` values of `args` as its arguments.
 void VM_RunScriptEntry(CCode* code, CInstance* self, CInstance* other, RValue* result, int argc, RValue* args);
+// Builds the byte code of entry `codeIndex` over its CODE record (runs
+// without compiled code).
+void Code_BuildByteCode(CCode* code);

@@ -11,6 +11,7 @@
 #include "runner/data/GameHeader.h"
 #include "runner/data/WadImage.h"
 #include "runner/object/VariableNames.h"
+#include "runner/vm/ByteCodeEntry.h"
 #include "runner/vm/VMFormat.h"
 #include "runner/vm/VMHandlers.h"
 #include "runner/vm/VMVerify.h"
@@ -366,14 +367,6 @@ int32_t CountInstructions(const uint8_t* code, int32_t size)
 }
 
 }  // namespace
-
-VMBuffer::~VMBuffer()
-{
-    MemoryManager_Free(instructions);
-    MemoryManager_Free(indexOfWord);
-    if (ownsCode)
-        MemoryManager_Free(code);
-}
 
 void VMBuffer::Prepare()
 {

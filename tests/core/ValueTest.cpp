@@ -508,19 +508,6 @@ TEST(ValueStringTest, AdoptedHoldersAreSharedNotDuplicated)
     Value_Release(&value);
 }
 
-TEST(ValueStringTest, ObjectMakersGiveNewObjectsOfTheObjectBase)
-{
-    RValue value;
-    Value_InitObject(&value);
-    EXPECT_EQ(value.kind, VALUE_OBJECT);
-    ASSERT_NE(value.pObject, nullptr);
-    VXObjectBase* plain = value.pObject;
-    Value_InitScriptRef(&value);
-    EXPECT_EQ(value.kind, VALUE_OBJECT);
-    EXPECT_NE(value.pObject, nullptr);
-    EXPECT_NE(value.pObject, plain);
-}
-
 // ---- text form --------------------------------------------------------------
 
 TEST(ValueTextTest, ScalarKinds)

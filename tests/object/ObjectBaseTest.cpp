@@ -295,3 +295,16 @@ TEST_F(ObjectBaseTest, CellsComeFromTheFreeListBeforeThePool)
 }
 
 }  // namespace
+
+TEST(ObjectValueTest, ObjectMakersGiveNewObjectsOfTheObjectBase)
+{
+    RValue value;
+    Value_InitObject(&value);
+    EXPECT_EQ(value.kind, VALUE_OBJECT);
+    ASSERT_NE(value.pObject, nullptr);
+    VXObjectBase* plain = value.pObject;
+    Value_InitScriptRef(&value);
+    EXPECT_EQ(value.kind, VALUE_OBJECT);
+    EXPECT_NE(value.pObject, nullptr);
+    EXPECT_NE(value.pObject, plain);
+}

@@ -19,6 +19,7 @@
 #include "runner/core/Code.h"
 #include "runner/core/CodeLink.h"
 #include "runner/core/Console.h"
+#include "runner/core/GCBarrier.h"
 #include "runner/core/ScriptRuntime.h"
 #include "runner/data/DataFile.h"
 #include "runner/data/WadImage.h"
@@ -27,6 +28,7 @@
 #include "runner/graphics/TextureObject.h"
 #include "runner/graphics/Transform.h"
 #include "runner/object/AccessorCalls.h"
+#include "runner/object/GarbageCollector.h"
 #include "runner/room/CommandInstance.h"
 #include "runner/object/Instance.h"
 #include "runner/object/InstanceList.h"
@@ -473,6 +475,12 @@ TEST_F(EndToEndTest, AStartUpMissingARegistrationRunsNoGameAndSaysWhich)
          "Start-up failed: the instances' physics body release was not registered\n"},
         {[] { Json_SetScriptObjectCalls({}); },
          "Start-up failed: the JSON encoder's link to script objects was not registered\n"},
+        {[] { GC_SetRememberStore(nullptr); },
+         "Start-up failed: the write barrier's link to the remembered sets was not registered\n"},
+        {[] { GC_SetScriptRuntimeLink({}); },
+         "Start-up failed: the collector's link to the script runtime was not registered\n"},
+        {[] { ScriptRuntime_SetObjectCalls({}); },
+         "Start-up failed: the value layer's link to script objects was not registered\n"},
     };
     WriteGame();
     for (const auto& c : cases) {

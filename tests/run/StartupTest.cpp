@@ -12,8 +12,10 @@
 #include "runner/core/ByteCodeLink.h"
 #include "runner/core/Console.h"
 #include "runner/core/Error.h"
+#include "runner/core/GCBarrier.h"
 #include "runner/core/ExtensionLink.h"
 #include "runner/core/RefString.h"
+#include "runner/core/ScriptRuntime.h"
 #include "runner/core/Thread.h"
 #include "runner/data/Skeleton.h"
 #include "runner/graphics/Surface.h"
@@ -128,6 +130,12 @@ TEST(StartupTest, AMissingRegistrationStopsTheStartUp)
          "Start-up failed: the skeleton animations' link to their instances was not registered\n"},
         {[] { Json_SetScriptObjectCalls({}); },
          "Start-up failed: the JSON encoder's link to script objects was not registered\n"},
+        {[] { GC_SetRememberStore(nullptr); },
+         "Start-up failed: the write barrier's link to the remembered sets was not registered\n"},
+        {[] { GC_SetScriptRuntimeLink({}); },
+         "Start-up failed: the collector's link to the script runtime was not registered\n"},
+        {[] { ScriptRuntime_SetObjectCalls({}); },
+         "Start-up failed: the value layer's link to script objects was not registered\n"},
     };
     for (const Case& c : cases) {
         c.clear();
