@@ -4,9 +4,10 @@
 The game's files keep file-local helpers and constants under the same short
 names as their neighbours (Real, kWhite, a test's Rgb...): two such files
 cannot share a batch. This reads the names each file defines at its top
-level (its anonymous namespaces and `static` definitions) and fills batches
-of at most SIZE files of one folder, in name order, putting a file in the
-first batch that defines none of its names.
+level (its anonymous namespaces and `static` definitions) and the shared
+names those would meet, and fills batches of at most SIZE files of one
+folder, in name order, putting a file in the first batch where none of its
+names meets another file's.
 
 Usage: unity_batches.py SIZE SOURCE_ROOT FILE...
 Prints one line per file: the file, a bar, and its batch's name.
@@ -28,6 +29,7 @@ VALUE_NAME = re.compile(r"\b([A-Za-z_]\w*)\s*(?:\[[^\]]*\]\s*)?(?:\{|=(?!=))")
 FUNCTION_NAME = re.compile(r"\b([A-Za-z_]\w*)\s*\([^;{}]*\)[\w\s&*:<>,-]*\{")
 USING_NAME = re.compile(r"\busing\s+[\w:]+::(\w+)\s*;")
 UNSCOPED_ENUM = re.compile(r"\benum\s+\w*\s*(?::\s*[\w:]+\s*)?\{([^}]*)\}")
+GLOBAL_FUNCTION = re.compile(r"(?<!::)(?<![\w:])([A-Za-z_]\w*)\s*\([^;{}]*\)[\w\s&*:<>,-]*\{")
 STATIC_NAME = re.compile(r"^static\s+[^;(={]*?\b([A-Za-z_]\w*)\s*[\(=\{\[]", re.M)
 NOT_NAMES = {"if", "for", "while", "switch", "return", "operator", "sizeof", "decltype", "noexcept", "const",
              "override", "TEST", "TEST_F", "TEST_P", "namespace", "public", "private", "protected"}
@@ -90,24 +92,28 @@ def namespace_names(text, pattern):
 
 
 def local_names(path, root):
-    """What a file adds to the names its batch sees unqualified: its own
-    file-local definitions and what its using-directives bring from the
-    headers it includes."""
+    """What a file adds to the names its batch sees unqualified, as two
+    sets: its own file-local definitions, and the shared names they would
+    meet (of its folder's own namespaces in the file or in the folder's
+    headers it includes, of its using-directives, and of the functions it
+    defines for the whole program)."""
     text = clean_text(path)
-    names = set(STATIC_NAME.findall(text))
-    names.update(namespace_names(text, ANONYMOUS))
+    own = set(STATIC_NAME.findall(text))
+    own.update(namespace_names(text, ANONYMOUS))
+    shared = set(GLOBAL_FUNCTION.findall(top_level(text)))
     used = re.findall(r"\busing\s+namespace\s+(\w+)\s*;", text)
-    if used:
-        for header in included(path, root):
-            if os.path.exists(header):
-                header_text = clean_text(header)
-                for namespace in used:
-                    names.update(namespace_names(header_text, r"\bnamespace\s+" + namespace + r"\s*\{"))
-    return names - NOT_NAMES
+    for header in included(path, root):
+        header_text = clean_text(header)
+        if os.path.dirname(header) == os.path.dirname(os.path.normpath(path)):
+            shared.update(namespace_names(header_text, r"\bnamespace\s+\w+\s*\{"))
+        for namespace in used:
+            shared.update(namespace_names(header_text, r"\bnamespace\s+" + namespace + r"\s*\{"))
+    return own - NOT_NAMES, shared - NOT_NAMES
 
 
 def included(path, root):
     """The file and the project headers it includes, directly or not."""
+    path = os.path.normpath(path)
     seen, waiting = [], [path]
     while waiting:
         current = waiting.pop()
@@ -115,7 +121,7 @@ def included(path, root):
             continue
         seen.append(current)
         for name in re.findall(r'^#include\s+"([^"]+)"', read(current), re.M):
-            waiting.append(os.path.join(root, name))
+            waiting.append(os.path.normpath(os.path.join(root, name)))
     return seen
 
 
@@ -134,17 +140,18 @@ def main(argv):
         folders.setdefault(os.path.dirname(path), []).append(path)
     for folder, paths in folders.items():
         group = re.sub(r"\W", "_", os.path.relpath(folder, root))
-        batches = []  # (files, names)
+        batches = []  # (files, own names, shared names)
         for path in paths:
-            names = local_names(path, root)
-            for files, taken in batches:
-                if len(files) < size and not (taken & names):
+            own, shared = local_names(path, root)
+            for files, taken_own, taken_shared in batches:
+                if len(files) < size and not (own & (taken_own | taken_shared)) and not (shared & taken_own):
                     files.append(path)
-                    taken.update(names)
+                    taken_own.update(own)
+                    taken_shared.update(shared)
                     break
             else:
-                batches.append(([path], set(names)))
-        for number, (files, _) in enumerate(batches):
+                batches.append(([path], set(own), set(shared)))
+        for number, (files, _, _) in enumerate(batches):
             for path in files:
                 print(f"{path}|{group}_{number}")
     return 0
