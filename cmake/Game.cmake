@@ -7,6 +7,9 @@
 # (game/GameVariables.h), the asset indexes by name (game/GameAssets.h),
 # and the lists of placeholders and default assets.
 # make-datafile then turns the description into data.win beside the runner.
+# It also scans game/ (then tests/game/ and bench/) for the built-in
+# references the files declare and defines each once (game/GameHandles.cpp,
+# game/GameTestHandles.cpp), so that the game's files compile in batches.
 # Files are rewritten only when their text changes, so an edit of content/
 # that leaves the routine table alone recompiles nothing.
 #
@@ -26,8 +29,50 @@ set(GAME_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(GAME_DESCRIPTION ${GAME_GENERATED_DIR}/description.json)
 set(GAME_DATA_FILE ${CMAKE_BINARY_DIR}/data.win)
 
+# Unity batches of at most RUNNER_UNITY_BATCH files that stay inside one
+# folder, as the engine's: cmake/unity_batches.py keeps two files that
+# define the same file-local name (the game's files have many: Real, kWhite,
+# a test's helpers) out of one batch. Files listed in unity-alone.txt (paths
+# from the source folder; game/ or tests/game/) compile one apiece.
+function(game_unity_batches target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${RUNNER_UNITY_BUILD} UNITY_BUILD_MODE GROUP)
+  if(NOT RUNNER_UNITY_BUILD)
+    return()
+  endif()
+  set(alone "")
+  foreach(list_file ${CMAKE_SOURCE_DIR}/game/unity-alone.txt ${CMAKE_SOURCE_DIR}/tests/game/unity-alone.txt)
+    if(EXISTS ${list_file})
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+      file(STRINGS ${list_file} lines REGEX "^[^#]")
+      list(APPEND alone ${lines})
+    endif()
+  endforeach()
+  set(batched "")
+  foreach(source ${ARGN})
+    file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${source})
+    if(path IN_LIST alone)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    else()
+      list(APPEND batched ${source})
+    endif()
+  endforeach()
+  execute_process(COMMAND ${GAME_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/unity_batches.py ${RUNNER_UNITY_BATCH}
+                          ${CMAKE_SOURCE_DIR} ${batched}
+                  OUTPUT_VARIABLE lines OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" lines "${lines}")
+  foreach(line ${lines})
+    string(FIND "${line}" "|" bar)
+    string(SUBSTRING "${line}" 0 ${bar} source)
+    math(EXPR after "${bar} + 1")
+    string(SUBSTRING "${line}" ${after} -1 group)
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
+endfunction()
+
 function(game_library)
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
+  file(GLOB_RECURSE declaring CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/game/*.h
+       ${CMAKE_SOURCE_DIR}/tests/game/*.cpp ${CMAKE_SOURCE_DIR}/tests/game/*.h ${CMAKE_SOURCE_DIR}/bench/*.cpp)
   set(generator ${CMAKE_SOURCE_DIR}/tools/gamegen/make_game.py)
   add_custom_command(
     OUTPUT ${GAME_GENERATED_DIR}/game.stamp
@@ -35,11 +80,14 @@ function(game_library)
                ${GAME_GENERATED_DIR}/game/GameTable.cpp
                ${GAME_GENERATED_DIR}/game/GameVariables.h
                ${GAME_GENERATED_DIR}/game/GameAssets.h
+               ${GAME_GENERATED_DIR}/game/GameHandles.cpp
+               ${GAME_GENERATED_DIR}/game/GameTestHandles.cpp
                ${GAME_GENERATED_DIR}/placeholders.txt
                ${GAME_GENERATED_DIR}/defaults.txt
     COMMAND ${GAME_PYTHON} ${generator} ${CMAKE_SOURCE_DIR}/content/game.json ${GAME_GENERATED_DIR}
+            ${CMAKE_SOURCE_DIR}/game ${CMAKE_SOURCE_DIR}/tests/game ${CMAKE_SOURCE_DIR}/bench
     COMMAND ${CMAKE_COMMAND} -E touch ${GAME_GENERATED_DIR}/game.stamp
-    DEPENDS ${content} ${generator}
+    DEPENDS ${content} ${generator} ${declaring}
     COMMENT "Generating the game's routine table and data-file description from content/"
     VERBATIM)
   add_custom_target(game_generated DEPENDS ${GAME_GENERATED_DIR}/game.stamp)
@@ -69,14 +117,20 @@ function(game_library)
   add_custom_target(game_data ALL DEPENDS ${GAME_DATA_FILE} ${copied})
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
-  add_library(runner_game OBJECT ${sources} ${GAME_GENERATED_DIR}/game/GameTable.cpp)
+  add_library(runner_game OBJECT ${sources} ${GAME_GENERATED_DIR}/game/GameTable.cpp
+                                 ${GAME_GENERATED_DIR}/game/GameHandles.cpp)
   add_dependencies(runner_game game_generated)
   target_link_libraries(runner_game PUBLIC runner_engine_deps)
-  # Game files keep file-local helpers and built-in references of the same
-  # names: each compiles on its own.
-  set_target_properties(runner_game PROPERTIES UNITY_BUILD OFF)
+  game_unity_batches(runner_game ${sources})
   target_include_directories(runner_game PUBLIC ${GAME_GENERATED_DIR})
   set_property(GLOBAL APPEND PROPERTY RUNNER_ENGINE_PARTS runner_game)
+
+  # References only the game's tests and benchmarks declare: linked by them,
+  # not by the runner.
+  add_library(game_test_handles STATIC ${GAME_GENERATED_DIR}/game/GameTestHandles.cpp)
+  add_dependencies(game_test_handles game_generated)
+  target_link_libraries(game_test_handles PUBLIC runner_engine_deps)
+  target_include_directories(game_test_handles PUBLIC ${GAME_GENERATED_DIR})
 endfunction()
 
 # A game test program: the real runner start-up over the built data.win (or
@@ -88,11 +142,16 @@ function(game_test_program target)
   # program itself, where nothing needs to reference it to be linked.
   add_executable(${target} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/common/Registrations.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests ${GAME_GENERATED_DIR})
-  target_link_libraries(${target} PRIVATE game_test_common runner_engine datafile_writer input_script GTest::gtest
-                                          GTest::gtest_main GTest::gmock)
+  target_link_libraries(${target} PRIVATE game_test_common game_test_handles runner_engine datafile_writer input_script
+                                          GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE GAME_PYTHON="${GAME_PYTHON}")
   add_dependencies(${target} game_data runner)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  game_unity_batches(${target} ${ARG_SOURCES})
+  if(RUNNER_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # As for the other test programs: a fixture in a batched file's
+    # anonymous namespace is no fault.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   # Three quarters of a game test file's compile is parsing the same
   # headers (the test framework, SDL, the engine's and the game's headers
   # the common game driver pulls in): they are parsed once into a

@@ -20,8 +20,9 @@
 // `rm::` and the other asset kinds name assets by index (GameAssets.h). `GAME_BUILTIN(name)`
 // and `GAME_BUILTIN_VARIABLE(name)` declare references to a built-in
 // function (`bi::name`) or a built-in or other variable (`bv::name`) in the
-// file that uses them; each registers itself in the code link, and the load
-// resolves it before any routine runs. Nothing here looks a name up while
+// file that uses them (one line each: the generator finds them there and
+// defines each name once); each registers itself in the code link, and the
+// load resolves it before any routine runs. Nothing here looks a name up while
 // the game runs. Main thread only.
 
 #include <cstdint>
@@ -163,12 +164,16 @@ void With(int32_t target, CInstance*& self, CInstance*& other, Body body)
 // routine returns.
 #define GAME_ROUTINE() StackTraceFrame gameRoutineFrame_(__func__)
 
-#define GAME_BUILTIN(name)                                   \
-    namespace bi {                                           \
-    [[maybe_unused]] static ::game::Builtin name{#name};    \
+// Declarations only, so that files compiled in one batch may repeat them:
+// the generator writes the one definition of each name it finds declared
+// (generated/game/GameHandles.cpp), where it registers itself in the list
+// the load resolves.
+#define GAME_BUILTIN(name)           \
+    namespace bi {                   \
+    extern ::game::Builtin name;     \
     }
 
-#define GAME_BUILTIN_VARIABLE(name)                          \
-    namespace bv {                                           \
-    [[maybe_unused]] static ::game::Variable name{#name};   \
+#define GAME_BUILTIN_VARIABLE(name)  \
+    namespace bv {                   \
+    extern ::game::Variable name;    \
     }

@@ -51,11 +51,13 @@ protected:
 
     std::string Read(const std::string& name) { return game_test::ReadText((dir_ / "out" / name).c_str()); }
 
-    Generated Generate()
+    // `sources`: the source folders to scan for built-in references, each
+    // quoted, as the build passes them.
+    Generated Generate(const std::string& sources = "")
     {
         const std::string script = std::string(game_paths::SourceFolder()) + "/tools/gamegen/make_game.py";
         const std::string command = std::string("'") + GAME_PYTHON + "' '" + script + "' '" + (dir_ / "game.json").string() + "' '" +
-                                    (dir_ / "out").string() + "' 2>&1";
+                                    (dir_ / "out").string() + "' " + sources + " 2>&1";
         Generated result;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
@@ -203,6 +205,39 @@ TEST_F(GameGeneratorTest, TheTableListsScriptsEventsMomentsRoomsExtensionAndGlob
     EXPECT_THAT(assets, HasSubstr("namespace tl {\ninline constexpr int32_t tl_a = 0;\n}"));
     EXPECT_THAT(assets, HasSubstr("namespace snd {\n}"));
     EXPECT_EQ(assets.find("reserved"), std::string::npos);
+}
+
+// Built-in references are declared in any number of files and compiled
+// together, so the generator defines each name once: the game's in one file,
+// those only the other folders declare in another. Only a declaration at the
+// start of a line of a .cpp or .h counts (not the macro's own definition, a
+// comment or a note).
+TEST_F(GameGeneratorTest, EachDeclaredReferenceIsDefinedOnceTheGamesApartFromTheTests)
+{
+    fs::create_directories(dir_ / "game" / "sub");
+    fs::create_directories(dir_ / "tests");
+    Write("game/A.cpp", "GAME_BUILTIN(instance_exists)\nGAME_BUILTIN_VARIABLE(x)\n// GAME_BUILTIN(in_comment)\n");
+    Write("game/sub/B.h", "  GAME_BUILTIN(instance_exists)\nGAME_BUILTIN( abs )\n#define GAME_BUILTIN(name) name\n");
+    Write("game/notes.md", "GAME_BUILTIN(in_notes)\n");
+    Write("tests/T.cpp", "GAME_BUILTIN(abs)\nGAME_BUILTIN(ds_map_size)\nGAME_BUILTIN_VARIABLE(x)\n"
+                         "GAME_BUILTIN_VARIABLE(xstart)\n");
+    Write("game.json", "{}");
+    const Generated run = Generate("'" + (dir_ / "game").string() + "' '" + (dir_ / "tests").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    const auto definitions = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with("::game::"))
+                lines.push_back(line);
+        return lines;
+    };
+    EXPECT_THAT(definitions(Read("game/GameHandles.cpp")),
+                ElementsAre("::game::Builtin abs{\"abs\"};", "::game::Builtin instance_exists{\"instance_exists\"};",
+                            "::game::Variable x{\"x\"};"));
+    EXPECT_THAT(definitions(Read("game/GameTestHandles.cpp")),
+                ElementsAre("::game::Builtin ds_map_size{\"ds_map_size\"};", "::game::Variable xstart{\"xstart\"};"));
 }
 
 // The generator refuses built-in variable names from its own list; that
