@@ -91,6 +91,23 @@ function(runner_link_layer target name)
   target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${group}>")
 endfunction()
 
+# One program per runner folder linking that folder and every folder below
+# it whole (object libraries, not archives, so no object is left out for
+# want of a caller): the includes' check cannot see a declaration in a
+# lower header whose definition lives above, the linker can. Built with the
+# tests, so a call upward fails the build. The top folder, the start-up,
+# calls the compiled game's code link: its link is the runner program's.
+function(runner_layer_link_checks)
+  get_property(order GLOBAL PROPERTY RUNNER_LAYER_ORDER)
+  list(POP_BACK order)
+  set(objects "")
+  foreach(name ${order})
+    list(APPEND objects $<TARGET_OBJECTS:runner_${name}>)
+    add_executable(layer_link_${name} ${CMAKE_SOURCE_DIR}/tests/common/LayerLinkMain.cpp ${objects})
+    target_link_libraries(layer_link_${name} PRIVATE runner_engine_deps)
+  endforeach()
+endfunction()
+
 # The software GL rasterizer draws on the calling thread: with worker
 # threads of its own, the leak check at exit could meet them mid-change and
 # crash (seen on 2-core machines), and test frames stay deterministic.
