@@ -8,36 +8,50 @@
 #include "runner/core/TextBuffer.h"
 #include "runner/core/Value.h"
 
-void* RefString::operator new(std::size_t size)
+namespace {
+
+RefString* RefStringBlock(size_t textBytes)
 {
-    void* block = MemoryManager_Alloc(uint32_t(size), __FILE__, __LINE__, false);
-    if (block == nullptr)
-        MemoryManager_OutOfMemory(size);
-    return block;
+    const size_t bytes = sizeof(RefString) + textBytes;
+    auto* holder = static_cast<RefString*>(MemoryManager_Alloc(uint32_t(bytes), __FILE__, __LINE__, false));
+    if (holder == nullptr)
+        MemoryManager_OutOfMemory(bytes);
+    holder->count = 1;
+    return holder;
 }
 
-void RefString::operator delete(void* p) { MemoryManager_Free(p); }
+}  // namespace
 
 void RefString::DecRef()
 {
     if (__atomic_fetch_sub(&count, 1, __ATOMIC_ACQ_REL) != 1)
         return;
-    MemoryManager_Free(text);
-    text = nullptr;
-    length = 0;
-    delete this;
+    MemoryManager_Free(this);
 }
 
-void RefString_Init(RefString* holder, const char* text)
+RefString* RefString_Make(size_t length)
 {
-    holder->text = VM_DuplicateString(text, &holder->length);
-    holder->count = 1;
+    RefString* holder = RefStringBlock(length + 1);
+    holder->text = reinterpret_cast<char*>(holder + 1);
+    holder->text[length] = 0;
+    holder->length = int32_t(length);
+    return holder;
 }
 
 RefString* RefString_New(const char* text)
 {
-    RefString* holder = new RefString;
-    RefString_Init(holder, text);
+    const size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (text != nullptr && length > REFSTRING_MAX_LENGTH)
+        Error_Raise("a string of %zu bytes is longer than the longest string of %llu bytes", length,
+                    static_cast<unsigned long long>(REFSTRING_MAX_LENGTH));
+    if (text == nullptr || length > REFSTRING_MAX_LENGTH) {
+        RefString* holder = RefStringBlock(0);
+        holder->text = nullptr;
+        holder->length = 0;
+        return holder;
+    }
+    RefString* holder = RefString_Make(length);
+    std::memcpy(holder->text, text, length);
     return holder;
 }
 

@@ -2,8 +2,9 @@
 // The shared holder behind string values.
 //
 // A string value points at a `RefString`; copying the value only raises the
-// holder's count. The text is the holder's own memory-manager copy and never
-// changes while the holder lives. Counts are atomic, so a value may be
+// holder's count. The text lives in the same memory-manager block, right
+// after the holder (one allocation per string, and the text on the holder's
+// cache line when it is short), and never changes while the holder lives. Counts are atomic, so a value may be
 // dropped on any thread; the thread that drops the last reference frees the
 // holder.
 
@@ -17,23 +18,23 @@ struct RValue;
 constexpr uint64_t REFSTRING_MAX_LENGTH = 0x7FFFFFFE;
 
 struct RefString {
-    char* text;      // own NUL-terminated copy; may be null
+    char* text;      // NUL-terminated, right after the holder; may be null
     int32_t count;   // values that point here (atomic access only)
     int32_t length;  // bytes without the NUL; 0 for a null text
 
-    // Holders live in the allocator's small pools.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p);
-
     void IncRef() { __atomic_fetch_add(&count, 1, __ATOMIC_RELAXED); }
-    // Lowers the count; at zero frees the text and deletes the holder.
+    // Lowers the count; at zero frees the holder with its text.
     void DecRef();
     int32_t Count() const { return __atomic_load_n(&count, __ATOMIC_RELAXED); }
 };
 
-// text = own copy of `text` (null stays null), length from it, count 1.
-void RefString_Init(RefString* holder, const char* text);
-// A new holder made by `RefString_Init`.
+// A new holder, count 1, with room for `length` bytes of text and the NUL
+// after them (the NUL written, the rest left for the caller to fill).
+// `length` is at most `REFSTRING_MAX_LENGTH`; the caller checks.
+RefString* RefString_Make(size_t length);
+// A new holder of a copy of `text`, count 1; null gives a holder of no
+// text, and so does a text past `REFSTRING_MAX_LENGTH` (after its run-time
+// error).
 RefString* RefString_New(const char* text);
 // `DecRef` for a holder that may be null. Returns 0.
 int RefString_Drop(RefString* holder);

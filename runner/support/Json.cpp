@@ -24,22 +24,30 @@ namespace {
 
 constexpr uint32_t kJsonFirstReserve = 64 * 1024;
 
-// A string holder owning a copy of `length` bytes of `text`: the result
-// of json_encode goes straight into it, not through a second copy.
+// A string holder of a copy of `length` bytes of `text`: the result of
+// json_encode goes straight into it, not through a second copy.
 RefString* JsonHolderOf(const char* text, size_t length)
 {
-    auto* holder = new RefString;
-    holder->text = static_cast<char*>(MemoryManager_Alloc(uint32_t(length + 1), __FILE__, __LINE__, false));
-    std::memcpy(holder->text, text, length + 1);
-    holder->length = int32_t(length);
-    holder->count = 1;
+    RefString* holder = RefString_Make(length);
+    std::memcpy(holder->text, text, length);
     return holder;
 }
 
-// Encodes map `mapId` into a new holder; null for no map, or with
+// A memory-manager copy of `length` bytes of `text` and its NUL.
+char* JsonBlockOf(const char* text, size_t length)
+{
+    auto* block = static_cast<char*>(MemoryManager_Alloc(uint32_t(length + 1), __FILE__, __LINE__, false));
+    if (block != nullptr)
+        std::memcpy(block, text, length + 1);
+    return block;
+}
+
+// Encodes map `mapId` and hands the text to `keep` (JsonHolderOf or
+// JsonBlockOf), whose result is answered; null for no map, or with
 // `*failure` naming why a tree that holds itself or nests too deep was
 // refused (nothing is reported here).
-RefString* JsonEncodeMap(int32_t mapId, const char** failure)
+template <class Kept>
+Kept* JsonEncodeMap(int32_t mapId, const char** failure, Kept* (*keep)(const char*, size_t))
 {
     DsLock lock;
     CDS_Map* map = DsMap_Get(mapId);
@@ -57,7 +65,7 @@ RefString* JsonEncodeMap(int32_t mapId, const char** failure)
                 *failure = walk.why;
                 return nullptr;
             }
-            return JsonHolderOf(writer.out.c_str(), writer.out.size());
+            return keep(writer.out.c_str(), writer.out.size());
         }
     }
     JsonWalk walk;
@@ -68,9 +76,9 @@ RefString* JsonEncodeMap(int32_t mapId, const char** failure)
         return nullptr;
     }
     const char* json = json_object_to_json_string_ext(object, JSON_C_TO_STRING_SPACED);
-    RefString* holder = JsonHolderOf(json, std::strlen(json));
+    Kept* kept = keep(json, std::strlen(json));
     json_object_put(object);
-    return holder;
+    return kept;
 }
 
 RValue JsonMarked(int32_t id, uint32_t mark)
@@ -319,7 +327,7 @@ void F_JsonEncode(RValue& result, CInstance*, CInstance*, int argc, RValue* args
     RValue spare[1];
     args = Ds_PadArguments(argc, args, 1, spare);
     const char* failure = nullptr;
-    RefString* holder = JsonEncodeMap(VXGI32(args, 0), &failure);
+    RefString* holder = JsonEncodeMap(VXGI32(args, 0), &failure, JsonHolderOf);
     if (holder == nullptr && failure != nullptr)
         Json_ReportEncodeFailure(failure);
     Value_Release(&result);
@@ -397,14 +405,8 @@ bool DsMap_ToJsonString(int32_t mapId, char** text)
     const char* failure = nullptr;
     MemoryManager_Free(*text);
     *text = nullptr;
-    RefString* holder = JsonEncodeMap(mapId, &failure);
-    const bool done = holder != nullptr;
-    if (done) {
-        // The caller owns the text alone; the holder goes without it.
-        *text = holder->text;
-        holder->text = nullptr;
-        holder->DecRef();
-    }
+    *text = JsonEncodeMap(mapId, &failure, JsonBlockOf);
+    const bool done = *text != nullptr;
     if (failure != nullptr) {
         char message[128];
         std::snprintf(message, sizeof message, "json_encode - %s", failure);

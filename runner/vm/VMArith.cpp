@@ -195,15 +195,11 @@ RefString* Join(const RefString* l, const RefString* r)
 {
     const int32_t a = l != nullptr && l->text != nullptr ? l->length : 0;
     const int32_t b = r != nullptr && r->text != nullptr ? r->length : 0;
-    auto* holder = new RefString;
-    holder->text = static_cast<char*>(MemoryManager_Alloc(uint32_t(a) + uint32_t(b) + 1, __FILE__, __LINE__, false));
+    RefString* holder = RefString_Make(size_t(a) + size_t(b));
     if (a > 0)
         std::memcpy(holder->text, l->text, size_t(a));
     if (b > 0)
         std::memcpy(holder->text + a, r->text, size_t(b));
-    holder->text[a + b] = 0;
-    holder->length = a + b;
-    holder->count = 1;
     return holder;
 }
 
@@ -225,17 +221,13 @@ bool Repeat(Context& c, const VMOperand& string, int64_t count, VMResult* out)
     // Built in place, the filled part copied onto itself doubling: a large
     // repetition costs one allocation and a few copies.
     const size_t total = size_t(length * count);
-    auto* holder = new RefString;
-    holder->text = static_cast<char*>(MemoryManager_Alloc(uint32_t(total + 1), __FILE__, __LINE__, false));
+    RefString* holder = RefString_Make(total);
     std::memcpy(holder->text, VM_OperandText(string), size_t(length));
     for (size_t filled = size_t(length); filled < total;) {
         const size_t step = filled < total - filled ? filled : total - filled;
         std::memcpy(holder->text + filled, holder->text, step);
         filled += step;
     }
-    holder->text[total] = 0;
-    holder->length = int32_t(total);
-    holder->count = 1;
     out->s = holder;
     return true;
 }

@@ -58,17 +58,18 @@ public:
 
     // Calls this[name](args...) as script code would: the method found
     // along the this value's chain.
-    static RValue CallMethod(VXObjectBase* self, const char* name, std::vector<RValue> args = {})
+    static RValue CallMethod(VXObjectBase* self, const char* name, CallArgs call = {})
     {
-        return CallOn(self, self, name, std::move(args));
+        return CallOn(self, self, name, std::move(call));
     }
     // Array.prototype[name].call(self, args...).
-    static RValue CallArrayMethod(VXObjectBase* self, const char* name, std::vector<RValue> args = {})
+    static RValue CallArrayMethod(VXObjectBase* self, const char* name, CallArgs call = {})
     {
-        return CallOn(JS_Prototypes.array, self, name, std::move(args));
+        return CallOn(JS_Prototypes.array, self, name, std::move(call));
     }
-    static RValue CallOn(VXObjectBase* holder, VXObjectBase* self, const char* name, std::vector<RValue> args)
+    static RValue CallOn(VXObjectBase* holder, VXObjectBase* self, const char* name, CallArgs call)
     {
+        std::vector<RValue>& args = call.values;
         RValue method;
         JS_GetPropertyValue(holder, &method, name);
         RValue result;

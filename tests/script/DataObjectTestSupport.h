@@ -46,8 +46,9 @@ public:
 
     // Calls method `name` found on `holder` with `self` as this; the
     // exception of an earlier call is forgotten first.
-    RValue CallOn(VXObjectBase* holder, VXObjectBase* self, const char* name, std::vector<RValue> args = {})
+    RValue CallOn(VXObjectBase* holder, VXObjectBase* self, const char* name, CallArgs call = {})
     {
+        std::vector<RValue>& args = call.values;
         JS_ClearException();
         RValue result;
         CScriptRef* function = static_cast<CScriptRef*>(Member(holder, name));
@@ -59,10 +60,10 @@ public:
         return result;
     }
     // A method of a global object such as Math or JSON.
-    RValue CallGlobal(const char* object, const char* name, std::vector<RValue> args = {})
+    RValue CallGlobal(const char* object, const char* name, CallArgs call = {})
     {
         VXObjectBase* holder = Member(nullptr, object);
-        return CallOn(holder, holder, name, std::move(args));
+        return CallOn(holder, holder, name, std::move(call));
     }
 
     // An object whose conversion to a primitive fails: no prototype, so no

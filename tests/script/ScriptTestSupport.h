@@ -19,6 +19,7 @@
 #include "runner/script/ScriptFunction.h"
 #include "runner/script/ScriptObject.h"
 #include "runner/script/ScriptPrototypes.h"
+#include "tests/common/CallArgs.h"
 #include "tests/common/StandaloneScriptRuntime.h"
 
 class ScriptFixture : public ::testing::Test {

@@ -29,8 +29,9 @@ public:
 
     // The method `name` of `self` (read through its prototype chain) called
     // with `args`; shown by `Show`.
-    static std::string CallOn(VXObjectBase* self, const char* name, std::vector<RValue> args)
+    static std::string CallOn(VXObjectBase* self, const char* name, CallArgs call)
     {
+        std::vector<RValue>& args = call.values;
         RValue method;
         JS_GetPropertyValue(self, &method, name);
         CScriptRef* function = JS_FunctionOf(&method);
@@ -51,13 +52,13 @@ public:
     }
 
     // `name` called on the String object of `text`.
-    static std::string Call(const char* text, const char* name, std::vector<RValue> args = {})
+    static std::string Call(const char* text, const char* name, CallArgs call = {})
     {
         RValue primitive = Text(text);
         RValue object;
         EXPECT_EQ(F_JS_ToObject(&object, &primitive), 0);
         Value_Release(&primitive);
-        return CallOn(object.pObject, name, std::move(args));
+        return CallOn(object.pObject, name, std::move(call));
     }
 
     // Strings in quotes, numbers as ToString gives them, arrays as
