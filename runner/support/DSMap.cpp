@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint32_t kFirstIndexSlots = 16;
-constexpr uint32_t kFirstBlockNodes = 8;
+constexpr uint32_t kFirstBlockNodes = DS_MAP_FIRST_BLOCK_NODES;
 constexpr uint32_t kLargePage = 2u << 20;
 
 // A large map's node blocks and index are touched page after page (or, for
@@ -37,14 +37,14 @@ void* AllocLarge(uint32_t bytes, bool clear)
 }
 
 // The buckets wait until the map outgrows its list.
-DsMapHash* NewHash(int32_t bucketCount)
+DsMapHash EmptyHash(int32_t bucketCount)
 {
     // The bucket array's bytes must fit the allocator's 32-bit sizes.
     uint64_t bytes = uint64_t(bucketCount) * sizeof(DsMapBucket);
     if (bucketCount < 1 || bytes > UINT32_MAX)
         bucketCount = DS_MAP_DEFAULT_BUCKETS;
-    auto* hash = static_cast<DsMapHash*>(MemoryManager_Alloc(sizeof(DsMapHash), __FILE__, __LINE__, true));
-    hash->mask = bucketCount - 1;
+    DsMapHash hash{};
+    hash.mask = bucketCount - 1;
     return hash;
 }
 
@@ -197,15 +197,10 @@ uint32_t DsMap_HashKey(const RValue* key)
 
 CDS_Map::CDS_Map() : CDS_Map(DS_MAP_DEFAULT_BUCKETS) {}
 
-CDS_Map::CDS_Map(int32_t bucketCount) : m_hash(NewHash(bucketCount)) {}
+CDS_Map::CDS_Map(int32_t bucketCount) : m_hash(EmptyHash(bucketCount)) {}
 
-CDS_Map::~CDS_Map()
-{
-    Clear();
-    MemoryManager_Free(m_hash->buckets);
-    MemoryManager_Free(m_hash->index);
-    MemoryManager_Free(m_hash);
-}
+// Clearing frees everything the map holds outside itself.
+CDS_Map::~CDS_Map() { Clear(); }
 
 // Block k holds kFirstBlockNodes << k cells, numbered on from the blocks before it.
 DsMapNode* CDS_Map::NodeAt(uint32_t number) const
@@ -213,18 +208,19 @@ DsMapNode* CDS_Map::NodeAt(uint32_t number) const
     // In 64 bits the sum cannot wrap, so the block is never below 0.
     const uint64_t n = uint64_t(number) + kFirstBlockNodes;
     const int block = std::bit_width(n) - std::bit_width(uint64_t(kFirstBlockNodes));
-    return &m_hash->blocks[block][n - (uint64_t(kFirstBlockNodes) << block)].node;
+    const DsMapCell* cells = block == 0 ? m_firstBlock : m_hash.laterBlocks[block - 1];
+    return const_cast<DsMapNode*>(&cells[n - (uint64_t(kFirstBlockNodes) << block)].node);
 }
 
 // A node with room for its entry right after it. Null, with the
 // allocator's error raised, when no block can be had.
 DsMapNode* CDS_Map::NewNode()
 {
-    if (DsMapNode* node = Linked(m_hash->freeNodes)) {
-        m_hash->freeNodes = node->next;
+    if (DsMapNode* node = Linked(m_hash.freeNodes)) {
+        m_hash.freeNodes = node->next;
         return node;
     }
-    const uint32_t number = m_hash->freshNodes;
+    const uint32_t number = m_hash.freshNodes;
     const uint32_t n = number + kFirstBlockNodes;
     const int block = std::bit_width(n) - std::bit_width(kFirstBlockNodes);
     if (n == (kFirstBlockNodes << block)) {
@@ -234,20 +230,32 @@ DsMapNode* CDS_Map::NewNode()
                         static_cast<unsigned long long>(kFirstBlockNodes) * sizeof(DsMapCell) << block);
             return nullptr;
         }
-        const uint32_t bytes = (kFirstBlockNodes << block) * uint32_t(sizeof(DsMapCell));
-        m_hash->blocks[block] = static_cast<DsMapCell*>(AllocLarge(bytes, false));
-        if (m_hash->blocks[block] == nullptr)
+        if (block > 0 && !AddBlock(block))
             return nullptr;
     }
-    ++m_hash->freshNodes;
+    ++m_hash.freshNodes;
     DsMapNode* node = NodeAt(number);
     node->number = number;
     return node;
 }
 
+// Block `block` (1 or later), and the list of later blocks with the first of them.
+bool CDS_Map::AddBlock(int block)
+{
+    if (m_hash.laterBlocks == nullptr) {
+        m_hash.laterBlocks = static_cast<DsMapCell**>(MemoryManager_Alloc(
+            uint32_t(sizeof(DsMapCell*)) * (DS_MAP_NODE_BLOCKS - 1), __FILE__, __LINE__, true));
+        if (m_hash.laterBlocks == nullptr)
+            return false;
+    }
+    const uint32_t bytes = (kFirstBlockNodes << block) * uint32_t(sizeof(DsMapCell));
+    m_hash.laterBlocks[block - 1] = static_cast<DsMapCell*>(AllocLarge(bytes, false));
+    return m_hash.laterBlocks[block - 1] != nullptr;
+}
+
 uint32_t CDS_Map::Home(uint32_t hash) const
 {
-    return HomeOfHighWord(HighWordOfHash(hash), hash, m_hash->indexMask, m_hash->indexShift);
+    return HomeOfHighWord(HighWordOfHash(hash), hash, m_hash.indexMask, m_hash.indexShift);
 }
 
 // A number key with four zero low bytes is the double its hash stands for,
@@ -258,14 +266,16 @@ uint32_t CDS_Map::HomeOfKey(const RValue* key, uint32_t hash) const
         uint64_t bits;
         std::memcpy(&bits, &key->val, sizeof bits);
         if (uint32_t(bits) == 0)
-            return HomeOfHighWord(uint32_t(bits >> 32), hash, m_hash->indexMask, m_hash->indexShift);
+            return HomeOfHighWord(uint32_t(bits >> 32), hash, m_hash.indexMask, m_hash.indexShift);
     }
     return Home(hash);
 }
 
+// The constructor sets every field; the first block's cells are written as
+// they are handed out.
 void* CDS_Map::operator new(std::size_t size)
 {
-    return MemoryManager_Alloc(uint32_t(size), __FILE__, __LINE__, true);
+    return MemoryManager_Alloc(uint32_t(size), __FILE__, __LINE__, false);
 }
 
 void CDS_Map::operator delete(void* p) { MemoryManager_Free(p); }
@@ -275,15 +285,15 @@ void CDS_Map::operator delete(void* p) { MemoryManager_Free(p); }
 // so the first equal key found is the one a bucket walk finds first.
 DsMapNode* CDS_Map::FindNode(const RValue* key, uint32_t hash) const
 {
-    if (m_hash->index == nullptr) {
+    if (m_hash.index == nullptr) {
         // A list is short enough to search; its order is the buckets'.
-        for (DsMapNode* node = Linked(m_hash->list.head); node != nullptr; node = Linked(node->next))
+        for (DsMapNode* node = Linked(m_hash.list.head); node != nullptr; node = Linked(node->next))
             if (uint32_t(node->hash) == hash && Ds_Compare(&EntryOf(node)->key, key) == 0)
                 return node;
         return nullptr;
     }
-    const uint32_t mask = m_hash->indexMask;
-    const DsMapSlot* index = m_hash->index;
+    const uint32_t mask = m_hash.indexMask;
+    const DsMapSlot* index = m_hash.index;
     for (uint32_t i = HomeOfKey(key, hash); index[i].node != 0; i = (i + 1) & mask) {
         if (index[i].hash == hash) {
             DsMapNode* node = NodeAt(index[i].node - 1);
@@ -312,8 +322,8 @@ void CDS_Map::PlaceInIndex(DsMapSlot* index, uint32_t mask, uint32_t home, DsMap
 // (none passes another, so the order of equal hashes stays).
 void CDS_Map::UnindexNode(DsMapNode* node)
 {
-    const uint32_t mask = m_hash->indexMask;
-    DsMapSlot* index = m_hash->index;
+    const uint32_t mask = m_hash.indexMask;
+    DsMapSlot* index = m_hash.index;
     const uint32_t wanted = node->number + 1;
     uint32_t gap = HomeOfKey(&EntryOf(node)->key, uint32_t(node->hash));
     while (index[gap].node != 0 && index[gap].node != wanted)
@@ -337,25 +347,25 @@ void CDS_Map::UnindexNode(DsMapNode* node)
 // nodes of one hash keep their order (and no node is visited).
 void CDS_Map::GrowIndex()
 {
-    const uint64_t slots = (uint64_t(m_hash->indexMask) + 1) * 2;
+    const uint64_t slots = (uint64_t(m_hash.indexMask) + 1) * 2;
     if (slots * sizeof(DsMapSlot) > UINT32_MAX)
         return;
     // Without memory for more slots the old ones serve on, fuller.
     auto* fresh = static_cast<DsMapSlot*>(AllocLarge(uint32_t(slots) * uint32_t(sizeof(DsMapSlot)), true));
     if (fresh == nullptr)
         return;
-    DsMapSlot* old = m_hash->index;
-    const uint32_t oldMask = m_hash->indexMask;
-    m_hash->index = fresh;
-    m_hash->indexMask = uint32_t(slots) - 1;
-    m_hash->indexShift = ShiftOfSlots(uint32_t(slots));
+    DsMapSlot* old = m_hash.index;
+    const uint32_t oldMask = m_hash.indexMask;
+    m_hash.index = fresh;
+    m_hash.indexMask = uint32_t(slots) - 1;
+    m_hash.indexShift = ShiftOfSlots(uint32_t(slots));
     uint32_t start = 0;
     while (old[start].node != 0)
         ++start;
     for (uint32_t k = 1; k <= oldMask + 1; ++k) {
         const DsMapSlot& slot = old[(start + k) & oldMask];
         if (slot.node != 0)
-            PlaceInIndex(m_hash->index, m_hash->indexMask, Home(slot.hash), slot);
+            PlaceInIndex(m_hash.index, m_hash.indexMask, Home(slot.hash), slot);
     }
     MemoryManager_Free(old);
 }
@@ -364,27 +374,27 @@ void CDS_Map::GrowIndex()
 // that bucket's run, so the list stays in bucket order.
 void CDS_Map::LinkIntoList(DsMapNode* node)
 {
-    const uint32_t bucket = BucketOf(uint32_t(node->hash), m_hash->mask);
-    DsMapNode* after = Linked(m_hash->list.tail);
-    while (after != nullptr && BucketOf(uint32_t(after->hash), m_hash->mask) > bucket)
+    const uint32_t bucket = BucketOf(uint32_t(node->hash), m_hash.mask);
+    DsMapNode* after = Linked(m_hash.list.tail);
+    while (after != nullptr && BucketOf(uint32_t(after->hash), m_hash.mask) > bucket)
         after = Linked(after->previous);
     node->previous = LinkOf(after);
     if (after != nullptr) {
         node->next = after->next;
         after->next = LinkOf(node);
     } else {
-        node->next = m_hash->list.head;
-        m_hash->list.head = LinkOf(node);
+        node->next = m_hash.list.head;
+        m_hash.list.head = LinkOf(node);
     }
     if (DsMapNode* next = Linked(node->next))
         next->previous = LinkOf(node);
     else
-        m_hash->list.tail = LinkOf(node);
+        m_hash.list.tail = LinkOf(node);
 }
 
 void CDS_Map::LinkIntoBucket(DsMapNode* node)
 {
-    DsMapBucket& bucket = m_hash->buckets[BucketOf(uint32_t(node->hash), m_hash->mask)];
+    DsMapBucket& bucket = m_hash.buckets[BucketOf(uint32_t(node->hash), m_hash.mask)];
     node->previous = bucket.tail;
     node->next = 0;
     if (DsMapNode* tail = Linked(bucket.tail))
@@ -401,9 +411,9 @@ void CDS_Map::LinkIntoBucket(DsMapNode* node)
 // use, but whole.
 bool CDS_Map::BuildBuckets()
 {
-    const uint32_t bytes = uint32_t(m_hash->mask + 1) * uint32_t(sizeof(DsMapBucket));
+    const uint32_t bytes = uint32_t(m_hash.mask + 1) * uint32_t(sizeof(DsMapBucket));
     uint32_t slots = kFirstIndexSlots;
-    while (uint32_t(m_hash->count) + 1 > slots / 2)
+    while (uint32_t(m_hash.count) + 1 > slots / 2)
         slots *= 2;
     auto* buckets = static_cast<DsMapBucket*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, true));
     auto* index = buckets != nullptr ? static_cast<DsMapSlot*>(AllocLarge(slots * uint32_t(sizeof(DsMapSlot)), true))
@@ -412,17 +422,17 @@ bool CDS_Map::BuildBuckets()
         MemoryManager_Free(buckets);
         return false;
     }
-    DsMapNode* node = Linked(m_hash->list.head);
-    m_hash->buckets = buckets;
-    m_hash->list = DsMapBucket{0, 0};
-    m_hash->index = index;
-    m_hash->indexMask = slots - 1;
-    m_hash->indexShift = ShiftOfSlots(slots);
+    DsMapNode* node = Linked(m_hash.list.head);
+    m_hash.buckets = buckets;
+    m_hash.list = DsMapBucket{0, 0};
+    m_hash.index = index;
+    m_hash.indexMask = slots - 1;
+    m_hash.indexShift = ShiftOfSlots(slots);
     while (node != nullptr) {
         DsMapNode* next = Linked(node->next);
         LinkIntoBucket(node);
         const uint32_t hash = uint32_t(node->hash);
-        PlaceInIndex(index, m_hash->indexMask, HomeOfKey(&EntryOf(node)->key, hash), DsMapSlot{node->number + 1, hash});
+        PlaceInIndex(index, m_hash.indexMask, HomeOfKey(&EntryOf(node)->key, hash), DsMapSlot{node->number + 1, hash});
         node = next;
     }
     return true;
@@ -430,13 +440,13 @@ bool CDS_Map::BuildBuckets()
 
 bool CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
 {
-    if (m_hash->index != nullptr && uint32_t(m_hash->count) + 1 > (m_hash->indexMask + 1) / 2) {
+    if (m_hash.index != nullptr && uint32_t(m_hash.count) + 1 > (m_hash.indexMask + 1) / 2) {
         GrowIndex();
         // A probe stops only at an empty slot, so the last one must stay
         // empty: when the index could not grow and is that full, the add fails.
-        if (uint32_t(m_hash->count) + 1 >= m_hash->indexMask + 1) {
+        if (uint32_t(m_hash.count) + 1 >= m_hash.indexMask + 1) {
             Error_Raise("Memory allocation failed: Attempting to allocate %llu bytes\n",
-                        static_cast<unsigned long long>(m_hash->indexMask + 1ULL) * 2 * sizeof(DsMapSlot));
+                        static_cast<unsigned long long>(m_hash.indexMask + 1ULL) * 2 * sizeof(DsMapSlot));
             return false;
         }
     }
@@ -447,16 +457,16 @@ bool CDS_Map::Append(uint32_t hash, const RValue* key, const RValue* value)
     new (&entry->key) RValue(*key);
     new (&entry->value) RValue(*value);
     node->hash = int32_t(hash);
-    if (m_hash->buckets == nullptr && m_hash->count >= DS_MAP_LIST_ENTRIES)
+    if (m_hash.buckets == nullptr && m_hash.count >= DS_MAP_LIST_ENTRIES)
         BuildBuckets();
-    if (m_hash->buckets != nullptr)
+    if (m_hash.buckets != nullptr)
         LinkIntoBucket(node);
     else
         LinkIntoList(node);
-    ++m_hash->count;
-    if (m_hash->index == nullptr)
+    ++m_hash.count;
+    if (m_hash.index == nullptr)
         return true;
-    PlaceInIndex(m_hash->index, m_hash->indexMask, HomeOfKey(key, hash), DsMapSlot{node->number + 1, hash});
+    PlaceInIndex(m_hash.index, m_hash.indexMask, HomeOfKey(key, hash), DsMapSlot{node->number + 1, hash});
     return true;
 }
 
@@ -513,7 +523,7 @@ void CDS_Map::Delete(const RValue* key)
     DsMapNode* node = FindNode(key, hash);
     if (node == nullptr)
         return;
-    DsMapBucket& bucket = m_hash->buckets != nullptr ? m_hash->buckets[BucketOf(hash, m_hash->mask)] : m_hash->list;
+    DsMapBucket& bucket = m_hash.buckets != nullptr ? m_hash.buckets[BucketOf(hash, m_hash.mask)] : m_hash.list;
     if (DsMapNode* previous = Linked(node->previous))
         previous->next = node->next;
     else
@@ -522,13 +532,13 @@ void CDS_Map::Delete(const RValue* key)
         next->previous = node->previous;
     else
         bucket.tail = node->previous;
-    if (m_hash->index != nullptr)
+    if (m_hash.index != nullptr)
         UnindexNode(node);
     Value_Release(&EntryOf(node)->key);
     Value_Release(&EntryOf(node)->value);
-    node->next = m_hash->freeNodes;
-    m_hash->freeNodes = LinkOf(node);
-    --m_hash->count;
+    node->next = m_hash.freeNodes;
+    m_hash.freeNodes = LinkOf(node);
+    --m_hash.count;
 }
 
 void CDS_Map::FreeEntries(bool followMarks)
@@ -546,19 +556,21 @@ void CDS_Map::FreeEntries(bool followMarks)
         Value_Release(&EntryOf(node)->value);
     }
     // An emptied map is a list again, without buckets or index.
-    MemoryManager_Free(m_hash->buckets);
-    m_hash->buckets = nullptr;
-    m_hash->list = DsMapBucket{0, 0};
-    for (DsMapCell*& block : m_hash->blocks) {
-        MemoryManager_Free(block);
-        block = nullptr;
+    MemoryManager_Free(m_hash.buckets);
+    m_hash.buckets = nullptr;
+    m_hash.list = DsMapBucket{0, 0};
+    if (m_hash.laterBlocks != nullptr) {
+        for (int block = 0; block < DS_MAP_NODE_BLOCKS - 1; ++block)
+            MemoryManager_Free(m_hash.laterBlocks[block]);
+        MemoryManager_Free(m_hash.laterBlocks);
+        m_hash.laterBlocks = nullptr;
     }
-    m_hash->freshNodes = 0;
-    m_hash->freeNodes = 0;
-    m_hash->count = 0;
-    MemoryManager_Free(m_hash->index);
-    m_hash->index = nullptr;
-    m_hash->indexMask = 0;
+    m_hash.freshNodes = 0;
+    m_hash.freeNodes = 0;
+    m_hash.count = 0;
+    MemoryManager_Free(m_hash.index);
+    m_hash.index = nullptr;
+    m_hash.indexMask = 0;
 }
 
 void CDS_Map::Clear()
@@ -578,42 +590,62 @@ void CDS_Map::Assign(const CDS_Map* source)
 
 DsMapNode* CDS_Map::FirstNode() const
 {
-    return m_hash->buckets != nullptr ? FirstNodeFrom(0) : Linked(m_hash->list.head);
+    return m_hash.buckets != nullptr ? FirstNodeFrom(0) : Linked(m_hash.list.head);
 }
 
 DsMapNode* CDS_Map::LastNode() const
 {
-    return m_hash->buckets != nullptr ? LastNodeBefore(m_hash->mask + 1) : Linked(m_hash->list.tail);
+    return m_hash.buckets != nullptr ? LastNodeBefore(m_hash.mask + 1) : Linked(m_hash.list.tail);
 }
 
 DsMapNode* CDS_Map::FirstNodeFrom(int32_t bucket) const
 {
-    for (int32_t b = bucket; b <= m_hash->mask; ++b)
-        if (m_hash->buckets[b].head != 0)
-            return Linked(m_hash->buckets[b].head);
+    for (int32_t b = bucket; b <= m_hash.mask; ++b)
+        if (m_hash.buckets[b].head != 0)
+            return Linked(m_hash.buckets[b].head);
     return nullptr;
 }
 
 DsMapNode* CDS_Map::LastNodeBefore(int32_t bucket) const
 {
     for (int32_t b = bucket - 1; b >= 0; --b)
-        if (m_hash->buckets[b].tail != 0)
-            return Linked(m_hash->buckets[b].tail);
+        if (m_hash.buckets[b].tail != 0)
+            return Linked(m_hash.buckets[b].tail);
     return nullptr;
 }
 
 DsMapNode* CDS_Map::NextNode(const DsMapNode* node) const
 {
-    if (node->next != 0 || m_hash->buckets == nullptr)
+    if (node->next != 0 || m_hash.buckets == nullptr)
         return Linked(node->next);
-    return FirstNodeFrom(int32_t(BucketOf(uint32_t(node->hash), m_hash->mask)) + 1);
+    return FirstNodeFrom(int32_t(BucketOf(uint32_t(node->hash), m_hash.mask)) + 1);
 }
 
 DsMapNode* CDS_Map::PreviousNode(const DsMapNode* node) const
 {
-    if (node->previous != 0 || m_hash->buckets == nullptr)
+    if (node->previous != 0 || m_hash.buckets == nullptr)
         return Linked(node->previous);
-    return LastNodeBefore(int32_t(BucketOf(uint32_t(node->hash), m_hash->mask)));
+    return LastNodeBefore(int32_t(BucketOf(uint32_t(node->hash), m_hash.mask)));
+}
+
+// A string that reads as no number and no truth value equals only strings
+// of its own text, all of one hash, and the map holds one at most: the
+// index finds it where a walk would. Any other key may equal keys of other
+// hashes (numbers within the precision, the text "5" and the number 5), and
+// the walk decides. Games step through a map with find-next, so a walk per
+// step made a full pass over the map quadratic.
+DsMapNode* CDS_Map::FindFirstEqual(const RValue* key) const
+{
+    const char* text = Value_GetCString(key);
+    if (text != nullptr && text[0] != 0) {
+        bool notNumber = false, notInteger = false, notTruth = false;
+        VM_StringToReal(text, false, &notNumber);
+        VM_StringToInt64(text, false, &notInteger);
+        VM_StringToBool(text, false, &notTruth);
+        if (notNumber && notInteger && notTruth)
+            return FindNode(key, DsMap_HashKey(key));
+    }
+    return FindNodeByWalk(key);
 }
 
 DsMapNode* CDS_Map::FindNodeByWalk(const RValue* key) const
@@ -638,7 +670,7 @@ DsMapEntry* CDS_Map::FindLast() const
 
 DsMapEntry* CDS_Map::FindNext(const RValue* key) const
 {
-    DsMapNode* node = FindNodeByWalk(key);
+    DsMapNode* node = FindFirstEqual(key);
     if (node == nullptr)
         return nullptr;
     node = NextNode(node);
@@ -647,7 +679,7 @@ DsMapEntry* CDS_Map::FindNext(const RValue* key) const
 
 DsMapEntry* CDS_Map::FindPrevious(const RValue* key) const
 {
-    DsMapNode* node = FindNodeByWalk(key);
+    DsMapNode* node = FindFirstEqual(key);
     if (node == nullptr)
         return nullptr;
     node = PreviousNode(node);

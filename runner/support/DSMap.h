@@ -70,10 +70,15 @@ struct DsMapSlot {
 // found from its number alone; freed nodes wait on a list for reuse. The
 // blocks' bytes fit the allocator's 32-bit sizes.
 constexpr int DS_MAP_NODE_BLOCKS = 23;
+constexpr int DS_MAP_FIRST_BLOCK_NODES = 8;
 
 // The chained hash behind a map, keyed by the key's hash. The buckets give
 // the order; lookups go through a separate index on the whole hash that
 // grows with the map, so a large map does not search long bucket chains.
+//
+// The first block lives in the map itself: a small map, which is most maps,
+// is one allocation, its header and its entries on neighbouring cache lines.
+// The later blocks' addresses wait for the map to outgrow the first.
 struct DsMapHash {
     DsMapBucket* buckets;  // mask + 1 buckets; null while the map is a list
     DsMapBucket list;      // the list's ends while there are no buckets
@@ -85,7 +90,7 @@ struct DsMapHash {
     uint32_t indexShift;   // 32 - log2 of the index's 8-slot groups
     uint32_t freshNodes;   // nodes handed out from the blocks so far
     uint32_t freeNodes;    // link to the first released node; they link through `next`
-    DsMapCell* blocks[DS_MAP_NODE_BLOCKS];
+    DsMapCell** laterBlocks;  // DS_MAP_NODE_BLOCKS - 1 blocks after the first; null until needed
 };
 
 constexpr int32_t DS_MAP_DEFAULT_BUCKETS = 256;
@@ -138,14 +143,14 @@ public:
     DsMapEntry* FindFirst() const;
     DsMapEntry* FindLast() const;
     // The entry after (before) the first entry in iteration order whose key
-    // equals `key` at `DsPrecision`, found by walking, not hashing; null
-    // when there is none.
+    // equals `key` at `DsPrecision` (so 0.3 finds a stored 0.1 + 0.2, and
+    // the text "5" the number 5); null when there is none.
     DsMapEntry* FindNext(const RValue* key) const;
     DsMapEntry* FindPrevious(const RValue* key) const;
 
-    bool IsEmpty() const { return m_hash->count == 0; }
-    int32_t GetSize() const { return m_hash->count; }
-    int32_t BucketCount() const { return m_hash->mask + 1; }
+    bool IsEmpty() const { return m_hash.count == 0; }
+    int32_t GetSize() const { return m_hash.count; }
+    int32_t BucketCount() const { return m_hash.mask + 1; }
     // True while `Clear` runs: the nested-structure rule leaves it alone.
     bool IsClearing() const { return m_clearing; }
 
@@ -163,6 +168,7 @@ private:
     static uint32_t LinkOf(const DsMapNode* node) { return node != nullptr ? node->number + 1 : 0; }
     static DsMapEntry* EntryOf(DsMapNode* node) { return &reinterpret_cast<DsMapCell*>(node)->entry; }
     DsMapNode* NewNode();
+    bool AddBlock(int block);
     uint32_t Home(uint32_t hash) const;
     uint32_t HomeOfKey(const RValue* key, uint32_t hash) const;
     DsMapNode* FindNode(const RValue* key, uint32_t hash) const;
@@ -176,6 +182,7 @@ private:
     DsMapNode* LastNodeBefore(int32_t bucket) const;
     DsMapNode* NextNode(const DsMapNode* node) const;
     DsMapNode* PreviousNode(const DsMapNode* node) const;
+    DsMapNode* FindFirstEqual(const RValue* key) const;
     DsMapNode* FindNodeByWalk(const RValue* key) const;
     static void PlaceInIndex(DsMapSlot* index, uint32_t mask, uint32_t home, DsMapSlot slot);
     void UnindexNode(DsMapNode* node);
@@ -183,8 +190,11 @@ private:
     bool Append(uint32_t hash, const RValue* key, const RValue* value);
     void FreeEntries(bool followMarks);
 
-    DsMapHash* m_hash;
+    DsMapHash m_hash;
     bool m_clearing = false;
+    // Not cleared when the map is made: a node's bytes are written when it
+    // is handed out.
+    DsMapCell m_firstBlock[DS_MAP_FIRST_BLOCK_NODES];
 };
 
 // Table operations. `DsMap_NewIndex` reserves an id under "DsMutex";

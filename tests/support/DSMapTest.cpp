@@ -334,6 +334,62 @@ TEST_F(Map, WalksOfThreeKeys)
     EXPECT_EQ(CallShow("ds_map_find_last", {Real(1)}), "undefined");
 }
 
+// find-next and find-previous go to the first entry equal to the key, as a
+// walk in iteration order meets it, whether the key is one the index can
+// find (a string that reads as no number and no truth value) or one that
+// may equal keys of other hashes. Both the list form and the bucket form.
+TEST_F(Map, FindNextAndPreviousAnswerAsAWalkForEveryKind)
+{
+    const auto storedKeys = [] {
+        return std::vector<RValue>{Str("alpha"), Real(5), Str("5"), Str("true"), Real(1), Real(0.1 + 0.2),
+                                   Str(""), Int32(7), Str("x1")};
+    };
+    for (int extra : {0, 40}) {
+        SCOPED_TRACE(extra);
+        const int32_t id = DsMap_Create();
+        CDS_Map* map = DsMap_Get(id);
+        std::vector<RValue> keys = storedKeys();
+        for (int i = 0; i < extra; ++i)
+            keys.push_back(Str(("k" + std::to_string(i)).c_str()));
+        for (RValue& key : keys) {
+            RValue value = Real(0);
+            map->Add(&key, &value);
+        }
+        // The iteration order, read without the walks under test.
+        std::vector<RValue> order;
+        map->VisitValues(
+            [](const RValue* value, void* context) { static_cast<std::vector<RValue>*>(context)->push_back(*value); },
+            &order);
+        std::vector<const RValue*> inOrder;
+        for (size_t i = 0; i < order.size(); i += 2)
+            inOrder.push_back(&order[i]);
+        std::vector<RValue> probes = storedKeys();
+        for (RValue extraProbe : {Str("5.0"), Real(0.3), Str("missing"), Int64(5), Str("1"), Str("k3")})
+            probes.push_back(extraProbe);
+        for (const RValue& probe : probes) {
+            size_t first = 0;
+            while (first < inOrder.size() && Ds_Compare(inOrder[first], &probe) != 0)
+                ++first;
+            const DsMapEntry* next = map->FindNext(&probe);
+            const DsMapEntry* previous = map->FindPrevious(&probe);
+            if (first == inOrder.size()) {
+                EXPECT_EQ(next, nullptr) << Show(probe);
+                EXPECT_EQ(previous, nullptr) << Show(probe);
+                continue;
+            }
+            const std::string wantNext = first + 1 < inOrder.size() ? Show(*inOrder[first + 1]) : "none";
+            const std::string wantPrevious = first > 0 ? Show(*inOrder[first - 1]) : "none";
+            EXPECT_EQ(next != nullptr ? Show(next->key) : "none", wantNext) << Show(probe);
+            EXPECT_EQ(previous != nullptr ? Show(previous->key) : "none", wantPrevious) << Show(probe);
+        }
+        for (RValue& key : keys)
+            Value_Release(&key);
+        for (RValue& probe : probes)
+            Value_Release(&probe);
+        DsMap_Destroy(id);
+    }
+}
+
 TEST_F(Map, BucketCountChoosesTheLayout)
 {
     // One bucket: pure insertion order.
