@@ -197,7 +197,6 @@ public:
     // The path and timeline record, made when missing.
     CPathTimelineState* PathTimeline();
 
-
     // The instance record of the saved game state. Reading is outside
     // input: every count is checked against what the buffer holds, and a
     // short or corrupt record answers false.

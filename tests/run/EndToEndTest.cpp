@@ -48,6 +48,7 @@
 #include "runner/run/GameLaunch.h"
 #include "runner/startup/Shutdown.h"
 #include "runner/startup/Startup.h"
+#include "tests/common/MissingRegistrations.h"
 #include "runner/startup/FrameLoop.h"
 #include "runner/support/JsonEncode.h"
 #include "runner/run/Step.h"
@@ -460,30 +461,8 @@ TEST_F(EndToEndTest, HeadlessRunsEndRightAfterTheFirstRoomsCreationCode)
 // any of the game's code runs.
 TEST_F(EndToEndTest, AStartUpMissingARegistrationRunsNoGameAndSaysWhich)
 {
-    const struct {
-        void (*lose)();
-        const char* message;
-    } cases[] = {
-        {[] { VM_SetDebuggerCalls(VMDebuggerCalls{}); },
-         "Start-up failed: the interpreter's debugger link was not registered\n"},
-        {[] { EventPump_SetDialogHandler(nullptr); },
-         "Start-up failed: the event pump's dialog handler was not registered\n"},
-        {[] { Surface_SetCameraCalls({}); },
-         "Start-up failed: the surface stack's link to the cameras was not registered\n"},
-        {[] { Accessor_SetCalls({}); }, "Start-up failed: the accessor properties' link was not registered\n"},
-        {[] { Instance_SetBodyRelease(nullptr); },
-         "Start-up failed: the instances' physics body release was not registered\n"},
-        {[] { Json_SetScriptObjectCalls({}); },
-         "Start-up failed: the JSON encoder's link to script objects was not registered\n"},
-        {[] { GC_SetRememberStore(nullptr); },
-         "Start-up failed: the write barrier's link to the remembered sets was not registered\n"},
-        {[] { GC_SetScriptRuntimeLink({}); },
-         "Start-up failed: the collector's link to the script runtime was not registered\n"},
-        {[] { ScriptRuntime_SetObjectCalls({}); },
-         "Start-up failed: the value layer's link to script objects was not registered\n"},
-    };
     WriteGame();
-    for (const auto& c : cases) {
+    for (const MissingRegistration& c : kMissingRegistrations) {
         g_log.clear();
         KeepVideoUp();
         ASSERT_TRUE(Runner_InitSubsystems());
@@ -497,10 +476,10 @@ TEST_F(EndToEndTest, AStartUpMissingARegistrationRunsNoGameAndSaysWhich)
         MainConsole = mainConsole;
         Registrations_Make();
         started_ = true;
-        EXPECT_EQ(Run_Running, 0) << c.message;
-        EXPECT_EQ(Run_ExitCode, 1) << c.message;
-        EXPECT_TRUE(g_log.empty()) << c.message;
-        EXPECT_THAT(console.lines, ::testing::Contains(c.message));
+        EXPECT_EQ(Run_Running, 0) << c.line;
+        EXPECT_EQ(Run_ExitCode, 1) << c.line;
+        EXPECT_TRUE(g_log.empty()) << c.line;
+        EXPECT_THAT(console.lines, ::testing::Contains(c.line));
         Stop();
     }
     Run_ExitCode = 0;

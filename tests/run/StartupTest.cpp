@@ -34,6 +34,7 @@
 #include "runner/startup/Startup.h"
 #include "runner/support/JsonEncode.h"
 #include "runner/vm/VMDebug.h"
+#include "tests/common/MissingRegistrations.h"
 
 namespace {
 
@@ -107,38 +108,8 @@ TEST(StartupTest, SkeletonLoadFailuresEndTheRunWithOneReport)
 // naming what is missing, and the run ends with exit code 1.
 TEST(StartupTest, AMissingRegistrationStopsTheStartUp)
 {
-    struct Case {
-        void (*clear)();
-        const char* line;
-    };
-    const Case cases[] = {
-        {[] { Error_SetReporter({}); }, "Start-up failed: the error reporter was not registered\n"},
-        {[] { GC_SetInstanceRoots(nullptr); },
-         "Start-up failed: the collector's root walk was not registered\n"},
-        {[] { ByteCode_SetRunner({}); }, "Start-up failed: the interpreter's entry was not registered\n"},
-        {[] { BuiltinTable_SetExtensionFunctions({}); },
-         "Start-up failed: the extension functions' lookup was not registered\n"},
-        {[] { VM_SetDebuggerCalls({}); }, "Start-up failed: the interpreter's debugger link was not registered\n"},
-        {[] { EventPump_SetDialogHandler(nullptr); },
-         "Start-up failed: the event pump's dialog handler was not registered\n"},
-        {[] { Surface_SetCameraCalls({}); },
-         "Start-up failed: the surface stack's link to the cameras was not registered\n"},
-        {[] { Accessor_SetCalls({}); }, "Start-up failed: the accessor properties' link was not registered\n"},
-        {[] { Instance_SetBodyRelease(nullptr); },
-         "Start-up failed: the instances' physics body release was not registered\n"},
-        {[] { Skeleton_InstanceLink.otherEvent = nullptr; },
-         "Start-up failed: the skeleton animations' link to their instances was not registered\n"},
-        {[] { Json_SetScriptObjectCalls({}); },
-         "Start-up failed: the JSON encoder's link to script objects was not registered\n"},
-        {[] { GC_SetRememberStore(nullptr); },
-         "Start-up failed: the write barrier's link to the remembered sets was not registered\n"},
-        {[] { GC_SetScriptRuntimeLink({}); },
-         "Start-up failed: the collector's link to the script runtime was not registered\n"},
-        {[] { ScriptRuntime_SetObjectCalls({}); },
-         "Start-up failed: the value layer's link to script objects was not registered\n"},
-    };
-    for (const Case& c : cases) {
-        c.clear();
+    for (const MissingRegistration& c : kMissingRegistrations) {
+        c.lose();
         testing::internal::CaptureStdout();
         const bool started = Runner_InitSubsystems();
         const std::string out = testing::internal::GetCapturedStdout();
