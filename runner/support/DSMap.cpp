@@ -636,7 +636,8 @@ DsMapNode* CDS_Map::PreviousNode(const DsMapNode* node) const
 // step made a full pass over the map quadratic.
 DsMapNode* CDS_Map::FindFirstEqual(const RValue* key) const
 {
-    const char* text = Value_GetCString(key);
+    // A list is as short to walk as the text is to read.
+    const char* text = m_hash.index != nullptr ? Value_GetCString(key) : nullptr;
     if (text != nullptr && text[0] != 0) {
         bool notNumber = false, notInteger = false, notTruth = false;
         VM_StringToReal(text, false, &notNumber);
