@@ -1129,14 +1129,16 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
         argc = maxArgs;
 
     const int32_t stringDepth = VM_StringsEnterFrame();
-    VMFrame frame;
-    frame.stackBlock = TakeStackCell();
-    frame.stackSize = VM_STACK_CELL_SIZE;
+    VMFrame frame(TakeStackCell(), VM_STACK_CELL_SIZE, code, buffer, code->startOffset);
     uint8_t* top = frame.stackBlock + VM_STACK_CELL_SIZE - 16;
     uint8_t* argArea = top - 16 * argc;
     for (int i = 0; i < argc; ++i) {
-        RValue copy = args[i];
-        VM_StoreValue(argArea + 16 * i, copy);
+        // Moved whole, then counted as a copy of args[i]: a copy built in a
+        // temporary is written in halves, which the 16-byte move to the
+        // stack would wait for.
+        std::memcpy(argArea + 16 * i, static_cast<const void*>(&args[i]), sizeof(RValue));
+        Value_TakeReference(&args[i]);
+        Value_FinishCopy(&args[i], &args[i]);
     }
     RValue* savedArgs = VM_ArgValues;
     const int32_t savedArgCount = VM_ArgCount;
@@ -1152,11 +1154,6 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
     frame.outerArgc = savedArgCount;
     frame.self = self;
     frame.other = other;
-    frame.pc = code->startOffset;
-    frame.buffer = buffer;
-    frame.code = buffer->code;
-    frame.codeSize = buffer->size;
-    frame.running = code;
 
     VMFrame* outer = VM_RunningFrame;
     if (outer != nullptr)
