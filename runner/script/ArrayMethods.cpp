@@ -128,6 +128,8 @@ void IterateArray(ArrayIteration iteration, const char* method, RValue* result, 
     } else if (iteration == ArrayIteration::kEvery) {
         Value_SetBool(result, false);
     }
+    // args[0] is callable (checked above) and stays the same function.
+    CFunctionCaller caller(JS_FunctionOf(&args[0]));
     CallbackArguments call;
     call.SetArray(2, self);
     for (uint32_t k = 0; k < length; ++k) {
@@ -137,13 +139,12 @@ void IterateArray(ArrayIteration iteration, const char* method, RValue* result, 
                 JS_ElementStorePut(JS_ElementStore(made), k, slot);
             continue;
         }
-        CScriptRef* callback = ArrayCallbackOf(args, method);
-        if (callback == nullptr)
+        if (ArrayCallbackOf(args, method) == nullptr)
             return;
         call.Set(0, slot);
         call.SetIndex(1, k);
         RValue answer;
-        if (JS_CallFunctionObject(thisArg, &answer, callback, 3, call.values) == JS_CALL_THREW) {
+        if (caller.Call(thisArg, &answer, 3, call.values) == JS_CALL_THREW) {
             Value_Release(&answer);
             return;
         }
@@ -208,14 +209,14 @@ void ReduceArray(bool fromTheEnd, const char* method, RValue* result, VXObjectBa
             accumulator = *CurrentElementSlot(store, uint32_t(k));
         k += step;
     }
+    CFunctionCaller caller(JS_FunctionOf(&args[0]));
     CallbackArguments call;
     call.SetArray(3, self);
     for (; k >= 0 && k < length; k += step) {
         const RValue* slot = CurrentElementSlot(store, uint32_t(k));
         if (IsElementHole(slot))
             continue;
-        CScriptRef* callback = ArrayCallbackOf(args, method);
-        if (callback == nullptr) {
+        if (ArrayCallbackOf(args, method) == nullptr) {
             Value_Release(&accumulator);
             return;
         }
@@ -223,7 +224,7 @@ void ReduceArray(bool fromTheEnd, const char* method, RValue* result, VXObjectBa
         call.Set(1, slot);
         call.SetIndex(2, uint32_t(k));
         RValue answer;
-        const int status = JS_CallFunctionObject(nullptr, &answer, callback, 4, call.values);
+        const int status = caller.Call(nullptr, &answer, 4, call.values);
         accumulator = answer;
         Value_Release(&answer);
         if (status == JS_CALL_THREW) {

@@ -1161,7 +1161,8 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
     frame.outer = outer;
     VM_RunningFrame = &frame;
 
-    buffer->Prepare();
+    if (buffer->instructions == nullptr)
+        buffer->Prepare();
     if (buffer->instructions == nullptr) {
         VM_Error(&frame, "%s: its byte code failed verification", VM_FrameName(&frame));
         VM_RunningFrame = outer;
