@@ -36,11 +36,16 @@ bool HoldsObject(const RValue* value) { return Value_Kind(value) == VALUE_OBJECT
 // The instance a frame runs with: script code sees every object as its self.
 CInstance* AsSelf(VXObjectBase* object) { return reinterpret_cast<CInstance*>(object); }
 
-VXObjectBase* NewLocalsFor(CScriptRef* function)
+int32_t LocalsCountOf(CScriptRef* function)
 {
     const VMBuffer* buffer = function->m_code != nullptr ? function->m_code->byteCode : nullptr;
     const int32_t count = buffer != nullptr && buffer->localCount > 0 ? buffer->localCount : CodeChunks.localCount;
-    VXObjectBase* locals = ByteCode_Runner().newLocals(count > 0 ? count : 1);
+    return count > 0 ? count : 1;
+}
+
+VXObjectBase* NewLocalsFor(CScriptRef* function)
+{
+    VXObjectBase* locals = ByteCode_Runner().newLocals(LocalsCountOf(function));
     if (HoldsObject(&function->m_bound[0])) {
         locals->m_outerScope = function->m_bound[0].pObject;
         GC_WriteBarrier(locals, locals->m_outerScope);
@@ -58,12 +63,12 @@ void ReleaseLocals(VXObjectBase* locals, int32_t codeFlags)
 
 // Makes locals that a call is done with as NewLocalsFor made them, so that
 // the next call of the same function can have them; false (they are to be
-// freed) when the call left more on them than slots.
+// freed) when the call left more on them than its slots.
 bool ClearLocals(VXObjectBase* locals, CScriptRef* function)
 {
     const VXObjectBase* scope = HoldsObject(&function->m_bound[0]) ? function->m_bound[0].pObject : nullptr;
-    if (locals->m_slots == nullptr || locals->m_variables != nullptr || locals->m_prototype != nullptr ||
-        locals->m_outerScope != scope)
+    if (locals->m_slots == nullptr || locals->m_slotCount != LocalsCountOf(function) ||
+        locals->m_variables != nullptr || locals->m_prototype != nullptr || locals->m_outerScope != scope)
         return false;
     for (int32_t i = 0; i < locals->m_slotCapacity; ++i) {
         Value_Release(&locals->m_slots[i]);

@@ -34,7 +34,9 @@ int JS_CallFunctionObject(VXObjectBase* thisObject, RValue* result, CScriptRef* 
 // sort's comparisons): each call does what JS_CallFunctionObject does, but
 // the function's fixed "length" is read once, and a body that neither
 // keeps its locals nor makes an arguments object runs every call on the
-// same locals object, cleared after each, instead of a new one.
+// same locals object, cleared after each, instead of a new one. Between
+// calls nothing but the caller holds those locals: it lives inside one
+// native call, during which the collector does not run.
 class CFunctionCaller {
 public:
     explicit CFunctionCaller(CScriptRef* function);
