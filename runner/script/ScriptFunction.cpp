@@ -36,16 +36,11 @@ bool HoldsObject(const RValue* value) { return Value_Kind(value) == VALUE_OBJECT
 // The instance a frame runs with: script code sees every object as its self.
 CInstance* AsSelf(VXObjectBase* object) { return reinterpret_cast<CInstance*>(object); }
 
-int32_t LocalsCountOf(CScriptRef* function)
+VXObjectBase* NewLocalsFor(CScriptRef* function)
 {
     const VMBuffer* buffer = function->m_code != nullptr ? function->m_code->byteCode : nullptr;
     const int32_t count = buffer != nullptr && buffer->localCount > 0 ? buffer->localCount : CodeChunks.localCount;
-    return count > 0 ? count : 1;
-}
-
-VXObjectBase* NewLocalsFor(CScriptRef* function)
-{
-    VXObjectBase* locals = ByteCode_Runner().newLocals(LocalsCountOf(function));
+    VXObjectBase* locals = ByteCode_Runner().newLocals(count > 0 ? count : 1);
     if (HoldsObject(&function->m_bound[0])) {
         locals->m_outerScope = function->m_bound[0].pObject;
         GC_WriteBarrier(locals, locals->m_outerScope);
@@ -61,14 +56,15 @@ void ReleaseLocals(VXObjectBase* locals, int32_t codeFlags)
     VXObjectBase_Free(locals, false);
 }
 
-// Makes locals that a call is done with as NewLocalsFor made them, so that
-// the next call of the same function can have them; false (they are to be
-// freed) when the call left more on them than its slots.
-bool ClearLocals(VXObjectBase* locals, CScriptRef* function)
+// Makes locals that a call is done with as NewLocalsFor made them (with
+// `slotCount` slots), so that the next call of the same function can have
+// them; false (they are to be freed) when the call left more on them than
+// those slots.
+bool ClearLocals(VXObjectBase* locals, CScriptRef* function, int32_t slotCount)
 {
     const VXObjectBase* scope = HoldsObject(&function->m_bound[0]) ? function->m_bound[0].pObject : nullptr;
-    if (locals->m_slots == nullptr || locals->m_slotCount != LocalsCountOf(function) ||
-        locals->m_variables != nullptr || locals->m_prototype != nullptr || locals->m_outerScope != scope)
+    if (locals->m_slots == nullptr || locals->m_slotCount != slotCount || locals->m_variables != nullptr ||
+        locals->m_prototype != nullptr || locals->m_outerScope != scope)
         return false;
     for (int32_t i = 0; i < locals->m_slotCapacity; ++i) {
         Value_Release(&locals->m_slots[i]);
@@ -90,6 +86,7 @@ void RunScriptBody(CScriptRef* function, VXObjectBase* thisObject, RValue* resul
         std::swap(locals, *spare);
     else
         locals = NewLocalsFor(function);
+    const int32_t slotCount = locals->m_slotCount;
     RValue argumentsObject;
     if ((code->codeFlags & kCodeUsesArguments) != 0)
         JS_CreateArgumentsObject(&argumentsObject, function, argumentCount, arguments, false);
@@ -103,7 +100,7 @@ void RunScriptBody(CScriptRef* function, VXObjectBase* thisObject, RValue* resul
     }
     if (profiling)
         Profiler_EndMarker();
-    if (reuse && *spare == nullptr && ClearLocals(locals, function))
+    if (reuse && *spare == nullptr && ClearLocals(locals, function, slotCount))
         *spare = locals;
     else
         ReleaseLocals(locals, code->codeFlags & keepMask);
