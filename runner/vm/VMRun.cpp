@@ -1046,13 +1046,22 @@ namespace {
 void FinishRun(VMFrame* frame, uint8_t* sp, RValue* result, int32_t savedArgCount)
 {
     VM_ArgCount = savedArgCount;
-    if (VM_ReturnedValue && sp < frame->callRecord) {
-        RValue returned = VM_LoadValue(sp);
+    const bool returned = VM_ReturnedValue && sp < frame->callRecord;
+    const uint32_t returnedKind = returned ? VM_Load<uint32_t>(sp + offsetof(RValue, kind)) & 0xFFFFFF : VALUE_UNSET;
+    if (returned && result != nullptr && returnedKind != VALUE_ARRAY) {
+        // Moved to the caller with the stack's reference, in one piece: the
+        // caller reads it whole at once.
+        Value_Release(result);
+        std::memcpy(static_cast<void*>(result), sp, sizeof(RValue));
+        if (returnedKind == VALUE_OBJECT && result->pObject != nullptr)
+            Value_ObjectCopied(result->pObject);
+    } else if (returned) {
+        RValue value = VM_LoadValue(sp);
         if (result != nullptr) {
             Value_Release(result);
-            *result = returned;
+            *result = value;
         }
-        Value_Release(&returned);
+        Value_Release(&value);
     }
     VM_ReturnedValue = false;
     // The copies of the arguments hold references of their own.
