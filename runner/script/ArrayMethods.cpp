@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -127,6 +128,8 @@ void IterateArray(ArrayIteration iteration, const char* method, RValue* result, 
     } else if (iteration == ArrayIteration::kEvery) {
         Value_SetBool(result, false);
     }
+    // args[0] is callable (checked above) and stays the same function.
+    CFunctionCaller caller(JS_FunctionOf(&args[0]));
     CallbackArguments call;
     call.SetArray(2, self);
     for (uint32_t k = 0; k < length; ++k) {
@@ -136,13 +139,12 @@ void IterateArray(ArrayIteration iteration, const char* method, RValue* result, 
                 JS_ElementStorePut(JS_ElementStore(made), k, slot);
             continue;
         }
-        CScriptRef* callback = ArrayCallbackOf(args, method);
-        if (callback == nullptr)
+        if (ArrayCallbackOf(args, method) == nullptr)
             return;
         call.Set(0, slot);
         call.SetIndex(1, k);
         RValue answer;
-        if (JS_CallFunctionObject(thisArg, &answer, callback, 3, call.values) == JS_CALL_THREW) {
+        if (caller.Call(thisArg, &answer, 3, call.values) == JS_CALL_THREW) {
             Value_Release(&answer);
             return;
         }
@@ -207,14 +209,14 @@ void ReduceArray(bool fromTheEnd, const char* method, RValue* result, VXObjectBa
             accumulator = *CurrentElementSlot(store, uint32_t(k));
         k += step;
     }
+    CFunctionCaller caller(JS_FunctionOf(&args[0]));
     CallbackArguments call;
     call.SetArray(3, self);
     for (; k >= 0 && k < length; k += step) {
         const RValue* slot = CurrentElementSlot(store, uint32_t(k));
         if (IsElementHole(slot))
             continue;
-        CScriptRef* callback = ArrayCallbackOf(args, method);
-        if (callback == nullptr) {
+        if (ArrayCallbackOf(args, method) == nullptr) {
             Value_Release(&accumulator);
             return;
         }
@@ -222,7 +224,7 @@ void ReduceArray(bool fromTheEnd, const char* method, RValue* result, VXObjectBa
         call.Set(1, slot);
         call.SetIndex(2, uint32_t(k));
         RValue answer;
-        const int status = JS_CallFunctionObject(nullptr, &answer, callback, 4, call.values);
+        const int status = caller.Call(nullptr, &answer, 4, call.values);
         accumulator = answer;
         Value_Release(&answer);
         if (status == JS_CALL_THREW) {
@@ -277,15 +279,40 @@ struct SortEntry {
     std::string_view key;
 };
 
-// The comparison a sort applies to two entries.
+// What a comparefn's call comes to: -1, 0 or 1 by its answer, or the
+// failure's code.
+int SortAnswer(int status, RValue* answer)
+{
+    if (status == JS_CALL_THREW) {
+        Value_Release(answer);
+        return kSortPending;
+    }
+    double number = 0.0;
+    int code = 0;
+    const bool converted = SortComparisonNumber(answer, &number, &code);
+    Value_Release(answer);
+    if (!converted)
+        return code;
+    // Truncated toward zero: 0.5 and -0.5 count as equal; NaN as equal.
+    return number <= -1.0 ? -1 : (number >= 1.0 ? 1 : 0);
+}
+
+// The comparison a sort applies to two entries: by the comparefn's caller,
+// or without one by the entries' texts.
 class SortOrder {
 public:
-    explicit SortOrder(const RValue* comparefn) : m_comparefn(comparefn) {}
+    explicit SortOrder(CFunctionCaller* comparefn) : m_comparefn(comparefn) {}
 
     int operator()(const SortEntry& x, const SortEntry& y) const
     {
-        if (m_comparefn != nullptr)
-            return JS_Array_CompareUser(m_comparefn, &x.value, &y.value);
+        if (m_comparefn != nullptr) {
+            RValue pair[2] = {x.value, y.value};
+            RValue answer;
+            const int status = m_comparefn->Call(nullptr, &answer, 2, pair);
+            Value_Release(&pair[0]);
+            Value_Release(&pair[1]);
+            return SortAnswer(status, &answer);
+        }
         if (Value_Kind(&x.value) == VALUE_UNDEFINED)
             return 1;
         if (Value_Kind(&y.value) == VALUE_UNDEFINED)
@@ -295,7 +322,7 @@ public:
     }
 
 private:
-    const RValue* m_comparefn;
+    CFunctionCaller* m_comparefn;
 };
 
 bool IsSortFailure(int code) { return code == kSortPending || code == kSortUnconvertible; }
@@ -486,19 +513,7 @@ int JS_Array_CompareUser(const RValue* comparefn, const RValue* x, const RValue*
     const int status = JS_CallFunctionObject(nullptr, &answer, function, 2, pair);
     Value_Release(&pair[0]);
     Value_Release(&pair[1]);
-    if (status == JS_CALL_THREW) {
-        Value_Release(&answer);
-        return kSortPending;
-    }
-    double number = 0.0;
-    int code = 0;
-    const bool converted = SortComparisonNumber(&answer, &number, &code);
-    Value_Release(&answer);
-    if (!converted)
-        return code;
-    // Truncated toward zero: 0.5 and -0.5 count as equal; NaN as equal.
-    const double whole = std::trunc(number);
-    return whole < 0.0 ? -1 : (whole > 0.0 ? 1 : 0);
+    return SortAnswer(status, &answer);
 }
 
 void JS_Array_Sort(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, RValue* args)
@@ -516,10 +531,14 @@ void JS_Array_Sort(RValue* result, VXObjectBase* self, VXObjectBase*, int argc, 
     std::vector<SortEntry> entries(length);
     for (uint32_t k = 0; k < length; ++k)
         entries[k].value = *CurrentElementSlot(store, k);
-    const RValue* comparefn = argc > 0 ? &args[0] : nullptr;
+    // The comparefn is callable (checked above) and stays the same function
+    // for the whole sort.
+    std::optional<CFunctionCaller> comparefn;
+    if (argc > 0)
+        comparefn.emplace(JS_FunctionOf(&args[0]));
     int code = 0;
-    if (comparefn != nullptr || ConvertSortTexts(entries, &code))
-        code = SortEntries(entries, 0, int64_t(length) - 1, SortOrder(comparefn));
+    if (comparefn.has_value() || ConvertSortTexts(entries, &code))
+        code = SortEntries(entries, 0, int64_t(length) - 1, SortOrder(comparefn ? &*comparefn : nullptr));
     if (code == 0) {
         // Back into the positions the array still has.
         GCContextScope owner(store);

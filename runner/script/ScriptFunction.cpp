@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "runner/core/Arguments.h"
 #include "runner/core/ByteCodeLink.h"
@@ -55,13 +56,37 @@ void ReleaseLocals(VXObjectBase* locals, int32_t codeFlags)
     VXObjectBase_Free(locals, false);
 }
 
+// Makes locals that a call is done with as NewLocalsFor made them (with
+// `slotCount` slots), so that the next call of the same function can have
+// them; false (they are to be freed) when the call left more on them than
+// those slots.
+bool ClearLocals(VXObjectBase* locals, CScriptRef* function, int32_t slotCount)
+{
+    const VXObjectBase* scope = HoldsObject(&function->m_bound[0]) ? function->m_bound[0].pObject : nullptr;
+    if (locals->m_slots == nullptr || locals->m_slotCount != slotCount || locals->m_variables != nullptr ||
+        locals->m_prototype != nullptr || locals->m_outerScope != scope)
+        return false;
+    for (int32_t i = 0; i < locals->m_slotCapacity; ++i) {
+        Value_Release(&locals->m_slots[i]);
+        Value_SetUnset(&locals->m_slots[i]);
+    }
+    return true;
+}
+
 // Runs a script body on a frame of its own; `keepFlags` are the code flags
-// that keep the locals alive after the call.
+// that keep the locals alive after the call. With `spare`, locals that
+// would be freed after the call are taken from and left in `*spare`.
 void RunScriptBody(CScriptRef* function, VXObjectBase* thisObject, RValue* result, int argumentCount,
-                   RValue* arguments, int32_t keepMask)
+                   RValue* arguments, int32_t keepMask, VXObjectBase** spare = nullptr)
 {
     CCode* code = function->m_code;
-    VXObjectBase* locals = NewLocalsFor(function);
+    const bool reuse = spare != nullptr && (code->codeFlags & keepMask) == 0;
+    VXObjectBase* locals = nullptr;
+    if (reuse && *spare != nullptr)
+        std::swap(locals, *spare);
+    else
+        locals = NewLocalsFor(function);
+    const int32_t slotCount = locals->m_slotCount;
     RValue argumentsObject;
     if ((code->codeFlags & kCodeUsesArguments) != 0)
         JS_CreateArgumentsObject(&argumentsObject, function, argumentCount, arguments, false);
@@ -75,7 +100,10 @@ void RunScriptBody(CScriptRef* function, VXObjectBase* thisObject, RValue* resul
     }
     if (profiling)
         Profiler_EndMarker();
-    ReleaseLocals(locals, code->codeFlags & keepMask);
+    if (reuse && *spare == nullptr && ClearLocals(locals, function, slotCount))
+        *spare = locals;
+    else
+        ReleaseLocals(locals, code->codeFlags & keepMask);
 }
 
 int32_t LengthOf(VXObjectBase* function)
@@ -153,6 +181,43 @@ void RunAccessorPart(CScriptRef* function, VXObjectBase* owner, RValue* out, RVa
     }
 }
 
+// A call of `function`; `length` is its "length" when known (else -1: read
+// now), `spare` as RunScriptBody's.
+int CallFunction(VXObjectBase* thisObject, RValue* result, CScriptRef* function, int argumentCount,
+                 RValue* arguments, int32_t length, VXObjectBase** spare)
+{
+    if (HoldsObject(&function->m_bound[1]))
+        thisObject = function->m_bound[1].pObject;
+    if (function->m_code != nullptr && function->m_code->byteCode != nullptr) {
+        if (length < 0)
+            length = LengthOf(function);
+        RValue* filled = nullptr;
+        if (length > argumentCount) {
+            filled = new RValue[size_t(length)];
+            for (int32_t i = 0; i < length; ++i) {
+                if (i < argumentCount)
+                    filled[i] = arguments[i];
+                else
+                    filled[i].kind = VALUE_UNDEFINED;
+            }
+            arguments = filled;
+            argumentCount = length;
+        }
+        RunScriptBody(function, thisObject, result, argumentCount, arguments,
+                      kCodeUsesArguments | kCodeKeepsLocals, spare);
+        if (filled != nullptr) {
+            // The copies hold references of their own.
+            for (int32_t i = 0; i < length; ++i)
+                Value_Release(&filled[i]);
+            delete[] filled;
+        }
+    } else if (function->m_native != nullptr) {
+        GCContextScope owner(thisObject);
+        function->m_native(result, thisObject, thisObject, argumentCount, arguments);
+    }
+    return JS_ExceptionUnwinding() ? JS_CALL_THREW : JS_CALL_DONE;
+}
+
 }  // namespace
 
 CScriptRef* JS_FunctionOf(const RValue* value)
@@ -167,30 +232,28 @@ bool JS_IsCallable(const RValue* value) { return JS_FunctionOf(value) != nullptr
 int JS_CallFunctionObject(VXObjectBase* thisObject, RValue* result, CScriptRef* function, int argumentCount,
                           RValue* arguments)
 {
-    if (HoldsObject(&function->m_bound[1]))
-        thisObject = function->m_bound[1].pObject;
-    if (function->m_code != nullptr && function->m_code->byteCode != nullptr) {
-        const int32_t length = LengthOf(function);
-        RValue* filled = nullptr;
-        if (length > argumentCount) {
-            filled = new RValue[size_t(length)];
-            for (int32_t i = 0; i < length; ++i) {
-                if (i < argumentCount)
-                    filled[i] = arguments[i];
-                else
-                    filled[i].kind = VALUE_UNDEFINED;
-            }
-            arguments = filled;
-            argumentCount = length;
-        }
-        RunScriptBody(function, thisObject, result, argumentCount, arguments,
-                      kCodeUsesArguments | kCodeKeepsLocals);
-        delete[] filled;
-    } else if (function->m_native != nullptr) {
-        GCContextScope owner(thisObject);
-        function->m_native(result, thisObject, thisObject, argumentCount, arguments);
-    }
-    return JS_ExceptionUnwinding() ? JS_CALL_THREW : JS_CALL_DONE;
+    return CallFunction(thisObject, result, function, argumentCount, arguments, -1, nullptr);
+}
+
+CFunctionCaller::CFunctionCaller(CScriptRef* function) : m_function(function)
+{
+    if (function->m_code == nullptr || function->m_code->byteCode == nullptr)
+        return;
+    // Only a "length" that can neither be written nor redefined may be read
+    // once for all the calls.
+    RValue own;
+    JS_CallGetHook(function, &own, "length");
+    const uint32_t kind = Value_Kind(&own);
+    if (kind != VALUE_UNSET && kind != VALUE_ACCESSOR && (own.flags & (PROPERTY_CONFIGURABLE | PROPERTY_WRITABLE)) == 0)
+        m_length = LengthOf(function);
+    Value_Release(&own);
+}
+
+CFunctionCaller::~CFunctionCaller() { ReleaseLocals(m_locals, 0); }
+
+int CFunctionCaller::Call(VXObjectBase* thisObject, RValue* result, int argumentCount, RValue* arguments)
+{
+    return CallFunction(thisObject, result, m_function, argumentCount, arguments, m_length, &m_locals);
 }
 
 int JS_CallValue(VXObjectBase* self, RValue* result, const RValue* function, int argumentCount, RValue* arguments)

@@ -30,6 +30,28 @@ int JS_CallValue(VXObjectBase* self, RValue* result, const RValue* function, int
 int JS_CallFunctionObject(VXObjectBase* thisObject, RValue* result, CScriptRef* function, int argumentCount,
                           RValue* arguments);
 
+// Calls of one function object, again and again, from native code (a
+// sort's comparisons): each call does what JS_CallFunctionObject does, but
+// the function's fixed "length" is read once, and a body that neither
+// keeps its locals nor makes an arguments object runs every call on the
+// same locals object, cleared after each, instead of a new one. Between
+// calls nothing but the caller holds those locals: it lives inside one
+// native call, during which the collector does not run.
+class CFunctionCaller {
+public:
+    explicit CFunctionCaller(CScriptRef* function);
+    ~CFunctionCaller();
+    CFunctionCaller(const CFunctionCaller&) = delete;
+    CFunctionCaller& operator=(const CFunctionCaller&) = delete;
+
+    int Call(VXObjectBase* thisObject, RValue* result, int argumentCount, RValue* arguments);
+
+private:
+    CScriptRef* m_function;
+    int32_t m_length = -1;  // -1: read at every call
+    VXObjectBase* m_locals = nullptr;  // cleared locals for the next call
+};
+
 // A new built-in function object: class "Function", the Function
 // prototype, "length" = `length`, no prototype object of its own.
 CScriptRef* JS_NewBuiltinFunction(ScriptRefNativeFn body, int32_t length, ScriptRefNativeFn construct = nullptr);

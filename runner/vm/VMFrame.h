@@ -23,6 +23,18 @@ class CInstance;
 class VXObjectBase;
 
 struct VMFrame {
+    VMFrame() = default;
+    // A frame about to run `running` (whose byte code is `buffer`) from
+    // `pc`, on the value stack `stackBlock` of `stackSize` bytes. Built from
+    // its fields rather than cleared whole first: the compiler clears a
+    // frame of only default members with a string store, whose start-up
+    // costs a call from native code more than the rest of the set-up.
+    VMFrame(uint8_t* stackBlock, int32_t stackSize, CCode* running, VMBuffer* buffer, int32_t pc)
+        : stackBlock(stackBlock), code(buffer->code), buffer(buffer), stackSize(stackSize), pc(pc),
+          codeSize(buffer->size), running(running)
+    {
+    }
+
     VMFrame* child = nullptr;
     VMFrame* outer = nullptr;
     uint8_t* stackBlock = nullptr;

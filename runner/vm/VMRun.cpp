@@ -1046,13 +1046,22 @@ namespace {
 void FinishRun(VMFrame* frame, uint8_t* sp, RValue* result, int32_t savedArgCount)
 {
     VM_ArgCount = savedArgCount;
-    if (VM_ReturnedValue && sp < frame->callRecord) {
-        RValue returned = VM_LoadValue(sp);
+    const bool returned = VM_ReturnedValue && sp < frame->callRecord;
+    const uint32_t returnedKind = returned ? VM_Load<uint32_t>(sp + offsetof(RValue, kind)) & 0xFFFFFF : VALUE_UNSET;
+    if (returned && result != nullptr && returnedKind != VALUE_ARRAY) {
+        // Moved to the caller with the stack's reference, in one piece: the
+        // caller reads it whole at once.
+        Value_Release(result);
+        std::memcpy(static_cast<void*>(result), sp, sizeof(RValue));
+        if (returnedKind == VALUE_OBJECT && result->pObject != nullptr)
+            Value_ObjectCopied(result->pObject);
+    } else if (returned) {
+        RValue value = VM_LoadValue(sp);
         if (result != nullptr) {
             Value_Release(result);
-            *result = returned;
+            *result = value;
         }
-        Value_Release(&returned);
+        Value_Release(&value);
     }
     VM_ReturnedValue = false;
     // The copies of the arguments hold references of their own.
@@ -1129,14 +1138,16 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
         argc = maxArgs;
 
     const int32_t stringDepth = VM_StringsEnterFrame();
-    VMFrame frame;
-    frame.stackBlock = TakeStackCell();
-    frame.stackSize = VM_STACK_CELL_SIZE;
+    VMFrame frame(TakeStackCell(), VM_STACK_CELL_SIZE, code, buffer, code->startOffset);
     uint8_t* top = frame.stackBlock + VM_STACK_CELL_SIZE - 16;
     uint8_t* argArea = top - 16 * argc;
     for (int i = 0; i < argc; ++i) {
-        RValue copy = args[i];
-        VM_StoreValue(argArea + 16 * i, copy);
+        // Moved whole, then counted as a copy of args[i]: a copy built in a
+        // temporary is written in halves, which the 16-byte move to the
+        // stack would wait for.
+        std::memcpy(argArea + 16 * i, static_cast<const void*>(&args[i]), sizeof(RValue));
+        Value_TakeReference(&args[i]);
+        Value_FinishCopy(&args[i], &args[i]);
     }
     RValue* savedArgs = VM_ArgValues;
     const int32_t savedArgCount = VM_ArgCount;
@@ -1152,11 +1163,6 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
     frame.outerArgc = savedArgCount;
     frame.self = self;
     frame.other = other;
-    frame.pc = code->startOffset;
-    frame.buffer = buffer;
-    frame.code = buffer->code;
-    frame.codeSize = buffer->size;
-    frame.running = code;
 
     VMFrame* outer = VM_RunningFrame;
     if (outer != nullptr)
@@ -1164,7 +1170,8 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
     frame.outer = outer;
     VM_RunningFrame = &frame;
 
-    buffer->Prepare();
+    if (buffer->instructions == nullptr)
+        buffer->Prepare();
     if (buffer->instructions == nullptr) {
         VM_Error(&frame, "%s: its byte code failed verification", VM_FrameName(&frame));
         VM_RunningFrame = outer;

@@ -11,6 +11,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace asm_calls;
 
 constexpr uint32_t kArrayScriptObjects = 0x8000;
@@ -103,6 +104,53 @@ TEST(ArrayRunTest, ErrorsOfSortAndTheSizeCapAreCaught)
         EXPECT_EQ(result.exitCode, 0) << c.what << "\n" << result.output;
         EXPECT_THAT(result.output, HasSubstr(std::string(c.printed) + "2,1\n")) << c.what << "\n" << result.output;
     }
+}
+
+TEST(ArrayRunTest, AComparefnsAnswerIsReadAsANumberTruncatedTowardZero)
+{
+    // [3, 1, 2].sort(f): the middle element becomes the pivot first, so a
+    // comparefn whose every answer counts as equal leaves 1,3,2, and one
+    // that always answers less leaves 2,3,1.
+    struct Case {
+        const char* what;
+        std::string answer;  // code leaving f(a, b)'s answer
+        const char* sorted;
+    };
+    const std::string a = "push.v argument.0\n";
+    const std::string b = "push.v argument.1\n";
+    const Case cases[] = {
+        {"a text is converted", Str("-1"), "2,3,1"},
+        {"a text that is no number is NaN: equal", Str("x"), "1,3,2"},
+        {"null is 0", "call.i @@Null@@ 0\n", "1,3,2"},
+        {"fractions of one count as equal", a + b + "sub.v.v\n" + Num(10) + "div.v.v\n", "1,3,2"},
+        {"1.5 and -1.5 count by their sign", b + a + "sub.v.v\n" + Num(1.5) + "mul.v.v\n", "3,2,1"},
+    };
+    for (const Case& c : cases) {
+        const std::string comparefn = CallbackBody(c.answer + "ret.v\n");
+        const std::string code = Call("@@NewArray@@", {Num(3), Num(1), Num(2)}) + "pop.v.v global.a\n" +
+                                 ArrayMethodCall("a", "sort", {CallbackRef(0)}) + "popz.v\n" +
+                                 Print(ArrayMethodCall("a", "join", {}));
+        const auto result = vm_test::RunRunner(ArrayGame(code, {{"comparefn", comparefn}}), "array_answers");
+        EXPECT_EQ(result.exitCode, 0) << c.what << "\n" << result.output;
+        EXPECT_THAT(result.output, HasSubstr(std::string(c.sorted) + "\n")) << c.what << "\n" << result.output;
+    }
+}
+
+TEST(ArrayRunTest, EveryCallOfAComparefnStartsWithItsLocalsUnset)
+{
+    // The first comparison of [3, 1, 2] is (3, 1): that call sets local.t;
+    // the others print its type, which a call of their own has not set.
+    const std::string comparefn = CallbackBody(
+        "push.v argument.0\n" + Num(3) + "set.v.v 12\nbf read\n" + Num(5) + "pop.v.v local.t\nb answer\nread:\n" +
+        Print(Call("@@typeof@@", {"push.v local.t\n"})) +
+        "answer:\npush.v argument.0\npush.v argument.1\nsub.v.v\nret.v\n");
+    const std::string code = Call("@@NewArray@@", {Num(3), Num(1), Num(2)}) + "pop.v.v global.a\n" +
+                             ArrayMethodCall("a", "sort", {CallbackRef(0)}) + "popz.v\n" +
+                             Print(ArrayMethodCall("a", "join", {}));
+    const auto result = vm_test::RunRunner(ArrayGame(code, {{"comparefn", comparefn}}), "array_locals");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_THAT(result.output, HasSubstr("undefined\n1,2,3\n")) << result.output;
+    EXPECT_THAT(result.output, Not(HasSubstr("number\n"))) << result.output;
 }
 
 }  // namespace
