@@ -1,6 +1,6 @@
 #include "runner/script/PropertyIterator.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "runner/core/Value.h"
@@ -12,8 +12,6 @@
 #include "runner/script/ScriptObject.h"
 
 namespace {
-
-constexpr int32_t kNameCapacity = 1024;
 
 // The object an array, a Boolean or another wrapper keeps in slot 0, whose
 // "constructor" is its owner; a function's prototype object has one too,
@@ -48,7 +46,10 @@ bool CPropertyIterator::Step(char* name, int32_t nameCapacity, const RValue** va
         if (map != nullptr) {
             if (CVariableMap::Entry* entry = map->GetNext(&m_index, &key)) {
                 const char* text = Variable_GetName(nullptr, VARSCOPE_INSTANCE, key + VARIABLE_ID_BASE);
-                std::snprintf(name, size_t(nameCapacity), "%s", text != nullptr ? text : "");
+                const size_t length = text != nullptr ? strnlen(text, size_t(nameCapacity) - 1) : 0;
+                if (length > 0)
+                    std::memcpy(name, text, length);
+                name[length] = 0;
                 // Slot 1 holds the element store, never a name of its own;
                 // slot 0 is "prototype", but of an array or a wrapped
                 // primitive it holds the runtime's link to the constructor.
@@ -64,7 +65,7 @@ bool CPropertyIterator::Step(char* name, int32_t nameCapacity, const RValue** va
         VXObjectBase* store = JS_ElementStore(m_object);
         if (store != nullptr && m_index < store->m_slotCount) {
             const int32_t index = m_index++;
-            std::snprintf(name, size_t(nameCapacity), "%d", index);
+            *std::to_chars(name, name + nameCapacity - 1, index).ptr = 0;
             *value = JS_ElementSlot(store, uint32_t(index));
             return true;
         }
@@ -99,6 +100,15 @@ bool CPropertyIterator::Shadowed(const char* name) const
 bool CPropertyIterator::Next(RValue* out)
 {
     char name[kNameCapacity];
+    if (!Next(name))
+        return false;
+    Value_Release(out);
+    Value_SetString(out, name);
+    return true;
+}
+
+bool CPropertyIterator::Next(char (&name)[kNameCapacity])
+{
     for (;;) {
         if (m_state == kDone) {
             if (!m_walkPrototypes || m_object == nullptr || m_object->m_prototype == nullptr)
@@ -109,7 +119,7 @@ bool CPropertyIterator::Next(RValue* out)
                 m_inner->m_includeInternal = m_includeInternal;
                 m_inner->m_root = m_root != nullptr ? m_root : m_object;
             }
-            if (m_inner->Next(out))
+            if (m_inner->Next(name))
                 return true;
             delete m_inner;
             m_inner = nullptr;
@@ -124,8 +134,6 @@ bool CPropertyIterator::Next(RValue* out)
             continue;
         if (!Visible(name, value) || (m_root != nullptr && Shadowed(name)))
             continue;
-        Value_Release(out);
-        Value_SetString(out, name);
         return true;
     }
 }

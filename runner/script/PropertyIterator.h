@@ -16,8 +16,13 @@ public:
     CPropertyIterator(const CPropertyIterator&) = delete;
     CPropertyIterator& operator=(const CPropertyIterator&) = delete;
 
+    // The longest name a walk gives, with its NUL.
+    static constexpr int32_t kNameCapacity = 1024;
+
     // `out` becomes the next name (a string value): true; false at the end.
     bool Next(RValue* out);
+    // The same walk, the name written into `name`: no string made for it.
+    bool Next(char (&name)[kNameCapacity]);
 
     VXObjectBase* Object() const { return m_object; }
     VXObjectBase* Root() const { return m_root; }

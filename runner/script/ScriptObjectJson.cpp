@@ -26,10 +26,9 @@ bool JS_JsonWriteObject(JsonTextWriter& writer, VXObjectBase* object)
     bool any = false;
     if (writer.Walk().Enter(object, true)) {
         CPropertyIterator names(object, PROPERTY_ENUMERABLE);
-        RValue name;
+        char key[CPropertyIterator::kNameCapacity];
         bool done = true;
-        while (!writer.Walk().failed && names.Next(&name)) {
-            const char* key = Value_GetCString(&name);
+        while (!writer.Walk().failed && names.Next(key)) {
             std::string scratch;
             const char* safe = Json_SafeText(key, scratch);
             if (!scratch.empty() || (checkKeys && !seen.insert(safe).second)) {
@@ -37,7 +36,7 @@ bool JS_JsonWriteObject(JsonTextWriter& writer, VXObjectBase* object)
                 break;
             }
             RValue member;
-            JS_GetProperty(object, &member, key != nullptr ? key : "");
+            JS_GetProperty(object, &member, key);
             writer.out += any ? ", " : " ";
             any = true;
             writer.Quoted(safe);
@@ -47,7 +46,6 @@ bool JS_JsonWriteObject(JsonTextWriter& writer, VXObjectBase* object)
             if (!done)
                 break;
         }
-        Value_Release(&name);
         if (!done)
             return false;
         writer.Walk().Leave();
@@ -62,16 +60,14 @@ json_object* JS_JsonObjectTree(JsonWalk& walk, VXObjectBase* object)
     if (!walk.Enter(object, true))
         return json;
     CPropertyIterator names(object, PROPERTY_ENUMERABLE);
-    RValue name;
-    while (!walk.failed && names.Next(&name)) {
-        const char* key = Value_GetCString(&name);
+    char key[CPropertyIterator::kNameCapacity];
+    while (!walk.failed && names.Next(key)) {
         RValue member;
-        JS_GetProperty(object, &member, key != nullptr ? key : "");
+        JS_GetProperty(object, &member, key);
         std::string scratch;
         json_object_object_add(json, Json_SafeText(key, scratch), Json_TreeOfValue(&member, walk));
         Value_Release(&member);
     }
-    Value_Release(&name);
     walk.Leave();
     return json;
 }
