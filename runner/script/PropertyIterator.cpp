@@ -40,6 +40,7 @@ CPropertyIterator::~CPropertyIterator() { delete m_inner; }
 bool CPropertyIterator::Step(char* name, int32_t nameCapacity, const RValue** value)
 {
     *value = nullptr;
+    m_storedOwn = nullptr;
     if (m_state == kNamed) {
         int32_t key = 0;
         CVariableMap* map = m_object->m_variables;
@@ -55,6 +56,8 @@ bool CPropertyIterator::Step(char* name, int32_t nameCapacity, const RValue** va
                 // primitive it holds the runtime's link to the constructor.
                 if (key > 1 || (key == 0 && !IsConstructorLink(m_object, entry->value)))
                     *value = entry->value;
+                if (text != nullptr && text[length] == 0)
+                    m_storedOwn = *value;
                 return true;
             }
         }

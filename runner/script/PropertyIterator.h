@@ -23,6 +23,10 @@ public:
     bool Next(RValue* out);
     // The same walk, the name written into `name`: no string made for it.
     bool Next(char (&name)[kNameCapacity]);
+    // Where the last name's value is stored, when it is a named property of
+    // the object itself whose whole name fitted; null otherwise (elements,
+    // prototypes' properties).
+    const RValue* StoredOwnValue() const { return m_inner == nullptr ? m_storedOwn : nullptr; }
 
     VXObjectBase* Object() const { return m_object; }
     VXObjectBase* Root() const { return m_root; }
@@ -45,4 +49,5 @@ private:
     uint32_t m_mask;
     int32_t m_state = kNamed;
     int32_t m_index = 0;
+    const RValue* m_storedOwn = nullptr;
 };

@@ -158,14 +158,20 @@ void JS_DefaultGetOwnProperty(VXObjectBase* object, RValue* out, const char* nam
     const int32_t slot = Variable_Slot_Find(object, name);
     if (slot < 0)
         return;
-    if (const RValue* value = object->m_variables->Find(slot)) {
-        *out = *value;
-        // What an owning value points to stays the object's: the copy only
-        // borrows it, so releasing the copy deletes nothing.
-        if (Value_Kind(out) == VALUE_PTR)
-            out->flags &= ~VALUE_FLAG_OWNED;
-    }
+    if (const RValue* value = object->m_variables->Find(slot))
+        JS_CopyStoredProperty(out, value);
 }
+
+void JS_CopyStoredProperty(RValue* out, const RValue* stored)
+{
+    *out = *stored;
+    // What an owning value points to stays the object's: the copy only
+    // borrows it, so releasing the copy deletes nothing.
+    if (Value_Kind(out) == VALUE_PTR)
+        out->flags &= ~VALUE_FLAG_OWNED;
+}
+
+bool JS_ReadsStoredProperties(VXObjectBase* object) { return GetOwnHookOf(object) == JS_DefaultGetOwnProperty; }
 
 void JS_CallGetHook(VXObjectBase* object, RValue* out, const char* name)
 {

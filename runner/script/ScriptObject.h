@@ -36,6 +36,12 @@ enum : int {
 void JS_GetProperty(VXObjectBase* object, RValue* out, const char* name);
 // [[GetOwnProperty]] through the hook found along the chain.
 void JS_CallGetHook(VXObjectBase* object, RValue* out, const char* name);
+// True when the hook found along the chain is the default one: an own named
+// property then reads as `JS_CopyStoredProperty` copies its stored value.
+bool JS_ReadsStoredProperties(VXObjectBase* object);
+// `out` becomes what the default hook reads of a stored own property: a
+// copy of it, a pointer's ownership flag cleared.
+void JS_CopyStoredProperty(RValue* out, const RValue* stored);
 // [[Get]]: `JS_GetProperty`, then an accessor's getter is called with
 // `object` as this; an accessor without a getter gives undefined.
 void JS_GetPropertyValue(VXObjectBase* object, RValue* out, const char* name);

@@ -27,6 +27,9 @@ bool JS_JsonWriteObject(JsonTextWriter& writer, VXObjectBase* object)
     if (writer.Walk().Enter(object, true)) {
         CPropertyIterator names(object, PROPERTY_ENUMERABLE);
         char key[CPropertyIterator::kNameCapacity];
+        // Most objects read their named properties as stored: the value is
+        // then taken where the walk found it rather than looked up by name.
+        const bool stored = JS_ReadsStoredProperties(object);
         bool done = true;
         while (!writer.Walk().failed && names.Next(key)) {
             std::string scratch;
@@ -36,7 +39,10 @@ bool JS_JsonWriteObject(JsonTextWriter& writer, VXObjectBase* object)
                 break;
             }
             RValue member;
-            JS_GetProperty(object, &member, key);
+            if (const RValue* own = stored ? names.StoredOwnValue() : nullptr)
+                JS_CopyStoredProperty(&member, own);
+            else
+                JS_GetProperty(object, &member, key);
             writer.out += any ? ", " : " ";
             any = true;
             writer.Quoted(safe);

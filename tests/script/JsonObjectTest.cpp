@@ -15,6 +15,7 @@
 #include "runner/object/VariableNames.h"
 #include "runner/script/JsonObject.h"
 #include "runner/script/ScriptArray.h"
+#include "runner/script/StringObject.h"
 #include "runner/support/DSList.h"
 #include "runner/support/DSMap.h"
 #include "runner/support/Json.h"
@@ -387,6 +388,48 @@ TEST_F(JsonObject, ScriptObjectsInsideMapsAndListsAreEncodedWithThem)
     json_object_put(tree);
     DsMap_Destroy(map);
     Value_Release(&key);
+}
+
+// The text writer takes a named property's value where the walk found it
+// when the object reads its properties as stored; the tree still looks each
+// one up by name. Both must write the same, for plain objects and for those
+// whose reads go elsewhere: an accessor, a String object's own hook, an
+// object inheriting that hook, elements beside named properties.
+TEST_F(JsonObject, StoredAndLookedUpPropertiesAreWrittenAlike)
+{
+    RValue one = Number(1);
+    RValue word = Text("x");
+    const auto plain = [&] {
+        VXObjectBase* object = JS_NewPlainObject();
+        JS_AddProperty(object, "a", &one, PROPERTY_ALL);
+        JS_AddProperty(object, "b", &word, PROPERTY_ALL);
+        return object;
+    };
+    VXObjectBase* nested = plain();
+    RValue inner = Object(plain());
+    JS_AddProperty(nested, "inner", &inner, PROPERTY_ALL);
+    VXObjectBase* withAccessor = plain();
+    RValue accessor;
+    accessor.kind = VALUE_ACCESSOR;
+    accessor.pObject = JS_NewAccessorObject(nullptr, nullptr);
+    JS_AddProperty(withAccessor, "g", &accessor, PROPERTY_ALL);
+    VXObjectBase* string = JS_NewStringObject("ab");
+    JS_AddProperty(string, "extra", &one, PROPERTY_ALL);
+    VXObjectBase* inheriting = plain();
+    inheriting->m_prototype = JS_NewStringObject("cd");
+    VXObjectBase* array = JS_NewArrayObject(2);
+    JS_AddProperty(array, "named", &word, PROPERTY_ALL);
+    for (VXObjectBase* object : {plain(), nested, withAccessor, string, inheriting, array}) {
+        RValue value = Object(object);
+        std::string text;
+        const char* failure = nullptr;
+        ASSERT_TRUE(Json_WriteValueText(&value, &text, &failure)) << (failure != nullptr ? failure : "");
+        json_object* tree = Json_FromValue(&value, &failure);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(text, json_object_to_json_string(tree));
+        json_object_put(tree);
+    }
+    Value_Release(&word);
 }
 
 // A game with script objects, in the writer's assembly, run by the runner.
