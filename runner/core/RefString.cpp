@@ -20,6 +20,17 @@ RefString* RefStringBlock(size_t textBytes)
     return holder;
 }
 
+// True when a text of `length` bytes fits a string; otherwise the run-time
+// error is raised and the answer is false.
+bool FitsString(size_t length)
+{
+    if (length <= REFSTRING_MAX_LENGTH)
+        return true;
+    Error_Raise("a string of %zu bytes is longer than the longest string of %llu bytes", length,
+                static_cast<unsigned long long>(REFSTRING_MAX_LENGTH));
+    return false;
+}
+
 }  // namespace
 
 void RefString::DecRef()
@@ -41,10 +52,7 @@ RefString* RefString_Make(size_t length)
 RefString* RefString_New(const char* text)
 {
     const size_t length = text != nullptr ? std::strlen(text) : 0;
-    if (text != nullptr && length > REFSTRING_MAX_LENGTH)
-        Error_Raise("a string of %zu bytes is longer than the longest string of %llu bytes", length,
-                    static_cast<unsigned long long>(REFSTRING_MAX_LENGTH));
-    if (text == nullptr || length > REFSTRING_MAX_LENGTH) {
+    if (text == nullptr || !FitsString(length)) {
         RefString* holder = RefStringBlock(0);
         holder->text = nullptr;
         holder->length = 0;
@@ -70,9 +78,7 @@ char* VM_DuplicateString(const char* text, int32_t* outLength)
         return nullptr;
     }
     size_t length = std::strlen(text);
-    if (length > REFSTRING_MAX_LENGTH) {
-        Error_Raise("a string of %zu bytes is longer than the longest string of %llu bytes", length,
-                    static_cast<unsigned long long>(REFSTRING_MAX_LENGTH));
+    if (!FitsString(length)) {
         if (outLength != nullptr)
             *outLength = 0;
         return nullptr;

@@ -4,9 +4,9 @@
 // A string value points at a `RefString`; copying the value only raises the
 // holder's count. The text lives in the same memory-manager block, right
 // after the holder (one allocation per string, and the text on the holder's
-// cache line when it is short), and never changes while the holder lives. Counts are atomic, so a value may be
-// dropped on any thread; the thread that drops the last reference frees the
-// holder.
+// cache line when it is short), and never changes while the holder lives.
+// Counts are atomic, so a value may be dropped on any thread; the thread
+// that drops the last reference frees the holder.
 
 #include <cstddef>
 #include <cstdint>

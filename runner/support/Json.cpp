@@ -46,8 +46,8 @@ char* JsonBlockOf(const char* text, size_t length)
 // JsonBlockOf), whose result is answered; null for no map, or with
 // `*failure` naming why a tree that holds itself or nests too deep was
 // refused (nothing is reported here).
-template <class Kept>
-Kept* JsonEncodeMap(int32_t mapId, const char** failure, Kept* (*keep)(const char*, size_t))
+template <class Keep>
+auto JsonEncodeMap(int32_t mapId, const char** failure, Keep keep) -> decltype(keep("", 0))
 {
     DsLock lock;
     CDS_Map* map = DsMap_Get(mapId);
@@ -76,7 +76,7 @@ Kept* JsonEncodeMap(int32_t mapId, const char** failure, Kept* (*keep)(const cha
         return nullptr;
     }
     const char* json = json_object_to_json_string_ext(object, JSON_C_TO_STRING_SPACED);
-    Kept* kept = keep(json, std::strlen(json));
+    auto kept = keep(json, std::strlen(json));
     json_object_put(object);
     return kept;
 }
